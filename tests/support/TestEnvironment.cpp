@@ -1,0 +1,22 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+
+TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("HOME"))
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("HOME", m_dir.path().toUtf8());
+    for (const char *var : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString sub = QString::fromLatin1(var).mid(4).toLower();
+        QDir(m_dir.path()).mkpath(sub);
+        qputenv(var, m_dir.filePath(sub).toUtf8());
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    qputenv("HOME", m_oldHome);
+}
