@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/vpnapi/JsonFields.h"
+
+// Why a connection attempt failed; the message is shown to the user unchanged.
+struct XQVPNConnectionError
+{
+    QString message;
+    int code = 0;
+
+    QString description() const { return message; }
+    QJsonObject toJson() const
+    {
+        return QJsonObject{{QStringLiteral("message"), message}, {QStringLiteral("code"), code}};
+    }
+    static XQVPNConnectionError fromJson(const QJsonObject &json)
+    {
+        return {jsonfields::readString(json, u"message"), jsonfields::readInt(json, u"code")};
+    }
+    friend bool operator==(const XQVPNConnectionError &, const XQVPNConnectionError &) = default;
+};
