@@ -1,0 +1,40 @@
+#include "platform/codesign/PeerCredentials.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+namespace codesign {
+
+std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QString *error)
+{
+    if (socketDescriptor < 0) {
+        if (error)
+            *error = QStringLiteral("no socket descriptor");
+        return std::nullopt;
+    }
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof(credentials)) {
+        if (error)
+            *error = QStringLiteral("SO_PEERCRED failed: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (credentials.pid <= 0) {
+        if (error)
+            *error = QStringLiteral("peer has no process");
+        return std::nullopt;
+    }
+    PeerCredentials peer;
+    peer.pid = credentials.pid;
+    peer.uid = credentials.uid;
+    peer.gid = credentials.gid;
+    peer.executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(peer.pid)).symLinkTarget();
+    return peer;
+}
+
+} // namespace codesign

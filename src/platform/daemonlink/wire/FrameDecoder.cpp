@@ -1,0 +1,91 @@
+#include "platform/daemonlink/wire/FrameDecoder.h"
+
+#include "platform/daemonlink/wire/Protocol.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QtEndian>
+
+namespace daemonlink::wire {
+
+namespace {
+constexpr qsizetype kHeaderSize = 4;
+}
+
+QByteArray encodeRawFrame(const QByteArray &payload)
+{
+    QByteArray frame;
+    frame.reserve(kHeaderSize + payload.size());
+    frame.resize(kHeaderSize);
+    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), frame.data());
+    frame.append(payload);
+    return frame;
+}
+
+QByteArray encodeFrame(const QJsonObject &message)
+{
+    const QByteArray payload = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (payload.size() > kMaxFrameSize)
+        return {};
+    return encodeRawFrame(payload);
+}
+
+void FrameDecoder::append(const QByteArray &data)
+{
+    if (m_failed)
+        return;
+    // Drop consumed bytes before the buffer grows further.
+    if (m_offset > 0 && (m_offset == m_buffer.size() || m_offset > 64 * 1024)) {
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+    }
+    m_buffer.append(data);
+}
+
+FrameDecoder::Status FrameDecoder::next(QJsonObject *message)
+{
+    if (m_failed)
+        return Status::Error;
+    const qsizetype available = m_buffer.size() - m_offset;
+    if (available < kHeaderSize)
+        return Status::NeedMore;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
+    if (length > static_cast<quint64>(kMaxFrameSize))
+        return fail(QStringLiteral("frame of %1 bytes exceeds the limit").arg(length));
+    if (length == 0)
+        return fail(QStringLiteral("empty frame"));
+    if (available - kHeaderSize < static_cast<qsizetype>(length))
+        return Status::NeedMore;
+
+    const QByteArray payload = QByteArray::fromRawData(m_buffer.constData() + m_offset + kHeaderSize,
+                                                       static_cast<qsizetype>(length));
+    QJsonParseError parseError {};
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &parseError);
+    m_offset += kHeaderSize + length;
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("malformed JSON: ") + parseError.errorString());
+    if (!document.isObject())
+        return fail(QStringLiteral("frame is not a JSON object"));
+    if (message)
+        *message = document.object();
+    return Status::Frame;
+}
+
+void FrameDecoder::reset()
+{
+    m_buffer.clear();
+    m_offset = 0;
+    m_failed = false;
+    m_error.clear();
+}
+
+FrameDecoder::Status FrameDecoder::fail(const QString &error)
+{
+    m_failed = true;
+    m_error = error;
+    m_buffer.clear();
+    m_offset = 0;
+    return Status::Error;
+}
+
+} // namespace daemonlink::wire

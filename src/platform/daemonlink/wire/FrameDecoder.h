@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace daemonlink::wire {
+
+// Frame = 4-byte big-endian payload length + UTF-8 JSON object.
+// Returns an empty array when the message would exceed kMaxFrameSize.
+QByteArray encodeFrame(const QJsonObject &message);
+// Prefixes any payload with its length (no size check); for peers that send raw bytes.
+QByteArray encodeRawFrame(const QByteArray &payload);
+
+// Splits a byte stream into JSON objects. Once it reports an error it stays failed:
+// the stream cannot be resynchronised and the connection must be closed.
+class FrameDecoder
+{
+public:
+    enum class Status { NeedMore, Frame, Error };
+
+    void append(const QByteArray &data);
+    // Takes the next complete frame into *message.
+    Status next(QJsonObject *message);
+
+    bool hasFailed() const { return m_failed; }
+    QString errorString() const { return m_error; }
+    qsizetype bufferedBytes() const { return m_buffer.size() - m_offset; }
+    void reset();
+
+private:
+    Status fail(const QString &error);
+
+    QByteArray m_buffer;
+    qsizetype m_offset = 0;
+    bool m_failed = false;
+    QString m_error;
+};
+
+} // namespace daemonlink::wire
