@@ -1,18 +1,22 @@
 #include "platform/logging/Logger.h"
 
-#include <spdlog/sinks/stdout_sinks.h>
+#include "platform/logging/LogLevelGate.h"
+#include "platform/logging/LogSink.h"
+#include "platform/logging/LoggerRegistry.h"
+
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <atomic>
-#include <filesystem>
 
 namespace logweave {
 
 namespace {
-const char *const kTagNames[] = {
+constexpr std::array kTagNames = {
     "User", "Agent", "Authentication", "XPC", "System", "API", "VPN", "SDP", "SDPv2", "DPC", "BI", "SWG",
     "Daemon", "Proxy", "HelperTool", "Update", "CLI", "Firewall", "AgentEvents", "daemonInstaller",
     "daemonUpdater", "ConfigManager", "ProactiveMonitor", "GUIState", "China"};
+static_assert(kTagNames.size() == std::size_t(Tag::China) + 1);
 
 spdlog::level::level_enum toSpd(Severity s)
 {
@@ -25,6 +29,25 @@ spdlog::level::level_enum toSpd(Severity s)
     }
     return spdlog::level::info;
 }
+
+std::string tagsUtf8(Tags tags)
+{
+    std::array<bool, kTagNames.size()> present{};
+    for (Tag t : tags) {
+        const auto index = std::size_t(t);
+        if (index < present.size())
+            present[index] = true;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        if (!present[i])
+            continue;
+        text += '[';
+        text += kTagNames[i];
+        text += "] ";
+    }
+    return text;
+}
 } // namespace
 
 class LoggerBackend
@@ -36,7 +59,13 @@ public:
 
 QString tagName(Tag tag)
 {
-    return QString::fromLatin1(kTagNames[static_cast<int>(tag)]);
+    const auto index = std::size_t(tag);
+    return index < kTagNames.size() ? QString::fromLatin1(kTagNames[index]) : QString();
+}
+
+QString tagsText(Tags tags)
+{
+    return QString::fromStdString(tagsUtf8(tags));
 }
 
 QString severityName(Severity severity)
@@ -69,9 +98,9 @@ bool severityFromName(const QString &name, Severity *out)
 
 Logger::Logger(std::string name) : m_name(std::move(name)), m_backend(std::make_unique<LoggerBackend>())
 {
-    m_backend->logger = std::make_shared<spdlog::logger>(m_name, std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    m_backend->logger = std::make_shared<spdlog::logger>(m_name, LogSink::instance());
     m_backend->logger->set_level(spdlog::level::trace);
-    m_backend->logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%n] [%l] %v");
+    m_backend->logger->flush_on(spdlog::level::warn);
 }
 
 Logger::~Logger() = default;
@@ -81,41 +110,54 @@ void Logger::setMinimumSeverity(Severity severity)
     m_backend->minimum = severity;
 }
 
+bool Logger::setMinimumSeverity(const QString &levelName)
+{
+    Severity severity = Severity::Trace;
+    if (!severityFromName(levelName, &severity))
+        return false;
+    m_backend->minimum = severity;
+    return true;
+}
+
 Severity Logger::minimumSeverity() const
 {
     return m_backend->minimum;
 }
 
+bool Logger::isEnabled(Severity severity) const
+{
+    return severity >= m_backend->minimum.load() && logLevelGate().allows(severity);
+}
+
 void Logger::log(Severity severity, const QString &message, Tags tags, std::source_location where)
 {
-    if (severity < m_backend->minimum)
+    if (!isEnabled(severity))
         return;
-    std::string tagText;
-    for (Tag t : tags) {
-        tagText += '[';
-        tagText += kTagNames[static_cast<int>(t)];
-        tagText += "] ";
+    try {
+        std::string text = tagsUtf8(tags);
+        text += message.toStdString();
+        m_backend->logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()},
+                               toSpd(severity), spdlog::string_view_t(text));
+    } catch (...) {
+        // Logging never fails the caller.
     }
-    const std::string file = std::filesystem::path(where.file_name()).filename().string();
-    m_backend->logger->log(toSpd(severity), "{}:{} {} {}{}", file, where.line(), where.function_name(), tagText,
-                           message.toStdString());
 }
 
 Logger &uiLogger()
 {
-    static Logger logger("ui");
+    static Logger &logger = LoggerRegistry::shared().logger(std::string("ui"));
     return logger;
 }
 
 Logger &cliLogger()
 {
-    static Logger logger("cli");
+    static Logger &logger = LoggerRegistry::shared().logger(std::string("cli"));
     return logger;
 }
 
 Logger &updaterLogger()
 {
-    static Logger logger("updater");
+    static Logger &logger = LoggerRegistry::shared().logger(std::string("updater"));
     return logger;
 }
 

@@ -21,13 +21,17 @@ enum class Tag {
 using Tags = std::initializer_list<Tag>;
 
 QString tagName(Tag tag);
+// The tags, each once, in their fixed order, as "[User] [VPN] " (empty for no tags).
+QString tagsText(Tags tags);
 QString severityName(Severity severity);
 // "trace", "debug", "info", "warning" (or "warn"), "error", case-insensitive; false when unknown.
 bool severityFromName(const QString &name, Severity *out);
 
 class LoggerBackend;
 
-// A named logger. Every line carries file, function and line of the call.
+// A named logger. Every line carries file, function and line of the call, then the tags in
+// their fixed order, then the message. Thread-safe; logging never throws.
+// Program-wide loggers come from LoggerRegistry (or the accessors below).
 class Logger
 {
 public:
@@ -55,16 +59,19 @@ public:
                std::source_location where = std::source_location::current())
     { log(Severity::Error, message, tags, where); }
 
-    // Lines below the minimum severity are dropped.
+    // Lines below the logger's minimum or below the global gate (LogLevelGate) are dropped.
     void setMinimumSeverity(Severity severity);
+    // By level name (see severityFromName); an unknown name changes nothing and gives false.
+    bool setMinimumSeverity(const QString &levelName);
     Severity minimumSeverity() const;
+    bool isEnabled(Severity severity) const;
 
 private:
     std::string m_name;
     std::unique_ptr<LoggerBackend> m_backend;
 };
 
-// The program-wide loggers.
+// The program-wide loggers (LoggerRegistry::shared().logger(name)).
 Logger &uiLogger();       // "ui"
 Logger &cliLogger();      // "cli"
 Logger &updaterLogger();  // "updater"

@@ -1,0 +1,231 @@
+#include "platform/logging/LogLevelGate.h"
+#include "platform/logging/Logger.h"
+#include "platform/logging/LoggerRegistry.h"
+#include "platform/logging/LoggingBootstrap.h"
+#include "platform/logging/PrivateRotatingFile.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace logweave;
+using namespace Qt::StringLiterals;
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The file's line that holds the marker, or empty.
+QString lineWith(const QString &marker)
+{
+    const QStringList lines = readAll(LoggingBootstrap::logFilePath()).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.contains(marker))
+            return line;
+    }
+    return {};
+}
+} // namespace
+
+class TestLogging : public QObject
+{
+    Q_OBJECT
+private:
+    TestEnvironment m_env;
+    QString m_logsDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LoggingBootstrap::setConsoleEnabled(false);
+        QVERIFY(!LoggingBootstrap::isConfigured());
+        uiLogger().info(u"early line before configuration"_s);
+        m_logsDir = m_env.path(u"state/com.orvelQuadeVyse.app/logs/TesselVyse"_s);
+        QVERIFY(LoggingBootstrap::configure(LoggingSettings{}, m_logsDir, u"cli"_s));
+    }
+
+    void init()
+    {
+        logLevelGate().setMinimumSeverity(std::nullopt);
+        for (Logger *logger : {&uiLogger(), &cliLogger(), &updaterLogger()})
+            logger->setMinimumSeverity(Severity::Trace);
+    }
+
+    void fileIsPrivateAndKeepsEarlyLines()
+    {
+        const QString path = LoggingBootstrap::logFilePath();
+        QCOMPARE(path, m_logsDir + u"/cli.log"_s);
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(modeOf(m_logsDir), 0700);
+        QCOMPARE(modeOf(m_env.path(u"state/com.orvelQuadeVyse.app"_s)), 0700);
+        QVERIFY(!lineWith(u"early line before configuration"_s).isEmpty());
+    }
+
+    void configureTwiceIsHarmless()
+    {
+        QVERIFY(LoggingBootstrap::configure(LoggingSettings{}, m_logsDir, u"cli"_s));
+        cliLogger().info(u"after second configure"_s);
+        QCOMPARE(LoggingBootstrap::logFilePath(), m_logsDir + u"/cli.log"_s);
+        QVERIFY(!lineWith(u"after second configure"_s).isEmpty());
+        QVERIFY(!lineWith(u"early line before configuration"_s).isEmpty());
+    }
+
+    void rejectsUnsafeToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("slash") << u"../escape"_s;
+        QTest::newRow("hidden") << u".cli"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("space") << u"a b"_s;
+    }
+    void rejectsUnsafeToken()
+    {
+        QFETCH(QString, token);
+        QVERIFY(!LoggingBootstrap::configure(LoggingSettings{}, m_logsDir, token));
+        QCOMPARE(LoggingBootstrap::logFilePath(), m_logsDir + u"/cli.log"_s);
+    }
+
+    void lineCarriesSourceTagsAndLogger()
+    {
+        const int line = __LINE__ + 1;
+        updaterLogger().warning(u"marker-source"_s, {Tag::VPN, Tag::User, Tag::China, Tag::VPN});
+        const QString text = lineWith(u"marker-source"_s);
+        QVERIFY2(text.contains(u"[updater] [warning] test_logging.cpp:%1 "_s.arg(line)), qPrintable(text));
+        QVERIFY2(text.contains(u"lineCarriesSourceTagsAndLogger"_s), qPrintable(text));
+        QVERIFY2(text.endsWith(u"[User] [VPN] [China] marker-source"_s), qPrintable(text));
+        QCOMPARE(tagsText({}), QString());
+        QCOMPARE(tagName(Tag::daemonInstaller), u"daemonInstaller"_s);
+    }
+
+    void severityNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("severity");
+        QTest::newRow("trace") << "trace" << true << int(Severity::Trace);
+        QTest::newRow("upper") << "DEBUG" << true << int(Severity::Debug);
+        QTest::newRow("warn") << "warn" << true << int(Severity::Warning);
+        QTest::newRow("error") << " error " << true << int(Severity::Error);
+        QTest::newRow("unknown") << "loud" << false << -1;
+        QTest::newRow("empty") << "" << false << -1;
+    }
+    void severityNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        QFETCH(int, severity);
+        Severity s = Severity::Info;
+        QCOMPARE(severityFromName(name, &s), known);
+        if (known)
+            QCOMPARE(int(s), severity);
+    }
+
+    void gateByLevelName_data()
+    {
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("written");
+        const QStringList all{u"trace"_s, u"debug"_s, u"info"_s, u"warning"_s, u"error"_s};
+        QTest::newRow("global warning") << true << u"warning"_s << true << QStringList{u"warning"_s, u"error"_s};
+        QTest::newRow("global Info") << true << u"Info"_s << true << all.mid(2);
+        QTest::newRow("global unknown") << true << u"verbose"_s << false << all;
+        QTest::newRow("logger error") << false << u"error"_s << true << QStringList{u"error"_s};
+        QTest::newRow("logger unknown") << false << u"noisy"_s << false << all;
+    }
+    void gateByLevelName()
+    {
+        QFETCH(bool, global);
+        QFETCH(QString, level);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, written);
+        const bool result = global ? logLevelGate().setMinimumSeverity(level) : uiLogger().setMinimumSeverity(level);
+        QCOMPARE(result, accepted);
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QStringList found;
+        for (Severity s : {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
+            const QString marker = u"gate %1 %2 end"_s.arg(tag, severityName(s));
+            uiLogger().log(s, marker);
+            if (!lineWith(marker).isEmpty())
+                found << severityName(s);
+        }
+        QCOMPARE(found, written);
+        // The global gate does not reach other loggers' own minimum and vice versa.
+        if (!global) {
+            cliLogger().debug(u"gate other logger %1"_s.arg(tag));
+            QVERIFY(!lineWith(u"gate other logger %1"_s.arg(tag)).isEmpty());
+        }
+    }
+
+    void gateWithoutLevelAllowsAll()
+    {
+        QVERIFY(logLevelGate().setMinimumSeverity(u"error"_s));
+        QVERIFY(logLevelGate().setMinimumSeverity(std::nullopt));
+        uiLogger().trace(u"allow-all trace"_s);
+        QVERIFY(!lineWith(u"allow-all trace"_s).isEmpty());
+    }
+
+    void registryKeepsOneLoggerPerName()
+    {
+        QCOMPARE(&LoggerRegistry::shared().logger(u"ui"_s), &uiLogger());
+        Logger &library = LoggerRegistry::shared().logger(u"daemonlink"_s);
+        QCOMPARE(&LoggerRegistry::shared().logger(u"daemonlink"_s), &library);
+        library.info(u"library logger line"_s);
+        QVERIFY(lineWith(u"library logger line"_s).contains(u"[daemonlink]"_s));
+    }
+
+    void rotatesWithPrivateFiles()
+    {
+        const QString path = m_env.path(u"rotate/app.log"_s);
+        QVERIFY(QDir().mkpath(m_env.path(u"rotate"_s)));
+        PrivateRotatingFile file;
+        QVERIFY(file.open(path, 100, 2));
+        const QByteArray line(60, 'x');
+        for (int i = 0; i < 5; ++i)
+            file.write(line.constData(), std::size_t(line.size()));
+        file.close();
+        QCOMPARE(PrivateRotatingFile::backupPath(path, 1), m_env.path(u"rotate/app.1.log"_s));
+        for (const QString &p : {path, PrivateRotatingFile::backupPath(path, 1), PrivateRotatingFile::backupPath(path, 2)}) {
+            QCOMPARE(QFileInfo(p).size(), 60);
+            QCOMPARE(modeOf(p), 0600);
+        }
+        QVERIFY(!QFile::exists(PrivateRotatingFile::backupPath(path, 3)));
+    }
+
+    void loggingFromThreads()
+    {
+        QList<QThread *> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([t] {
+                for (int i = 0; i < 200; ++i)
+                    uiLogger().debug(u"thread %1 line %2 end"_s.arg(t).arg(i));
+            });
+            threads.last()->start();
+        }
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait());
+            delete thread;
+        }
+        const QString text = readAll(LoggingBootstrap::logFilePath());
+        for (int t = 0; t < 4; ++t)
+            QCOMPARE(text.count(u"thread %1 line"_s.arg(t)), 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogging)
+#include "test_logging.moc"
