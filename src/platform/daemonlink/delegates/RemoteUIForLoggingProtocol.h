@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/daemonlink/delegates/DelegateSlot.h"
+
+#include <QString>
+
+#include <optional>
+
+// Log-level changes for the UI.
+// Callbacks arrive one at a time on the link's thread. Optional callbacks do nothing by
+// default; a delegate that implements one also answers true from respondsTo() for it.
+class RemoteUIForLoggingProtocol
+{
+public:
+    // In protocol order; the wire names the callbacks as callbackName() gives them.
+    enum class Callback : int {
+        onLogLevelChanged = 0,
+    };
+    static constexpr int callbackCount = 1;
+
+    virtual ~RemoteUIForLoggingProtocol() = default;
+
+    virtual void onLogLevelChanged(const QString &level) = 0;
+
+    static bool isRequired(Callback callback);
+    // Whether this delegate implements the callback; the link skips those it does not.
+    virtual bool respondsTo(Callback callback) const { return isRequired(callback); }
+    static QString callbackName(Callback callback);
+    static std::optional<Callback> callbackFromName(const QString &name);
+};
+
+using RemoteUIForLoggingProtocolSlot = DelegateSlot<RemoteUIForLoggingProtocol>;

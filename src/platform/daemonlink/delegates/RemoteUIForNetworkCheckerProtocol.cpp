@@ -1,0 +1,35 @@
+#include "platform/daemonlink/delegates/RemoteUIForNetworkCheckerProtocol.h"
+
+#include <QStringList>
+
+namespace {
+
+const QStringList &names()
+{
+    static const QStringList list{
+        QStringLiteral("onLimitedNetworkVPNConnected"),
+        QStringLiteral("onLimitedNetworkVPNConnectionFailed"),
+    };
+    return list;
+}
+
+} // namespace
+
+bool RemoteUIForNetworkCheckerProtocol::isRequired(Callback callback)
+{
+    const int index = static_cast<int>(callback);
+    return index >= 0 && index < 2;
+}
+
+QString RemoteUIForNetworkCheckerProtocol::callbackName(Callback callback)
+{
+    return names().value(static_cast<int>(callback));
+}
+
+std::optional<RemoteUIForNetworkCheckerProtocol::Callback> RemoteUIForNetworkCheckerProtocol::callbackFromName(const QString &name)
+{
+    const qsizetype index = names().indexOf(name);
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<Callback>(index);
+}
