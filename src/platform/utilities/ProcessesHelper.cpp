@@ -1,0 +1,184 @@
+#include "platform/utilities/ProcessesHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace oqutilities {
+
+namespace {
+QByteArray readProcFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    return file.readAll();
+}
+
+// Fields after the command name of a stat line: index 0 is field 3 (state).
+std::optional<QList<QByteArray>> statFieldsAfterName(const QByteArray &line, QByteArray *name)
+{
+    const int open = line.indexOf('(');
+    const int close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    if (name)
+        *name = line.mid(open + 1, close - open - 1);
+    return line.mid(close + 1).simplified().split(' ');
+}
+
+long clockTicksPerSecond()
+{
+    static const long ticks = [] {
+        const long value = ::sysconf(_SC_CLK_TCK);
+        return value > 0 ? value : 100L;
+    }();
+    return ticks;
+}
+} // namespace
+
+ProcessesHelper::ProcessesHelper(QString procRoot) : m_procRoot(std::move(procRoot)) {}
+
+const ProcessesHelper &ProcessesHelper::system()
+{
+    static const ProcessesHelper helper;
+    return helper;
+}
+
+std::optional<qint64> ProcessesHelper::bootTime() const
+{
+    const QByteArray stat = readProcFile(m_procRoot + QStringLiteral("/stat"));
+    for (const QByteArray &line : stat.split('\n')) {
+        if (line.startsWith("btime ")) {
+            bool ok = false;
+            const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+            if (ok)
+                return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ProcessInfo> ProcessesHelper::read(qint32 pid, std::optional<qint64> bootSeconds) const
+{
+    const QString dir = m_procRoot + QLatin1Char('/') + QString::number(pid);
+    const QByteArray stat = readProcFile(dir + QStringLiteral("/stat"));
+    QByteArray name;
+    const auto fields = statFieldsAfterName(stat, &name);
+    if (!fields)
+        return std::nullopt;
+
+    ProcessInfo info;
+    info.pid = pid;
+    info.name = QString::fromUtf8(name);
+    info.uid = qint64(QFileInfo(dir).ownerId());
+    // Field 22 is index 19 after the name.
+    if (bootSeconds && fields->size() > 19) {
+        bool ok = false;
+        const quint64 ticks = fields->at(19).toULongLong(&ok);
+        if (ok) {
+            const qint64 ms = *bootSeconds * 1000 + qint64(ticks * 1000 / quint64(clockTicksPerSecond()));
+            info.startTime = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        }
+    }
+    info.executable = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
+    // A replaced binary reads as "<path> (deleted)".
+    if (info.executable.endsWith(QLatin1String(" (deleted)")))
+        info.executable.chop(10);
+    const QByteArray cmdline = readProcFile(dir + QStringLiteral("/cmdline"));
+    if (!cmdline.isEmpty()) {
+        QList<QByteArray> parts = cmdline.split('\0');
+        if (cmdline.endsWith('\0'))
+            parts.removeLast();
+        for (const QByteArray &part : parts)
+            info.arguments << QString::fromUtf8(part);
+    }
+    return info;
+}
+
+QList<ProcessInfo> ProcessesHelper::processes() const
+{
+    const auto boot = bootTime();
+    QList<ProcessInfo> result;
+    const QStringList entries = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint32 pid = entry.toInt(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        if (auto info = read(pid, boot))
+            result << *info;
+    }
+    std::sort(result.begin(), result.end(), [](const ProcessInfo &a, const ProcessInfo &b) { return a.pid < b.pid; });
+    return result;
+}
+
+std::optional<ProcessInfo> ProcessesHelper::process(qint32 pid) const
+{
+    if (pid <= 0)
+        return std::nullopt;
+    return read(pid, bootTime());
+}
+
+QList<QVariantMap> ProcessesHelper::allProcesses() const
+{
+    QList<QVariantMap> result;
+    for (const ProcessInfo &info : processes()) {
+        QVariantMap map{{QStringLiteral("pid"), info.pid},
+                        {QStringLiteral("name"), info.name},
+                        {QStringLiteral("arguments"), info.arguments},
+                        {QStringLiteral("uid"), info.uid}};
+        if (!info.executable.isEmpty())
+            map.insert(QStringLiteral("executable"), info.executable);
+        if (info.startTime)
+            map.insert(QStringLiteral("startTime"), *info.startTime);
+        result << map;
+    }
+    return result;
+}
+
+std::optional<QDateTime> ProcessesHelper::processStartTime(qint32 pid) const
+{
+    const auto info = process(pid);
+    return info ? info->startTime : std::nullopt;
+}
+
+bool ProcessesHelper::killProcess(const QString &processName, int killSignal, QString *error, int *signalled) const
+{
+    if (signalled)
+        *signalled = 0;
+    if (processName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty process name");
+        return false;
+    }
+    const qint32 self = qint32(::getpid());
+    QStringList failures;
+    for (const ProcessInfo &info : processes()) {
+        if (info.pid == self || info.uid != qint64(::getuid()))
+            continue;
+        const bool matches = (!info.executable.isEmpty() && QFileInfo(info.executable).fileName() == processName)
+            || info.name == processName;
+        if (!matches)
+            continue;
+        if (::kill(info.pid, killSignal) == 0) {
+            if (signalled)
+                ++*signalled;
+        } else if (errno != ESRCH) {
+            failures << QStringLiteral("%1: %2").arg(info.pid).arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+    if (!failures.isEmpty()) {
+        if (error)
+            *error = failures.join(QStringLiteral(", "));
+        return false;
+    }
+    return true;
+}
+
+} // namespace oqutilities

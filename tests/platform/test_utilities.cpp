@@ -1,0 +1,351 @@
+#include "platform/utilities/AtomicReentrant.h"
+#include "platform/utilities/CommandExecutor.h"
+#include "platform/utilities/Directories.h"
+#include "platform/utilities/LibprocHelper.h"
+#include "platform/utilities/ProcessesHelper.h"
+#include "platform/utilities/TextExtensions.h"
+#include "support/TestEnvironment.h"
+
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace oqutilities;
+using namespace Qt::StringLiterals;
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// A fake /proc with one process, for parsing cases the real table never shows.
+struct FakeProc
+{
+    QString root;
+    void addProcess(qint32 pid, const QByteArray &stat, const QByteArray &cmdline, const QString &exe = {})
+    {
+        const QString dir = root + u'/' + QString::number(pid);
+        writeFile(dir + u"/stat"_s, stat);
+        writeFile(dir + u"/cmdline"_s, cmdline);
+        if (!exe.isEmpty())
+            QFile::link(exe, dir + u"/exe"_s);
+    }
+};
+} // namespace
+
+class TestUtilities : public QObject
+{
+    Q_OBJECT
+private:
+    TestEnvironment m_env;
+
+private Q_SLOTS:
+    void sha256KnownVectors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << QString() << u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"_s;
+        QTest::newRow("abc") << u"abc"_s << u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s;
+        QTest::newRow("448 bits") << u"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"_s
+                                  << u"248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"_s;
+        // Non-ASCII text is digested as UTF-8.
+        QTest::newRow("utf8") << u"\u00e9"_s << u"4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c"_s;
+    }
+    void sha256KnownVectors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, digest);
+        QCOMPARE(SHA256(text), digest);
+    }
+
+    void iso8601RoundTrip_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utc ms") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123), Qt::UTC)
+                                << u"2024-02-29T23:59:58.123Z"_s;
+        QTest::newRow("offset") << QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5), QTimeZone(2 * 3600))
+                                << u"2023-01-02T03:04:05.000+02:00"_s;
+        QTest::newRow("epoch") << QDateTime::fromMSecsSinceEpoch(0, Qt::UTC) << u"1970-01-01T00:00:00.000Z"_s;
+    }
+    void iso8601RoundTrip()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(QString, text);
+        QCOMPARE(iso8601String(date), text);
+        const QDateTime back = dateFromIso8601(text);
+        QVERIFY(back.isValid());
+        QCOMPARE(back.toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
+        QCOMPARE(back.offsetFromUtc(), date.offsetFromUtc());
+    }
+
+    void iso8601Parsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("msecs"); // -1: invalid
+        QTest::newRow("no fraction") << u"2024-05-01T12:00:00Z"_s << qint64(1714564800000);
+        QTest::newRow("no zone is utc") << u"2024-05-01T12:00:00"_s << qint64(1714564800000);
+        QTest::newRow("micro") << u"2024-05-01T12:00:00.123456Z"_s << qint64(1714564800123);
+        QTest::newRow("negative offset") << u"2024-05-01T07:00:00-05:00"_s << qint64(1714564800000);
+        QTest::newRow("date only") << u"2024-05-01"_s << qint64(-1);
+        QTest::newRow("garbage") << u"yesterday"_s << qint64(-1);
+        QTest::newRow("bad month") << u"2024-13-01T00:00:00Z"_s << qint64(-1);
+        QTest::newRow("empty") << QString() << qint64(-1);
+    }
+    void iso8601Parsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, msecs);
+        const QDateTime date = dateFromIso8601(text);
+        QCOMPARE(date.isValid(), msecs >= 0);
+        if (msecs >= 0)
+            QCOMPARE(date.toMSecsSinceEpoch(), msecs);
+        QCOMPARE(iso8601String(QDateTime()), QString());
+    }
+
+    void directoriesArePrivateXdg()
+    {
+        const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+        QVERIFY(state.startsWith(m_env.home()));
+        QCOMPARE(Directories::stateHome(), state);
+        const QString logs = Directories::logsDirectory();
+        QCOMPARE(logs, state + u"/com.orvelQuadeVyse.app/logs"_s);
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, u"TesselVyse"_s), logs + u"/TesselVyse"_s);
+        for (const QString &dir : QStringList{state + u"/com.orvelQuadeVyse.app"_s, logs, logs + u"/TesselVyse"_s})
+            QCOMPARE(modeOf(dir), 0700);
+        QCOMPARE(Directories::configDirectory(), qEnvironmentVariable("XDG_CONFIG_HOME") + u"/com.orvelQuadeVyse.app"_s);
+        QCOMPARE(modeOf(Directories::configDirectory()), 0700);
+        QVERIFY(!Directories::runtimeDirectory().isEmpty());
+        QCOMPARE(modeOf(Directories::runtimeDirectory()), 0700);
+        QVERIFY(Directories::documentsDirectoryCompatibility().has_value());
+
+        // An existing folder with loose permissions is tightened.
+        const QString loose = m_env.path(u"loose"_s);
+        QVERIFY(QDir().mkpath(loose));
+        ::chmod(QFile::encodeName(loose).constData(), 0755);
+        QVERIFY(Directories::ensurePrivateDirectory(loose));
+        QCOMPARE(modeOf(loose), 0700);
+    }
+
+    void logsSubFolderMustBeOneName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << u".."_s;
+        QTest::newRow("nested") << u"a/b"_s;
+        QTest::newRow("absolute") << u"/tmp"_s;
+    }
+    void logsSubFolderMustBeOneName()
+    {
+        QFETCH(QString, name);
+        QString reported;
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, name, [&](const QString &m) { reported = m; }),
+                 QString());
+        QVERIFY(!reported.isEmpty());
+    }
+
+    void processListFindsOwnProcess()
+    {
+        const qint32 self = qint32(::getpid());
+        const auto processes = ProcessesHelper::system().allProcesses();
+        const auto it = std::find_if(processes.begin(), processes.end(),
+                                     [&](const QVariantMap &p) { return p.value(u"pid"_s).toInt() == self; });
+        QVERIFY(it != processes.end());
+        QCOMPARE(it->value(u"executable"_s).toString(), QCoreApplication::applicationFilePath());
+        QCOMPARE(it->value(u"arguments"_s).toStringList(), QCoreApplication::arguments());
+
+        const auto start = ProcessesHelper::system().processStartTime(self);
+        QVERIFY(start.has_value());
+        const qint64 age = start->msecsTo(QDateTime::currentDateTimeUtc());
+        // Boot time has whole-second precision.
+        QVERIFY2(age > -1500 && age < 10 * 60 * 1000, qPrintable(QString::number(age)));
+        QCOMPARE(it->value(u"startTime"_s).toDateTime(), *start);
+        QVERIFY(!ProcessesHelper::system().processStartTime(0).has_value());
+    }
+
+    void processRecordParsing()
+    {
+        FakeProc proc{m_env.path(u"fakeproc"_s)};
+        QVERIFY(writeFile(proc.root + u"/stat"_s, "cpu  1 2 3\nbtime 1700000000\nprocesses 5\n"));
+        // A command name with spaces and parentheses; start time 250 ticks after boot.
+        proc.addProcess(42, "42 (odd) name) S 1 42 42 0 -1 4194560 1 0 0 0 0 0 0 0 20 0 1 0 250 1000 10\n",
+                        QByteArray("/opt/app/bin\0--flag\0a;b $(x)\0", 28), u"/opt/app/bin"_s);
+        proc.addProcess(7, "7 (kthread) S 0 0 0 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 100 0 0\n", {});
+        QVERIFY(writeFile(proc.root + u"/self/stat"_s, "x"));
+        QVERIFY(writeFile(proc.root + u"/99/stat"_s, "garbage"));
+
+        const ProcessesHelper helper(proc.root);
+        const auto list = helper.processes();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].pid, 7);
+        QVERIFY(list[0].executable.isEmpty());
+        QVERIFY(!helper.allProcesses().at(0).contains(u"executable"_s));
+        const ProcessInfo &app = list[1];
+        QCOMPARE(app.name, u"odd) name"_s);
+        QCOMPARE(app.executable, u"/opt/app/bin"_s);
+        QCOMPARE(app.arguments, (QStringList{u"/opt/app/bin"_s, u"--flag"_s, u"a;b $(x)"_s}));
+        const qint64 expected = 1700000000LL * 1000 + 250LL * 1000 / ::sysconf(_SC_CLK_TCK);
+        QCOMPARE(app.startTime->toMSecsSinceEpoch(), expected);
+        QVERIFY(!helper.processStartTime(99).has_value());
+        QVERIFY(!helper.processStartTime(1234).has_value());
+    }
+
+    void udpSocketCount()
+    {
+        FakeProc proc{m_env.path(u"udpproc"_s)};
+        proc.addProcess(50, "50 (zoom) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 1 0 0\n", {});
+        const QString dir = proc.root + u"/50"_s;
+        const QByteArray header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ref pointer drops\n";
+        QVERIFY(writeFile(dir + u"/net/udp"_s, header
+            + "  1: 00000000:14E9 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 111 2 0000000000000000 0\n"
+            + "  2: 00000000:14EA 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 222 2 0000000000000000 0\n"
+            + "  3: 00000000:14EB 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 333 2 0000000000000000 0\n"));
+        QVERIFY(writeFile(dir + u"/net/udp6"_s, header
+            + "  1: 00000000000000000000000000000000:14E9 00000000000000000000000000000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 444 2 0000000000000000 0\n"));
+        QVERIFY(QDir().mkpath(dir + u"/fd"_s));
+        // Two IPv4 UDP sockets, one IPv6 UDP socket, a TCP socket, a pipe and a file.
+        const QStringList targets{u"socket:[111]"_s, u"socket:[222]"_s, u"socket:[444]"_s, u"socket:[999]"_s,
+                                  u"pipe:[111]"_s, u"/dev/null"_s};
+        for (int i = 0; i < targets.size(); ++i)
+            QVERIFY(QFile::link(targets[i], dir + u"/fd/"_s + QString::number(i)));
+
+        const LibprocHelper helper(proc.root);
+        QCOMPARE(helper.countUDPSockets(50, 2), 2);
+        QCOMPARE(helper.countUDPSockets(50, 10), 1);
+        QCOMPARE(helper.countUDPSockets(50, 1), 0);
+        QCOMPARE(helper.countUDPSockets(51, 2), 0);
+    }
+
+    void udpSocketCountOfRealSocket()
+    {
+        QUdpSocket socket;
+        QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+        QCOMPARE(LibprocHelper::system().countUDPSockets(qint32(::getpid()), 2), 1);
+    }
+
+    void commandRunnerPassesArgumentsLiterally_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("semicolon") << u"a; touch pwned"_s;
+        QTest::newRow("substitution") << u"$(touch pwned)"_s;
+        QTest::newRow("backticks") << u"`touch pwned`"_s;
+        QTest::newRow("glob and tilde") << u"~/* && x"_s;
+    }
+    void commandRunnerPassesArgumentsLiterally()
+    {
+        QFETCH(QString, argument);
+        QDir::setCurrent(m_env.home());
+        CommandExecutor executor(0, 10000);
+        const auto result = executor.executeSync(Command::make(u"printf"_s, {u"%s"_s, argument}));
+        QVERIFY(result.started);
+        QVERIFY(result.succeeded);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.commandOutput, argument);
+        QVERIFY(!QFile::exists(m_env.path(u"pwned"_s)));
+    }
+
+    void commandRunnerResults()
+    {
+        CommandExecutor executor(0, 10000);
+        auto failed = executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2; exit 3"_s}));
+        QCOMPARE(failed.exitCode, 3);
+        QVERIFY(!failed.succeeded);
+        QCOMPARE(failed.commandOutput, u"out\n"_s);
+        QCOMPARE(failed.errorOutput, u"err\n"_s);
+        auto merged = executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2"_s}), true);
+        QCOMPARE(merged.commandOutput, u"out\nerr\n"_s);
+
+        CommandExecutor expectsOne(1, 10000);
+        QVERIFY(expectsOne.executeSync(Command::make(u"false"_s)).succeeded);
+
+        auto missing = executor.executeSync(Command::make(u"/nonexistent/program"_s));
+        QVERIFY(!missing.started);
+        QVERIFY(!missing.succeeded);
+        QVERIFY(!missing.errorString.isEmpty());
+        QVERIFY(!executor.executeSync(Command{}).started);
+    }
+
+    void commandRunnerTimesOut()
+    {
+        CommandExecutor executor(0, 200);
+        const auto result = executor.executeSync(Command::make(u"sleep"_s, {u"30"_s}));
+        QVERIFY(result.started);
+        QVERIFY(result.timedOut);
+        QVERIFY(!result.succeeded);
+    }
+
+    void killProcessByName()
+    {
+        // A uniquely named copy of sleep, so no other process is touched.
+        const QString name = u"vivsleep%1"_s.arg(::getpid());
+        const QString program = m_env.path(name);
+        QVERIFY(QFile::copy(u"/bin/sleep"_s, program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        QProcess child;
+        child.start(program, {u"30"_s});
+        QVERIFY(child.waitForStarted());
+        const auto running = [&] {
+            const auto list = ProcessesHelper::system().processes();
+            return std::any_of(list.cbegin(), list.cend(),
+                               [&](const ProcessInfo &p) { return p.pid == child.processId() && p.executable == program; });
+        };
+        QTRY_VERIFY(running());
+
+        QString error;
+        int signalled = 0;
+        QVERIFY(ProcessesHelper::system().killProcess(name, SIGTERM, &error, &signalled));
+        QCOMPARE(signalled, 1);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QVERIFY(ProcessesHelper::system().killProcess(name, SIGTERM, &error, &signalled));
+        QCOMPARE(signalled, 0);
+        QVERIFY(!ProcessesHelper::system().killProcess(QString(), SIGTERM, &error));
+    }
+
+    void atomicReentrantBox()
+    {
+        AtomicReentrant<int> box(1);
+        // Re-entrant: a modification may read and set the same box.
+        const bool started = box.modify([&](int &v) {
+            if (v != 1)
+                return false;
+            box.set(box.value() + 1);
+            v += 10;
+            return true;
+        });
+        QVERIFY(started);
+        QCOMPARE(box.value(), 12);
+
+        AtomicReentrant<int> counter;
+        QList<QThread *> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([&] {
+                for (int i = 0; i < 1000; ++i)
+                    counter.modify([](int &v) { ++v; });
+            });
+            threads.last()->start();
+        }
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait());
+            delete thread;
+        }
+        QCOMPARE(counter.value(), 4000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUtilities)
+#include "test_utilities.moc"
