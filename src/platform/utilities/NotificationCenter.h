@@ -14,7 +14,8 @@
 // Thread-safe: any thread may post, add or remove observers, also from inside a callback.
 // An observer with a context is removed when the context is destroyed. Removal waits for a
 // call of that observer running on another thread to finish, so once removeObserver()
-// returns (or the context is gone) the callback is never entered again.
+// returns (or the context is gone) the callback is never entered again. So a callback must not
+// block on the thread that destroys its context (e.g. a blocking queued call to it).
 class NotificationCenter
 {
 public:
