@@ -29,10 +29,10 @@ std::size_t slot(AppLocale locale)
     return static_cast<std::size_t>(locale);
 }
 
-QHash<QString, QString> loadTable(AppLocale locale)
+QHash<QString, QString> loadTable(const QString &dir, AppLocale locale)
 {
     QHash<QString, QString> table;
-    const QString path = QStringLiteral(":/translations/%1.json").arg(localeCode(locale));
+    const QString path = dir + u'/' + localeCode(locale) + QStringLiteral(".json");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         logweave::uiLogger().error(QStringLiteral("Localizer: cannot open ") + path);
@@ -65,7 +65,13 @@ Localizer &Localizer::shared()
 }
 
 Localizer::Localizer(QObject *parent)
+    : Localizer(QStringLiteral(":/translations"), parent)
+{
+}
+
+Localizer::Localizer(const QString &translationsDir, QObject *parent)
     : QObject(parent)
+    , m_translationsDir(translationsDir)
 {
     initLocalizationResources();
     qRegisterMetaType<linguaset::AppLocale>();
@@ -83,7 +89,7 @@ const Localizer::Table &Localizer::tableLocked(AppLocale locale) const
 {
     const std::size_t index = slot(locale);
     if (!m_loaded[index]) {
-        m_tables[index] = loadTable(locale);
+        m_tables[index] = loadTable(m_translationsDir, locale);
         m_loaded[index] = true;
     }
     return m_tables[index];

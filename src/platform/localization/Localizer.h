@@ -40,6 +40,8 @@ public:
     static Localizer &shared();
 
     explicit Localizer(QObject *parent = nullptr);
+    // Reads <translationsDir>/<code>.json instead of the built-in texts.
+    explicit Localizer(const QString &translationsDir, QObject *parent = nullptr);
     ~Localizer() override;
 
     QString text(int key) const;
@@ -77,6 +79,7 @@ private:
     const Table &tableLocked(AppLocale locale) const;
     void applyLocale(AppLocale locale);
 
+    const QString m_translationsDir;
     mutable QMutex m_mutex;
     AppLocale m_locale = AppLocale::en;
     mutable std::array<Table, 5> m_tables;
