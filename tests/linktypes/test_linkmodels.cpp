@@ -1,0 +1,268 @@
+// Behaviour of the daemon-link models: location rows, endpoint hosts, version direction,
+// delegate protocols and their weak slots.
+#include "platform/daemonlink/delegates/RemoteUIProtocol.h"
+#include "platform/daemonlink/delegates/XQConnectivityDelegate.h"
+#include "platform/daemonlink/delegates/ZQLoginDelegate.h"
+#include "platform/daemonlink/delegates/ZQVPNConnectionStatusUpdatesDelegate.h"
+#include "platform/daemonlink/types/Outcomes.h"
+#include "platform/daemonlink/types/ZQEndpointConfig.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
+
+#include <QTest>
+
+namespace {
+
+ZQNetworkItem loc(const QString &id, const QString &name, bool isPrivate, const QString &region = {})
+{
+    ZQNetworkItem n;
+    n.id = id;
+    n.name = name;
+    n.isPrivate = isPrivate;
+    if (!region.isEmpty()) {
+        n.vpnConfig = XQVPNConfig();
+        n.vpnConfig->gatewayLocation = region;
+    }
+    return n;
+}
+
+ZQNetworksModel sampleModel()
+{
+    return ZQNetworksModel(QList<ZQNetworkItem>{loc(QStringLiteral("p1"), QStringLiteral("Office"), true),
+                                                loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false, QStringLiteral("Germany")),
+                                                loc(QStringLiteral("s2"), QStringLiteral("Paris"), false, QStringLiteral("France"))},
+                           {QStringLiteral("s2")}, {QStringLiteral("s1"), QStringLiteral("gone")});
+}
+
+QStringList rowNames(const ZQNetworksModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out.append((m.isHeader(r) ? QStringLiteral("#") : QString()) + m.item(r)->name);
+    return out;
+}
+
+class CountingLogin : public ZQLoginDelegate
+{
+public:
+    int calls = 0;
+    void onExtendedAuthSucceed() override { ++calls; }
+    void onLoginError(const ZQError &) override { ++calls; }
+    void onAccountExpired() override { ++calls; }
+    void onLogoutFinished() override { ++calls; }
+    void onDPCResultChanged(const DPCResult &) override { ++calls; }
+    void onSWGConfigValidationStarted() override { ++calls; }
+    void onSwgConfigVerificationFailed() override { ++calls; }
+    void onSWGStatusChanged() override { ++calls; }
+    // One optional callback implemented and announced.
+    void onSessionRenewalFailed() override { ++calls; }
+    bool respondsTo(Callback c) const override
+    {
+        return c == Callback::onSessionRenewalFailed || ZQLoginDelegate::respondsTo(c);
+    }
+};
+
+} // namespace
+
+class TestLinkModels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void locationRows()
+    {
+        ZQNetworksModel m = sampleModel();
+        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("Paris"),
+                                           QStringLiteral("#Private Networks"), QStringLiteral("Office"),
+                                           QStringLiteral("#Shared Networks"), QStringLiteral("Berlin"),
+                                           QStringLiteral("Paris")}));
+        QVERIFY(m.item(0)->isCollapsible);
+        QVERIFY(!m.item(2)->isCollapsible);
+        QCOMPARE(m.rowHeight(0), ZQNetworksModel::headerRowHeight);
+        QCOMPARE(m.rowHeight(1), ZQNetworksModel::locationRowHeight);
+        QCOMPARE(m.rowHeight(99), 0.0);
+        QVERIFY(!m.item(-1));
+        QVERIFY(!m.isHeader(99));
+        // Unknown ids in the recent list are skipped.
+        QCOMPARE(m.lastUsedNetworks().size(), 1);
+        QCOMPARE(m.networks(ZQLocationFilterType::privateLocations).size(), 1);
+        QCOMPARE(m.networks(ZQLocationFilterType::publicLocations).size(), 2);
+    }
+
+    void collapseAndSearch()
+    {
+        ZQNetworksModel m = sampleModel();
+        m.toggleCollapse();
+        QVERIFY(m.isSectionCollapsed());
+        QCOMPARE(rowNames(m).mid(0, 2), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("#Private Networks")}));
+
+        // A search matches title or region, ignores case and shows collapsed sections open.
+        QVERIFY(m.search(QStringLiteral("germ")));
+        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Shared Networks"), QStringLiteral("Berlin")}));
+        QCOMPARE(m.searchText(), QStringLiteral("germ"));
+        QVERIFY(!m.search(QStringLiteral("germ ")));
+        QVERIFY(m.search(QStringLiteral("PAR")));
+        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("Paris"),
+                                           QStringLiteral("#Shared Networks"), QStringLiteral("Paris")}));
+        QVERIFY(m.search(QStringLiteral("nothing")));
+        QCOMPARE(m.rowCount(), 0);
+        QVERIFY(m.shownNetworks().isEmpty());
+        QVERIFY(m.search(QString()));
+        QCOMPARE(m.rowCount(), 6); // collapsed again without a search
+    }
+
+    void currentNetworkRow()
+    {
+        ZQNetworksModel m = sampleModel();
+        QCOMPARE(m.currentNetworkRow(), -1);
+        m.setCurrentNetworkId(QStringLiteral("s1"));
+        QCOMPARE(m.currentNetworkRow(), 5);
+        m.search(QStringLiteral("paris"));
+        QCOMPARE(m.currentNetworkRow(), -1);
+        m.setCurrentNetworkId(QStringLiteral("header.quickAccess")); // headers are never current
+        QCOMPARE(m.currentNetworkRow(), -1);
+
+        const QList<ZQNetworkItem> list = sampleModel().allNetworks();
+        QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("s2"), QStringLiteral("other"), true)), 2);
+        QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("x"), QStringLiteral("Paris"), false)), -1);
+        QCOMPARE(firstIndexOfNetwork(list, ZQNetworkItem()), -1); // empty ids never match
+    }
+
+    void environments()
+    {
+        const XQEnvironment staging(QStringLiteral("STAGING"));
+        QVERIFY(!staging.domain.isEmpty());
+        QCOMPARE(staging.domain, XQEnvironment::staging().domain);
+        QCOMPARE(staging.sdpHostname, XQEnvironment::staging().sdpHostname);
+        QCOMPARE(staging.sdpPortValue, 443u);
+        const XQEnvironment unknown(QStringLiteral("nowhere"));
+        QVERIFY(unknown.domain.isEmpty());
+        QCOMPARE(predefinedEnvironmentFromRawValue(QStringLiteral("Integration")), PredefinedEnvironment::integration);
+        QVERIFY(!predefinedEnvironmentFromRawValue(QStringLiteral("moon")));
+
+        // Every production region is reachable from its sign-in host; test environments are not.
+        const auto &hosts = XQEnvironment::hostToProductionEnvironment();
+        QCOMPARE(hosts.size(), 5);
+        QCOMPARE(hosts.value(XQEnvironment::predefined(PredefinedEnvironment::eu).loginHost()),
+                 XQEnvironment::predefined(PredefinedEnvironment::eu));
+        QVERIFY(!hosts.contains(XQEnvironment::staging().loginHost()));
+        QCOMPARE(XQEnvironment::libraryDefault().description(), QStringLiteral("default prod"));
+    }
+
+    void endpointHostsAndCallbacks_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("domain") << QStringLiteral("corp.example") << true;
+        QTest::newRow("subdomain any case") << QStringLiteral("Login.CORP.example") << true;
+        QTest::newRow("sdp host") << QStringLiteral("sdp.other.net") << true;
+        QTest::newRow("api host") << QStringLiteral("API.other.net") << true;
+        QTest::newRow("suffix trick") << QStringLiteral("evilcorp.example") << false;
+        QTest::newRow("other") << QStringLiteral("other.net") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void endpointHostsAndCallbacks()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, accepted);
+        const ZQEndpointConfig c = ZQEndpointConfig::custom(QStringLiteral("corp.example"), QStringLiteral("sdp.other.net"),
+                                                            QStringLiteral("api.other.net"), 8443);
+        QCOMPARE(c.acceptsHost(host), accepted);
+        const QList<QUrl> urls = c.callbackURLs();
+        QCOMPARE(urls.size(), 3);
+        QCOMPARE(urls.first().host(), QStringLiteral("login.corp.example"));
+        QCOMPARE(urls.first().scheme(), QString(ZQEndpointConfig::callbackScheme));
+        QVERIFY(c.isCustom);
+        QCOMPARE(c.environment.sdpPortValue, 8443u);
+    }
+
+    void versionDirection_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("newer") << QStringLiteral("4.3.0") << QStringLiteral("4.2.9") << 1;
+        QTest::newRow("newer, shorter") << QStringLiteral("4.10") << QStringLiteral("4.9.9") << 1;
+        QTest::newRow("equal with trailing zero") << QStringLiteral("4.2.0") << QStringLiteral("4.2") << 0;
+        QTest::newRow("older, allowed") << QStringLiteral("4.1.0") << QStringLiteral("4.2.0") << 2;
+        QTest::newRow("older, below floor") << QStringLiteral("3.9.9") << QStringLiteral("4.2.0") << 0;
+        QTest::newRow("not a version") << QStringLiteral("latest") << QStringLiteral("4.2.0") << 0;
+        QTest::newRow("empty") << QString() << QStringLiteral("4.2.0") << 0;
+    }
+
+    void versionDirection()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, current);
+        QFETCH(int, direction);
+        QCOMPARE(static_cast<int>(AppVersionUpdate::floored(target, current)), direction);
+    }
+
+    void downgradeFloor()
+    {
+        QCOMPARE(DowngradeConstants::validateDowngradeTarget(QStringLiteral("x.y")),
+                 DowngradePrepareStatus::invalidTargetVersion);
+        QCOMPARE(DowngradeConstants::validateDowngradeTarget(QStringLiteral("3.0")),
+                 DowngradePrepareStatus::belowMinimumVersion);
+        QVERIFY(!DowngradeConstants::validateDowngradeTarget(DowngradeConstants::minTargetVersion()));
+        QVERIFY(!downgradePrepareStatusDescription(DowngradePrepareStatus::skippedNoDaemon).isEmpty());
+    }
+
+    void delegateCallbacksAndNames()
+    {
+        CountingLogin login;
+        // Optional callbacks a delegate lacks do nothing and are not announced.
+        login.onSDPClosed();
+        login.onSessionExpiryNotice(60, QDateTime::currentDateTimeUtc());
+        QCOMPARE(login.calls, 0);
+        QVERIFY(!login.respondsTo(ZQLoginDelegate::Callback::onSDPClosed));
+        QVERIFY(login.respondsTo(ZQLoginDelegate::Callback::onSessionRenewalFailed));
+        QVERIFY(login.respondsTo(ZQLoginDelegate::Callback::onSWGStatusChanged));
+
+        QCOMPARE(ZQLoginDelegate::callbackCount, 23);
+        QCOMPARE(static_cast<int>(ZQLoginDelegate::Callback::onSessionTimeout), 19);
+        QCOMPARE(ZQVPNConnectionStatusUpdatesDelegate::callbackCount, 19);
+        QCOMPARE(XQConnectivityDelegate::callbackCount, 11);
+        for (int i = 0; i < ZQLoginDelegate::callbackCount; ++i) {
+            const auto c = static_cast<ZQLoginDelegate::Callback>(i);
+            QCOMPARE(ZQLoginDelegate::callbackFromName(ZQLoginDelegate::callbackName(c)), c);
+            QCOMPARE(ZQLoginDelegate::isRequired(c), i < 8);
+        }
+        QCOMPARE(ZQVPNConnectionStatusUpdatesDelegate::callbackName(
+                     ZQVPNConnectionStatusUpdatesDelegate::Callback::onDisconnectedFromVPN),
+                 QStringLiteral("onDisconnectedFromVPN"));
+        QVERIFY(!XQConnectivityDelegate::callbackFromName(QStringLiteral("onNothing")));
+        QVERIFY(XQConnectivityDelegate::isRequired(XQConnectivityDelegate::Callback::onVPNLatencyMeasurementResultReceived));
+        QVERIFY(!XQConnectivityDelegate::isRequired(XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
+    }
+
+    void slotsHoldDelegatesWeakly()
+    {
+        ZQLoginDelegateSlot slot;
+        QVERIFY(!slot.get());
+        auto owner = std::make_shared<CountingLogin>();
+        slot.set(owner);
+        QVERIFY(slot.holds(owner));
+        slot.get()->onLogoutFinished();
+        QCOMPARE(owner->calls, 1);
+        {
+            // A callback in flight keeps the delegate alive until it returns.
+            auto inFlight = slot.get();
+            owner.reset();
+            QVERIFY(inFlight);
+        }
+        QVERIFY(!slot.get()); // the owner let go: callbacks are dropped
+        auto other = std::make_shared<CountingLogin>();
+        slot.set(other);
+        slot.clear();
+        QVERIFY(!slot.holds(other));
+    }
+};
+
+int runLinkModelTests(int argc, char **argv)
+{
+    TestLinkModels t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_linkmodels.moc"
