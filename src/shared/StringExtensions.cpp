@@ -1,0 +1,134 @@
+#include "shared/StringExtensions.h"
+
+#include <QStringList>
+#include <QUrl>
+
+bool isEqualIgnoringCase(const std::optional<QString> &lhs, const std::optional<QString> &rhs)
+{
+    if (!lhs || !rhs)
+        return false;
+    return lhs->compare(*rhs, Qt::CaseInsensitive) == 0;
+}
+
+QString onOffText(bool value)
+{
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Numeric-aware comparison: digit runs by value, everything else by UTF-16 code unit.
+std::strong_ordering numericCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            // Compare the values without converting: skip leading zeros, then length, then digits.
+            qsizetype startA = i;
+            qsizetype startB = j;
+            while (startA < endA - 1 && a[startA] == u'0')
+                ++startA;
+            while (startB < endB - 1 && b[startB] == u'0')
+                ++startB;
+            const qsizetype lengthA = endA - startA;
+            const qsizetype lengthB = endB - startB;
+            if (lengthA != lengthB)
+                return lengthA <=> lengthB;
+            const int digits = QStringView(a).sliced(startA, lengthA).compare(QStringView(b).sliced(startB, lengthB));
+            if (digits != 0)
+                return digits <=> 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i].unicode() <=> b[j].unicode();
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) <=> (b.size() - j);
+}
+
+} // namespace
+
+std::strong_ordering compareVersion(const QString &receiver, const QString &other)
+{
+    QStringList left = receiver.split(u'.');
+    QStringList right = other.split(u'.');
+    if (left.size() == right.size())
+        return numericCompare(receiver, other);
+    while (left.size() < right.size())
+        left.append(QStringLiteral("0"));
+    while (right.size() < left.size())
+        right.append(QStringLiteral("0"));
+    return numericCompare(left.join(u'.'), right.join(u'.'));
+}
+
+bool isNewerVersion(const QString &receiver, const QString &than)
+{
+    return compareVersion(receiver, than) == std::strong_ordering::greater;
+}
+
+bool isOlderVersion(const QString &receiver, const QString &than)
+{
+    return compareVersion(receiver, than) == std::strong_ordering::less;
+}
+
+std::optional<QString> urlLastPathComponent(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty())
+        return QString();
+    QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return QStringLiteral("/");
+    return pieces.last();
+}
+
+QString snakeToCamelCase(const QString &text)
+{
+    const QStringList pieces = text.split(u'_', Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        const QString piece = pieces[index].toLower();
+        if (index == 0)
+            result += piece;
+        else
+            result += piece.left(1).toUpper() + piece.mid(1);
+    }
+    return result;
+}
+
+QString connectionTimeText(qint64 seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds % 3600) / 60;
+    const qint64 rest = seconds % 60;
+    QStringList parts;
+    if (hours > 0)
+        parts.append(QString::number(hours) + QStringLiteral(" hr"));
+    if (minutes > 0)
+        parts.append(QString::number(minutes) + QStringLiteral(" min"));
+    if (rest > 0 || parts.isEmpty())
+        parts.append(QString::number(rest) + QStringLiteral(" sec"));
+    return parts.join(QStringLiteral(", "));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <compare>
+#include <optional>
+
+// Equal when both are present and equal ignoring letter case; two absent texts are not equal.
+bool isEqualIgnoringCase(const std::optional<QString> &lhs, const std::optional<QString> &rhs);
+
+// "on" or "off".
+QString onOffText(bool value);
+
+// Orders two version texts: less means receiver is older. Components split at "."; lists of
+// different length are padded with "0" components; digit runs compare by numeric value,
+// other characters by character value (case matters).
+std::strong_ordering compareVersion(const QString &receiver, const QString &other);
+bool isNewerVersion(const QString &receiver, const QString &than);
+bool isOlderVersion(const QString &receiver, const QString &than);
+
+// Last path component of the URL the text spells (percent-decoded); none when it is no URL.
+std::optional<QString> urlLastPathComponent(const QString &text);
+
+// "access_blocked_title" -> "accessBlockedTitle"; empty pieces are dropped.
+QString snakeToCamelCase(const QString &text);
+
+// Duration in hours, minutes and seconds, short units, zero units left out: "1 hr, 5 sec", "0 sec".
+QString connectionTimeText(qint64 seconds);

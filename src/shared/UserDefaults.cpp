@@ -1,0 +1,254 @@
+#include "shared/UserDefaults.h"
+
+#include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+std::optional<bool> parseBool(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+        return value.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == u"true" || text == u"1" || text == u"yes")
+            return true;
+        if (text == u"false" || text == u"0" || text == u"no")
+            return false;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> parseString(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toString();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> parseDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QString) {
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+// Lines QSettings would drop or misread when it rewrites the file: not empty, not a comment,
+// not a closed "[section]" and without "=".
+bool hasDamagedLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return true;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return true;
+            continue;
+        }
+        if (!line.contains('='))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    m_settings->setFallbacksEnabled(false);
+    if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
+        keepDamagedCopy();
+    } else if (m_settings->status() == QSettings::AccessError) {
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file cannot be read: ") + filePath);
+    }
+}
+
+UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::keepDamagedCopy()
+{
+    QString copy = m_filePath + QStringLiteral(".damaged");
+    for (int index = 1; QFileInfo::exists(copy); ++index)
+        copy = m_filePath + QStringLiteral(".damaged-") + QString::number(index);
+    if (QFile::copy(m_filePath, copy)) {
+        m_damagedCopyPath = copy;
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file is damaged, unreadable values "
+                                                    "read as defaults; a copy is kept at ")
+                                     + copy);
+    } else {
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file is damaged and could not be "
+                                                    "copied aside: ")
+                                     + m_filePath);
+    }
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    static const std::unique_ptr<UserDefaults> defaults = [] {
+        auto store = std::make_unique<UserDefaults>(standardFilePath());
+        store->registerDefaults(GlobalConstants::registeredDefaults());
+        return store;
+    }();
+    return *defaults;
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
+           + GlobalConstants::appBundleID() + QStringLiteral(".conf");
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        m_defaults.insert(it.key(), it.value());
+}
+
+QVariant UserDefaults::registeredDefault(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_defaults.value(key);
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings->contains(key);
+}
+
+QVariant UserDefaults::storedValue(const QString &key) const
+{
+    return m_settings->value(key);
+}
+
+void UserDefaults::warnWrongType(const QString &key, const QVariant &value, const char *expected) const
+{
+    if (m_warnedKeys.contains(key))
+        return;
+    m_warnedKeys.insert(key);
+    Q_UNUSED(value);
+    logweave::uiLogger().warning(QStringLiteral("UserDefaults: value under \"") + key
+                                 + QStringLiteral("\" is not a ") + QLatin1String(expected)
+                                 + QStringLiteral("; the default is used and the stored value kept"));
+}
+
+bool UserDefaults::boolValue(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant stored = storedValue(key);
+    if (stored.isValid()) {
+        if (const auto parsed = parseBool(stored))
+            return *parsed;
+        warnWrongType(key, stored, "Boolean");
+    }
+    return parseBool(m_defaults.value(key)).value_or(false);
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant stored = storedValue(key);
+    if (stored.isValid()) {
+        if (auto parsed = parseString(stored))
+            return parsed;
+        warnWrongType(key, stored, "text");
+    }
+    return parseString(m_defaults.value(key));
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QVariant stored = storedValue(key);
+    if (stored.isValid()) {
+        if (auto parsed = parseDate(stored))
+            return parsed;
+        warnWrongType(key, stored, "date");
+    }
+    return parseDate(m_defaults.value(key));
+}
+
+void UserDefaults::markWritten(const QString &key)
+{
+    m_warnedKeys.remove(key);
+}
+
+void UserDefaults::setBool(const QString &key, bool value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value);
+    markWritten(key);
+}
+
+void UserDefaults::setValue(const std::optional<QString> &value, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (value)
+        m_settings->setValue(key, *value);
+    else
+        m_settings->remove(key);
+    markWritten(key);
+}
+
+void UserDefaults::setDate(const QString &key, const QDateTime &value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
+    markWritten(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->remove(key);
+    markWritten(key);
+}
+
+bool UserDefaults::synchronize()
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    // A format error found when the file was read stays reported; only a failed write counts here.
+    return m_settings->status() != QSettings::AccessError;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shared/KeyValueStore.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QSet>
+#include <QSettings>
+#include <QVariantMap>
+
+#include <memory>
+
+// The per-user settings store: an INI file with registered defaults that answer for keys holding
+// no value (defaults are never written). A value of the wrong type reads as the registered default
+// and logs one warning per key; a damaged file is copied aside before anything rewrites it.
+// Safe to use from any thread.
+class UserDefaults : public KeyValueStore
+{
+public:
+    explicit UserDefaults(const QString &filePath);
+    ~UserDefaults() override;
+
+    // The application's store under the XDG config directory, made on first use.
+    static UserDefaults &standard();
+    static QString standardFilePath();
+
+    // Adds defaults (later registrations of a key replace earlier ones).
+    void registerDefaults(const QVariantMap &defaults);
+    QVariant registeredDefault(const QString &key) const;
+
+    // Whether the file holds a value under key (registered defaults do not count).
+    bool contains(const QString &key) const;
+
+    // Booleans: "true"/"false", "1"/"0", "yes"/"no" or numbers; absent and no default: false.
+    bool boolValue(const QString &key) const;
+    std::optional<QString> string(const QString &key) const override;
+    std::optional<QDateTime> date(const QString &key) const;
+
+    void setBool(const QString &key, bool value);
+    void setValue(const std::optional<QString> &value, const QString &key) override;
+    void setDate(const QString &key, const QDateTime &value);
+    void remove(const QString &key);
+
+    // Writes pending changes to disk; false when the file cannot be written.
+    bool synchronize();
+
+    QString filePath() const { return m_filePath; }
+    // Where a damaged file was copied to, empty when the file was sound.
+    QString damagedCopyPath() const { return m_damagedCopyPath; }
+
+private:
+    QVariant storedValue(const QString &key) const;
+    void warnWrongType(const QString &key, const QVariant &value, const char *expected) const;
+    void markWritten(const QString &key);
+    void keepDamagedCopy();
+
+    mutable QMutex m_mutex;
+    QString m_filePath;
+    QString m_damagedCopyPath;
+    std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_defaults;
+    mutable QSet<QString> m_warnedKeys;
+};

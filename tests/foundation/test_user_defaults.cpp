@@ -1,0 +1,371 @@
+#include "models/settings/LocaleStorage.h"
+#include "models/settings/SettingsUserDefaults.h"
+#include "platform/logging/LoggingBootstrap.h"
+#include "shared/GlobalConstants.h"
+#include "shared/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QtTest>
+
+using linguaset::AppLocale;
+using namespace logweave;
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A key-value store in memory, to see exactly what the locale storage writes.
+class MemoryStore : public KeyValueStore
+{
+public:
+    void setValue(const std::optional<QString> &value, const QString &key) override
+    {
+        ++writes;
+        if (value)
+            values.insert(key, *value);
+        else
+            values.remove(key);
+    }
+    std::optional<QString> string(const QString &key) const override
+    {
+        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    QHash<QString, QString> values;
+    int writes = 0;
+};
+} // namespace
+
+class TestUserDefaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_environment;
+    int m_fileCounter = 0;
+
+    QString freshPath() { return m_environment.path(QStringLiteral("config/store-%1.conf").arg(++m_fileCounter)); }
+    int logLinesWith(const QString &needle)
+    {
+        LoggingBootstrap::flush();
+        const QString text = QString::fromUtf8(readFile(LoggingBootstrap::logFilePath()));
+        return int(text.count(needle));
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void registeredDefaults_data();
+    void registeredDefaults();
+    void valuesPersist();
+    void wrongTypes_data();
+    void wrongTypes();
+    void damagedFileIsKept_data();
+    void damagedFileIsKept();
+    void onboardingDecision();
+    void initialAuthState();
+    void localeStorage_data();
+    void localeStorage();
+    void saveLocale();
+    void chooseLanguage_data();
+    void chooseLanguage();
+    void supportEmailIsASetting();
+};
+
+void TestUserDefaults::initTestCase()
+{
+    LoggingSettings settings;
+    settings.console = false;
+    QVERIFY(LoggingBootstrap::configure(settings, m_environment.path(QStringLiteral("logs")), QStringLiteral("ui")));
+}
+
+void TestUserDefaults::registeredDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("showWelcomePage") << "showWelcomePage" << true;
+    QTest::newRow("showNotificationsOnConnectDisconnect") << "showNotificationsOnConnectDisconnect" << true;
+    QTest::newRow("appLaunchedFirstTime") << "appLaunchedFirstTime" << false;
+    QTest::newRow("sendCrashReportsData") << "sendCrashReportsData" << true;
+    QTest::newRow("showConnectionEstablished") << "showConnectionEstablished" << true;
+    QTest::newRow("showMeTroubleshootingInfo") << "showMeTroubleshootingInfo" << false;
+    QTest::newRow("showSilentSuccessMessage") << "showSilentSuccessMessage" << false;
+    QTest::newRow("appWillReconnect (none)") << "appWillReconnect" << false;
+}
+
+void TestUserDefaults::registeredDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, expected);
+
+    QCOMPARE(SettingsUserDefaults::defaultValues().size(), 7);
+    const QString path = freshPath();
+    {
+        UserDefaults store(path);
+        QVERIFY(!store.boolValue(key) || !expected); // nothing registered yet: false
+        SettingsUserDefaults::registerDefaults(store);
+        SettingsUserDefaults::registerDefaults(store);
+        QCOMPARE(store.boolValue(key), expected);
+        QVERIFY(!store.contains(key));
+        QVERIFY(store.synchronize());
+    }
+    // Registered defaults are never written.
+    QVERIFY(!readFile(path).contains(key.toUtf8()));
+}
+
+void TestUserDefaults::valuesPersist()
+{
+    const QString path = freshPath();
+    const QDateTime shownAt = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC);
+    {
+        UserDefaults store(path);
+        SettingsUserDefaults::registerDefaults(store);
+        store.setBool(SettingsUserDefaults::showWelcomePage, false);
+        store.setBool(SettingsUserDefaults::appWillReconnect, true);
+        store.setValue(QStringLiteral("https://example.com/a.pkg"), SettingsUserDefaults::latestDownloadedVersionLink);
+        store.setDate(SettingsUserDefaults::appManagementRecoveryNotificationLastShownAt, shownAt);
+        store.setValue(QStringLiteral("1"), SettingsUserDefaults::vpnProtocols);
+        QVERIFY(store.synchronize());
+    }
+    UserDefaults reopened(path);
+    SettingsUserDefaults::registerDefaults(reopened);
+    QCOMPARE(reopened.boolValue(SettingsUserDefaults::showWelcomePage), false);
+    QCOMPARE(reopened.boolValue(SettingsUserDefaults::appWillReconnect), true);
+    QCOMPARE(reopened.string(SettingsUserDefaults::latestDownloadedVersionLink),
+             std::optional<QString>(QStringLiteral("https://example.com/a.pkg")));
+    QCOMPARE(reopened.date(SettingsUserDefaults::appManagementRecoveryNotificationLastShownAt),
+             std::optional<QDateTime>(shownAt));
+
+    // No value removes the entry; removing a key drops it.
+    reopened.setValue(std::nullopt, SettingsUserDefaults::latestDownloadedVersionLink);
+    reopened.remove(SettingsUserDefaults::vpnProtocols);
+    QVERIFY(reopened.synchronize());
+    QVERIFY(!reopened.contains(SettingsUserDefaults::latestDownloadedVersionLink));
+    QCOMPARE(reopened.string(SettingsUserDefaults::latestDownloadedVersionLink), std::nullopt);
+    const QByteArray onDisk = readFile(path);
+    QVERIFY(!onDisk.contains("latestDownloadedVersionLink"));
+    QVERIFY(!onDisk.contains("vpnProtocols"));
+    QVERIFY(onDisk.contains("showWelcomePage=false"));
+}
+
+void TestUserDefaults::wrongTypes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("kind"); // bool, string or date
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("bool as word") << QByteArray("[General]\nshowWelcomePage=maybe\n") << "showWelcomePage" << "bool"
+                                  << "true";
+    QTest::newRow("bool as list") << QByteArray("[General]\nsendCrashReportsData=a, b\n") << "sendCrashReportsData"
+                                  << "bool" << "true";
+    QTest::newRow("bool as bytes") << QByteArray("[General]\nappWillReconnect=@ByteArray(x)\n") << "appWillReconnect"
+                                   << "bool" << "false";
+    QTest::newRow("text as list") << QByteArray("[General]\nselectedLanguage=en, fr\n") << "selectedLanguage"
+                                  << "string" << "";
+    QTest::newRow("date as text") << QByteArray("[General]\nappManagementRecoveryNotificationLastShownAt=yesterday\n")
+                                  << "appManagementRecoveryNotificationLastShownAt" << "date" << "";
+}
+
+void TestUserDefaults::wrongTypes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+
+    const QString path = freshPath();
+    writeFile(path, content);
+    const QString warning = QStringLiteral("value under \"") + key + u'"';
+    const int before = logLinesWith(warning);
+    {
+        UserDefaults store(path);
+        SettingsUserDefaults::registerDefaults(store);
+        for (int read = 0; read < 3; ++read) {
+            if (kind == u"bool")
+                QCOMPARE(store.boolValue(key) ? QStringLiteral("true") : QStringLiteral("false"), expected);
+            else if (kind == u"string")
+                QCOMPARE(store.string(key), std::nullopt);
+            else
+                QCOMPARE(store.date(key), std::nullopt);
+        }
+        // An unrelated write must not drop the stored value.
+        store.setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(logLinesWith(warning) - before, 1);
+    UserDefaults reopened(path);
+    QVERIFY(reopened.contains(key));
+}
+
+void TestUserDefaults::damagedFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+
+    QTest::newRow("unclosed section") << QByteArray("[General]\nshowWelcomePage=false\n[Broken\nsendCrashReportsData=false\n");
+    QTest::newRow("line without value") << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData\n");
+    QTest::newRow("binary") << QByteArray("[General]\nshowWelcomePage=false\n\x01\x00\x02\n", 36);
+}
+
+void TestUserDefaults::damagedFileIsKept()
+{
+    QFETCH(QByteArray, damaged);
+    const QString path = freshPath();
+    writeFile(path, damaged);
+    const int before = logLinesWith(QStringLiteral("settings file is damaged"));
+    {
+        UserDefaults store(path);
+        SettingsUserDefaults::registerDefaults(store);
+        QVERIFY(!store.damagedCopyPath().isEmpty());
+        QCOMPARE(readFile(store.damagedCopyPath()), damaged);
+        // What can be read is kept; the damaged part reads as the default.
+        QCOMPARE(store.boolValue(SettingsUserDefaults::showWelcomePage), false);
+        QCOMPARE(store.boolValue(SettingsUserDefaults::sendCrashReportsData), true);
+        store.setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(logLinesWith(QStringLiteral("settings file is damaged")) - before, 1);
+    // A second damaged start keeps the first copy and makes another.
+    writeFile(path, damaged);
+    UserDefaults again(path);
+    QCOMPARE(again.damagedCopyPath(), path + QStringLiteral(".damaged-1"));
+    QCOMPARE(readFile(path + QStringLiteral(".damaged")), damaged);
+}
+
+void TestUserDefaults::onboardingDecision()
+{
+    UserDefaults store(freshPath());
+    SettingsUserDefaults::registerDefaults(store);
+    const int checks = logLinesWith(QStringLiteral("Checking show on boadring controller flag..."));
+    QVERIFY(SettingsUserDefaults::shouldShowOnBoardingWindow(store, false));
+    QCOMPARE(logLinesWith(QStringLiteral("Checking show on boadring controller flag...")) - checks, 1);
+    // Leaving the onboarding stores false for good.
+    store.setBool(SettingsUserDefaults::showWelcomePage, false);
+    QVERIFY(!SettingsUserDefaults::shouldShowOnBoardingWindow(store, false));
+    QVERIFY(!SettingsUserDefaults::shouldShowOnBoardingWindow(store, false));
+    // The debug flag overrides the stored choice.
+    const int flags = logLinesWith(QStringLiteral("SHOW_WELCOME_PAGE_ALL_THE_TIME debug flag activated"));
+    QVERIFY(SettingsUserDefaults::shouldShowOnBoardingWindow(store, true));
+    QCOMPARE(logLinesWith(QStringLiteral("SHOW_WELCOME_PAGE_ALL_THE_TIME debug flag activated")) - flags, 1);
+    QVERIFY(logLinesWith(QStringLiteral("showWelcomePage = true")) > 0);
+    QVERIFY(logLinesWith(QStringLiteral("showWelcomePage = false")) > 0);
+    QCOMPARE(GlobalConstants::SHOW_WELCOME_PAGE_ALL_THE_TIME, false);
+}
+
+void TestUserDefaults::initialAuthState()
+{
+    UserDefaults store(freshPath());
+    SettingsUserDefaults::registerDefaults(store);
+    QCOMPARE(SettingsUserDefaults::initialAuthentificationEntityState(store),
+             InitialAuthentificationEntityState::unauthorised);
+    store.setBool(SettingsUserDefaults::appWillReconnect, true);
+    QCOMPARE(SettingsUserDefaults::initialAuthentificationEntityState(store),
+             InitialAuthentificationEntityState::reconnectAfterTermination);
+    store.setBool(SettingsUserDefaults::appWillReconnect, false);
+    QCOMPARE(SettingsUserDefaults::initialAuthentificationEntityState(store),
+             InitialAuthentificationEntityState::unauthorised);
+}
+
+void TestUserDefaults::localeStorage_data()
+{
+    QTest::addColumn<QString>("stored"); // "<none>" for no entry
+    QTest::addColumn<int>("expected");   // -1 for none
+
+    QTest::newRow("absent") << "<none>" << -1;
+    QTest::newRow("german") << "de" << int(AppLocale::de);
+    QTest::newRow("italian") << "it" << int(AppLocale::it);
+    QTest::newRow("unsupported") << "pt" << -1;
+    QTest::newRow("capitals") << "EN" << -1;
+    QTest::newRow("region") << "en_US" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestUserDefaults::localeStorage()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, expected);
+
+    UserDefaults store(freshPath());
+    if (stored != u"<none>")
+        store.setValue(stored, SettingsUserDefaults::selectedLanguage);
+    LocaleStorage storage(store);
+    const auto locale = storage.loadLocale();
+    QCOMPARE(locale.has_value(), expected >= 0);
+    if (locale)
+        QCOMPARE(int(*locale), expected);
+}
+
+void TestUserDefaults::saveLocale()
+{
+    MemoryStore store;
+    LocaleStorage storage(store);
+    storage.saveLocale(AppLocale::de);
+    QCOMPARE(store.values.value(QStringLiteral("selectedLanguage")), QStringLiteral("de"));
+    QVERIFY(logLinesWith(QStringLiteral("AppLocale: saved new locale: de")) > 0);
+
+    storage.saveLocale(static_cast<AppLocale>(42));
+    QCOMPARE(store.writes, 1);
+    QCOMPARE(store.values.value(QStringLiteral("selectedLanguage")), QStringLiteral("de"));
+    QVERIFY(logLinesWith(QStringLiteral("AppLocale: failed to save locale - unsupported locale: ")) > 0);
+}
+
+void TestUserDefaults::chooseLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("stored wins") << "fr" << QStringList{QStringLiteral("de-DE")} << int(AppLocale::fr);
+    QTest::newRow("system language") << "" << QStringList{QStringLiteral("es-MX"), QStringLiteral("en")}
+                                     << int(AppLocale::es);
+    QTest::newRow("system underscore") << "" << QStringList{QStringLiteral("it_IT")} << int(AppLocale::it);
+    QTest::newRow("unknown stored, unknown system") << "xx" << QStringList{QStringLiteral("pt-BR")}
+                                                    << int(AppLocale::en);
+    QTest::newRow("only the first preference counts") << "" << QStringList{QStringLiteral("ja"), QStringLiteral("de")}
+                                                      << int(AppLocale::en);
+    QTest::newRow("nothing") << "" << QStringList{} << int(AppLocale::en);
+}
+
+void TestUserDefaults::chooseLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, preferred);
+    QFETCH(int, expected);
+
+    MemoryStore store;
+    if (!stored.isEmpty())
+        store.values.insert(QStringLiteral("selectedLanguage"), stored);
+    LocaleStorage storage(store);
+    QCOMPARE(int(storage.chooseUILanguage(preferred)), expected);
+    QCOMPARE(store.writes, 0); // choosing never stores
+}
+
+void TestUserDefaults::supportEmailIsASetting()
+{
+    UserDefaults &standard = UserDefaults::standard();
+    QVERIFY(standard.filePath().startsWith(m_environment.home()));
+    QVERIFY(standard.filePath().endsWith(QStringLiteral("com.orvelQuadeVyse.app.conf")));
+    QCOMPARE(GlobalConstants::supportEmail(), GlobalConstants::defaultSupportEmail());
+    QVERIFY(GlobalConstants::supportEmail().contains(u'@'));
+    standard.setValue(QStringLiteral("help@example.org"), GlobalConstants::supportEmailKey());
+    QCOMPARE(GlobalConstants::supportEmail(), QStringLiteral("help@example.org"));
+    standard.setValue(std::nullopt, GlobalConstants::supportEmailKey());
+    QCOMPARE(GlobalConstants::supportEmail(), GlobalConstants::defaultSupportEmail());
+    // The shared locale storage works over the standard store.
+    ::localeStorage().saveLocale(AppLocale::it);
+    QCOMPARE(standard.string(SettingsUserDefaults::selectedLanguage), std::optional<QString>(QStringLiteral("it")));
+    QVERIFY(SettingsUserDefaults::shouldShowOnBoardingWindow());
+}
+
+QTEST_GUILESS_MAIN(TestUserDefaults)
+#include "test_user_defaults.moc"
