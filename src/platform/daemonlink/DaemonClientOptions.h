@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/codesign/PeerValidator.h"
+#include "platform/daemonlink/LinkScheduler.h"
+#include "platform/daemonlink/wire/Protocol.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class NotificationCenter;
+
+namespace daemonlink {
+
+struct DaemonClientOptions
+{
+    QString socketPath = wire::daemonSocketPath();
+    int agentType = 0;   // 0 GUI client, 1 command-line client
+    // Who may be the daemon: root or this user by default.
+    codesign::PeerValidator peerValidator = codesign::PeerValidator::daemonPeer();
+    // Null: real timers on the link thread.
+    std::shared_ptr<LinkScheduler> scheduler;
+    // Where the connection notifications go; null posts nothing. Unset: the default centre.
+    NotificationCenter *notificationCenter = nullptr;
+    bool postNotifications = true;
+
+    std::chrono::milliseconds defaultTimeout { 30000 };
+    std::chrono::milliseconds retryInitialDelay { 500 };
+    std::chrono::milliseconds retryMaxDelay { 8000 };
+    // Attempts announced as "retrying" before "failed" is posted; later attempts keep the
+    // longest interval.
+    int quickRetries = 5;
+    QString name = QStringLiteral("link");   // in log lines
+};
+
+} // namespace daemonlink

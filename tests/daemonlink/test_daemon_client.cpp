@@ -1,0 +1,519 @@
+#include "FakeDaemon.h"
+#include "FakeLinkScheduler.h"
+
+#include "support/TestEnvironment.h"
+#include "platform/daemonlink/DaemonClient.h"
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/daemonlink/wire/FrameDecoder.h"
+#include "platform/daemonlink/wire/Message.h"
+#include "platform/utilities/NotificationCenter.h"
+
+#include <QJsonArray>
+#include <QtEndian>
+#include <QtTest>
+
+#include <mutex>
+#include <unistd.h>
+
+using namespace daemonlink;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what the link reports, from whichever thread it reports on.
+class Recorder : public EventSink
+{
+public:
+    void deliverEvent(const LinkEvent &event) override
+    {
+        QString seen;
+        if (m_probe)
+            seen = m_probe();
+        std::lock_guard lock(m_mutex);
+        m_events.append(event.callback);
+        m_seen.append(seen);
+        if (event.complete)
+            m_completions.append(event.complete);
+    }
+
+    void record(const QString &name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_notes.append(name);
+    }
+
+    QStringList events() const { std::lock_guard lock(m_mutex); return m_events; }
+    QStringList seen() const { std::lock_guard lock(m_mutex); return m_seen; }
+    QStringList notes() const { std::lock_guard lock(m_mutex); return m_notes; }
+    QList<std::function<void()>> completions() const { std::lock_guard lock(m_mutex); return m_completions; }
+    // Called inside each delivery, e.g. to read the mirror.
+    void setProbe(std::function<QString()> probe) { m_probe = std::move(probe); }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+    QStringList m_seen;
+    QStringList m_notes;
+    QList<std::function<void()>> m_completions;
+    std::function<QString()> m_probe;
+};
+
+struct Outcomes
+{
+    std::mutex mutex;
+    QList<RequestOutcome> list;
+
+    ReplyHandler handler()
+    {
+        return [this](const RequestOutcome &outcome) {
+            std::lock_guard lock(mutex);
+            list.append(outcome);
+        };
+    }
+    int count() { std::lock_guard lock(mutex); return int(list.size()); }
+    RequestOutcome first() { std::lock_guard lock(mutex); return list.value(0); }
+};
+
+// Returns once the link thread ran everything queued before.
+void flush(DaemonClient &client)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    client.post([done]() { *done = true; });
+    QTRY_VERIFY(done->load());
+}
+
+// A ping round trip: every frame either side sent before it has been handled.
+bool pingRoundTrip(DaemonClient &client)
+{
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    client.ping([result](bool ok) { *result = ok ? 1 : 0; });
+    for (int i = 0; i < 500 && *result < 0; ++i)
+        QTest::qWait(10);
+    return *result == 1;
+}
+
+QByteArray header(quint32 length)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(length, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+class TestDaemonClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_environment;
+    int m_socketNumber = 0;
+
+    QString nextSocketPath()
+    {
+        return m_environment.path(QStringLiteral("d%1.sock").arg(++m_socketNumber));
+    }
+
+    DaemonClientOptions optionsFor(const FakeDaemon &daemon, NotificationCenter *center,
+                                   std::shared_ptr<FakeLinkScheduler> scheduler = {})
+    {
+        DaemonClientOptions options;
+        options.socketPath = daemon.path();
+        options.notificationCenter = center;
+        options.scheduler = scheduler ? scheduler : std::make_shared<FakeLinkScheduler>();
+        return options;
+    }
+
+    static void observe(NotificationCenter &center, Recorder &recorder)
+    {
+        for (QLatin1String name : { daemonConnectionRetrying, daemonConnectionFailed, daemonConnectionSucceeded }) {
+            center.addObserver(name, nullptr, [&recorder, name](const QVariantMap &) {
+                recorder.record(QString(name));
+            });
+        }
+    }
+
+private Q_SLOTS:
+    void completesExactlyOnce_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("code");
+        QTest::newRow("answer") << QStringLiteral("answer") << 0;
+        QTest::newRow("error reply") << QStringLiteral("error") << int(wire::PolicyRefused);
+        QTest::newRow("connection drop") << QStringLiteral("drop") << int(wire::ConnectionLost);
+        QTest::newRow("time-out, then a late answer") << QStringLiteral("timeout") << int(wire::TimedOut);
+        QTest::newRow("daemon stops listening") << QStringLiteral("close") << int(wire::ConnectionLost);
+    }
+
+    void completesExactlyOnce()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, code);
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setAnswer(QStringLiteral("work"), [](const FakeDaemon::Request &) { return std::nullopt; });
+        NotificationCenter center;
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClient client(optionsFor(daemon, &center, scheduler));
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+
+        Outcomes outcomes;
+        client.request(QStringLiteral("work"), { { QStringLiteral("n"), 1 } }, outcomes.handler(), 2000ms);
+        QTRY_COMPARE(daemon.requests(QStringLiteral("work")).size(), 1);
+        const FakeDaemon::Request request = daemon.requests(QStringLiteral("work")).first();
+        QCOMPARE(request.params.value(QStringLiteral("n")).toInt(), 1);
+
+        if (ending == QLatin1String("answer"))
+            daemon.reply(request, { { QStringLiteral("value"), 42 } });
+        else if (ending == QLatin1String("error"))
+            daemon.replyError(request, wire::PolicyRefused, QStringLiteral("enforced"));
+        else if (ending == QLatin1String("drop"))
+            daemon.dropConnections();
+        else if (ending == QLatin1String("close"))
+            daemon.close();
+        else
+            scheduler->advance(1999ms);
+
+        if (ending == QLatin1String("timeout")) {
+            flush(client);
+            QCOMPARE(outcomes.count(), 0); // nothing fires before the limit
+            scheduler->advance(1ms);
+        }
+        QTRY_COMPARE(outcomes.count(), 1);
+        const RequestOutcome outcome = outcomes.first();
+        QCOMPARE(outcome.ok, code == 0);
+        QCOMPARE(outcome.errorCode, code);
+        if (code == 0)
+            QCOMPARE(outcome.result.value(QStringLiteral("value")).toInt(), 42);
+
+        // Whatever happens next, the completion does not fire again. A second or late reply is
+        // dropped without breaking the connection.
+        daemon.reply(request, {});
+        const bool stillConnected = ending == QLatin1String("answer") || ending == QLatin1String("error")
+            || ending == QLatin1String("timeout");
+        QCOMPARE(pingRoundTrip(client), stillConnected);
+        QCOMPARE(daemon.hellos().size(), 1);
+        scheduler->advance(10s);
+        daemon.dropConnections();
+        flush(client);
+        QCOMPARE(client.pendingCount(), 0);
+        QCOMPARE(outcomes.count(), 1);
+    }
+
+    void requestWhileDisconnectedFailsAtOnce()
+    {
+        FakeDaemon daemon(nextSocketPath()); // not listening
+        NotificationCenter center;
+        DaemonClient client(optionsFor(daemon, &center));
+        Outcomes outcomes;
+        client.request(QStringLiteral("ping"), {}, outcomes.handler());
+        QTRY_COMPARE(outcomes.count(), 1);
+        QCOMPARE(outcomes.first().errorCode, int(wire::NotConnected));
+
+        bool answered = true;
+        client.stop();
+        client.ping([&answered](bool ok) { answered = ok; });
+        QCOMPARE(answered, false); // after stop the completion runs on the caller's thread
+    }
+
+    void stopFailsPendingRequests()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setDefaultAnswer([](const FakeDaemon::Request &) { return std::nullopt; });
+        NotificationCenter center;
+        Outcomes outcomes;
+        {
+            DaemonClient client(optionsFor(daemon, &center));
+            client.start();
+            QTRY_VERIFY(client.isConnected());
+            for (int i = 0; i < 3; ++i)
+                client.request(QStringLiteral("slow"), {}, outcomes.handler());
+            QTRY_COMPARE(daemon.requests().size(), 3);
+        }
+        QCOMPARE(outcomes.count(), 3);
+        for (const RequestOutcome &outcome : outcomes.list)
+            QCOMPARE(outcome.errorCode, int(wire::ConnectionLost));
+    }
+
+    void connectCompletionWaitsForSnapshot()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setSendsSnapshot(false);
+        NotificationCenter center;
+        DaemonClient client(optionsFor(daemon, &center));
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> loggedInAtCompletion { false };
+        client.start([&]() {
+            loggedInAtCompletion = client.mirror().boolValue(QStringLiteral("isLoggedIn"));
+            ++calls;
+        });
+        QTRY_COMPARE(daemon.hellos().size(), 1);
+        QCOMPARE(daemon.hellos().first().agentType, 0);
+        QCOMPARE(daemon.hellos().first().isReconnect, false);
+        flush(client);
+        QCOMPARE(calls.load(), 0);
+        QVERIFY(!client.isConnected());
+
+        daemon.sendRaw(wire::encodeFrame(wire::makeSnapshot({ { QStringLiteral("isLoggedIn"), true } })));
+        QTRY_COMPARE(calls.load(), 1);
+        QVERIFY(loggedInAtCompletion);
+        QVERIFY(client.isConnected());
+
+        // A later launch on a standing link completes soon, once.
+        client.start([&]() { ++calls; });
+        QTRY_COMPARE(calls.load(), 2);
+        flush(client);
+        QCOMPARE(calls.load(), 2);
+    }
+
+    void stateReachesMirrorBeforeTheEvent()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setSnapshot({ { QStringLiteral("connectionState"), 0 } });
+        NotificationCenter center;
+        DaemonClient client(optionsFor(daemon, &center));
+        Recorder recorder;
+        // Reads the mirror from inside the callback: must not block and must see the new value.
+        recorder.setProbe([&client]() {
+            return QString::number(client.mirror().intValue(QStringLiteral("connectionState")));
+        });
+        client.setEventSink(&recorder);
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+
+        daemon.sendState({ { QStringLiteral("connectionState"), 1 } });
+        daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
+                         { { QStringLiteral("intentional"), true } });
+        daemon.sendState({ { QStringLiteral("connectionState"), 2 } });
+        daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"));
+        QTRY_COMPARE(recorder.events().size(), 2);
+        QCOMPARE(recorder.events(), (QStringList { QStringLiteral("onConnectingToVPN"), QStringLiteral("onConnectedToVPN") }));
+        QCOMPARE(recorder.seen(), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+    }
+
+    void eventCompletionIsSentOnce()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        DaemonClient client(optionsFor(daemon, &center));
+        Recorder recorder;
+        client.setEventSink(&recorder);
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+        daemon.sendEvent(QStringLiteral("remoteUI"), QStringLiteral("requestedProxyStateChange"),
+                         { { QStringLiteral("state"), 1 }, { QStringLiteral("callbackId"), 77 } });
+        QTRY_COMPARE(recorder.completions().size(), 1);
+        recorder.completions().first()();
+        recorder.completions().first()();
+        QVERIFY(pingRoundTrip(client));
+        QCOMPARE(daemon.requests(QStringLiteral("completeCallback")).size(), 1);
+        QCOMPARE(daemon.requests(QStringLiteral("completeCallback")).first().params.value(QStringLiteral("callbackId")).toInt(), 77);
+
+        // Without a sink the daemon is told at once.
+        client.setEventSink(nullptr);
+        daemon.sendEvent(QStringLiteral("remoteUI"), QStringLiteral("requestedProxyStateChange"),
+                         { { QStringLiteral("callbackId"), 78 } });
+        QTRY_COMPARE(daemon.requests(QStringLiteral("completeCallback")).size(), 2);
+    }
+
+    void pastEventsAreNotReplayed()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        DaemonClient early(optionsFor(daemon, &center));
+        Recorder earlyEvents;
+        early.setEventSink(&earlyEvents);
+        early.start();
+        QTRY_VERIFY(early.isConnected());
+        daemon.sendState({ { QStringLiteral("connectionState"), 2 } });
+        daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"));
+        QTRY_COMPARE(earlyEvents.events().size(), 1);
+
+        DaemonClient late(optionsFor(daemon, &center));
+        Recorder lateEvents;
+        late.setEventSink(&lateEvents);
+        late.start();
+        QTRY_VERIFY(late.isConnected());
+        QCOMPARE(late.mirror().intValue(QStringLiteral("connectionState")), 2); // state, not history
+        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onDaemonStateChanged"));
+        QTRY_COMPARE(lateEvents.events(), QStringList { QStringLiteral("onDaemonStateChanged") });
+    }
+
+    void twoConnectionsInOneProcess()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        DaemonClientOptions guiOptions = optionsFor(daemon, &center);
+        DaemonClientOptions cliOptions = optionsFor(daemon, &center);
+        cliOptions.agentType = 1;
+        DaemonClient gui(guiOptions);
+        DaemonClient cli(cliOptions);
+        Recorder guiEvents;
+        Recorder cliEvents;
+        gui.setEventSink(&guiEvents);
+        cli.setEventSink(&cliEvents);
+        gui.start();
+        QTRY_VERIFY(gui.isConnected());
+        cli.start();
+        QTRY_VERIFY(cli.isConnected());
+        QCOMPARE(daemon.hellos().size(), 2);
+        QCOMPARE(daemon.hellos().at(0).agentType, 0);
+        QCOMPARE(daemon.hellos().at(1).agentType, 1);
+
+        const int cliConnection = daemon.hellos().at(1).connection;
+        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onLoginSuccess"), {}, cliConnection);
+        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onLogoutFinished"), {}, daemon.hellos().at(0).connection);
+        QTRY_COMPARE(cliEvents.events(), QStringList { QStringLiteral("onLoginSuccess") });
+        QTRY_COMPARE(guiEvents.events(), QStringList { QStringLiteral("onLogoutFinished") });
+
+        // Requests travel on their own connection; ids are per client.
+        Outcomes outcomes;
+        gui.request(QStringLiteral("fromGui"), {}, outcomes.handler());
+        cli.request(QStringLiteral("fromCli"), {}, outcomes.handler());
+        QTRY_COMPARE(outcomes.count(), 2);
+        QCOMPARE(daemon.requests(QStringLiteral("fromGui")).first().connection, daemon.hellos().at(0).connection);
+        QCOMPARE(daemon.requests(QStringLiteral("fromCli")).first().connection, cliConnection);
+
+        // One connection dropping leaves the other standing.
+        cli.stop();
+        QVERIFY(!cli.isConnected());
+        Outcomes more;
+        gui.request(QStringLiteral("still"), {}, more.handler());
+        QTRY_COMPARE(more.count(), 1);
+        QVERIFY(more.first().ok);
+    }
+
+    void reconnectsWithBackoffAndNotifiesInOrder()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setSnapshot({ { QStringLiteral("isLoggedIn"), true } });
+        NotificationCenter center;
+        Recorder recorder;
+        observe(center, recorder);
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClientOptions options = optionsFor(daemon, &center, scheduler);
+        options.quickRetries = 3;
+        options.retryInitialDelay = 100ms;
+        options.retryMaxDelay = 300ms;
+        DaemonClient client(options);
+        client.setEventSink(&recorder);
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+        QVERIFY(recorder.notes().isEmpty()); // a first connection is no recovery
+
+        daemon.close(); // the daemon is killed
+        QTRY_COMPARE(recorder.notes().size(), 1);
+        QVERIFY(!client.isConnected());
+        // Three announced retries with growing delays, then "failed" once.
+        const QList<std::chrono::milliseconds> expectedDelays { 100ms, 200ms, 300ms };
+        for (int step = 0; step < 3; ++step) {
+            QTRY_COMPARE(scheduler->taskCount(), 1);
+            QCOMPARE(scheduler->nextDelay(), expectedDelays.at(step));
+            scheduler->advance(scheduler->nextDelay());
+            QTRY_COMPARE(recorder.notes().size(), step + 2);
+        }
+        QCOMPARE(recorder.notes(), (QStringList { QStringLiteral("daemonConnectionRetrying"),
+                                                  QStringLiteral("daemonConnectionRetrying"),
+                                                  QStringLiteral("daemonConnectionRetrying"),
+                                                  QStringLiteral("daemonConnectionFailed") }));
+        // Still trying at the longest interval, without more notifications.
+        QTRY_COMPARE(scheduler->taskCount(), 1);
+        QCOMPARE(scheduler->nextDelay(), 300ms);
+
+        // The daemon comes back with new state; the sink (delegates) stays installed.
+        daemon.setSnapshot({ { QStringLiteral("isLoggedIn"), false } });
+        QVERIFY(daemon.listen());
+        scheduler->advance(300ms);
+        QTRY_VERIFY(client.isConnected());
+        QTRY_COMPARE(recorder.notes().last(), QStringLiteral("daemonConnectionSucceeded"));
+        QCOMPARE(recorder.notes().size(), 5);
+        QCOMPARE(client.mirror().boolValue(QStringLiteral("isLoggedIn"), true), false);
+        QCOMPARE(daemon.hellos().last().isReconnect, true);
+        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onDaemonStateChanged"));
+        QTRY_COMPARE(recorder.events(), QStringList { QStringLiteral("onDaemonStateChanged") });
+
+        // A second loss starts a fresh episode with short delays again.
+        daemon.dropConnections();
+        QTRY_COMPARE(recorder.notes().size(), 6);
+        QCOMPARE(recorder.notes().last(), QStringLiteral("daemonConnectionRetrying"));
+        QTRY_COMPARE(scheduler->taskCount(), 1);
+        QCOMPARE(scheduler->nextDelay(), 100ms);
+    }
+
+    void brokenInputDropsAndRecovers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("frame over 16 MiB") << header(quint32(wire::kMaxFrameSize + 1)) + QByteArray(64, 'x');
+        QTest::newRow("malformed JSON") << wire::encodeRawFrame("{\"kind\":");
+        QTest::newRow("JSON that is not an object") << wire::encodeRawFrame("\"hello\"");
+        QTest::newRow("zero-length frame") << header(0);
+        QTest::newRow("unknown kind") << wire::encodeFrame({ { QStringLiteral("kind"), QStringLiteral("gossip") } });
+        QTest::newRow("reply to an unknown id") << wire::encodeFrame(wire::makeReply(987654));
+        QTest::newRow("event without callback")
+            << wire::encodeFrame({ { QStringLiteral("kind"), QStringLiteral("event") }, { QStringLiteral("delegate"), QStringLiteral("login") } });
+        QTest::newRow("request from the daemon") << wire::encodeFrame(wire::makeRequest(1, QStringLiteral("openURL")));
+    }
+
+    void brokenInputDropsAndRecovers()
+    {
+        QFETCH(QByteArray, bytes);
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        daemon.setAnswer(QStringLiteral("slow"), [](const FakeDaemon::Request &) { return std::nullopt; });
+        NotificationCenter center;
+        Recorder recorder;
+        observe(center, recorder);
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClient client(optionsFor(daemon, &center, scheduler));
+        client.setEventSink(&recorder);
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+        Outcomes outcomes;
+        client.request(QStringLiteral("slow"), {}, outcomes.handler());
+        QTRY_COMPARE(daemon.requests().size(), 1);
+
+        daemon.sendRaw(bytes);
+        QTRY_COMPARE(outcomes.count(), 1);
+        QCOMPARE(outcomes.first().errorCode, int(wire::ConnectionLost));
+        QTRY_COMPARE(recorder.notes(), QStringList { QStringLiteral("daemonConnectionRetrying") });
+        QVERIFY(recorder.events().isEmpty());
+
+        QTRY_COMPARE(scheduler->taskCount(), 1);
+        scheduler->advance(scheduler->nextDelay());
+        QTRY_VERIFY(client.isConnected());
+        QCOMPARE(daemon.hellos().size(), 2);
+        QTRY_COMPARE(recorder.notes().last(), QStringLiteral("daemonConnectionSucceeded"));
+    }
+
+    void refusedPeerIsNeverGreeted()
+    {
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        Recorder recorder;
+        observe(center, recorder);
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClientOptions options = optionsFor(daemon, &center, scheduler);
+        options.peerValidator = codesign::PeerValidator({ uint(::getuid()) + 4242 }); // not us, not root
+        DaemonClient client(options);
+        std::atomic<bool> launched { false };
+        client.start([&]() { launched = true; });
+        QTRY_COMPARE(recorder.notes(), QStringList { QStringLiteral("daemonConnectionRetrying") });
+        scheduler->advance(scheduler->nextDelay());
+        QTRY_COMPARE(recorder.notes().size(), 2);
+        QVERIFY(!client.isConnected());
+        QVERIFY(!launched);
+        QVERIFY(daemon.hellos().isEmpty()); // nothing, not even hello, went to the refused peer
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDaemonClient)
+#include "test_daemon_client.moc"
