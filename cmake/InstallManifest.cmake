@@ -6,8 +6,6 @@
 #   viv_write_install_manifest(<main target> APPLICATION_ID <id>)   write the manifest once all
 #                                                           targets are known (end of configuration)
 
-set(VIV_INSTALL_MANIFEST_NAME "install-manifest.json")
-
 function(viv_add_helper_executable target)
     cmake_parse_arguments(ARG "" "APPLICATION_ID" "" ${ARGN})
     if(NOT ARG_APPLICATION_ID)
@@ -29,8 +27,8 @@ function(viv_install_manifest_write_now main_target application_id)
         string(APPEND entries "\n    {\"applicationID\": \"${helper_id}\", \"path\": \"$<TARGET_FILE_NAME:${helper_target}>\"}")
     endforeach()
     set(content "{\n  \"applicationID\": \"${application_id}\",\n  \"helpers\": [${entries}\n  ]\n}\n")
-    file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${main_target}>/${VIV_INSTALL_MANIFEST_NAME}" CONTENT "${content}")
-    install(FILES "$<TARGET_FILE_DIR:${main_target}>/${VIV_INSTALL_MANIFEST_NAME}" DESTINATION bin)
+    file(GENERATE OUTPUT "$<TARGET_FILE_DIR:${main_target}>/install-manifest.json" CONTENT "${content}")
+    install(FILES "$<TARGET_FILE_DIR:${main_target}>/install-manifest.json" DESTINATION bin)
 endfunction()
 
 function(viv_write_install_manifest main_target)
