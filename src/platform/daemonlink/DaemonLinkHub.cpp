@@ -1,0 +1,104 @@
+#include "platform/daemonlink/DaemonLinkHub.h"
+
+#include "platform/logging/Logger.h"
+
+namespace daemonlink {
+
+DaemonLinkHub &DaemonLinkHub::shared()
+{
+    static DaemonLinkHub hub;
+    return hub;
+}
+
+void DaemonLinkHub::setOptionsFactory(OptionsFactory factory)
+{
+    std::lock_guard lock(m_mutex);
+    m_optionsFactory = std::move(factory);
+}
+
+void DaemonLinkHub::reset()
+{
+    std::vector<std::shared_ptr<Connection>> old;
+    {
+        std::lock_guard lock(m_mutex);
+        old.swap(m_connections);
+        m_current.reset();
+    }
+    for (const auto &connection : old) {
+        if (connection->client)
+            connection->client->stop();
+    }
+}
+
+std::shared_ptr<DaemonLinkHub::Connection> DaemonLinkHub::currentLocked()
+{
+    if (!m_current) {
+        m_current = std::make_shared<Connection>();
+        m_connections.push_back(m_current);
+    }
+    return m_current;
+}
+
+std::shared_ptr<DaemonLinkHub::Connection> DaemonLinkHub::current()
+{
+    std::lock_guard lock(m_mutex);
+    return currentLocked();
+}
+
+std::vector<std::shared_ptr<DaemonLinkHub::Connection>> DaemonLinkHub::connections()
+{
+    std::lock_guard lock(m_mutex);
+    currentLocked();
+    return m_connections;
+}
+
+void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()> completion)
+{
+    std::shared_ptr<Connection> target;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &connection : m_connections) {
+            if (connection->agentType == agentType)
+                target = connection;
+        }
+        if (!target) {
+            const auto active = currentLocked();
+            if (active->agentType < 0) {
+                target = active;
+            } else {
+                target = std::make_shared<Connection>();
+                m_connections.push_back(target);
+            }
+        }
+        m_current = target;
+        if (!target->client) {
+            DaemonClientOptions options = m_optionsFactory ? m_optionsFactory(agentType) : DaemonClientOptions();
+            options.agentType = agentType;
+            options.name = agentType == 0 ? QStringLiteral("gui") : QStringLiteral("cli");
+            // Only the primary connection reports the link's health: one daemon, one story.
+            if (target != m_connections.front())
+                options.postNotifications = false;
+            target->agentType = agentType;
+            target->client = std::make_unique<DaemonClient>(std::move(options));
+            target->slots.setMirror(&target->client->mirror());
+            target->client->setEventSink(&target->slots);
+        }
+    }
+    logweave::uiLogger().info(QStringLiteral("DaemonLink: launching client connection, agent type %1").arg(agentType),
+                              { logweave::Tag::XPC });
+    target->client->start(std::move(completion), isReconnect);
+}
+
+void DaemonLinkHub::request(const QString &method, const QJsonObject &params, ReplyHandler handler,
+                            std::chrono::milliseconds timeout)
+{
+    const auto connection = current();
+    if (!connection->client) {
+        if (handler)
+            handler(RequestOutcome::failure(wire::NotConnected, QStringLiteral("daemon link not launched")));
+        return;
+    }
+    connection->client->request(method, params, std::move(handler), timeout);
+}
+
+} // namespace daemonlink
