@@ -1,0 +1,36 @@
+#include "view/components/views/ModalPresentation.h"
+
+#include "view/components/views/NSViewControllerBase.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<NSViewControllerBase> &mainContent()
+{
+    static QPointer<NSViewControllerBase> controller;
+    return controller;
+}
+} // namespace
+
+void MainContentController::set(NSViewControllerBase *controller)
+{
+    mainContent() = controller;
+}
+
+NSViewControllerBase *MainContentController::get()
+{
+    return mainContent().data();
+}
+
+bool isModalViewControllerPresented()
+{
+    const NSViewControllerBase *content = mainContent().data();
+    if (!content)
+        return false;
+    const QList<QWidget *> presented = content->presentedViewControllers();
+    for (const QWidget *controller : presented) {
+        if (controller->inherits("ModalViewController"))
+            return true;
+    }
+    return false;
+}
