@@ -51,8 +51,10 @@ std::optional<qint64> DeviceLoad::memoryUsedBytes() const
         return std::nullopt;
     qint64 total = -1;
     qint64 available = -1;
-    while (!file.atEnd()) {
-        const QList<QByteArray> f = file.readLine().simplified().split(' ');
+    // /proc files report no size, so read until the end rather than asking atEnd().
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() < 2)
             continue;
         if (f[0] == "MemTotal:")

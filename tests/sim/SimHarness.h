@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/daemonlink/wire/FrameDecoder.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// Runs the real kestrovad-sim on a socket in a temporary folder.
+class SimProcess
+{
+public:
+    // `tweak` edits the default scenario before it is written for the run.
+    explicit SimProcess(bool control, const std::function<void(QJsonObject &)> &tweak = {});
+    ~SimProcess();
+
+    bool started() const { return m_started; }
+    QString socketPath() const { return m_dir.filePath(QStringLiteral("kestrovad.sock")); }
+    QString dirPath() const { return m_dir.path(); }
+    QByteArray log();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_log;
+    bool m_started = false;
+};
+
+// A bare client of the daemon socket: raw frames in, every frame out kept in order.
+class RawClient
+{
+public:
+    explicit RawClient(const QString &socketPath);
+
+    bool isConnected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+    void sendRaw(const QByteArray &bytes);
+    void send(const QJsonObject &message);
+    // hello, then waits for the snapshot; returns it (empty when none came).
+    QJsonObject hello(int agentType = 1);
+    qint64 request(const QString &method, const QJsonObject &params = {});
+    // Waits for the reply to `id`.
+    QJsonObject reply(qint64 id, int timeoutMs = 5000);
+    // request + reply.
+    QJsonObject call(const QString &method, const QJsonObject &params = {});
+    // Waits for an event with that callback; returns it, or an empty object.
+    QJsonObject waitEvent(const QString &callback, int timeoutMs = 5000);
+    // Waits until the daemon closes the connection.
+    bool waitClosed(int timeoutMs = 5000);
+
+    QList<QJsonObject> frames() const { return m_frames; }
+    void clearFrames() { m_frames.clear(); }
+    // Index of the first frame at or after `from` matching the predicate, -1 when none.
+    qsizetype find(const std::function<bool(const QJsonObject &)> &match, qsizetype from = 0) const;
+    qsizetype findEvent(const QString &callback, qsizetype from = 0) const;
+    qsizetype findState(const QString &field, qsizetype from = 0) const;
+
+private:
+    void pump();
+
+    QLocalSocket m_socket;
+    daemonlink::wire::FrameDecoder m_decoder;
+    QList<QJsonObject> m_frames;
+    qint64 m_nextId = 1;
+};
