@@ -190,7 +190,10 @@ bool DelegateSlots::deliverDataLoading(const LinkEvent &event)
             }
             const StateMirror *mirror = m_mirror.load();
             const auto mirrored = mirror ? mirror->object<ZQNetworksModel>(QStringLiteral("networks"), true) : nullptr;
-            d.onApplicationDataLoaded(mirrored ? *mirrored : ZQNetworksModel());
+            if (mirrored)
+                d.onApplicationDataLoaded(*mirrored);
+            else
+                d.onApplicationDataLoaded(ZQNetworksModel());
             break;
         }
         case C::onApplicationConfigLoaded: d.onApplicationConfigLoaded(objectParam<TLVNConfig>(p, u"config")); break;
@@ -211,7 +214,10 @@ bool DelegateSlots::deliverSettings(const LinkEvent &event)
         // The callback gets the very object KestrovaXPC.settings hands out.
         const StateMirror *mirror = m_mirror.load();
         const auto mirrored = mirror ? mirror->object<ZQSettings>(QStringLiteral("settings"), false) : nullptr;
-        d.onUpdated(mirrored ? *mirrored : objectParam<ZQSettings>(event.params, u"settings"));
+        if (mirrored)
+            d.onUpdated(*mirrored);
+        else
+            d.onUpdated(objectParam<ZQSettings>(event.params, u"settings"));
     });
     return true;
 }
