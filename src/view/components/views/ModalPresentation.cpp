@@ -29,8 +29,11 @@ bool isModalViewControllerPresented()
         return false;
     const QList<QWidget *> presented = content->presentedViewControllers();
     for (const QWidget *controller : presented) {
-        if (controller->inherits("ModalViewController"))
-            return true;
+        for (const QMetaObject *meta = controller->metaObject(); meta; meta = meta->superClass()) {
+            const QLatin1String name(meta->className());
+            if (name == QLatin1String("ModalViewController") || name.endsWith(QLatin1String("::ModalViewController")))
+                return true;
+        }
     }
     return false;
 }

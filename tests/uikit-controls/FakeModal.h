@@ -1,0 +1,36 @@
+#pragma once
+
+#include "view/components/views/ModalPresentation.h"
+#include "view/components/views/NSViewControllerBase.h"
+
+#include <memory>
+
+// Stands in for the popover layer's modal host: only its class name matters to the kit.
+namespace fake {
+class ModalViewController : public NSViewControllerBase
+{
+    Q_OBJECT
+
+public:
+    using NSViewControllerBase::NSViewControllerBase;
+};
+} // namespace fake
+
+// A main window content controller that can present the fake modal.
+class ModalFixture
+{
+public:
+    ModalFixture()
+    {
+        MainContentController::set(&m_content);
+    }
+    ~ModalFixture() { MainContentController::set(nullptr); }
+
+    void open() { m_content.presentViewController(&m_modal); }
+    void close() { m_content.dismissViewController(&m_modal); }
+    NSViewControllerBase &content() { return m_content; }
+
+private:
+    NSViewControllerBase m_content;
+    fake::ModalViewController m_modal{&m_content};
+};
