@@ -1,9 +1,11 @@
+#include "shared/MainQueue.h"
 #include "shared/QtScheduler.h"
 #include "shared/TimeProvider.h"
 #include "support/FakeScheduler.h"
 
 #include <QtTest>
 
+#include <limits>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void timeProviderOverFakes();
     void realSchedulerFromAnotherThread();
     void realSchedulerCancelAndContext();
+    void runOnMainFromAnyThread();
 };
 
 void TestScheduler::fakeRunsInTimeOrder()
@@ -180,6 +183,20 @@ void TestScheduler::realSchedulerCancelAndContext()
     QCOMPARE(repeats, 3);
     QCOMPARE(cancelledRuns, 0);
     QCOMPARE(contextRuns, 0);
+}
+
+void TestScheduler::runOnMainFromAnyThread()
+{
+    QList<QThread *> threads;
+    std::thread worker([&] {
+        runOnMain(0.9, [&] { threads.append(QThread::currentThread()); });
+        runOnMain(-20, [&] { threads.append(QThread::currentThread()); });
+        runOnMain(std::numeric_limits<double>::quiet_NaN(), [&] { threads.append(QThread::currentThread()); });
+    });
+    worker.join();
+    QTRY_COMPARE(threads.size(), 3);
+    for (QThread *thread : threads)
+        QCOMPARE(thread, QCoreApplication::instance()->thread());
 }
 
 QTEST_GUILESS_MAIN(TestScheduler)
