@@ -180,7 +180,8 @@ void SimDaemon::onNewConnection()
             continue;
         }
         connect(client, &ClientConnection::messageReceived, this, &SimDaemon::onMessage);
-        connect(client, &ClientConnection::closed, this, &SimDaemon::onClosed);
+        // Queued: a connection may close while the client list is being walked.
+        connect(client, &ClientConnection::closed, this, &SimDaemon::onClosed, Qt::QueuedConnection);
         m_clients.append(client);
         simLog().info(QStringLiteral("Accepted %1").arg(client->label()));
     }
