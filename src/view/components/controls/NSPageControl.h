@@ -55,7 +55,10 @@ public:
     // What dot i shows now.
     DotLook dotLook(int index) const;
     // The running change animation, if any.
-    QVariantAnimation *changeAnimation() const { return m_animation; }
+    QVariantAnimation *changeAnimation() const
+    {
+        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data() : nullptr;
+    }
 
     QSize sizeHint() const override;
 

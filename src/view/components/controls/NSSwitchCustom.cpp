@@ -32,6 +32,8 @@ void NSSwitchCustom::setupView()
     m_backgroundView->setParent(this);
     m_backgroundView->show();
     m_thumbView->show();
+    // Rest the thumb at the off end until the owner sets the value.
+    m_thumbView->move(thumbPosition(false));
 }
 
 void NSSwitchCustom::setupBackgroundView()

@@ -60,7 +60,10 @@ public:
     NSViewLayerBacked *backgroundView() const { return m_backgroundView; }
     NSSwitchThumbView *thumbView() const { return m_thumbView; }
     // The running thumb animation, if any.
-    QPropertyAnimation *thumbAnimation() const { return m_animation; }
+    QPropertyAnimation *thumbAnimation() const
+    {
+        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data() : nullptr;
+    }
 
     // Where the thumb rests for a value.
     QPoint thumbPosition(bool on) const;

@@ -1,7 +1,0 @@
-#include <QtTest>
-class TestPlaceholder : public QObject
-{
-    Q_OBJECT
-};
-QTEST_MAIN(TestPlaceholder)
-#include "test_uikit_switch_dots.moc"
