@@ -325,6 +325,9 @@ private Q_SLOTS:
         client.send({{QStringLiteral("kind"), QStringLiteral("request")}, {QStringLiteral("id"), 41},
                      {QStringLiteral("method"), QStringLiteral("ping")}, {QStringLiteral("params"), QStringLiteral("x")}});
         QCOMPARE(errorCode(client.reply(41)), int(wire::MalformedRequest));
+        client.send({{QStringLiteral("kind"), QStringLiteral("request")}, {QStringLiteral("id"), QStringLiteral("x")},
+                     {QStringLiteral("method"), QStringLiteral("ping")}});
+        QCOMPARE(errorCode(client.reply(0)), int(wire::MalformedRequest));
         QCOMPARE(errorCode(client.call(QStringLiteral("setNetworkSetting"), {{QStringLiteral("item"), QStringLiteral("0")}})),
                  int(wire::MalformedRequest));
         QCOMPARE(errorCode(client.call(QStringLiteral("noSuchMethod"))), int(wire::UnknownMethod));

@@ -203,7 +203,8 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
     QString error;
     const bool parsed = wire::parseMessage(object, &message, &error);
     if (!parsed) {
-        if (message.kind == wire::MessageKind::Request && message.id > 0) {
+        // A request of the wrong shape is answered; its id is 0 when it could not be read.
+        if (message.kind == wire::MessageKind::Request) {
             simLog().warning(QStringLiteral("%1: malformed request %2: %3").arg(client->label()).arg(message.id).arg(error));
             client->send(wire::makeErrorReply(message.id, ErrorCode::MalformedRequest, error));
             return;
