@@ -10,6 +10,12 @@
 class FakeLinkScheduler : public daemonlink::LinkScheduler
 {
 public:
+    std::chrono::milliseconds now() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_now;
+    }
+
     TaskId schedule(std::chrono::milliseconds delay, std::function<void()> task) override
     {
         std::lock_guard lock(m_mutex);

@@ -1,13 +1,14 @@
 #include "platform/daemonlink/DaemonClient.h"
 
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/daemonlink/FrameWriter.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/NotificationCenter.h"
 
 #include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <algorithm>
@@ -28,9 +29,7 @@ logweave::Logger &log()
 struct Pending
 {
     ReplyHandler handler;
-    std::chrono::milliseconds timeout;
-    LinkScheduler::TaskId timer = 0;
-    bool written = false;
+    std::chrono::milliseconds deadline { 0 };
 };
 
 } // namespace
@@ -41,12 +40,15 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     explicit Core(DaemonClientOptions opts)
         : options(std::move(opts))
+        , scheduler(options.scheduler ? options.scheduler : std::make_shared<TimerScheduler>())
     {
     }
 
     DaemonClientOptions options;
+    std::shared_ptr<LinkScheduler> scheduler;
     QThread thread;
     StateMirror mirror;
+    FrameWriter writer;
 
     // Posting to the link thread.
     std::mutex postMutex;
@@ -59,14 +61,19 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     std::mutex sinkMutex;
     EventSink *sink = nullptr;
 
+    // Requests waiting for an answer and their time limits; any thread.
     mutable std::mutex pendingMutex;
     std::map<qint64, Pending> pending;
+    std::multimap<std::chrono::milliseconds, qint64> deadlines;
     qint64 nextId = 1;
+    qint64 firstIdOfConnection = 0;   // ids sent on the current connection start here
+    bool sweepArmed = false;           // a sweep is scheduled at sweepAt
+    std::chrono::milliseconds sweepAt { 0 };
 
     // Link thread only.
-    std::shared_ptr<LinkScheduler> scheduler;
     Phase phase = Phase::Idle;
     QLocalSocket *socket = nullptr;
+    QSocketNotifier *writeNotifier = nullptr;
     wire::FrameDecoder decoder;
     bool everConnected = false;
     bool helloIsReconnect = false;
@@ -74,8 +81,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     bool inEpisode = false;
     bool failedPosted = false;
     LinkScheduler::TaskId reconnectTask = 0;
-    qint64 minWrittenId = 0;
-    qint64 maxWrittenId = 0;
+    LinkScheduler::TaskId sweepTask = 0;
     std::vector<std::function<void()>> connectedCallbacks;
 
     bool post(std::function<void()> fn)
@@ -85,6 +91,16 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return false;
         QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
         return true;
+    }
+
+    // Runs fn on the link thread, holding the core only weakly.
+    void postWeak(void (Core::*fn)())
+    {
+        std::weak_ptr<Core> weak = weak_from_this();
+        post([weak, fn]() {
+            if (auto core = weak.lock())
+                ((*core).*fn)();
+        });
     }
 
     bool onLinkThread() const { return QThread::currentThread() == &thread; }
@@ -110,17 +126,21 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return std::nullopt;
         Pending taken = std::move(found->second);
         pending.erase(found);
+        auto [first, last] = deadlines.equal_range(taken.deadline);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == id) {
+                deadlines.erase(it);
+                break;
+            }
+        }
         return taken;
     }
 
+    // Completes a request once; later calls for the same id do nothing. Any thread.
     void finish(qint64 id, const RequestOutcome &outcome)
     {
         std::optional<Pending> entry = takePending(id);
-        if (!entry)
-            return;
-        if (entry->timer && scheduler)
-            scheduler->cancel(entry->timer);
-        if (entry->handler)
+        if (entry && entry->handler)
             entry->handler(outcome);
     }
 
@@ -130,49 +150,90 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         {
             std::lock_guard lock(pendingMutex);
             taken.swap(pending);
+            deadlines.clear();
+            sweepArmed = false;
+        }
+        if (sweepTask) {
+            scheduler->cancel(sweepTask);
+            sweepTask = 0;
         }
         for (auto &[id, entry] : taken) {
-            if (entry.timer && scheduler)
-                scheduler->cancel(entry.timer);
             if (entry.handler)
                 entry.handler(RequestOutcome::failure(code, message));
         }
     }
 
-    void write(qint64 id, const QByteArray &frame)
+    // Link thread: schedules the sweep for the earliest time limit.
+    void armSweep()
     {
-        if (phase != Phase::Connected || !socket) {
-            finish(id, RequestOutcome::failure(wire::NotConnected, QStringLiteral("daemon not connected")));
-            return;
-        }
-        std::chrono::milliseconds timeout;
+        std::chrono::milliseconds at;
         {
             std::lock_guard lock(pendingMutex);
-            const auto found = pending.find(id);
-            if (found == pending.end())
-                return; // already failed by a dropped connection
-            found->second.written = true;
-            timeout = found->second.timeout;
-        }
-        socket->write(frame);
-        minWrittenId = minWrittenId == 0 ? id : std::min(minWrittenId, id);
-        maxWrittenId = std::max(maxWrittenId, id);
-
-        std::weak_ptr<Core> weak = weak_from_this();
-        const LinkScheduler::TaskId timer = scheduler->schedule(timeout, [weak, id]() {
-            if (auto core = weak.lock()) {
-                core->post([weak, id]() {
-                    if (auto self = weak.lock())
-                        self->finish(id, RequestOutcome::failure(wire::TimedOut, QStringLiteral("no answer in time")));
-                });
+            if (deadlines.empty()) {
+                sweepArmed = false;
+                return;
             }
+            at = deadlines.begin()->first;
+            sweepArmed = true;
+            sweepAt = at;
+        }
+        if (sweepTask)
+            scheduler->cancel(sweepTask);
+        std::weak_ptr<Core> weak = weak_from_this();
+        const auto delay = std::max(std::chrono::milliseconds::zero(), at - scheduler->now());
+        sweepTask = scheduler->schedule(delay, [weak]() {
+            if (auto core = weak.lock())
+                core->postWeak(&Core::sweep);
         });
-        std::lock_guard lock(pendingMutex);
-        const auto found = pending.find(id);
-        if (found != pending.end())
-            found->second.timer = timer;
-        else
-            scheduler->cancel(timer);
+    }
+
+    // Link thread: fails the requests whose time limit passed.
+    void sweep()
+    {
+        sweepTask = 0;
+        const auto now = scheduler->now();
+        std::vector<qint64> expired;
+        {
+            std::lock_guard lock(pendingMutex);
+            sweepArmed = false;
+            for (auto it = deadlines.begin(); it != deadlines.end() && it->first <= now; ++it)
+                expired.push_back(it->second);
+        }
+        for (const qint64 id : expired)
+            finish(id, RequestOutcome::failure(wire::TimedOut, QStringLiteral("no answer in time")));
+        armSweep();
+    }
+
+    // ---- writing ------------------------------------------------------------------------------
+
+    void onWriteResult(FrameWriter::Result result)
+    {
+        if (result == FrameWriter::Result::Queued)
+            postWeak(&Core::enableWriteNotifier);
+        else if (result == FrameWriter::Result::Broken)
+            postWeak(&Core::dropAfterWriteFailure);
+    }
+
+    void enableWriteNotifier()
+    {
+        if (writeNotifier && writer.hasBacklog())
+            writeNotifier->setEnabled(true);
+    }
+
+    void flushBacklog()
+    {
+        const FrameWriter::Result result = writer.flush();
+        if (result == FrameWriter::Result::Broken) {
+            dropAfterWriteFailure();
+            return;
+        }
+        if (writeNotifier && result != FrameWriter::Result::Queued)
+            writeNotifier->setEnabled(false);
+    }
+
+    void dropAfterWriteFailure()
+    {
+        dropConnection(QStringLiteral("writing to the daemon failed"), true);
     }
 
     // ---- connection -------------------------------------------------------------------------
@@ -208,7 +269,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     void onSocketConnected()
     {
         codesign::PeerCredentials peer;
-        const QString problem = options.peerValidator.check(socket->socketDescriptor(), &peer);
+        const qintptr descriptor = socket->socketDescriptor();
+        const QString problem = options.peerValidator.check(descriptor, &peer);
         if (!problem.isEmpty()) {
             dropConnection(QStringLiteral("daemon peer refused: ") + problem, true);
             return;
@@ -216,10 +278,20 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         log().debug(label() + QStringLiteral("connected to daemon pid %1, sending hello").arg(peer.pid),
                     { logweave::Tag::XPC });
         phase = Phase::AwaitingSnapshot;
-        minWrittenId = 0;
-        maxWrittenId = 0;
-        socket->write(wire::encodeFrame(wire::makeHello(options.agentType, helloIsReconnect || everConnected,
-                                                        wire::kProtocolVersion)));
+        {
+            std::lock_guard lock(pendingMutex);
+            firstIdOfConnection = nextId;
+        }
+        writer.open(int(descriptor));
+        writeNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, context);
+        writeNotifier->setEnabled(false);
+        QObject::connect(writeNotifier, &QSocketNotifier::activated, context, [this]() { flushBacklog(); });
+        const FrameWriter::Result result = writer.write(wire::encodeFrame(
+            wire::makeHello(options.agentType, helloIsReconnect || everConnected, wire::kProtocolVersion)));
+        if (result == FrameWriter::Result::Queued)
+            writeNotifier->setEnabled(true);
+        else if (result != FrameWriter::Result::Written)
+            dropAfterWriteFailure();
     }
 
     void onReadyRead()
@@ -295,22 +367,24 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     void handleReply(const wire::Message &message)
     {
         bool known = false;
+        bool sentOnThisConnection = false;
         {
             std::lock_guard lock(pendingMutex);
-            const auto found = pending.find(message.id);
-            known = found != pending.end() && found->second.written;
+            known = pending.count(message.id) > 0;
+            sentOnThisConnection = message.id >= firstIdOfConnection && message.id < nextId;
         }
-        if (!known) {
-            if (message.id >= minWrittenId && message.id <= maxWrittenId && minWrittenId > 0) {
-                log().debug(label() + QStringLiteral("late reply to request %1 dropped").arg(message.id),
-                            { logweave::Tag::XPC });
-                return;
-            }
-            dropConnection(QStringLiteral("reply to unknown request %1").arg(message.id), true);
+        if (known) {
+            finish(message.id, message.ok ? RequestOutcome::success(message.result)
+                                          : RequestOutcome::failure(message.errorCode, message.errorMessage));
             return;
         }
-        finish(message.id, message.ok ? RequestOutcome::success(message.result)
-                                      : RequestOutcome::failure(message.errorCode, message.errorMessage));
+        if (sentOnThisConnection) {
+            // Answered already, or its time limit passed.
+            log().debug(label() + QStringLiteral("late reply to request %1 dropped").arg(message.id),
+                        { logweave::Tag::XPC });
+            return;
+        }
+        dropConnection(QStringLiteral("reply to unknown request %1").arg(message.id), true);
     }
 
     void handleEvent(const wire::Message &message)
@@ -340,6 +414,22 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             event.complete();
     }
 
+    void closeSocket(bool immediately)
+    {
+        writer.close();
+        delete std::exchange(writeNotifier, nullptr);
+        if (QLocalSocket *s = std::exchange(socket, nullptr)) {
+            QObject::disconnect(s, nullptr, context, nullptr);
+            s->abort();
+            if (immediately)
+                delete s;
+            else
+                s->deleteLater();
+        }
+        decoder.reset();
+        connected = false;
+    }
+
     // Closes the connection, fails pending requests and (unless stopping) schedules a reconnect.
     void dropConnection(const QString &reason, bool isFault)
     {
@@ -353,13 +443,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         else
             log().debug(label() + reason, { logweave::Tag::XPC });
 
-        if (QLocalSocket *s = std::exchange(socket, nullptr)) {
-            QObject::disconnect(s, nullptr, context, nullptr);
-            s->abort();
-            s->deleteLater();
-        }
-        decoder.reset();
-        connected = false;
+        closeSocket(false);
         if (phase != Phase::Stopped)
             phase = Phase::Idle;
         failAllPending(wire::ConnectionLost, QStringLiteral("connection to the daemon lost"));
@@ -388,12 +472,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         }
         std::weak_ptr<Core> weak = weak_from_this();
         reconnectTask = scheduler->schedule(delay, [weak]() {
-            if (auto core = weak.lock()) {
-                core->post([weak]() {
-                    if (auto self = weak.lock())
-                        self->connectNow();
-                });
-            }
+            if (auto core = weak.lock())
+                core->postWeak(&Core::connectNow);
         });
     }
 
@@ -404,16 +484,12 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             scheduler->cancel(reconnectTask);
             reconnectTask = 0;
         }
-        if (QLocalSocket *s = std::exchange(socket, nullptr)) {
-            QObject::disconnect(s, nullptr, context, nullptr);
-            s->abort();
-            delete s;
-        }
-        connected = false;
+        closeSocket(true);
         failAllPending(wire::ConnectionLost, QStringLiteral("daemon link stopped"));
         connectedCallbacks.clear();
     }
 
+    // Any thread: registers the request, then writes it straight to the socket.
     void sendRequest(const QString &method, const QJsonObject &params, ReplyHandler handler,
                      std::chrono::milliseconds timeout)
     {
@@ -429,32 +505,28 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return;
         }
         qint64 id = 0;
+        bool needSweep = false;
         {
             std::lock_guard lock(pendingMutex);
             id = nextId++;
-            pending.emplace(id, Pending { std::move(handler), timeout, 0, false });
+            const auto deadline = scheduler->now() + timeout;
+            pending.emplace(id, Pending { std::move(handler), deadline });
+            deadlines.emplace(deadline, id);
+            needSweep = !sweepArmed || deadline < sweepAt;
+            if (needSweep) {
+                sweepArmed = true;
+                sweepAt = deadline;
+            }
         }
-        QByteArray frame = wire::encodeFrame(wire::makeRequest(id, method, params));
-        if (frame.isEmpty()) {
-            auto self = shared_from_this();
-            auto fail = [self, id]() {
-                self->finish(id, RequestOutcome::failure(wire::InternalError, QStringLiteral("request too large")));
-            };
-            if (!post(fail))
-                fail();
-            return;
+        const QByteArray frame = wire::encodeFrame(wire::makeRequest(id, method, params));
+        const FrameWriter::Result result = frame.isEmpty() ? FrameWriter::Result::Closed : writer.write(frame);
+        if (result == FrameWriter::Result::Closed || result == FrameWriter::Result::Broken) {
+            finish(id, frame.isEmpty() ? RequestOutcome::failure(wire::InternalError, QStringLiteral("request too large"))
+                                       : RequestOutcome::failure(wire::ConnectionLost, QStringLiteral("daemon not connected")));
         }
-        if (onLinkThread()) {
-            write(id, frame);
-            return;
-        }
-        std::weak_ptr<Core> weak = weak_from_this();
-        const bool posted = post([weak, id, frame = std::move(frame)]() {
-            if (auto core = weak.lock())
-                core->write(id, frame);
-        });
-        if (!posted)
-            finish(id, RequestOutcome::failure(wire::NotConnected, QStringLiteral("daemon link stopped")));
+        onWriteResult(result);
+        if (needSweep)
+            postWeak(&Core::armSweep);
     }
 };
 
@@ -465,7 +537,6 @@ DaemonClient::DaemonClient(DaemonClientOptions options)
     core.thread.setObjectName(QStringLiteral("DaemonLink-") + core.options.name);
     core.context = new QObject;
     core.context->moveToThread(&core.thread);
-    core.scheduler = core.options.scheduler;
     core.thread.start();
 }
 
@@ -504,8 +575,6 @@ void DaemonClient::start(std::function<void()> onConnected, bool isReconnect)
         }
         if (!first)
             return;
-        if (!core->scheduler)
-            core->scheduler = std::make_shared<TimerScheduler>();
         core->helloIsReconnect = isReconnect;
         core->connectNow();
     });

@@ -19,6 +19,8 @@ public:
     using TaskId = quint64;
 
     virtual ~LinkScheduler() = default;
+    // Monotonic time of this scheduler's clock.
+    virtual std::chrono::milliseconds now() const = 0;
     virtual TaskId schedule(std::chrono::milliseconds delay, std::function<void()> task) = 0;
     // Unknown or already run tasks are ignored.
     virtual void cancel(TaskId id) = 0;
@@ -33,6 +35,7 @@ public:
     TimerScheduler(const TimerScheduler &) = delete;
     TimerScheduler &operator=(const TimerScheduler &) = delete;
 
+    std::chrono::milliseconds now() const override;
     TaskId schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
     void cancel(TaskId id) override;
 
