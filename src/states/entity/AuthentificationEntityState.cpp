@@ -63,7 +63,7 @@ bool AuthentificationEntityState::hasTexts(Case value)
 
 QString AuthentificationEntityState::description() const
 {
-    const auto withTexts = [this](const QString &name) {
+    const auto withTexts = [this](const QString &name) -> QString {
         return name + QStringLiteral(" title:") + leadingCharacters(m_title, kDescribedCharacters)
             + QStringLiteral(" message:") + leadingCharacters(m_message, kDescribedCharacters);
     };
