@@ -1,0 +1,139 @@
+#include "services/servicelayer/ConflictingAppsDetector.h"
+
+#include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <unistd.h>
+
+namespace {
+QString dateText(const std::optional<QDateTime> &date)
+{
+    return date ? date->toString(Qt::ISODateWithMs) : QStringLiteral("N/A");
+}
+
+QString describe(const QList<oqutilities::ProcessInfo> &processes)
+{
+    QStringList parts;
+    for (const auto &process : processes)
+        parts << QStringLiteral("%1 (%2)").arg(process.pid).arg(process.executable);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString ownExecutablePath()
+{
+    const QString resolved = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
+}
+} // namespace
+
+ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
+    : m_processTable(environment.processTable ? environment.processTable : std::make_shared<SystemProcessTable>())
+    , m_ownPid(environment.ownPid.value_or(qint32(QCoreApplication::applicationPid())))
+    , m_ownUid(environment.ownUid.value_or(qint64(getuid())))
+    , m_ownExecutable(environment.ownExecutable.value_or(ownExecutablePath()))
+    , m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID())
+    , m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs()))
+    , m_applicationIDOf(environment.applicationIDOf)
+{
+    if (!m_applicationIDOf) {
+        m_applicationIDOf = [](const QString &executable) {
+            return InstallManifest::read(QFileInfo(executable).absolutePath(), executable).applicationID;
+        };
+    }
+}
+
+bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const
+{
+    if (process.pid == m_ownPid)
+        return true;
+    // Only the user's own session counts, as on a desktop where each user runs their own copy.
+    if (process.uid != m_ownUid || process.executable.isEmpty())
+        return false;
+    if (process.executable == m_ownExecutable)
+        return true;
+    if (!m_bundleId || m_bundleId->isEmpty())
+        return false;
+    if (QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
+        return false;
+    return m_applicationIDOf(process.executable) == m_bundleId;
+}
+
+bool ConflictingAppsDetector::isConflictingAppsFound() const
+{
+    auto &log = logweave::uiLogger();
+    log.info(QStringLiteral("CA: Conflicting apps detection..."));
+
+    const std::optional<QDateTime> ownStart = m_processTable->startTime(m_ownPid);
+    log.info(QStringLiteral("CA: CurrentAppID: %1, launchDate: %2, kernelStart: %3")
+                 .arg(m_ownPid)
+                 .arg(dateText(ownStart), dateText(ownStart)));
+    if (!ownStart) {
+        log.info(QStringLiteral("CA: kernelStart unavailable — skipping main-bundle conflict check"));
+        return false;
+    }
+
+    const QList<oqutilities::ProcessInfo> processes = m_processTable->processes();
+    QList<oqutilities::ProcessInfo> candidates;
+    for (const auto &process : processes) {
+        if (isInstanceOfThisApplication(process))
+            candidates << process;
+    }
+    const QString bundleId = m_bundleId.value_or(QString());
+    log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") + describe(candidates));
+
+    QList<oqutilities::ProcessInfo> kept;
+    for (const auto &candidate : std::as_const(candidates)) {
+        bool keep = false;
+        if (candidate.pid == m_ownPid) {
+            keep = true;
+        } else {
+            const std::optional<QDateTime> start =
+                candidate.startTime ? candidate.startTime : m_processTable->startTime(candidate.pid);
+            if (!start)
+                keep = true;
+            else if (*start == *ownStart)
+                keep = candidate.pid <= m_ownPid;
+            else
+                keep = *start < *ownStart;
+        }
+        if (keep)
+            kept << candidate;
+    }
+    log.info(QStringLiteral("CA: Main app ID to compare: %1)").arg(bundleId));
+    log.info(QStringLiteral("CA: Found instances with current bundle after filtering: ") + describe(kept));
+
+    QStringList runningInstances;
+    for (const auto &instance : std::as_const(kept)) {
+        runningInstances << QStringLiteral("ExecutableURL = %1 & %2")
+                                .arg(instance.executable.isEmpty() ? QStringLiteral("N/A") : instance.executable)
+                                .arg(instance.pid);
+    }
+    log.info(QStringLiteral("CA: Count instances = %1, foundedRunningInstaces = %2")
+                 .arg(kept.size())
+                 .arg(runningInstances.join(QStringLiteral(" | "))));
+
+    QStringList matched;
+    for (const auto &process : processes) {
+        if (process.executable.isEmpty())
+            continue;
+        for (const HelperExecutable &helper : std::as_const(m_helpers)) {
+            if (!helper.bundleRelativePath.isEmpty() && process.executable.endsWith(helper.bundleRelativePath)) {
+                matched << process.executable;
+                break;
+            }
+        }
+    }
+
+    const bool conflict = kept.size() + matched.size() >= 2;
+    log.info(QStringLiteral("CA: Conflicting instances was found: ") +
+             (conflict ? QStringLiteral("true") : QStringLiteral("false")));
+    if (conflict) {
+        log.info(QStringLiteral("main: %1; utils: [%2]")
+                     .arg(describe(kept), matched.join(QStringLiteral(", "))));
+    }
+    return conflict;
+}
