@@ -182,6 +182,14 @@ private:
     CallLog &m_log;
 };
 
+ZQNetworkItem location(const QString &id, const QString &name)
+{
+    ZQNetworkItem item;
+    item.id = id;
+    item.name = name;
+    return item;
+}
+
 } // namespace
 
 class TestKestrovaXPC : public QObject
@@ -246,7 +254,7 @@ private Q_SLOTS:
             { QStringLiteral("recentUserEmail"), QStringLiteral("ana@example.com") },
             { QStringLiteral("featureFlags"), QJsonArray { 1 } },
             { QStringLiteral("vpnConnectedDateTime"), QStringLiteral("2024-05-01T12:00:00.000Z") },
-            { QStringLiteral("currentNetwork"), ZQNetworkItem { QStringLiteral("de-1"), QStringLiteral("Frankfurt") }.toJson() },
+            { QStringLiteral("currentNetwork"), location(QStringLiteral("de-1"), QStringLiteral("Frankfurt")).toJson() },
         });
         launch();
         QVERIFY(KestrovaXPC::isDaemonWorking());
@@ -389,7 +397,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QJsonObject>("params");
-        const ZQNetworkItem item { QStringLiteral("fr-2"), QStringLiteral("Paris") };
+        const ZQNetworkItem item = location(QStringLiteral("fr-2"), QStringLiteral("Paris"));
         int row = 0;
         QTest::newRow("setNetworkSetting") << row++ << QStringLiteral("setNetworkSetting")
                                            << QJsonObject { { QStringLiteral("item"), 1 }, { QStringLiteral("isOn"), true } };
@@ -416,7 +424,7 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(QJsonObject, params);
         launch();
-        const ZQNetworkItem item { QStringLiteral("fr-2"), QStringLiteral("Paris") };
+        const ZQNetworkItem item = location(QStringLiteral("fr-2"), QStringLiteral("Paris"));
         const std::vector<std::function<void()>> calls {
             [] { KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem::killSwitch, true); },
             [] { KestrovaXPC::setGeneralSetting(ZQSettingsGeneralItem::gatewayDNS, false); },
