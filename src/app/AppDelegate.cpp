@@ -1,0 +1,347 @@
+#include "app/AppDelegate.h"
+
+#include "app/ExceptionHandler.h"
+#include "app/LaunchAgentService.h"
+#include "app/LaunchEnvironment.h"
+#include "app/QuitController.h"
+#include "app/interfaces/AppCLIManaging.h"
+#include "app/interfaces/AppDaemonLink.h"
+#include "app/interfaces/AppNavigatorUIProtocol.h"
+#include "app/interfaces/AppServiceLayer.h"
+#include "models/settings/LocaleStorage.h"
+#include "models/settings/SettingsUserDefaults.h"
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "platform/session/SessionEventSource.h"
+#include "shared/GlobalConstants.h"
+#include "shared/MainQueue.h"
+#include "shared/UserDefaults.h"
+#include "states/DaemonStateAdapter.h"
+#include "states/GUIAppStateManager.h"
+#include "states/QAUISSOFailureNotifier.h"
+#include "states/UINavigationObserver.h"
+#include "states/XPCAnalyticsSender.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Analytics event types of the daemon link's list used here.
+constexpr int kAppStartedEventType = 7;
+constexpr int kSleepEventType = 34;
+constexpr int kWakeEventType = 35;
+
+} // namespace
+
+AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent) : QObject(parent), m_c(std::move(collaborators))
+{
+    // A: defaults for what was not injected, then the objects in their order.
+    if (!m_c.exceptionHandler)
+        m_c.exceptionHandler = &ExceptionHandler::shared();
+    if (!m_c.defaults)
+        m_c.defaults = &UserDefaults::standard();
+    if (!m_c.localeStorage)
+        m_c.localeStorage = &::localeStorage();
+    if (!m_c.scheduler)
+        m_c.scheduler = &Scheduler::main();
+    if (!m_c.preferredLanguages)
+        m_c.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
+    if (!m_c.runInBackground)
+        m_c.runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    if (!m_c.postToMain)
+        m_c.postToMain = [](std::function<void()> work) { runOnMain(0, std::move(work)); };
+    if (!m_c.exitProcess)
+        m_c.exitProcess = [] { QCoreApplication::exit(0); };
+
+    m_stateManager = std::make_shared<GUIAppStateManager>();
+
+    QuitController::Collaborators quit;
+    quit.link = m_c.link;
+    quit.navigator = [this] { return m_c.navigator.get(); };
+    quit.defaults = m_c.defaults;
+    quit.scheduler = m_c.scheduler;
+    quit.postToMain = m_c.postToMain;
+    quit.exitProcess = m_c.exitProcess;
+    quit.willTerminate = [this] { stopObserveLocalization(); };
+    m_quit = new QuitController(std::move(quit), this);
+
+    linguaset::Localizer::shared().setLocaleStorage(m_c.localeStorage);
+    chooseUILanguage();
+    enterPhase(Phase::constructed);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::enterPhase(Phase phase)
+{
+    m_phase = phase;
+    Q_EMIT phaseChanged(phase);
+}
+
+void AppDelegate::chooseUILanguage()
+{
+    const linguaset::AppLocale locale = m_c.localeStorage->chooseUILanguage(m_c.preferredLanguages());
+    linguaset::Localizer::shared().setLocale(locale);
+    if (m_c.link)
+        m_c.link->setupLocale(linguaset::localeCode(locale));
+}
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    // B: the callback URL arrives over the single-instance channel (handleCallbackURL).
+    if (m_c.setupNotifications)
+        m_c.setupNotifications();
+    enterPhase(Phase::urlHandlerReady);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // C
+    log().info(QStringLiteral("applicationDidFinishLaunching"));
+    m_c.cliManager->writeToCLILog(QStringLiteral("App launching finished -> Wrap main processing"));
+    const QString version = GlobalConstants::appVersion().isEmpty() ? QStringLiteral("Unknown version")
+                                                                    : GlobalConstants::appVersion();
+    const QString build = GlobalConstants::appBuildNumber().isEmpty() ? QStringLiteral("Unknown build")
+                                                                      : GlobalConstants::appBuildNumber();
+    log().info(QStringLiteral("Application version ") + version + QLatin1Char('.') + build
+               + QStringLiteral(", run path: ") + QCoreApplication::applicationDirPath());
+    log().info(QStringLiteral("Application pid: ") + QString::number(QCoreApplication::applicationPid()));
+    startObserveLocalization();
+
+    QPointer<AppDelegate> self(this);
+    m_c.exceptionHandler->initUncaughtExceptionsHandling([self](const QString &, const QString &) {
+        // The report goes nowhere beyond the forced quit.
+        if (self)
+            self->quit(AppQuitReason::forced);
+    });
+    if (m_c.launchEnvironment->isCLI()) {
+        log().info(QStringLiteral("CLI: suppressing console logging"));
+        m_c.cliManager->suppressConsoleLogging();
+    }
+    enterPhase(Phase::launched);
+    m_c.exceptionHandler->wrapMainProcessing([this] { mainProcessing(); });
+}
+
+void AppDelegate::mainProcessing()
+{
+    // D
+    m_c.cliManager->writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
+    log().info(QStringLiteral("wrapMainProcessing closure fired"));
+
+    const bool isCLI = m_c.launchEnvironment->isCLI();
+    const std::optional<CLIOperationAction> action = m_c.launchEnvironment->cliOperationAction();
+    const bool skipCheck = isCLI && action
+                           && (*action == CLIOperationAction::exit || *action == CLIOperationAction::delay
+                               || *action == CLIOperationAction::resetAgent
+                               || *action == CLIOperationAction::prepareForDowngrade);
+    log().info(QStringLiteral("isCLI: ") + boolText(isCLI) + QStringLiteral(", shouldSkipConfictingAppCheck: ")
+               + boolText(skipCheck));
+    if (!skipCheck) {
+        m_c.cliManager->writeToCLILog(QStringLiteral("Check conflicting apps"));
+        if (checkForConflictingInstances())
+            return;
+    } else {
+        m_c.cliManager->writeToCLILog(QStringLiteral("Skip check conflicting apps"));
+    }
+
+    if (m_c.serviceLayer)
+        m_c.serviceLayer->startHealthMonitor();
+    enterPhase(Phase::waitingForDaemon);
+    QPointer<AppDelegate> self(this);
+    auto post = m_c.postToMain;
+    m_c.link->launchClientXPCConnection(KestrovaAgentType::gui, false, [self, post] {
+        post([self] {
+            if (self)
+                self->onDaemonConnected();
+        });
+    });
+}
+
+bool AppDelegate::checkForConflictingInstances()
+{
+    // F
+    if (!m_c.serviceLayer || !m_c.serviceLayer->hasConflictingApps())
+        return false;
+    m_c.cliManager->printToConsole(QStringLiteral("Found conflicting app running => terminating"));
+    log().error(QStringLiteral("Found conflicting app running => terminating"));
+    m_c.cliManager->writeToCLILog(QStringLiteral(
+        "Found conflicting app running. If you are using CLI, please use command CLI's command exit or `killall`"));
+    quit(AppQuitReason::forced);
+    return true;
+}
+
+void AppDelegate::onDaemonConnected()
+{
+    // E, once per process.
+    if (m_connectedOnce)
+        return;
+    m_connectedOnce = true;
+    m_c.cliManager->writeToCLILog(QStringLiteral("XPC Connection established"));
+    log().info(QStringLiteral("XPC Connection established"));
+    m_c.cliManager->applyLaunchOptions();
+    setupStateManagement();
+    m_c.link->setupAppPath(QCoreApplication::applicationFilePath());
+    SettingsUserDefaults::registerDefaults(*m_c.defaults);
+    if (m_c.launchAgent) {
+        std::shared_ptr<LaunchAgentServiceProtocol> agent = m_c.launchAgent;
+        m_c.runInBackground([agent] {
+            agent->registerLaunchAgent();
+            agent->checkAndEnableAppAutoStartByDefault();
+        });
+    }
+    if (m_c.serviceLayer) {
+        m_c.serviceLayer->markAppLaunched();
+        log().info(QStringLiteral("ApplicationState: setup connection state callbacks"));
+        m_c.serviceLayer->setOnCurrentConnectionStateUpdated(
+            [this](XQVPNConnectionState state) { onConnectionStatusChanges(state); });
+    }
+    onConnectionStatusChanges(XQVPNConnectionState::disconnected);
+    if (m_c.serviceLayer)
+        m_c.serviceLayer->setup();
+    addWorkspaceObservers();
+
+    const bool tenantAwareness = m_c.link->shouldStartTenantAwarenessOnLaunch();
+    log().info(QStringLiteral("TA: Application Finish loading tenantAwareness state second property: ")
+               + boolText(tenantAwareness));
+    if (m_c.navigator) {
+        m_c.navigator->changeAppMode(AppMode::userAgent);
+        m_c.navigator->setLoggedOutControllerMode(tenantAwareness);
+    }
+    QPointer<AppDelegate> self(this);
+    m_c.scheduler->scheduleAfter(std::chrono::milliseconds(0), [self] {
+        if (self && self->m_c.navigator)
+            self->m_c.navigator->navigateToInitialUIOnLaunch();
+    }, this);
+    if (m_c.clearNotifications)
+        m_c.clearNotifications();
+    m_c.cliManager->startCLIIfNeeded();
+    m_c.link->sendAnalytics(AnalyticsEvent(0, kAppStartedEventType, AnalyticsContextOptions{}));
+    m_c.link->sendAnalytics(AnalyticsEvent::tzStartAgentApp());
+    enterPhase(Phase::connected);
+}
+
+void AppDelegate::setupStateManagement()
+{
+    // G
+    log().info(QStringLiteral("Setting up auth state management..."), {logweave::Tag::GUIState});
+    std::shared_ptr<AppNavigatorUIProtocol> navigator = m_c.navigator;
+    auto routes = [navigator]() -> AppNavigatorStateRoutes * { return navigator ? navigator->stateRoutes() : nullptr; };
+    DaemonStateAdapter::Neighbours adapterNeighbours;
+    adapterNeighbours.appNavigator = routes;
+    m_stateAdapter = DaemonStateAdapter::create(m_stateManager, std::make_shared<XPCAnalyticsSender>(),
+                                                m_c.ssoReLoginCoordinator, std::make_shared<QAUISSOFailureNotifier>(),
+                                                adapterNeighbours);
+    m_c.link->setLoginDelegate(m_stateAdapter);
+
+    UINavigationObserver::Neighbours navigationNeighbours;
+    std::shared_ptr<AppServiceLayer> services = m_c.serviceLayer;
+    navigationNeighbours.serviceLayer = [services] { return services ? services->stateServices() : nullptr; };
+    navigationNeighbours.appNavigator = routes;
+    QPointer<AppDelegate> self(this);
+    navigationNeighbours.appRouter = [self]() -> AppRouterSilentUpdate * { return self.data(); };
+    navigationNeighbours.scheduler = m_c.scheduler;
+    m_uiNavigationObserver = std::make_shared<UINavigationObserver>(navigationNeighbours);
+    m_stateManager->addObserver(m_uiNavigationObserver);
+    log().info(QStringLiteral("Auth state management ready"), {logweave::Tag::GUIState});
+}
+
+void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
+{
+    // H
+    log().info(QStringLiteral("ApplicationState: onConnectionStatusChanges..."));
+    if (m_c.serviceLayer)
+        m_c.serviceLayer->menuServiceConnectionStatusUpdated(state);
+    if (m_c.navigator)
+        m_c.navigator->statisticsConnectionStatusDidChange();
+    switch (state) {
+    case XQVPNConnectionState::disconnected:
+    case XQVPNConnectionState::connected:
+        if (m_c.navigator)
+            m_c.navigator->settingsVpnStatusChanged();
+        break;
+    case XQVPNConnectionState::connecting:
+        break;
+    case XQVPNConnectionState::reconnecting:
+        log().info(QStringLiteral("onConnectionStatusChanges -- default switch case: ") + xqVPNConnectionStateName(state));
+        break;
+    }
+}
+
+void AppDelegate::quit(AppQuitReason reason)
+{
+    m_quit->quit(reason);
+}
+
+bool AppDelegate::applicationShouldTerminate(bool systemQuit)
+{
+    return m_quit->terminationRequested(systemQuit);
+}
+
+void AppDelegate::startSilentUpdate()
+{
+    if (m_c.serviceLayer)
+        m_c.serviceLayer->startSilentUpdate();
+}
+
+void AppDelegate::handleCallbackURL(const QString &url)
+{
+    Q_EMIT callbackURLReceived(url);
+}
+
+void AppDelegate::activate()
+{
+    if (m_c.navigator)
+        m_c.navigator->openLastClosedWindow(false);
+}
+
+void AppDelegate::addWorkspaceObservers()
+{
+    if (!m_c.session)
+        return;
+    connect(m_c.session.get(), &SessionEventSource::systemWillPowerOff, this,
+            &AppDelegate::onMachineIsGoingToShutdownOrReboot);
+    connect(m_c.session.get(), &SessionEventSource::systemWillSleep, this, &AppDelegate::onAppIsAboutToEnterSleepMode);
+    connect(m_c.session.get(), &SessionEventSource::systemDidWake, this,
+            &AppDelegate::onAppIsAboutToAwakeFromSleepMode);
+}
+
+void AppDelegate::onMachineIsGoingToShutdownOrReboot()
+{
+    log().info(QStringLiteral("Going to shutdown/reboot, quit application"));
+    quit(AppQuitReason::forced);
+}
+
+void AppDelegate::onAppIsAboutToEnterSleepMode()
+{
+    log().info(QLocale().toString(QDateTime::currentDateTime()) + QStringLiteral(" onAppIsAboutToEnterSleepMode()"));
+    sendAnalytics(kSleepEventType);
+}
+
+void AppDelegate::onAppIsAboutToAwakeFromSleepMode()
+{
+    log().info(QLocale().toString(QDateTime::currentDateTime()) + QStringLiteral(" onAppIsAboutToAwakeFromSleepMode()"));
+    sendAnalytics(kWakeEventType);
+    log().info(QStringLiteral("UpdateService: Launch update on awake..."));
+    startSilentUpdate();
+}
+
+void AppDelegate::sendAnalytics(int type)
+{
+    if (m_c.link)
+        m_c.link->sendAnalytics(AnalyticsEvent(0, type, AnalyticsContextOptions{}));
+}

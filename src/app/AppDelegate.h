@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/AppQuitReason.h"
+#include "platform/localization/UILocalizableObserver.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
+#include "shared/Scheduler.h"
+#include "states/interfaces/AppRouterSilentUpdate.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AppCLIManaging;
+class AppDaemonLink;
+class AppNavigatorUIProtocol;
+class AppServiceLayer;
+class DaemonStateAdapter;
+class ExceptionHandler;
+class GUIAppStateManager;
+class LaunchAgentServiceProtocol;
+class LaunchEnvironment;
+class LocaleStorage;
+class QuitController;
+class SessionEventSource;
+class UINavigationObserver;
+class UserDefaults;
+class ZQSSOReLoginCoordinatorProtocol;
+
+// The application from construction to the first screen, and its reactions to the system's
+// lifecycle: construction (A), before launch (B), launch (C) with the guarded main processing
+// (D), and once the daemon link stands (E). Nothing of E runs before the link reports itself up.
+class AppDelegate : public QObject, public AppRouterSilentUpdate, public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    enum class Phase { constructed, urlHandlerReady, launched, waitingForDaemon, connected };
+    Q_ENUM(Phase)
+
+    struct Collaborators
+    {
+        std::shared_ptr<LaunchEnvironment> launchEnvironment;
+        std::shared_ptr<AppDaemonLink> link;
+        std::shared_ptr<AppNavigatorUIProtocol> navigator;
+        std::shared_ptr<AppCLIManaging> cliManager;
+        std::shared_ptr<AppServiceLayer> serviceLayer;
+        std::shared_ptr<LaunchAgentServiceProtocol> launchAgent;
+        std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator;
+        // Sleep, wake and power-off; none: not followed.
+        std::shared_ptr<SessionEventSource> session;
+        ExceptionHandler *exceptionHandler = nullptr; // default: the shared handler
+        UserDefaults *defaults = nullptr;             // default: the standard store
+        LocaleStorage *localeStorage = nullptr;       // default: the program-wide storage
+        Scheduler *scheduler = nullptr;               // default: the main scheduler
+        std::function<QStringList()> preferredLanguages;        // default: the system's
+        std::function<void(std::function<void()>)> runInBackground; // default: thread pool
+        std::function<void(std::function<void()>)> postToMain;      // default: main queue
+        std::function<void()> exitProcess;                          // default: exit(0)
+        std::function<void()> setupNotifications;
+        std::function<void()> clearNotifications;
+    };
+
+    explicit AppDelegate(Collaborators collaborators, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    Phase phase() const { return m_phase; }
+
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void mainProcessing();
+    void onDaemonConnected();
+    // True when another instance runs and the process is ending.
+    bool checkForConflictingInstances();
+    void setupStateManagement();
+    void onConnectionStatusChanges(XQVPNConnectionState state);
+    void chooseUILanguage();
+
+    // Router: quit and the silent update.
+    void quit(AppQuitReason reason);
+    void startSilentUpdate() override;
+    // A termination request; systemQuit when the session ends (SIGTERM). True: the process ends.
+    bool applicationShouldTerminate(bool systemQuit);
+
+    // Another process handed over a login callback URL, or asked to be shown.
+    void handleCallbackURL(const QString &url);
+    void activate();
+
+    void updateLocale() override {}
+
+    QuitController &quitController() { return *m_quit; }
+    std::shared_ptr<GUIAppStateManager> stateManager() const { return m_stateManager; }
+    AppNavigatorUIProtocol *appNavigator() const { return m_c.navigator.get(); }
+    LaunchEnvironment &launchEnvironment() const { return *m_c.launchEnvironment; }
+
+    void onMachineIsGoingToShutdownOrReboot();
+    void onAppIsAboutToEnterSleepMode();
+    void onAppIsAboutToAwakeFromSleepMode();
+
+Q_SIGNALS:
+    void phaseChanged(AppDelegate::Phase phase);
+    // The login callback URL; its checks are the URL handler's.
+    void callbackURLReceived(const QString &url);
+
+private:
+    void enterPhase(Phase phase);
+    void addWorkspaceObservers();
+    void sendAnalytics(int type);
+
+    Collaborators m_c;
+    Phase m_phase = Phase::constructed;
+    std::shared_ptr<GUIAppStateManager> m_stateManager;
+    std::shared_ptr<DaemonStateAdapter> m_stateAdapter;
+    std::shared_ptr<UINavigationObserver> m_uiNavigationObserver;
+    QuitController *m_quit = nullptr;
+    bool m_connectedOnce = false;
+};

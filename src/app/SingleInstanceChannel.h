@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running tray application per user: it listens on a local socket in a private folder
+// under XDG_RUNTIME_DIR. A later process hands it a login callback URL or an activation request
+// and then exits. Only peers of the same user are heard.
+class SingleInstanceChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class HandOverResult { delivered, noInstance, failed };
+    static constexpr qsizetype maximumRequestSize = 64 * 1024;
+
+    explicit SingleInstanceChannel(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
+    ~SingleInstanceChannel() override;
+
+    // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
+    static QString defaultSocketPath();
+
+    QString socketPath() const { return m_socketPath; }
+    // Starts listening; false when another instance answers on the socket or listening fails.
+    bool listen();
+    bool isListening() const;
+
+    // Hands a callback URL (or, without one, an activation request) to the running instance.
+    static HandOverResult handOver(const QString &socketPath, const std::optional<QString> &callbackURL,
+                                   int timeoutMs = 3000);
+
+    // The message a request travels in, and its reading; exposed for tests.
+    static QByteArray encodeRequest(const std::optional<QString> &callbackURL);
+    // Empty optional inside: activation. None: not a valid request.
+    static std::optional<std::optional<QString>> decodeRequest(const QByteArray &line);
+
+Q_SIGNALS:
+    void callbackURLReceived(const QString &url);
+    void activationRequested();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+
+    QString m_socketPath;
+    QLocalServer *m_server = nullptr;
+};

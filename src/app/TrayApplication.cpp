@@ -1,0 +1,102 @@
+#include "app/TrayApplication.h"
+
+#include "app/AppDelegate.h"
+#include "app/ConsoleCLIManager.h"
+#include "app/KestrovaDaemonLink.h"
+#include "app/LaunchAgentService.h"
+#include "app/LaunchEnvironment.h"
+#include "app/PendingSSOReLoginCoordinator.h"
+#include "app/QuitController.h"
+#include "app/SingleInstanceChannel.h"
+#include "app/StandaloneServiceLayer.h"
+#include "app/UnixSignalWatcher.h"
+#include "app/WindowlessNavigator.h"
+#include "platform/daemonlink/types/ZQEndpointConfig.h"
+#include "platform/logging/Logger.h"
+#include "platform/logging/LoggingBootstrap.h"
+#include "platform/session/SessionEventSource.h"
+#include "platform/utilities/Directories.h"
+#include "services/notifications/QAUINotifier.h"
+#include "shared/GlobalConstants.h"
+
+#include <QEvent>
+#include <QUrl>
+
+#include <csignal>
+
+TrayApplication::TrayApplication(int &argc, char **argv) : ExceptionGuardedApplication<QApplication>(argc, argv) {}
+
+bool TrayApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::Quit && m_quitRequestHandler && !m_quitRequestHandler()) {
+        event->ignore();
+        return true;
+    }
+    return ExceptionGuardedApplication<QApplication>::event(event);
+}
+
+std::optional<QString> callbackURLArgument(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments.at(i), QUrl::StrictMode);
+        if (url.isValid() && url.scheme().compare(ZQEndpointConfig::callbackScheme, Qt::CaseInsensitive) == 0)
+            return arguments.at(i);
+    }
+    return std::nullopt;
+}
+
+int runTrayApplication(int argc, char **argv)
+{
+    TrayApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    app.setApplicationName(GlobalConstants::appBundleID());
+    app.setApplicationDisplayName(GlobalConstants::appProductName());
+    app.setDesktopFileName(GlobalConstants::appBundleID());
+
+    const QString logs = oqutilities::Directories::logsDirectory();
+    if (!logs.isEmpty())
+        logweave::LoggingBootstrap::configure(logweave::LoggingSettings::load(), logs, QStringLiteral("ui"));
+
+    // A running instance takes the callback URL (or the activation) and this process ends,
+    // before anything could treat it as a conflicting instance.
+    const std::optional<QString> callbackURL = callbackURLArgument(app.arguments());
+    SingleInstanceChannel channel;
+    if (!channel.listen()) {
+        const auto result = SingleInstanceChannel::handOver(channel.socketPath(), callbackURL);
+        if (result == SingleInstanceChannel::HandOverResult::delivered)
+            return 0;
+        logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
+    }
+
+    auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
+    AppDelegate::Collaborators c;
+    c.launchEnvironment = environment;
+    c.link = std::make_shared<KestrovaDaemonLink>();
+    c.navigator = std::make_shared<WindowlessNavigator>();
+    c.cliManager = std::make_shared<ConsoleCLIManager>(environment);
+    c.serviceLayer = std::make_shared<StandaloneServiceLayer>();
+    c.launchAgent = std::make_shared<LaunchAgentService>();
+    c.ssoReLoginCoordinator = std::make_shared<PendingSSOReLoginCoordinator>();
+    c.session = SessionEventSource::shared();
+    c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
+    c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
+    AppDelegate delegate(std::move(c));
+
+    QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
+    QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate, &AppDelegate::activate);
+    app.setQuitRequestHandler([&delegate] { return delegate.applicationShouldTerminate(false); });
+
+    // The session ends the process with SIGTERM: a system quit.
+    UnixSignalWatcher signalWatcher({SIGTERM});
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
+                     [&delegate](int) { delegate.applicationShouldTerminate(true); });
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    if (callbackURL)
+        delegate.handleCallbackURL(*callbackURL);
+    // A forced quit during start-up (another instance, an exception) ends before the loop.
+    if (delegate.quitController().hasTerminated())
+        return 0;
+    return app.exec();
+}

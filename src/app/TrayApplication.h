@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/ExceptionHandler.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <optional>
+
+// The tray process's application object: exceptions escaping an event handler go to the
+// exception handler, and a quit request from the platform goes to the quit rules first.
+class TrayApplication : public ExceptionGuardedApplication<QApplication>
+{
+public:
+    TrayApplication(int &argc, char **argv);
+
+    // Answers whether the process may end; none: it may.
+    void setQuitRequestHandler(std::function<bool()> handler) { m_quitRequestHandler = std::move(handler); }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    std::function<bool()> m_quitRequestHandler;
+};
+
+// The login callback URL among the launch words (the scheme of the callback URLs), if any.
+std::optional<QString> callbackURLArgument(const QStringList &arguments);
+
+// Runs the tray application: hands a callback URL or an activation to a running instance and
+// returns 0 at once when one answers; otherwise starts up and runs the event loop.
+int runTrayApplication(int argc, char **argv);

@@ -1,0 +1,181 @@
+#include "app/SingleInstanceChannel.h"
+#include "app/TrayApplication.h"
+#include "support/TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void socketLivesInAPrivateRuntimeFolder();
+    void handOverBetweenProcesses_data();
+    void handOverBetweenProcesses();
+    void noInstanceAnswers();
+    void secondListenerIsRefused();
+    void staleSocketFileIsReplaced();
+    void requests_data();
+    void requests();
+    void callbackURLArgument_data();
+    void callbackURLArgument();
+
+private:
+    QString socketPath() const { return m_env->path(QStringLiteral("run/app/instance.sock")); }
+    int runPeer(const QStringList &args);
+
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void TestSingleInstance::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void TestSingleInstance::cleanup()
+{
+    m_env.reset();
+}
+
+int TestSingleInstance::runPeer(const QStringList &args)
+{
+    QProcess peer;
+    peer.start(qEnvironmentVariable("APP_TEST_PEER"), args);
+    if (!peer.waitForStarted(10000))
+        return -1;
+    // The listener answers from this process's event loop while the peer waits.
+    QDeadlineTimer deadline(30000);
+    while (peer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        peer.waitForFinished(20);
+    }
+    return peer.exitStatus() == QProcess::NormalExit ? peer.exitCode() : -2;
+}
+
+void TestSingleInstance::socketLivesInAPrivateRuntimeFolder()
+{
+    qputenv("XDG_RUNTIME_DIR", m_env->path(QStringLiteral("xdg-run")).toUtf8());
+    QDir().mkpath(m_env->path(QStringLiteral("xdg-run")));
+    const QString path = SingleInstanceChannel::defaultSocketPath();
+    QVERIFY(path.startsWith(m_env->path(QStringLiteral("xdg-run/"))));
+    SingleInstanceChannel channel(path);
+    QVERIFY(channel.listen());
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                     | QFile::WriteOther | QFile::ExeOther),
+             QFileDevice::Permissions());
+}
+
+void TestSingleInstance::handOverBetweenProcesses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("callback URL") << QStringLiteral("orvelquadevyse://login.example.com/callback?code=abc&state=1");
+    QTest::newRow("activation") << QString();
+}
+
+void TestSingleInstance::handOverBetweenProcesses()
+{
+    QFETCH(QString, url);
+    SingleInstanceChannel channel(socketPath());
+    QVERIFY(channel.listen());
+    QSignalSpy urls(&channel, &SingleInstanceChannel::callbackURLReceived);
+    QSignalSpy activations(&channel, &SingleInstanceChannel::activationRequested);
+
+    QStringList args{QStringLiteral("handover"), socketPath()};
+    if (!url.isEmpty())
+        args << url;
+    QCOMPARE(runPeer(args), 0);
+    if (url.isEmpty()) {
+        QCOMPARE(activations.size(), 1);
+        QCOMPARE(urls.size(), 0);
+    } else {
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.first().first().toString(), url);
+        QCOMPARE(activations.size(), 0);
+    }
+}
+
+void TestSingleInstance::noInstanceAnswers()
+{
+    QCOMPARE(runPeer({QStringLiteral("handover"), socketPath(), QStringLiteral("orvelquadevyse://x/callback")}), 2);
+}
+
+void TestSingleInstance::secondListenerIsRefused()
+{
+    SingleInstanceChannel first(socketPath());
+    QVERIFY(first.listen());
+    SingleInstanceChannel second(socketPath());
+    QVERIFY(!second.listen());
+    QVERIFY(first.isListening());
+}
+
+void TestSingleInstance::staleSocketFileIsReplaced()
+{
+    {
+        SingleInstanceChannel crashed(socketPath());
+        QVERIFY(crashed.listen());
+    }
+    QFileInfo(socketPath()).dir().mkpath(QStringLiteral("."));
+    QFile stale(socketPath());
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    SingleInstanceChannel channel(socketPath());
+    QVERIFY(channel.listen());
+}
+
+void TestSingleInstance::requests_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("url"); // empty: activation
+    QTest::newRow("url") << SingleInstanceChannel::encodeRequest(QStringLiteral("orvelquadevyse://a")) << true
+                         << QStringLiteral("orvelquadevyse://a");
+    QTest::newRow("activate") << SingleInstanceChannel::encodeRequest(std::nullopt) << true << QString();
+    QTest::newRow("not json") << QByteArray("hello\n") << false << QString();
+    QTest::newRow("unknown request") << QByteArray("{\"request\":\"quit\"}\n") << false << QString();
+    QTest::newRow("url not text") << QByteArray("{\"request\":\"callbackURL\",\"url\":5}\n") << false << QString();
+    QTest::newRow("too long") << QByteArray(SingleInstanceChannel::maximumRequestSize + 1, ' ') << false << QString();
+}
+
+void TestSingleInstance::requests()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QFETCH(QString, url);
+    const auto decoded = SingleInstanceChannel::decodeRequest(line);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid)
+        QCOMPARE(decoded->value_or(QString()), url);
+}
+
+void TestSingleInstance::callbackURLArgument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+    const QString app = QStringLiteral("viviredavar");
+    QTest::newRow("none") << QStringList{app} << QString();
+    QTest::newRow("callback") << QStringList{app, QStringLiteral("orvelquadevyse://login.x.com/callback?code=1")}
+                              << QStringLiteral("orvelquadevyse://login.x.com/callback?code=1");
+    QTest::newRow("scheme case") << QStringList{app, QStringLiteral("OrvelQuadeVyse://x/callback")}
+                                 << QStringLiteral("OrvelQuadeVyse://x/callback");
+    QTest::newRow("other scheme") << QStringList{app, QStringLiteral("https://x/callback")} << QString();
+    QTest::newRow("program path ignored") << QStringList{QStringLiteral("orvelquadevyse://x")} << QString();
+}
+
+void TestSingleInstance::callbackURLArgument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    QCOMPARE(::callbackURLArgument(args).value_or(QString()), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"

@@ -1,0 +1,330 @@
+#include "AppDoubles.h"
+
+#include "app/AppDelegate.h"
+#include "app/ExceptionHandler.h"
+#include "app/LaunchEnvironment.h"
+#include "app/QuitController.h"
+#include "models/settings/LocaleStorage.h"
+#include "platform/localization/Localizer.h"
+#include "shared/UserDefaults.h"
+#include "support/FakeScheduler.h"
+#include "support/TestEnvironment.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void nothingOfTheConnectedPhaseBeforeTheLinkStands();
+    void connectedPhaseRunsInOrderOnce();
+    void conflictCheck_data();
+    void conflictCheck();
+    void exceptionInMainProcessingStopsTheLaunch();
+    void connectionStatesReachTheirListeners();
+    void lifecycleEvents();
+    void uiLanguage_data();
+    void uiLanguage();
+
+private:
+    struct Fixture
+    {
+        Journal journal = std::make_shared<QStringList>();
+        std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>(journal);
+        std::shared_ptr<FakeServiceLayer> services = std::make_shared<FakeServiceLayer>(journal);
+        std::shared_ptr<FakeSessionEvents> session = std::make_shared<FakeSessionEvents>();
+        FakeScheduler scheduler;
+        std::unique_ptr<ExceptionHandler> exceptions;
+        QStringList exceptionLines;
+        int exits = 0;
+        std::unique_ptr<AppDelegate> delegate;
+
+        QStringList since(qsizetype index) const { return journal->mid(index); }
+    };
+    std::unique_ptr<Fixture> makeFixture(const QStringList &words = {},
+                                         std::optional<CLIOperationAction> action = std::nullopt,
+                                         QStringList preferred = {});
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<LocaleStorage> m_localeStorage;
+};
+
+void TestStartup::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_defaults = std::make_unique<UserDefaults>(m_env->path(QStringLiteral("defaults.ini")));
+    m_localeStorage = std::make_unique<LocaleStorage>(*m_defaults);
+}
+
+void TestStartup::cleanup()
+{
+    linguaset::Localizer::shared().setLocaleStorage(nullptr);
+    m_localeStorage.reset();
+    m_defaults.reset();
+    m_env.reset();
+}
+
+std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList &words,
+                                                                std::optional<CLIOperationAction> action,
+                                                                QStringList preferred)
+{
+    auto f = std::make_unique<Fixture>();
+    Fixture *raw = f.get();
+    f->exceptions = std::make_unique<ExceptionHandler>([raw](const QString &line) { raw->exceptionLines << line; });
+    LaunchEnvironment::Engine engine;
+    engine.defineOperation = [action](const QStringList &) {
+        return action.value_or(CLIOperationAction::placeholderHelp);
+    };
+    AppDelegate::Collaborators c;
+    c.launchEnvironment = std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
+    c.link = f->link;
+    c.navigator = std::make_shared<FakeNavigator>(f->journal);
+    c.cliManager = std::make_shared<FakeCLIManager>(f->journal);
+    c.serviceLayer = f->services;
+    c.launchAgent = std::make_shared<FakeLaunchAgent>(f->journal);
+    c.session = f->session;
+    c.exceptionHandler = f->exceptions.get();
+    c.defaults = m_defaults.get();
+    c.localeStorage = m_localeStorage.get();
+    c.scheduler = &f->scheduler;
+    c.preferredLanguages = [preferred] { return preferred; };
+    c.runInBackground = [](std::function<void()> work) { work(); };
+    c.postToMain = [](std::function<void()> work) { work(); };
+    c.exitProcess = [raw] { ++raw->exits; };
+    c.setupNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.setup")); };
+    c.clearNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.clear")); };
+    f->delegate = std::make_unique<AppDelegate>(std::move(c));
+    return f;
+}
+
+void TestStartup::nothingOfTheConnectedPhaseBeforeTheLinkStands()
+{
+    auto f = makeFixture();
+    QCOMPARE(f->delegate->phase(), AppDelegate::Phase::constructed);
+    f->delegate->applicationWillFinishLaunching();
+    QCOMPARE(f->delegate->phase(), AppDelegate::Phase::urlHandlerReady);
+    const qsizetype start = f->journal->size();
+    f->delegate->applicationDidFinishLaunching();
+    f->scheduler.advance(std::chrono::minutes(5));
+
+    QCOMPARE(f->delegate->phase(), AppDelegate::Phase::waitingForDaemon);
+    const QStringList expected{
+        QStringLiteral("cli.log:App launching finished -> Wrap main processing"),
+        QStringLiteral("cli.log:Wrap Main processing finished -> Connect to daemon"),
+        QStringLiteral("cli.log:Check conflicting apps"),
+        QStringLiteral("services.hasConflictingApps"),
+        QStringLiteral("services.startHealthMonitor"),
+        QStringLiteral("link.connect(0)"),
+    };
+    QCOMPARE(f->since(start), expected);
+    QCOMPARE(f->exits, 0);
+}
+
+void TestStartup::connectedPhaseRunsInOrderOnce()
+{
+    auto f = makeFixture();
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    QVERIFY(f->link->connectCompletion);
+    const qsizetype start = f->journal->size();
+    f->link->connectCompletion();
+    // The first screen is chosen after the connected phase has finished.
+    QVERIFY(!f->journal->contains(QStringLiteral("nav.navigateToInitialUIOnLaunch")));
+    f->scheduler.runDue();
+
+    const QStringList expected{
+        QStringLiteral("cli.log:XPC Connection established"),
+        QStringLiteral("cli.applyLaunchOptions"),
+        QStringLiteral("link.setLoginDelegate"),
+        QStringLiteral("link.setupAppPath"),
+        QStringLiteral("agent.register"),
+        QStringLiteral("agent.enable"),
+        QStringLiteral("services.markAppLaunched"),
+        QStringLiteral("services.setOnCurrentConnectionStateUpdated"),
+        QStringLiteral("services.menu(disconnected)"),
+        QStringLiteral("nav.statistics"),
+        QStringLiteral("nav.settings"),
+        QStringLiteral("services.setup"),
+        QStringLiteral("nav.changeAppMode(0)"),
+        QStringLiteral("nav.setLoggedOutControllerMode"),
+        QStringLiteral("notifier.clear"),
+        QStringLiteral("cli.startCLIIfNeeded"),
+        QStringLiteral("link.analytics(7)"),
+        QStringLiteral("link.analytics(%1)").arg(AnalyticsEvent::tzStartAgentApp().type),
+        QStringLiteral("nav.navigateToInitialUIOnLaunch"),
+    };
+    QCOMPARE(f->since(start), expected);
+    QCOMPARE(f->delegate->phase(), AppDelegate::Phase::connected);
+    QVERIFY(m_defaults->registeredDefault(QStringLiteral("appWillReconnect")).isValid());
+
+    // A regained link does not run the phase again.
+    const qsizetype after = f->journal->size();
+    f->link->connectCompletion();
+    f->scheduler.runDue();
+    QCOMPARE(f->journal->size(), after);
+}
+
+void TestStartup::conflictCheck_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("action"); // -1: no command
+    QTest::addColumn<bool>("conflicting");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("tray, alone") << QStringList{} << -1 << false << true << false;
+    QTest::newRow("tray, another instance") << QStringList{} << -1 << true << true << true;
+    QTest::newRow("launch options only") << QStringList{QStringLiteral("-USE_STAGING_ENV")}
+                                         << int(CLIOperationAction::placeholderHelp) << true << true << true;
+    QTest::newRow("status command, another instance")
+        << QStringList{QStringLiteral("status")} << int(CLIOperationAction::vpnStatus) << true << true << true;
+    QTest::newRow("exit command skips the check")
+        << QStringList{QStringLiteral("exit")} << int(CLIOperationAction::exit) << true << false << false;
+    QTest::newRow("delay command skips the check")
+        << QStringList{QStringLiteral("delay")} << int(CLIOperationAction::delay) << true << false << false;
+    QTest::newRow("reset command skips the check")
+        << QStringList{QStringLiteral("reset")} << int(CLIOperationAction::resetAgent) << true << false << false;
+    QTest::newRow("downgrade command skips the check") << QStringList{QStringLiteral("downgrade")}
+                                                       << int(CLIOperationAction::prepareForDowngrade) << true << false
+                                                       << false;
+}
+
+void TestStartup::conflictCheck()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, action);
+    QFETCH(bool, conflicting);
+    QFETCH(bool, checked);
+    QFETCH(bool, quits);
+
+    auto f = makeFixture(words, action < 0 ? std::nullopt : std::optional(CLIOperationAction(action)));
+    f->services->conflicting = conflicting;
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    f->scheduler.runDue();
+
+    QCOMPARE(f->journal->contains(QStringLiteral("services.hasConflictingApps")), checked);
+    QCOMPARE(f->journal->contains(checked ? QStringLiteral("cli.log:Check conflicting apps")
+                                          : QStringLiteral("cli.log:Skip check conflicting apps")),
+             true);
+    QCOMPARE(f->journal->contains(QStringLiteral("cli.print:Found conflicting app running => terminating")), quits);
+    QCOMPARE(f->exits, quits ? 1 : 0);
+    // A forced quit does not ask the daemon, and nothing after the check runs.
+    QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
+    QCOMPARE(f->journal->contains(QStringLiteral("link.connect(0)")), !quits);
+    const bool cli = action >= 0 && action != int(CLIOperationAction::placeholderHelp);
+    QCOMPARE(f->journal->contains(QStringLiteral("cli.suppressConsoleLogging")), cli);
+}
+
+void TestStartup::exceptionInMainProcessingStopsTheLaunch()
+{
+    auto f = makeFixture();
+    f->link->loggedIn = true;
+    f->services->onConflictCheck = [] { throw std::runtime_error("detection failed"); };
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    f->scheduler.runDue();
+
+    QCOMPARE(f->exceptionLines.size(), 3);
+    QCOMPARE(f->exceptionLines.at(0), QStringLiteral("Uncaught exception intercepted: std::runtime_error"));
+    QVERIFY(!f->exceptionLines.at(1).isEmpty());
+    QCOMPARE(f->exceptionLines.at(2), QStringLiteral("detection failed"));
+    QVERIFY(!f->journal->contains(QStringLiteral("link.connect(0)")));
+    QCOMPARE(f->exits, 1);
+    QVERIFY(m_defaults->boolValue(QStringLiteral("appWillReconnect")));
+}
+
+void TestStartup::connectionStatesReachTheirListeners()
+{
+    auto f = makeFixture();
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    f->link->connectCompletion();
+    QVERIFY(f->services->connectionCallback);
+
+    const struct
+    {
+        XQVPNConnectionState state;
+        QStringList expected;
+    } cases[] = {
+        {XQVPNConnectionState::connected,
+         {QStringLiteral("services.menu(connected)"), QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
+        {XQVPNConnectionState::connecting, {QStringLiteral("services.menu(connecting)"), QStringLiteral("nav.statistics")}},
+        {XQVPNConnectionState::reconnecting,
+         {QStringLiteral("services.menu(reconnecting)"), QStringLiteral("nav.statistics")}},
+        {XQVPNConnectionState::disconnected,
+         {QStringLiteral("services.menu(disconnected)"), QStringLiteral("nav.statistics"),
+          QStringLiteral("nav.settings")}},
+    };
+    for (const auto &c : cases) {
+        const qsizetype start = f->journal->size();
+        f->services->connectionCallback(c.state);
+        QCOMPARE(f->since(start), c.expected);
+    }
+}
+
+void TestStartup::lifecycleEvents()
+{
+    auto f = makeFixture();
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    // Before the link stands nobody follows the session.
+    f->session->firePowerOff();
+    QCOMPARE(f->exits, 0);
+    f->link->connectCompletion();
+    f->scheduler.runDue();
+
+    qsizetype start = f->journal->size();
+    f->session->fireSleep();
+    QCOMPARE(f->since(start), QStringList{QStringLiteral("link.analytics(34)")});
+    for (int i = 0; i < 2; ++i) {
+        start = f->journal->size();
+        f->session->fireWake();
+        QCOMPARE(f->since(start),
+                 (QStringList{QStringLiteral("link.analytics(35)"), QStringLiteral("services.startSilentUpdate")}));
+    }
+    f->link->loggedIn = true;
+    f->session->firePowerOff();
+    QCOMPARE(f->exits, 1);
+    QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
+    QVERIFY(m_defaults->boolValue(QStringLiteral("appWillReconnect")));
+}
+
+void TestStartup::uiLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("stored choice") << QStringLiteral("de") << QStringList{QStringLiteral("fr-FR")} << QStringLiteral("de");
+    QTest::newRow("unknown stored, preferred") << QStringLiteral("xx") << QStringList{QStringLiteral("fr-FR")}
+                                               << QStringLiteral("fr");
+    QTest::newRow("preferred region variant") << QString() << QStringList{QStringLiteral("it_CH")} << QStringLiteral("it");
+    QTest::newRow("only the first preferred counts")
+        << QString() << QStringList{QStringLiteral("pt-BR"), QStringLiteral("es")} << QStringLiteral("en");
+    QTest::newRow("no preferred languages") << QString() << QStringList{} << QStringLiteral("en");
+}
+
+void TestStartup::uiLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, preferred);
+    QFETCH(QString, expected);
+    if (!stored.isEmpty())
+        m_defaults->setValue(stored, QStringLiteral("selectedLanguage"));
+    auto f = makeFixture({}, std::nullopt, preferred);
+    QCOMPARE(linguaset::Localizer::shared().languageCode(), expected);
+    QVERIFY(f->journal->contains(QStringLiteral("link.setupLocale(") + expected + u')'));
+    // The choice is not written back.
+    QCOMPARE(m_defaults->string(QStringLiteral("selectedLanguage")),
+             stored.isEmpty() ? std::nullopt : std::optional(stored));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
