@@ -1,0 +1,22 @@
+#include "platform/session/SessionEventSource.h"
+
+#include "platform/logging/Logger.h"
+#include "platform/session/LogindSessionEvents.h"
+
+#include <QDBusConnection>
+
+std::shared_ptr<SessionEventSource> SessionEventSource::create(const QDBusConnection &systemBus)
+{
+    if (LogindSessionEvents::isPresent(systemBus))
+        return std::make_shared<LogindSessionEvents>(systemBus);
+    logweave::uiLogger().info(QStringLiteral("SessionEvents: logind is not reachable; sleep, wake, power-off and "
+                                             "screen lock are not followed"),
+                              {logweave::Tag::System});
+    return std::make_shared<NullSessionEventSource>();
+}
+
+std::shared_ptr<SessionEventSource> SessionEventSource::shared()
+{
+    static std::shared_ptr<SessionEventSource> source = create(QDBusConnection::systemBus());
+    return source;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/updateservice/EventMonitorProtocol.h"
+#include "shared/TimeProvider.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class IdleTimeSource;
+class SessionEventSource;
+
+// Where the event monitor learns of activity.
+struct EventMonitorSources
+{
+    // Session-wide input (the desktop's idle time), polled every inputPollInterval.
+    std::shared_ptr<IdleTimeSource> idleTime;
+    // Sleep, wake and screen lock.
+    std::shared_ptr<SessionEventSource> session;
+    std::shared_ptr<TimeProviderProtocol> timeProvider;
+    // Input to this application's own windows counts as activity too.
+    bool watchApplicationInput = true;
+
+    // The process-wide desktop sources and the real clock.
+    static EventMonitorSources system();
+};
+
+// Reports activity of the kinds asked for. mouseKeyboard: the session's idle time going down
+// between two polls, or input to our own windows. When the session's idle time cannot be told,
+// every poll counts as activity, so nobody is taken for idle while working in other
+// applications. Sleep, wake and screen lock come from the session source. Main thread only.
+class EventMonitor : public QObject, public EventMonitorProtocol
+{
+    Q_OBJECT
+
+public:
+    static constexpr double inputPollInterval = 2.0;
+
+    explicit EventMonitor(EventTypes eventTypes, OnActivityDetected onActivityDetected = {},
+                          EventMonitorSources sources = EventMonitorSources::system());
+    ~EventMonitor() override;
+
+    EventTypes eventTypes() const override { return m_eventTypes; }
+    void setOnActivityDetected(OnActivityDetected callback) override;
+    void startMonitoring() override;
+    void stopMonitoring() override;
+
+    bool isRunning() const { return m_inputTimer != nullptr || !m_connections.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pollSessionInput();
+    void setupSystemObservers();
+    void removeSystemObservers();
+    void report(EventType type);
+
+    EventTypes m_eventTypes;
+    OnActivityDetected m_onActivityDetected;
+    EventMonitorSources m_sources;
+    std::shared_ptr<TimerProtocol> m_inputTimer;
+    QPointer<QObject> m_filteredApplication;
+    QList<QMetaObject::Connection> m_connections;
+    double m_lastPollTime = 0;
+    double m_lastApplicationInputReport = -1;
+    bool m_unknownIdleTimeLogged = false;
+};

@@ -1,0 +1,174 @@
+#include "services/updateservice/IdleManager.h"
+
+#include "platform/logging/Logger.h"
+#include "services/updateservice/LogText.h"
+
+#include <optional>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+} // namespace
+
+std::shared_ptr<TimeProviderProtocol> IdleManager::defaultTimeProvider()
+{
+    return std::make_shared<SystemTimeProvider>();
+}
+
+IdleManager::IdleManager(std::shared_ptr<EventMonitorProtocol> eventMonitor, double idleTimeout,
+                         std::shared_ptr<TimeProviderProtocol> timeProvider, OnIdleStateChanged onIdleStateChanged,
+                         std::shared_ptr<MeetingDetector> meetingDetector)
+    : m_eventMonitor(std::move(eventMonitor))
+    , m_timeProvider(timeProvider ? std::move(timeProvider) : defaultTimeProvider())
+    , m_meetingDetector(std::move(meetingDetector))
+    , m_onIdleStateChanged(std::move(onIdleStateChanged))
+    , m_idleTimeout(idleTimeout)
+    , m_self(std::make_shared<IdleManager *>(this))
+{
+    std::weak_ptr<IdleManager *> weak = m_self;
+    m_eventMonitor->setOnActivityDetected([weak](EventType type) {
+        if (auto self = weak.lock())
+            (*self)->handleActivity(type);
+    });
+    log().info(QStringLiteral("IdleManager: Initialized with eventTypes: ") + eventTypesText(m_eventMonitor->eventTypes()) +
+               QStringLiteral(", idleTimeout: ") + updatelog::number(idleTimeout));
+}
+
+IdleManager::~IdleManager()
+{
+    log().info(QStringLiteral("IdleManager: deinit"));
+    stopMonitoring();
+    m_self.reset();
+    m_eventMonitor->setOnActivityDetected({});
+}
+
+void IdleManager::reconfigure(bool enabled, double idleTimeout)
+{
+    log().info(QStringLiteral("IdleManager: Reconfiguring - enabled: ") + updatelog::boolText(enabled) +
+               QStringLiteral(", idleTimeout: ") + updatelog::number(idleTimeout));
+    m_idleTimeout = idleTimeout;
+}
+
+void IdleManager::setOnIdleStateChanged(OnIdleStateChanged callback)
+{
+    m_onIdleStateChanged = std::move(callback);
+}
+
+void IdleManager::startMonitoring()
+{
+    if (!(m_idleTimeout > 0)) {
+        log().warning(QStringLiteral("IdleManager: Cannot start monitoring - idleTimeout is not set or zero"));
+        return;
+    }
+    log().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") + updatelog::number(m_idleTimeout) +
+               QStringLiteral("s"));
+    m_eventMonitor->startMonitoring();
+    m_lastActivityTime = m_timeProvider->currentTime();
+    m_isCurrentlyIdle = false;
+    m_isMonitoring = true;
+    startPeriodicCheck();
+}
+
+void IdleManager::stopMonitoring()
+{
+    m_eventMonitor->stopMonitoring();
+    if (m_checkTimer) {
+        m_checkTimer->invalidate();
+        m_checkTimer.reset();
+    }
+    m_isMonitoring = false;
+}
+
+void IdleManager::startPeriodicCheck()
+{
+    if (m_checkTimer)
+        m_checkTimer->invalidate();
+    std::weak_ptr<IdleManager *> weak = m_self;
+    m_checkTimer = m_timeProvider->scheduledTimer(checkInterval, true, [weak](TimerProtocol &) {
+        if (auto self = weak.lock())
+            (*self)->check();
+    });
+}
+
+void IdleManager::handleActivity(EventType type)
+{
+    switch (type) {
+    case EventType::systemSleep:
+    case EventType::screenLock:
+        log().info(QStringLiteral("IdleManager: System sleep/screen lock detected - pausing idle detection"));
+        m_isIdleDetectionPaused = true;
+        return;
+    case EventType::systemWake:
+    case EventType::screenUnlock:
+        log().info(QStringLiteral(
+            "IdleManager: System wake/screen unlock detected - resuming idle detection and resetting timer"));
+        m_isIdleDetectionPaused = false;
+        m_lastActivityTime = m_timeProvider->currentTime();
+        break;
+    case EventType::mouseKeyboard:
+    case EventType::mediaActivity:
+        if (m_isIdleDetectionPaused)
+            return;
+        m_lastActivityTime = m_timeProvider->currentTime();
+        break;
+    }
+    if (m_isCurrentlyIdle) {
+        m_isCurrentlyIdle = false;
+        report(false);
+    }
+}
+
+void IdleManager::check()
+{
+    if (m_isIdleDetectionPaused) {
+        log().debug(QStringLiteral("IdleManager: Idle detection is paused - skipping check"));
+        return;
+    }
+    const double elapsed = m_timeProvider->currentTime() - m_lastActivityTime;
+    const bool shouldBeIdle = elapsed >= m_idleTimeout;
+    log().debug(QStringLiteral("IdleManager: Time since last activity: ") + updatelog::number(elapsed) +
+                QStringLiteral("s, should be idle: ") + updatelog::boolText(shouldBeIdle));
+    if (!shouldBeIdle || m_isCurrentlyIdle)
+        return;
+
+    if (m_eventMonitor->eventTypes().contains(EventType::mediaActivity)) {
+        std::optional<MeetingApplicationType> inMeeting;
+        if (isMeetingRunning(MeetingApplicationType::teams))
+            inMeeting = MeetingApplicationType::teams;
+        else if (isMeetingRunning(MeetingApplicationType::zoom))
+            inMeeting = MeetingApplicationType::zoom;
+        if (inMeeting) {
+            log().info(QStringLiteral("Idle, but ") + meetingApplicationDescription(*inMeeting) +
+                       QStringLiteral(" meeting is running - skipping idle transition"));
+            return;
+        }
+    }
+
+    m_isCurrentlyIdle = true;
+    log().info(QStringLiteral("IdleManager: Transitioning to idle state"));
+    report(true);
+}
+
+bool IdleManager::isMeetingRunning(MeetingApplicationType app)
+{
+    if (!m_meetingDetector)
+        return false;
+    int count = 0;
+    const bool running = m_meetingDetector->isMeetingRunning(app, &count);
+    log().info(QStringLiteral(" ") + meetingApplicationDescription(app) + QStringLiteral(" app is on meeting: ") +
+               updatelog::boolText(running) + QStringLiteral(" (UDP ports: ") + QString::number(count) +
+               QStringLiteral(")"));
+    return running;
+}
+
+void IdleManager::report(bool idle)
+{
+    // A copy: the callback may replace itself.
+    OnIdleStateChanged callback = m_onIdleStateChanged;
+    if (callback)
+        callback(idle);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/idle/IdleTimeSource.h"
+#include "platform/session/SessionEventSource.h"
+#include "services/updateservice/EventMonitorProtocol.h"
+#include "services/updateservice/MeetingDetector.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariantMap>
+
+#include <memory>
+
+// Event monitor driven by the test.
+class FakeEventMonitor : public EventMonitorProtocol
+{
+public:
+    explicit FakeEventMonitor(EventTypes types) : m_types(std::move(types)) {}
+
+    EventTypes eventTypes() const override { return m_types; }
+    void setOnActivityDetected(OnActivityDetected callback) override { m_callback = std::move(callback); }
+    void startMonitoring() override { ++starts; running = true; }
+    void stopMonitoring() override { ++stops; running = false; }
+
+    void emitActivity(EventType type)
+    {
+        if (m_callback)
+            m_callback(type);
+    }
+
+    int starts = 0;
+    int stops = 0;
+    bool running = false;
+
+private:
+    EventTypes m_types;
+    OnActivityDetected m_callback;
+};
+
+// A process table of meeting applications with settable UDP socket counts.
+struct FakeProcessTable
+{
+    struct Process
+    {
+        qint32 pid;
+        QString executable;
+        int udpSockets;
+    };
+    QList<Process> processes;
+    int listCalls = 0;
+
+    std::shared_ptr<MeetingDetector> detector()
+    {
+        return std::make_shared<MeetingDetector>(
+            [this] {
+                ++listCalls;
+                QList<QVariantMap> list;
+                for (const Process &process : processes)
+                    list << QVariantMap{{QStringLiteral("pid"), process.pid},
+                                        {QStringLiteral("executable"), process.executable}};
+                // Entries without a path or pid are skipped.
+                list << QVariantMap{{QStringLiteral("pid"), 77}};
+                list << QVariantMap{{QStringLiteral("executable"), QStringLiteral("/opt/zoom/zoom")}};
+                return list;
+            },
+            [this](qint32 pid, int family) {
+                if (family != 2)
+                    return 0;
+                for (const Process &process : processes) {
+                    if (process.pid == pid)
+                        return process.udpSockets;
+                }
+                return 0;
+            });
+    }
+};
+
+// Session events raised by the test.
+class FakeSessionEvents : public SessionEventSource
+{
+    Q_OBJECT
+
+public:
+    using SessionEventSource::SessionEventSource;
+    bool isAvailable() const override { return true; }
+    bool isScreenLocked() const override { return false; }
+};
+
+// Idle time answered by the test; none means unknown.
+class FakeIdleTimeSource : public IdleTimeSource
+{
+public:
+    QString name() const override { return QStringLiteral("fake"); }
+    std::optional<std::chrono::milliseconds> sessionIdleTime() override
+    {
+        ++calls;
+        return idle;
+    }
+
+    std::optional<std::chrono::milliseconds> idle;
+    int calls = 0;
+};

@@ -1,0 +1,255 @@
+#include "platform/idle/DBusIdleTimeSource.h"
+#include "platform/idle/IdleTimeSource.h"
+#include "platform/session/LogindSessionEvents.h"
+#include "platform/session/SessionEventSource.h"
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
+
+} // namespace
+
+// logind's manager as the private bus offers it.
+class FakeLogindManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public Q_SLOTS:
+    QDBusObjectPath GetSessionByPID(uint pid)
+    {
+        Q_UNUSED(pid);
+        return QDBusObjectPath(sessionPath);
+    }
+    QDBusObjectPath GetSession(const QString &id)
+    {
+        Q_UNUSED(id);
+        return QDBusObjectPath(sessionPath);
+    }
+};
+
+class FakeMutterIdleMonitor : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
+
+public Q_SLOTS:
+    qulonglong GetIdletime() { return 4321; }
+};
+
+// Answers GetSessionIdleTime, or refuses it like desktops that own the name without it.
+class FakeScreenSaver : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    bool supported = true;
+
+public Q_SLOTS:
+    uint GetSessionIdleTime()
+    {
+        if (!supported)
+            sendErrorReply(QDBusError::NotSupported, QStringLiteral("not supported"));
+        return 1234;
+    }
+};
+
+class TestUpdateDesktopDbus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void withoutServicesFallsBackQuietly();
+    void logindEventsReachTheSource();
+    void signalsFromOthersAreIgnored();
+    void idleSourceChoice_data();
+    void idleSourceChoice();
+
+private:
+    void serve(const QString &service, const QString &path, QObject *object);
+
+    TestEnvironment m_environment;
+    QThread m_thread;
+    QDBusConnection m_fake{QString()};
+    QList<QObject *> m_objects;
+    QStringList m_services;
+    QStringList m_paths;
+};
+
+void TestUpdateDesktopDbus::initTestCase()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("no session bus (run under dbus-run-session)");
+    // The fakes answer from their own thread and connection, so blocking calls from the
+    // main thread are served.
+    m_fake = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-desktop"));
+    QVERIFY(m_fake.isConnected());
+    m_thread.start();
+}
+
+void TestUpdateDesktopDbus::cleanupTestCase()
+{
+    m_thread.quit();
+    m_thread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
+}
+
+void TestUpdateDesktopDbus::cleanup()
+{
+    for (const QString &service : std::as_const(m_services))
+        m_fake.unregisterService(service);
+    m_services.clear();
+    for (const QString &path : std::as_const(m_paths))
+        m_fake.unregisterObject(path);
+    m_paths.clear();
+    for (QObject *object : std::as_const(m_objects))
+        object->deleteLater();
+    m_objects.clear();
+}
+
+void TestUpdateDesktopDbus::serve(const QString &service, const QString &path, QObject *object)
+{
+    object->moveToThread(&m_thread);
+    m_objects << object;
+    QVERIFY(m_fake.registerObject(path, object, QDBusConnection::ExportAllSlots));
+    m_paths << path;
+    QVERIFY(m_fake.registerService(service));
+    m_services << service;
+}
+
+void TestUpdateDesktopDbus::withoutServicesFallsBackQuietly()
+{
+    const std::shared_ptr<SessionEventSource> session = SessionEventSource::create(QDBusConnection::sessionBus());
+    QVERIFY(!session->isAvailable());
+    QVERIFY(dynamic_cast<NullSessionEventSource *>(session.get()));
+    const std::shared_ptr<IdleTimeSource> idle = IdleTimeSource::create(QDBusConnection::sessionBus());
+    QCOMPARE(idle->name(), QStringLiteral("none"));
+    QVERIFY(!idle->sessionIdleTime());
+
+    // A disconnected bus gives the same.
+    const QDBusConnection none(QStringLiteral("no-such-connection"));
+    QVERIFY(!SessionEventSource::create(none)->isAvailable());
+    QCOMPARE(IdleTimeSource::create(none)->name(), QStringLiteral("none"));
+}
+
+void TestUpdateDesktopDbus::logindEventsReachTheSource()
+{
+    serve(LogindSessionEvents::serviceName(), LogindSessionEvents::managerPath(), new FakeLogindManager);
+    const std::shared_ptr<SessionEventSource> source = SessionEventSource::create(QDBusConnection::sessionBus());
+    auto *logind = dynamic_cast<LogindSessionEvents *>(source.get());
+    QVERIFY(logind);
+    QCOMPARE(logind->sessionPath(), sessionPath);
+
+    QSignalSpy sleep(source.get(), &SessionEventSource::systemWillSleep);
+    QSignalSpy wake(source.get(), &SessionEventSource::systemDidWake);
+    QSignalSpy powerOff(source.get(), &SessionEventSource::systemWillPowerOff);
+    QSignalSpy locked(source.get(), &SessionEventSource::screenLocked);
+    QSignalSpy unlocked(source.get(), &SessionEventSource::screenUnlocked);
+
+    auto send = [this](const QString &path, const QString &interface, const QString &name, QVariantList arguments) {
+        QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+        signal.setArguments(arguments);
+        QVERIFY(m_fake.send(signal));
+    };
+    const QString manager = LogindSessionEvents::managerInterface();
+    const QString session = LogindSessionEvents::sessionInterface();
+    send(LogindSessionEvents::managerPath(), manager, QStringLiteral("PrepareForSleep"), {true});
+    QTRY_COMPARE(sleep.size(), 1);
+    send(LogindSessionEvents::managerPath(), manager, QStringLiteral("PrepareForSleep"), {false});
+    QTRY_COMPARE(wake.size(), 1);
+    send(LogindSessionEvents::managerPath(), manager, QStringLiteral("PrepareForShutdown"), {true});
+    QTRY_COMPARE(powerOff.size(), 1);
+
+    // Lock and LockedHint tell the same change once.
+    send(sessionPath, session, QStringLiteral("Lock"), {});
+    QTRY_COMPARE(locked.size(), 1);
+    QVERIFY(source->isScreenLocked());
+    send(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+         {session, QVariantMap{{QStringLiteral("LockedHint"), true}}, QStringList()});
+    send(sessionPath, session, QStringLiteral("Unlock"), {});
+    QTRY_COMPARE(unlocked.size(), 1);
+    QCOMPARE(locked.size(), 1);
+    send(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+         {session, QVariantMap{{QStringLiteral("LockedHint"), true}}, QStringList()});
+    QTRY_COMPARE(locked.size(), 2);
+    QCOMPARE(sleep.size(), 1);
+    QCOMPARE(wake.size(), 1);
+}
+
+void TestUpdateDesktopDbus::signalsFromOthersAreIgnored()
+{
+    serve(LogindSessionEvents::serviceName(), LogindSessionEvents::managerPath(), new FakeLogindManager);
+    LogindSessionEvents source(QDBusConnection::sessionBus());
+    QSignalSpy sleep(&source, &SessionEventSource::systemWillSleep);
+    QSignalSpy wake(&source, &SessionEventSource::systemDidWake);
+
+    // Any client of the bus can send a signal with logind's path and interface.
+    const QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("spoofer"));
+    QDBusMessage spoof = QDBusMessage::createSignal(LogindSessionEvents::managerPath(),
+                                                    LogindSessionEvents::managerInterface(),
+                                                    QStringLiteral("PrepareForSleep"));
+    spoof << true;
+    QVERIFY(QDBusConnection(other).send(spoof));
+    QDBusMessage genuine = QDBusMessage::createSignal(LogindSessionEvents::managerPath(),
+                                                      LogindSessionEvents::managerInterface(),
+                                                      QStringLiteral("PrepareForSleep"));
+    genuine << false;
+    QVERIFY(m_fake.send(genuine));
+    QTRY_COMPARE(wake.size(), 1);
+    QCOMPARE(sleep.size(), 0);
+    QDBusConnection::disconnectFromBus(QStringLiteral("spoofer"));
+}
+
+void TestUpdateDesktopDbus::idleSourceChoice_data()
+{
+    QTest::addColumn<bool>("mutter");
+    QTest::addColumn<int>("screenSaver"); // 0 absent, 1 answers, 2 owns the name but refuses
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<qint64>("idleMs");
+    QTest::newRow("mutter first") << true << 1 << QStringLiteral("mutter") << qint64(4321);
+    QTest::newRow("screen saver") << false << 1 << QStringLiteral("screensaver") << qint64(1234);
+    QTest::newRow("screen saver without the method") << false << 2 << QStringLiteral("none") << qint64(-1);
+}
+
+void TestUpdateDesktopDbus::idleSourceChoice()
+{
+    QFETCH(bool, mutter);
+    QFETCH(int, screenSaver);
+    QFETCH(QString, chosen);
+    QFETCH(qint64, idleMs);
+
+    if (mutter) {
+        const DBusIdleTimeSource::Endpoint endpoint = DBusIdleTimeSource::mutter();
+        serve(endpoint.service, endpoint.path, new FakeMutterIdleMonitor);
+    }
+    if (screenSaver > 0) {
+        auto *fake = new FakeScreenSaver;
+        fake->supported = screenSaver == 1;
+        const DBusIdleTimeSource::Endpoint endpoint = DBusIdleTimeSource::screenSaver();
+        serve(endpoint.service, endpoint.path, fake);
+    }
+    const std::shared_ptr<IdleTimeSource> source = IdleTimeSource::create(QDBusConnection::sessionBus());
+    QCOMPARE(source->name(), chosen);
+    const std::optional<std::chrono::milliseconds> idle = source->sessionIdleTime();
+    QCOMPARE(idle ? qint64(idle->count()) : qint64(-1), idleMs);
+}
+
+QTEST_GUILESS_MAIN(TestUpdateDesktopDbus)
+#include "test_update_desktop_dbus.moc"

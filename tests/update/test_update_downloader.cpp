@@ -1,0 +1,408 @@
+#include "TestHttpServer.h"
+
+#include "services/updateservice/AUDownloader.h"
+#include "shared/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QByteArray packageBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = seed;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class RecordingDelegate : public AUDownloaderDelegate
+{
+public:
+    void didChangeState(AUDownloaderState state) override { states << state; }
+    void didChangeProgress(double value) override { progress << value; }
+
+    bool ended() const
+    {
+        return states.contains(AUDownloaderState::ready) || states.contains(AUDownloaderState::failedToDownload);
+    }
+
+    QList<AUDownloaderState> states;
+    QList<double> progress;
+};
+
+const QByteArray etagA = "\"pkg-a-1\"";
+
+} // namespace
+
+// Runs the event loop until the downloader reports ready or failed.
+#define WAIT_FOR_END() QTRY_VERIFY_WITH_TIMEOUT(m_delegate.ended(), 15000)
+
+class TestUpdateDownloader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void downloadsAndRecordsTheLink();
+    void interruptedTransfers_data();
+    void interruptedTransfers();
+    void resumeDataLeftByEarlierProcess_data();
+    void resumeDataLeftByEarlierProcess();
+    void cancelOnPurposeIsNotAFailure();
+    void refusedLinks_data();
+    void refusedLinks();
+    void redirects_data();
+    void redirects();
+    void localFileLinkIsMoved();
+    void unknownSizeCompletesWithoutProgress();
+    void verifiesThePackage();
+
+private:
+    std::unique_ptr<AUDownloader> makeDownloader();
+
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<UserDefaults> m_store;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<AUDownloader> m_downloader;
+    RecordingDelegate m_delegate;
+    QByteArray m_content;
+    QString m_destination;
+};
+
+void TestUpdateDownloader::init()
+{
+    m_environment = std::make_unique<TestEnvironment>();
+    m_store = std::make_unique<UserDefaults>(m_environment->path(QStringLiteral("settings.ini")));
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->isListening());
+    m_content = packageBytes(256 * 1024, 7);
+    m_server->setFile("/a.zip", {m_content, etagA, {}, true, true, {}});
+    m_server->setFile("/b.zip", {packageBytes(200 * 1024, 9), "\"pkg-b-1\"", {}, true, true, {}});
+    m_destination = m_environment->path(QStringLiteral("destination/package.zip"));
+    m_delegate = RecordingDelegate();
+    m_downloader = makeDownloader();
+}
+
+void TestUpdateDownloader::cleanup()
+{
+    m_downloader.reset();
+    m_server.reset();
+    m_store.reset();
+    m_environment.reset();
+}
+
+std::unique_ptr<AUDownloader> TestUpdateDownloader::makeDownloader()
+{
+    AUDownloaderOptions options;
+    options.linkPolicy.allowHttpOnLoopback = true;
+    options.privateDirectory = m_environment->path(QStringLiteral("private/update"));
+    options.store = m_store.get();
+    auto downloader = std::make_unique<AUDownloader>(m_destination, options);
+    downloader->setDelegate(&m_delegate);
+    return downloader;
+}
+
+void TestUpdateDownloader::downloadsAndRecordsTheLink()
+{
+    const QString link = m_server->url("/a.zip").toString();
+    m_downloader->downloadUpdate(link);
+    QCOMPARE(m_downloader->state(), AUDownloaderState::downloading);
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states,
+             (QList<AUDownloaderState>{AUDownloaderState::idle, AUDownloaderState::downloading,
+                                       AUDownloaderState::ready}));
+    QCOMPARE(readFile(m_destination), m_content);
+    QCOMPARE(m_downloader->latestDownloadedVersionLink(), std::optional(link));
+    QCOMPARE(m_store->string(QStringLiteral("latestDownloadedVersionLink")), std::optional(link));
+    QVERIFY(!m_downloader->currentDownloadLink());
+    QCOMPARE(m_delegate.progress.last(), 1.0);
+    QVERIFY(!QFile::exists(m_downloader->resumeStore().resumeDataPath()));
+    QVERIFY(!QFile::exists(m_downloader->resumeStore().partialPath()));
+    // The private folder is the user's alone.
+    QCOMPARE(QFileInfo(m_downloader->resumeStore().directory()).permissions() & 0x0077, QFileDevice::Permissions());
+
+    const QHash<QByteArray, QByteArray> headers = m_server->requests.value(0).headers;
+    QVERIFY(!headers.contains("range"));
+    QCOMPARE(headers.value("cache-control"), QByteArray("no-cache"));
+    QCOMPARE(headers.value("accept-encoding"), QByteArray("identity"));
+
+    QVERIFY(m_downloader->versionFileEqualAndDownloaded(link));
+    QVERIFY(!m_downloader->versionFileEqualAndDownloaded(m_server->url("/b.zip").toString()));
+    m_downloader->deleteDownloadedUpdate();
+    QVERIFY(!m_downloader->isUpdateDownloaded());
+    QVERIFY(!m_downloader->versionFileEqualAndDownloaded(link));
+}
+
+void TestUpdateDownloader::interruptedTransfers_data()
+{
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::addColumn<bool>("supportsRanges");
+    QTest::addColumn<QList<qint64>>("cuts");
+    QTest::addColumn<bool>("changeAfterFirst");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<bool>("ready");
+
+    const QByteArray date = "Wed, 01 May 2024 10:00:00 GMT";
+    QTest::newRow("one cut resumes with the entity tag")
+        << etagA << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200, 206} << true;
+    QTest::newRow("three cuts resume with the date")
+        << QByteArray() << date << true << QList<qint64>{1000, 50000, 100} << false << QList<int>{200, 206, 206, 206}
+        << true;
+    QTest::newRow("weak tag falls back to the date")
+        << QByteArray("W/\"weak\"") << date << true << QList<qint64>{4096} << false << QList<int>{200, 206} << true;
+    QTest::newRow("server without ranges restarts cleanly")
+        << etagA << QByteArray() << false << QList<qint64>{100000} << false << QList<int>{200, 200} << true;
+    QTest::newRow("changed package on the server restarts cleanly")
+        << etagA << QByteArray() << true << QList<qint64>{100000} << true << QList<int>{200, 200} << true;
+    QTest::newRow("fourth cut fails")
+        << etagA << QByteArray() << true << QList<qint64>{1000, 1000, 1000, 1000} << false
+        << QList<int>{200, 206, 206, 206} << false;
+    QTest::newRow("no validator: failed, not waiting forever")
+        << QByteArray() << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200} << false;
+    QTest::newRow("weak tag alone cannot resume")
+        << QByteArray("W/\"weak\"") << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200}
+        << false;
+    QTest::newRow("cut before any byte without resume data")
+        << etagA << QByteArray() << true << QList<qint64>{0} << false << QList<int>{200} << false;
+}
+
+void TestUpdateDownloader::interruptedTransfers()
+{
+    QFETCH(QByteArray, etag);
+    QFETCH(QByteArray, lastModified);
+    QFETCH(bool, supportsRanges);
+    QFETCH(QList<qint64>, cuts);
+    QFETCH(bool, changeAfterFirst);
+    QFETCH(QList<int>, statuses);
+    QFETCH(bool, ready);
+
+    m_server->setFile("/a.zip", {m_content, etag, lastModified, supportsRanges, true, {}});
+    m_server->cutAfter = cuts;
+    QByteArray expected = m_content;
+    if (changeAfterFirst) {
+        expected = packageBytes(300 * 1024, 11);
+        m_server->onRequest = [this, expected](int index) {
+            if (index == 1) {
+                m_server->file("/a.zip").content = expected;
+                m_server->file("/a.zip").etag = "\"pkg-a-2\"";
+            }
+        };
+    }
+
+    m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    QList<int> seen;
+    for (const TestHttpServer::Request &request : std::as_const(m_server->requests))
+        seen << request.status;
+    QCOMPARE(seen, statuses);
+    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    QCOMPARE(m_delegate.states.count(AUDownloaderState::failedToDownload), ready ? 0 : 1);
+
+    if (ready) {
+        QCOMPARE(readFile(m_destination), expected);
+        QCOMPARE(m_downloader->resumeAttemptCount(), 0);
+        QVERIFY(!QFile::exists(m_downloader->resumeStore().resumeDataPath()));
+        // Every resumed request asked for the bytes after those kept, tied to the validator.
+        for (qsizetype i = 1; i < m_server->requests.size(); ++i) {
+            const auto &headers = m_server->requests[i].headers;
+            QVERIFY(headers.value("range").startsWith("bytes="));
+            QVERIFY(!headers.value("if-range").isEmpty());
+            QVERIFY(!headers.value("if-range").startsWith("W/"));
+        }
+        for (double value : std::as_const(m_delegate.progress))
+            QVERIFY(value >= 0.0 && value <= 1.0);
+    } else {
+        QVERIFY(!m_downloader->isUpdateDownloaded());
+        QVERIFY(!m_downloader->latestDownloadedVersionLink());
+    }
+}
+
+void TestUpdateDownloader::resumeDataLeftByEarlierProcess_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("resumes");
+    QTest::newRow("same link resumes") << QByteArray("/a.zip") << true;
+    QTest::newRow("changed link starts afresh") << QByteArray("/b.zip") << false;
+}
+
+void TestUpdateDownloader::resumeDataLeftByEarlierProcess()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(bool, resumes);
+
+    // An earlier process lost its connection on every try and left its resume point.
+    m_server->cutAfter = {60000, 0, 0, 0};
+    m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::failedToDownload);
+    QVERIFY(QFile::exists(m_downloader->resumeStore().resumeDataPath()));
+    QCOMPARE(m_downloader->resumeStore().partialSize(), 60000);
+    m_downloader.reset();
+
+    m_server->requests.clear();
+    m_delegate = RecordingDelegate();
+    m_downloader = makeDownloader();
+    m_downloader->downloadUpdate(m_server->url(path).toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
+    QCOMPARE(m_server->requests.size(), 1);
+    const TestHttpServer::Request &request = m_server->requests.first();
+    QCOMPARE(request.headers.value("range"), resumes ? QByteArray("bytes=60000-") : QByteArray());
+    QCOMPARE(request.status, resumes ? 206 : 200);
+    // Never the old link's bytes stored as the new package.
+    QCOMPARE(readFile(m_destination), m_server->file(path).content);
+}
+
+void TestUpdateDownloader::cancelOnPurposeIsNotAFailure()
+{
+    const QString link = m_server->url("/a.zip").toString();
+    m_server->stallAfter = 10000;
+    m_downloader->downloadUpdate(link);
+    QTRY_VERIFY(!m_delegate.progress.isEmpty() && qRound(m_delegate.progress.last() * m_content.size()) == 10000);
+
+    // The same link again while it runs changes nothing.
+    m_downloader->downloadUpdate(link);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_server->requests.size(), 1);
+
+    m_downloader->cancelUpdateDownload();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::idle);
+    QVERIFY(!m_delegate.states.contains(AUDownloaderState::failedToDownload));
+    QVERIFY(!m_downloader->currentDownloadLink());
+
+    // The kept bytes carry on later.
+    m_server->stallAfter = -1;
+    m_downloader->downloadUpdate(link);
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
+    QCOMPARE(m_server->requests.last().headers.value("range"), QByteArray("bytes=10000-"));
+    QCOMPARE(readFile(m_destination), m_content);
+}
+
+void TestUpdateDownloader::refusedLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("not a link") << QStringLiteral("update package");
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/a.zip");
+    QTest::newRow("http off the loopback") << QStringLiteral("http://updates.invalid/a.zip");
+    QTest::newRow("https without host") << QStringLiteral("https:///a.zip");
+}
+
+void TestUpdateDownloader::refusedLinks()
+{
+    QFETCH(QString, link);
+    m_downloader->downloadUpdate(link);
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::failedToDownload);
+    QVERIFY(m_server->requests.isEmpty());
+
+    // The default policy takes https only: plain http on the loopback is refused too.
+    m_delegate = RecordingDelegate();
+    AUDownloaderOptions options;
+    options.privateDirectory = m_environment->path(QStringLiteral("private/update"));
+    options.store = m_store.get();
+    AUDownloader strict(m_destination, options);
+    strict.setDelegate(&m_delegate);
+    strict.downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::failedToDownload);
+    QVERIFY(m_server->requests.isEmpty());
+}
+
+void TestUpdateDownloader::redirects_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("ready");
+    QTest::newRow("to an allowed link") << QByteArray("/a.zip") << true;
+    QTest::newRow("off the loopback over http") << QByteArray("http://updates.invalid/a.zip") << false;
+    QTest::newRow("to a local file") << QByteArray("file:///etc/hostname") << false;
+}
+
+void TestUpdateDownloader::redirects()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(bool, ready);
+    TestHttpServer::File redirect;
+    redirect.redirectTo = location;
+    m_server->setFile("/latest", redirect);
+    m_downloader->downloadUpdate(m_server->url("/latest").toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    QCOMPARE(m_server->requests.size(), ready ? 2 : 1);
+    if (ready)
+        QCOMPARE(readFile(m_destination), m_content);
+}
+
+void TestUpdateDownloader::localFileLinkIsMoved()
+{
+    const QString source = m_environment->path(QStringLiteral("package-from-config.zip"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m_content);
+    file.close();
+    const QString link = QUrl::fromLocalFile(source).toString();
+
+    m_downloader->downloadUpdate(link);
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
+    QVERIFY(m_server->requests.isEmpty());
+    QVERIFY(!QFile::exists(source));
+    QCOMPARE(readFile(m_destination), m_content);
+    QCOMPARE(m_downloader->latestDownloadedVersionLink(), std::optional(link));
+    QVERIFY(m_downloader->verifyDownloadedUpdate(std::nullopt));
+}
+
+void TestUpdateDownloader::unknownSizeCompletesWithoutProgress()
+{
+    m_server->setFile("/a.zip", {m_content, etagA, {}, true, false, {}});
+    m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
+    QVERIFY(m_delegate.progress.isEmpty());
+    QCOMPARE(readFile(m_destination), m_content);
+}
+
+void TestUpdateDownloader::verifiesThePackage()
+{
+    m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
+
+    QString reason;
+    QVERIFY(m_downloader->verifyDownloadedUpdate(std::nullopt, &reason));
+    QVERIFY(m_downloader->verifyDownloadedUpdate(digest.toUpper(), &reason));
+    QVERIFY(!m_downloader->verifyDownloadedUpdate(QString(64, QLatin1Char('0')), &reason));
+    QVERIFY(reason.contains(QStringLiteral("SHA-256")));
+
+    QFile file(m_destination);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("x");
+    file.close();
+    QVERIFY(!m_downloader->verifyDownloadedUpdate(std::nullopt, &reason));
+    QVERIFY(reason.contains(QStringLiteral("bytes")));
+
+    m_downloader->deleteDownloadedUpdate();
+    QVERIFY(!m_downloader->verifyDownloadedUpdate(std::nullopt, &reason));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateDownloader)
+#include "test_update_downloader.moc"
