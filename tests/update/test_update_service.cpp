@@ -1,3 +1,4 @@
+#include "services/updateservice/LogText.h"
 #include "services/updateservice/UpdateService.h"
 #include "shared/UserDefaults.h"
 #include "support/FakeScheduler.h"
@@ -221,6 +222,8 @@ private Q_SLOTS:
     void answerAfterServiceIsGoneIsDropped();
     void daysSinceAppConfigDate_data();
     void daysSinceAppConfigDate();
+    void loggedLinksHideSecrets_data();
+    void loggedLinksHideSecrets();
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
@@ -592,6 +595,25 @@ void TestUpdateService::daysSinceAppConfigDate()
     QCOMPARE(result.has_value(), present);
     if (present)
         QCOMPARE(*result, days);
+}
+
+void TestUpdateService::loggedLinksHideSecrets_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("plain") << linkA << linkA;
+    QTest::newRow("signed query") << QStringLiteral("https://cdn.example.com/a.zip?X-Signature=s3cr3t&t=1")
+                                  << QStringLiteral("https://cdn.example.com/a.zip?…");
+    QTest::newRow("user info") << QStringLiteral("https://user:pass@cdn.example.com/a.zip")
+                               << QStringLiteral("https://cdn.example.com/a.zip");
+    QTest::newRow("not a link") << QStringLiteral("package") << QStringLiteral("package");
+}
+
+void TestUpdateService::loggedLinksHideSecrets()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, logged);
+    QCOMPARE(updatelog::linkText(link), logged);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateService)

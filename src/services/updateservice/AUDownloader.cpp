@@ -2,6 +2,7 @@
 
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/logging/Logger.h"
+#include "services/updateservice/LogText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -122,7 +123,7 @@ void AUDownloader::setProgress(double progress)
 
 void AUDownloader::downloadUpdate(const QString &link)
 {
-    log().info(QStringLiteral("AUDownloader: Download update flow started for ") + link);
+    log().info(QStringLiteral("AUDownloader: Download update flow started for ") + updatelog::linkText(link));
     const bool transferRunning = m_reply || m_jobPending;
     if (m_state == AUDownloaderState::downloading && m_currentDownloadLink == link && transferRunning) {
         log().info(QStringLiteral("AUDownloader: Already downloading this version, skipping restart"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <cmath>
 
@@ -17,6 +18,18 @@ inline QString number(double value)
 inline QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A link without what may carry a secret (user info, query, fragment).
+inline QString linkText(const QString &link)
+{
+    const QUrl url(link);
+    if (!url.isValid() || (url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment()))
+        return link;
+    QString text = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (url.hasQuery())
+        text += QStringLiteral("?…");
+    return text;
 }
 
 } // namespace updatelog
