@@ -105,10 +105,9 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
         return;
     }
     if (cut >= 0 && cut < body.size()) {
+        // Closing (not resetting) delivers every byte sent before the cut.
         socket->write(body.left(cut));
-        socket->flush();
-        socket->waitForBytesWritten(1000);
-        socket->abort();
+        socket->disconnectFromHost();
         return;
     }
     socket->write(body);
