@@ -1,0 +1,282 @@
+#include "appcli/AgentCLI.h"
+
+#include "appcli/delegates/CLIDaemonDelegate.h"
+#include "appcli/output/CLIConsoleOutputManager.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+void log(const QString &message)
+{
+    logweave::cliLogger().info(message, {logweave::Tag::CLI});
+}
+
+} // namespace
+
+AgentCLI &AgentCLI::shared()
+{
+    // Lives until the process ends; the process ends through _exit, never by unwinding.
+    static AgentCLI *const instance = new AgentCLI(std::make_unique<CLIConsoleOutputManager>());
+    return *instance;
+}
+
+AgentCLI::AgentCLI(std::unique_ptr<CLIOutputManagerProtocol> outputManager)
+    : m_outputManager(std::move(outputManager)),
+      m_sensitiveURLParamNames{QStringLiteral("id_token"), QStringLiteral("access_token"),
+                               QStringLiteral("refresh_token"), QStringLiteral("code"), QStringLiteral("token")},
+      m_delegate(std::make_shared<CLIDaemonDelegate>(*this))
+{
+}
+
+AgentCLI::~AgentCLI() = default;
+
+// --- fields ----------------------------------------------------------------------------------
+
+std::shared_ptr<QSemaphore> AgentCLI::downloadSemaphore() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_downloadSemaphore;
+}
+
+void AgentCLI::setDownloadSemaphore(std::shared_ptr<QSemaphore> semaphore)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_downloadSemaphore = std::move(semaphore);
+}
+
+QStringList AgentCLI::arguments() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_arguments;
+}
+
+void AgentCLI::setArguments(const QStringList &arguments)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_arguments = arguments;
+}
+
+CLIOperationProtocol AgentCLI::mainOperation() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_mainOperation;
+}
+
+void AgentCLI::setMainOperation(const CLIOperationProtocol &operation)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_mainOperation = operation;
+}
+
+CLIOperationProtocol AgentCLI::currentOperation() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_currentOperation;
+}
+
+void AgentCLI::setCurrentOperation(const CLIOperationProtocol &operation)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_currentOperation = operation;
+}
+
+std::optional<QString> AgentCLI::currentVersion() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_currentVersion;
+}
+
+void AgentCLI::setCurrentVersion(const std::optional<QString> &version)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_currentVersion = version;
+}
+
+std::optional<QString> AgentCLI::availableVersion() const
+{
+    std::lock_guard lock(m_fieldsMutex);
+    return m_availableVersion;
+}
+
+void AgentCLI::setAvailableVersion(const std::optional<QString> &version)
+{
+    std::lock_guard lock(m_fieldsMutex);
+    m_availableVersion = version;
+}
+
+QList<CLIXPCResponse> AgentCLI::xpcResponses() const
+{
+    std::lock_guard lock(m_eventsMutex);
+    return m_xpcResponses;
+}
+
+void AgentCLI::appendXPCResponse(const CLIXPCResponse &response)
+{
+    std::lock_guard lock(m_eventsMutex);
+    m_xpcResponses.append(response);
+    QStringList descriptions;
+    for (const auto &recorded : std::as_const(m_xpcResponses))
+        descriptions.append(recorded.description());
+    log(QStringLiteral("CLI: XPC Response added"));
+    log(QStringLiteral("CLI: XPC Responses count: %1").arg(m_xpcResponses.size()));
+    log(QStringLiteral("CLI: Responses: [") + descriptions.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    handleXPCEvents();
+}
+
+// --- parsing and running ---------------------------------------------------------------------
+
+CLIOperationAction AgentCLI::defineOperation(const QStringList &args)
+{
+    setArguments(args);
+    const QString commandLine = args.join(QLatin1Char(' '));
+    log(QStringLiteral("CLI: Received arguments: ") + maskedArguments(commandLine));
+
+    // The help text offers these two options; they ask for the help, not for the tray.
+    if (!args.isEmpty() && (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
+        setArguments(args.mid(1));
+        setMainOperation(CLIOperationAction::help);
+        log(QStringLiteral("CLI: Defined operation: ") + cliOperationActionRawValue(CLIOperationAction::help));
+        return CLIOperationAction::help;
+    }
+
+    for (const CLIHelpRow &row : cliHelpTable()) {
+        const QString keyword = cliOperationActionRawValue(row.command);
+        if (!commandLine.startsWith(keyword))
+            continue;
+        const auto command = cliOperationActionFromRawValue(keyword);
+        if (!command)
+            continue;
+        const qsizetype keywordWords = keyword.split(QLatin1Char(' ')).size();
+        setArguments(args.mid(std::min(keywordWords, args.size())));
+        log(QStringLiteral("CLI: ") + maskedArguments(commandLine));
+        setMainOperation(*command);
+        log(QStringLiteral("CLI: Defined operation: ") + keyword);
+        return *command;
+    }
+
+    logweave::cliLogger().error(QStringLiteral("CLI: Doesn't support this operation"), {logweave::Tag::CLI});
+    setMainOperation(CLIOperationAction::help);
+    return CLIOperationAction::placeholderHelp;
+}
+
+void AgentCLI::run()
+{
+    log(QStringLiteral("CLI: Run ++++++++++++++++++++++++++++++++++++++++++++"));
+    std::thread([this] { runChain(); }).detach();
+}
+
+void AgentCLI::runChain()
+{
+    const QList<CLIOperationProtocol> chain = mainOperation().operations();
+    log(QStringLiteral("CLI: Run -> Chain of operations = ") + describeOperations(chain));
+    for (const CLIOperationProtocol &step : chain) {
+        log(QStringLiteral("CLI: Run -> Current operation = ") + step.description());
+        setCurrentOperation(step);
+        step.perform(*this);
+        if (step.isAsync()) {
+            log(QStringLiteral("CLI: Async... ") + step.description());
+            // A release that came before this wait is counted, so the wait then passes at once.
+            m_asyncSemaphore.acquire();
+        } else {
+            log(QStringLiteral("CLI: Sync... ") + step.description());
+        }
+    }
+    log(QStringLiteral("CLI: Full chain executed"));
+}
+
+void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
+{
+    log(QStringLiteral("CLI: CLI started"));
+    // The command-line connection becomes the current one as soon as it is launched; the
+    // delegates installed right after take their slots over from the tray connection.
+    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, [completion = std::move(completion)] {
+        log(QStringLiteral("CLI: Connection to daemon established"));
+        log(QStringLiteral("CLI: isLoggedIn: ") + (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
+        if (completion)
+            completion();
+    });
+    setupXPCDelegates();
+    log(QStringLiteral("CLI: Delegates installed"));
+}
+
+void AgentCLI::setupXPCDelegates()
+{
+    KestrovaXPC::setConnectivityDelegate(m_delegate);
+    KestrovaXPC::setLoginDelegate(m_delegate);
+    KestrovaXPC::setVpnStatusUpdatesDelegate(m_delegate);
+    KestrovaXPC::setDataLoadingDelegate(m_delegate);
+    KestrovaXPC::setSettingsDelegate(m_delegate);
+    KestrovaXPC::setPublicIpInfoDelegate(m_delegate);
+}
+
+// --- masking ---------------------------------------------------------------------------------
+
+QString AgentCLI::maskedArguments(const QString &arguments) const
+{
+    QStringList words = arguments.split(QLatin1Char(' '));
+    if (words.size() >= 5 && words.at(0).toLower() == QLatin1String("login")
+        && words.at(1).toLower() == QLatin1String("token")) {
+        for (qsizetype i = 4; i < words.size(); ++i)
+            words[i] = QStringLiteral("***");
+    }
+    for (QString &word : words) {
+        if (!word.contains(QLatin1String("://")))
+            continue;
+        if (const auto masked = maskSensitiveURLParameters(word))
+            word = *masked;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+std::optional<QString> AgentCLI::maskSensitiveURLParameters(const QString &word) const
+{
+    // Items of a fragment are read like query items.
+    QString text = word;
+    text.replace(QLatin1Char('#'), QLatin1Char('?'));
+    const qsizetype queryStart = text.indexOf(QLatin1Char('?'));
+    if (!QUrl(text, QUrl::StrictMode).isValid()) {
+        // Cannot be read item by item: hide everything after the first "?" or "#".
+        if (queryStart < 0)
+            return std::nullopt;
+        return word.left(queryStart + 1) + QStringLiteral("***");
+    }
+    if (queryStart < 0)
+        return std::nullopt;
+
+    // Items are separated by "&", and by a further "?" (a fragment after a query), so that no
+    // item hides inside another one's value.
+    QString rebuilt = text.left(queryStart + 1);
+    bool sensitive = false;
+    qsizetype itemStart = queryStart + 1;
+    while (itemStart <= text.size()) {
+        qsizetype itemEnd = itemStart;
+        while (itemEnd < text.size() && text.at(itemEnd) != QLatin1Char('&') && text.at(itemEnd) != QLatin1Char('?'))
+            ++itemEnd;
+        const QString item = text.mid(itemStart, itemEnd - itemStart);
+        const QString name = item.section(QLatin1Char('='), 0, 0);
+        const QString decodedName = QUrl::fromPercentEncoding(name.toUtf8()).toLower();
+        if (!item.isEmpty() && m_sensitiveURLParamNames.contains(decodedName)) {
+            rebuilt += name + QStringLiteral("=***");
+            sensitive = true;
+        } else {
+            rebuilt += item;
+        }
+        if (itemEnd < text.size())
+            rebuilt += text.at(itemEnd);
+        itemStart = itemEnd + 1;
+    }
+    if (!sensitive)
+        return std::nullopt;
+    if (word.contains(QLatin1Char('#')) && !word.contains(QLatin1Char('?'))) {
+        const qsizetype question = rebuilt.indexOf(QLatin1Char('?'));
+        if (question >= 0)
+            rebuilt[question] = QLatin1Char('#');
+    }
+    return rebuilt;
+}

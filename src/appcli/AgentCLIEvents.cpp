@@ -1,0 +1,191 @@
+#include "appcli/AgentCLI.h"
+
+#include "appcli/output/CLIOutputManagerProtocol.h"
+#include "platform/logging/Logger.h"
+
+// Evaluation of the recorded daemon events for the command being run.
+
+namespace {
+
+void log(const QString &message)
+{
+    logweave::cliLogger().info(message, {logweave::Tag::CLI});
+}
+
+using Kind = CLIXPCResponse::Kind;
+
+} // namespace
+
+void AgentCLI::handleXPCEvents()
+{
+    std::lock_guard lock(m_eventsMutex);
+    const CLIOperationProtocol main = mainOperation();
+    log(QStringLiteral("CLI: Async | Handle BE events for async operation ") + main.description());
+    log(QStringLiteral("CLI: Current operation ") + currentOperation().description());
+
+    CLIEventOutcome outcome;
+    const auto action = main.action();
+    if (action == CLIOperationAction::environment || action == CLIOperationAction::logout) {
+        log(QStringLiteral("CLI: Async | Logout operation..."));
+        outcome = handleLogoutXPCEvent();
+    } else if (action == CLIOperationAction::loginWebFinish || action == CLIOperationAction::loginImplicitToken) {
+        log(QStringLiteral("CLI: Async | Login operation..."));
+        outcome = handleLoginXPCEvents();
+    } else if (action == CLIOperationAction::vpnConnect) {
+        log(QStringLiteral("CLI: Async | VPN Connect operation..."));
+        outcome = handleVpnConnectXPCEvent();
+    } else if (action == CLIOperationAction::vpnDisconnect) {
+        log(QStringLiteral("CLI: Async | VPN Disconnect operation..."));
+        outcome = handleVpnDisconnectXPCEvent();
+    } else {
+        log(QStringLiteral("CLI: Async | No handling for these type of operations..."));
+        return;
+    }
+
+    switch (outcome.kind) {
+    case CLIEventOutcome::Kind::unavailable:
+        log(QStringLiteral("CLI: Async | Result unavailable, waiting..."));
+        return;
+    case CLIEventOutcome::Kind::success:
+        log(QStringLiteral("CLI: Async | Result success, unlock semaphore."));
+        m_asyncSemaphore.release();
+        return;
+    case CLIEventOutcome::Kind::error:
+        log(QStringLiteral("CLI: Async | Result error, show error and exit."));
+        outputManager().doExit(QStringLiteral("Error: ") + (outcome.error ? outcome.error->description() : QString()));
+        return;
+    }
+}
+
+CLIEventOutcome AgentCLI::handleVpnConnectXPCEvent()
+{
+    log(QStringLiteral("CLI: Async Connect | Handle connect BE event"));
+    // The first decisive event wins: connected, or the daemon's report that it could not connect.
+    const QList<CLIXPCResponse> responses = xpcResponses();
+    for (const CLIXPCResponse &response : responses) {
+        if (response.kind() == Kind::vpnConnected)
+            break;
+        if (response.kind() == Kind::vpnConnectError) {
+            log(QStringLiteral("CLI: Async Connect | Handle connect error, ") + response.description());
+            return CLIEventOutcome::failure(response.error().value_or(ZQError()));
+        }
+    }
+    if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::vpnConnected))) {
+        log(QStringLiteral("CLI: Async Connect | -> Success"));
+        return CLIEventOutcome::success();
+    }
+    log(QStringLiteral("CLI: Async Connect | No connect event, waiting"));
+    return CLIEventOutcome::unavailable();
+}
+
+CLIEventOutcome AgentCLI::handleVpnDisconnectXPCEvent()
+{
+    log(QStringLiteral("CLI: Async Disconnect | Handle disconnect BE event"));
+    if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::vpnDisconnected))) {
+        log(QStringLiteral("CLI: Async Disconnect | -> Success"));
+        return CLIEventOutcome::success();
+    }
+    log(QStringLiteral("CLI: Async Disconnect | No disconnect event, waiting"));
+    return CLIEventOutcome::unavailable();
+}
+
+CLIEventOutcome AgentCLI::handleLogoutXPCEvent()
+{
+    log(QStringLiteral("CLI: Async Logout | Handle logout BE event"));
+    if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::loggedOut))) {
+        log(QStringLiteral("CLI: Async Logout | -> Success"));
+        return CLIEventOutcome::success();
+    }
+    log(QStringLiteral("CLI: Async Logout | No logged out event, waiting"));
+    return CLIEventOutcome::unavailable();
+}
+
+CLIEventOutcome AgentCLI::handleLoginXPCEvents()
+{
+    log(QStringLiteral("CLI: Async Login | Handle login BE events"));
+    const QList<CLIXPCResponse> responses = xpcResponses();
+    for (const CLIXPCResponse &response : responses) {
+        if (!response.isLoginFailure())
+            continue;
+        log(QStringLiteral("CLI: Async Login | Handle login error, ") + response.description());
+        switch (response.kind()) {
+        case Kind::dpcNonCompliant:
+            return CLIEventOutcome::failure(
+                ZQError::fromStatus(std::nullopt, response.dpcResult() ? response.dpcResult()->errorMessage : std::nullopt,
+                                    std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+        case Kind::sdpSWGConfigVerificationFailed:
+            return CLIEventOutcome::failure(ZQError::fromStatus(std::nullopt,
+                                                                QStringLiteral("SWG Configuration Verification Failed"),
+                                                                std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+        default:
+            return CLIEventOutcome::failure(response.error().value_or(ZQError()));
+        }
+    }
+    log(QStringLiteral("CLI: Async Login | Wait for login succes event"));
+    if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::sdpLoginSuccess))) {
+        log(QStringLiteral("CLI: Async Login | SDP Logged in -> success"));
+        checkDPCStatus();
+        checkSWGStatus();
+        return CLIEventOutcome::success();
+    }
+    log(QStringLiteral("CLI: Async Login | Default case"));
+    return CLIEventOutcome::unavailable();
+}
+
+void AgentCLI::checkDPCStatus()
+{
+    if (!checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::dpcPending)))
+        return;
+    log(QStringLiteral("CLI: Async Login | DPC case..."));
+    const QList<CLIXPCResponse> responses = xpcResponses();
+    const CLIXPCResponse *last = nullptr;
+    for (auto it = responses.crbegin(); it != responses.crend(); ++it) {
+        if (it->kind() == Kind::sdpDPCComplianceStatusChanged) {
+            last = &*it;
+            break;
+        }
+    }
+    if (!last) {
+        log(QStringLiteral("CLI: Async Login | DPC case, no DPC status, waiting..."));
+        return;
+    }
+    log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status"));
+    const DPCComplianceStatus status = last->complianceStatus();
+    if (status == DPCComplianceStatus::compliant) {
+        log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = Compliant"));
+        outputManager().doPrint(QStringLiteral("DPC Check passed"));
+        return;
+    }
+    log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = default, waiting error..."));
+    QString word = QStringLiteral("Pending");
+    if (status == DPCComplianceStatus::nonCompliant)
+        word = QStringLiteral("NonCompliant");
+    else if (status == DPCComplianceStatus::disabled)
+        word = QStringLiteral("Disabled");
+    outputManager().doPrint(QStringLiteral("DPC Check status: ") + word);
+}
+
+void AgentCLI::checkSWGStatus()
+{
+    if (!checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::sdpSWGValidationStarted)))
+        return;
+    outputManager().doPrint(QStringLiteral("SWG validation started"));
+    const QList<CLIXPCResponse> responses = xpcResponses();
+    for (auto it = responses.crbegin(); it != responses.crend(); ++it) {
+        if (it->kind() == Kind::sdpSWGStateChanged) {
+            outputManager().doPrint(QStringLiteral("SWG state changed to ")
+                                    + (it->swgState() ? QStringLiteral("true") : QStringLiteral("false")));
+            return;
+        }
+    }
+    log(QStringLiteral("No SWG State Changed events found"));
+}
+
+bool AgentCLI::checkIfXPCEventReceived(const CLIXPCResponse &eventType)
+{
+    log(QStringLiteral("CLI: Check does event exists in array: ") + eventType.description());
+    const QList<CLIXPCResponse> responses = xpcResponses();
+    const bool found = responses.contains(eventType);
+    log(found ? QStringLiteral("CLI: Event exists") : QStringLiteral("CLI: Event doesn't exist"));
+    return found;
+}

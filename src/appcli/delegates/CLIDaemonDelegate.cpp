@@ -1,0 +1,367 @@
+#include "appcli/delegates/CLIDaemonDelegate.h"
+
+#include "appcli/AgentCLI.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+#include "platform/vpnapi/SDPStateReasonCodeType.h"
+
+namespace {
+
+using Kind = CLIXPCResponse::Kind;
+
+void debug(const QString &message)
+{
+    logweave::cliLogger().debug(message, {logweave::Tag::CLI});
+}
+
+void info(const QString &message)
+{
+    logweave::cliLogger().info(message, {logweave::Tag::CLI});
+}
+
+void warning(const QString &message)
+{
+    logweave::cliLogger().warning(message, {logweave::Tag::CLI});
+}
+
+void error(const QString &message)
+{
+    logweave::cliLogger().error(message, {logweave::Tag::CLI});
+}
+
+} // namespace
+
+// --- settings --------------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onUpdated(const ZQSettings &)
+{
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpClientConfigLoaded));
+    debug(QStringLiteral("CLI:settings:onUpdated(...)"));
+}
+
+// --- public IP -------------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onPublicIpInfoLoaded(const ZQPublicIPInfo &publicIpInfo)
+{
+    debug(QStringLiteral("CLI:settings:onPublicIpInfoLoaded: ") + publicIpInfo.ipAddress);
+}
+
+void CLIDaemonDelegate::onPublicIpInfoLoadingError(const ZQError &loadingError)
+{
+    error(QStringLiteral("CLI:settings:onPublicIpInfoLoadingError: ") + loadingError.description());
+}
+
+// --- connectivity ----------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onReConnectRequested()
+{
+    debug(QStringLiteral("CLI:connectivity:onReConnectRequested()"));
+}
+
+void CLIDaemonDelegate::onConnectionReachable()
+{
+    debug(QStringLiteral("CLI:connectivity:onConnectionReachable()"));
+}
+
+void CLIDaemonDelegate::onConnectionUnReachable()
+{
+    debug(QStringLiteral("CLI:connectivity:onConnectionUnReachable()"));
+}
+
+void CLIDaemonDelegate::onUnsecuredNetworkConnected(bool)
+{
+    debug(QStringLiteral("CLI:connectivity:onUnsecuredNetworkConnected()"));
+}
+
+void CLIDaemonDelegate::onSecuredNetworkConnected()
+{
+    debug(QStringLiteral("CLI:connectivity:onSecuredNetworkConnected()"));
+}
+
+void CLIDaemonDelegate::onWiFiSecurityDeactivated()
+{
+    debug(QStringLiteral("CLI:onWiFiSecurityDeactivated())"));
+}
+
+void CLIDaemonDelegate::onDefaultGatewayChanged(const RouteRecord &route)
+{
+    debug(QStringLiteral("CLI:onDefaultGatewayChanged: ") + route.description());
+}
+
+void CLIDaemonDelegate::onInternalIpChanged(const std::optional<QString> &address)
+{
+    debug(QStringLiteral("CLI:onInternalIpChanged: ") + address.value_or(QStringLiteral("N/A")));
+}
+
+void CLIDaemonDelegate::onVPNLatencyMeasurementResultReceived(const QString &, qint64)
+{
+    debug(QStringLiteral("CLI:connectivity:onVPNLatencyMeasurementResultReceived()"));
+}
+
+bool CLIDaemonDelegate::respondsTo(XQConnectivityDelegate::Callback callback) const
+{
+    using C = XQConnectivityDelegate::Callback;
+    return callback != C::onDefaultGatewayAdded && callback != C::onDefaultGatewayDeleted;
+}
+
+// --- data loading ----------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onApplicationConfigLoaded(const TLVNConfig &)
+{
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpGlobalConfigLoaded));
+    debug(QStringLiteral("CLI:config:onApplicationConfigLoaded:"));
+}
+
+void CLIDaemonDelegate::onApplicationDataLoaded(const ZQNetworksModel &)
+{
+    if (m_agent.dataLoaded()) {
+        error(QStringLiteral("CLI:REPATED onApplicationDataLoaded(...) ignored"));
+        return;
+    }
+    debug(QStringLiteral("CLI:onApplicationDataLoaded(...)"));
+    m_agent.setDataLoaded(true);
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpApplicationDataLoaded));
+}
+
+void CLIDaemonDelegate::onSessionTimeout(qint64 reason)
+{
+    debug(QStringLiteral("CLI:statusonSessionTimeout:") + sdpStateReasonDescription(int(reason)));
+}
+
+void CLIDaemonDelegate::onSessionTimeout(int reason)
+{
+    onSessionTimeout(qint64(reason));
+}
+
+void CLIDaemonDelegate::onNetworkPermissionsRevoked(const std::optional<QString> &networkName)
+{
+    debug(QStringLiteral("CLI:onNetworkPermissionsRevoked: ") + networkName.value_or(QStringLiteral("no network")));
+}
+
+// --- login -----------------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onExtendedAuthSucceed()
+{
+    debug(QStringLiteral("CLI:login:onExtendedAuthSucceed()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::webAuthPassed));
+}
+
+void CLIDaemonDelegate::onExtendedAuthFailed(const ZQError &authError)
+{
+    error(QStringLiteral("CLI:login:onExtendedAuthFailed: ") + authError.description());
+}
+
+void CLIDaemonDelegate::onLoginSuccess()
+{
+    debug(QStringLiteral("CLI:login:onLoginSuccess()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::webAuthPassed));
+}
+
+void CLIDaemonDelegate::onLoginError(const ZQError &loginError)
+{
+    error(QStringLiteral("CLI:login:onLoginError()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::webAuthFailed(loginError));
+}
+
+void CLIDaemonDelegate::onDeviceRegisterStart()
+{
+    debug(QStringLiteral("CLI:login:onDeviceRegisterStart()"));
+}
+
+void CLIDaemonDelegate::onAccountExpired()
+{
+    debug(QStringLiteral("CLI:login:onAccountExpired()"));
+}
+
+void CLIDaemonDelegate::onSDPLoginStarted()
+{
+    debug(QStringLiteral("CLI:login:onSDPLoginStarted()"));
+}
+
+void CLIDaemonDelegate::onSDPLoginSuccess()
+{
+    debug(QStringLiteral("CLI:login:onSDPLoginSuccess()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpLoginSuccess));
+}
+
+void CLIDaemonDelegate::onSDPLoginError(const ZQError &loginError)
+{
+    error(QStringLiteral("onSDPLoginError..."));
+    error(QStringLiteral("CLI:login:onSDPLoginError()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::sdpLoginError(loginError));
+}
+
+void CLIDaemonDelegate::onSDPDropped()
+{
+    info(QStringLiteral("onSDPDropped..."));
+    debug(QStringLiteral("CLI:login:onSDPDropped()"));
+}
+
+void CLIDaemonDelegate::onLogoutFinished()
+{
+    debug(QStringLiteral("CLI:login:onLogoutFinished()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::loggedOut));
+}
+
+void CLIDaemonDelegate::onDPCResultChanged(const DPCResult &result)
+{
+    debug(QStringLiteral("CLI:login:onDPCResultChanged(") + result.description() + QLatin1Char(')'));
+    switch (result.complianceStatus) {
+    case DPCComplianceStatus::compliant:
+    case DPCComplianceStatus::disabled:
+        m_agent.appendXPCResponse(CLIXPCResponse::sdpDPCComplianceStatusChanged(result.complianceStatus));
+        return;
+    case DPCComplianceStatus::nonCompliant:
+        m_agent.appendXPCResponse(CLIXPCResponse::dpcNonCompliant(result));
+        m_agent.appendXPCResponse(CLIXPCResponse::sdpDPCComplianceStatusChanged(DPCComplianceStatus::nonCompliant));
+        return;
+    default:
+        m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::dpcPending));
+        return;
+    }
+}
+
+void CLIDaemonDelegate::onSWGConfigValidationStarted()
+{
+    debug(QStringLiteral("CLI:login:onSWGConfigValidationStarted()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpSWGValidationStarted));
+}
+
+void CLIDaemonDelegate::onSwgConfigVerificationFailed()
+{
+    debug(QStringLiteral("CLI:login:onSwgConfigVerificationFailed()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpSWGConfigVerificationFailed));
+}
+
+void CLIDaemonDelegate::onSWGStatusChanged()
+{
+    debug(QStringLiteral("CLI:login:onSWGStatusChanged()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::sdpSWGStateChanged(KestrovaXPC::siaFeatureData().isSWGEnabled));
+}
+
+void CLIDaemonDelegate::onDaemonStateChanged()
+{
+    debug(QStringLiteral("CLI:login:onDaemonStateChanged()"));
+}
+
+void CLIDaemonDelegate::onSSOReLoginRequired()
+{
+    // A command-line client has no window to sign in again.
+    warning(QStringLiteral("CLI:login:onSSOReLoginRequired() — headless client, falling back to logout"));
+    KestrovaXPC::logout();
+}
+
+bool CLIDaemonDelegate::respondsTo(ZQLoginDelegate::Callback callback) const
+{
+    using C = ZQLoginDelegate::Callback;
+    switch (callback) {
+    case C::onSDPClosed:
+    case C::onRefreshTokenExpirationReceived:
+    case C::onSessionExpiryNotice:
+    case C::onSessionRenewed:
+    case C::onSessionRenewalFailed:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// --- VPN status ------------------------------------------------------------------------------
+
+void CLIDaemonDelegate::onVPNModuleLoaded()
+{
+    debug(QStringLiteral("CLI:vpn:onVPNModuleLoaded()"));
+}
+
+void CLIDaemonDelegate::onConnectingToVPN(bool)
+{
+    debug(QStringLiteral("CLI:vpn:onConnectingToVPN()"));
+    m_agent.setTimeConnected(0);
+}
+
+void CLIDaemonDelegate::onConnectedToVPN()
+{
+    debug(QStringLiteral("CLI:vpn:onConnectedToVPN()"));
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
+}
+
+void CLIDaemonDelegate::onReConnectingToVPN()
+{
+    debug(QStringLiteral("CLI:vpn:onReConnectingToVPN()"));
+    m_agent.setTimeConnected(0);
+}
+
+void CLIDaemonDelegate::onDisconnectedFromVPN(bool, bool)
+{
+    debug(QStringLiteral("CLI:vpn:onDisconnectedFromVPN()"));
+    m_agent.setTimeConnected(0);
+    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnDisconnected));
+}
+
+void CLIDaemonDelegate::onReEstablishRequested()
+{
+    debug(QStringLiteral("CLI:vpn:onReEstablishRequested()"));
+}
+
+void CLIDaemonDelegate::onConnectToAnotherLocationPrepared(const XQVPNConfig &config)
+{
+    debug(QStringLiteral("CLI:vpn:onConnectToAnotherLocationPrepared: ") + config.description());
+}
+
+void CLIDaemonDelegate::onVPNAutoStartRequested()
+{
+    debug(QStringLiteral("CLI:vpn:onVPNAutoStartRequested()"));
+}
+
+void CLIDaemonDelegate::onErrorConnectingToVPN(const XQVPNConnectionError &connectionError)
+{
+    error(QStringLiteral("CLI:vpn:onErrorConnectingToVPN: ") + connectionError.description());
+    // Ends a waiting connect with the daemon's reason instead of the watchdog's time-out.
+    m_agent.appendXPCResponse(CLIXPCResponse::vpnConnectError(
+        ZQError::fromStatus(connectionError.code, connectionError.message, std::nullopt)));
+}
+
+void CLIDaemonDelegate::onConnectionTimeUpdated(double time)
+{
+    m_agent.setTimeConnected(time);
+}
+
+void CLIDaemonDelegate::onRegionNameAvailable(const QString &regionName)
+{
+    debug(QStringLiteral("CLI:vpn:onRegionNameAvailable:") + regionName);
+}
+
+void CLIDaemonDelegate::connectionToVPNInterrupted(const std::optional<ZQError> &interruption)
+{
+    error(QStringLiteral("CLI:vpn:connectionToVPNInterrupted: ")
+          + (interruption ? interruption->localizedDescription() : QStringLiteral("no error")));
+}
+
+void CLIDaemonDelegate::onTrustedWiredNetworkStatusUpdated()
+{
+    debug(QStringLiteral("CLI:vpn:onTrustedWiredNetworkStatusUpdated()"));
+}
+
+void CLIDaemonDelegate::onConnectedToVPNFlagChanged()
+{
+    debug(QStringLiteral("CLI:vpn:onConnectedToVPNFlagChanged()"));
+}
+
+void CLIDaemonDelegate::onAlwaysOnStatusChanged(bool status)
+{
+    debug(status ? QStringLiteral("CLI:vpn:onAlwaysOnEnabled") : QStringLiteral("CLI:vpn:onAlwaysOnDisabled"));
+}
+
+bool CLIDaemonDelegate::respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback callback) const
+{
+    using C = ZQVPNConnectionStatusUpdatesDelegate::Callback;
+    switch (callback) {
+    case C::willConnectToVPN:
+    case C::onSDPReconnectRequested:
+    case C::onExtendedConnectParametersRequested:
+    case C::requestFlushRoutingTable:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "appcli/output/CLIOutputManagerProtocol.h"
+#include "appcli/output/IOCLI.h"
+
+// The real console: prints through IOCLI and ends the process.
+class CLIConsoleOutputManager : public CLIOutputManagerProtocol
+{
+public:
+    void suppressConsoleLogging() override;
+    void doPrint(const QString &text) override;
+    [[noreturn]] void doExit(int status) override;
+    [[noreturn]] void doExit(const QString &message) override;
+
+    IOCLI &ioCLI() { return m_ioCLI; }
+
+private:
+    IOCLI m_ioCLI;
+};

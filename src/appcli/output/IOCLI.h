@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+// Keeps the terminal for the command line alone: after suppression descriptors 1 and 2 lead
+// nowhere, while write() reaches the original standard output or error.
+class IOCLI
+{
+public:
+    IOCLI() = default;
+    ~IOCLI();
+    IOCLI(const IOCLI &) = delete;
+    IOCLI &operator=(const IOCLI &) = delete;
+
+    // Once only; later calls change nothing.
+    void suppressConsoleLogging();
+    bool isSuppressedConsoleLogging() const { return m_suppressed.load(); }
+
+    // The text and "\n" in one write to the real standard output (or error). Before the
+    // suppression nothing is written: the console belongs to the rest of the process then.
+    void write(const QString &text, bool toStandardError = false);
+
+private:
+    std::mutex m_mutex;
+    std::atomic<bool> m_suppressed{false};
+    int m_realStdout = -1;
+    int m_realStderr = -1;
+};

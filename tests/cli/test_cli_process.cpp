@@ -1,0 +1,295 @@
+#include "SimHarness.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString kFirstMilestone = QStringLiteral("Wrap Main processing finished -> Connect to daemon");
+const QString kConnected = QStringLiteral("XPC Connection established");
+
+void signIn(QJsonObject &scenario)
+{
+    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+    state.insert(QStringLiteral("isLoggedIn"), true);
+    scenario.insert(QStringLiteral("state"), state);
+}
+
+// One run of the real tool against a socket, in the test's temporary HOME.
+class CliRun
+{
+public:
+    CliRun(const QStringList &words, const QString &socketPath, int timeoutMs = 0)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (timeoutMs > 0) {
+            environment.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"), QString::number(timeoutMs));
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
+    }
+
+    bool finish(int waitMs = 30000) { return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit; }
+    int exitCode() const { return m_process.exitCode(); }
+    QStringList lines()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        QStringList result = QString::fromUtf8(m_stdout).split(QLatin1Char('\n'));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+    QByteArray errors()
+    {
+        m_stderr += m_process.readAllStandardError();
+        return m_stderr;
+    }
+    // The command's own lines, after the start-up milestones.
+    QStringList commandLines()
+    {
+        const QStringList all = lines();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
+                return all.mid(i + 1);
+        }
+        return all;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_stdout;
+    QByteArray m_stderr;
+};
+
+QString cliLogPath()
+{
+    return QString::fromUtf8(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/com.orvelQuadeVyse.app/logs/TesselVyse/cli.log");
+}
+
+} // namespace
+
+class TestCliProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QJsonObject>("stateChanges");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("exitCode");
+
+        const auto w = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+        const QJsonObject paris{{QStringLiteral("id"), QStringLiteral("paris")}, {QStringLiteral("name"), QStringLiteral("Paris")}};
+        QTest::newRow("login status, signed out") << w("login status") << false << QJsonObject()
+                                                  << QStringList{QStringLiteral("Logged in: NO")} << 0;
+        QTest::newRow("login status, signed in")
+            << w("login status") << true << QJsonObject()
+            << QStringList{QStringLiteral("Logged in: YES"), QStringLiteral("User:      ada.lovelace@acme.example"),
+                           QStringLiteral("Tenant:    Acme Corporation")}
+            << 0;
+        QTest::newRow("logout, signed out") << w("logout") << false << QJsonObject()
+                                            << QStringList{QStringLiteral("Error: not logged in")} << 1;
+        QTest::newRow("logout waits for the daemon's sign-out")
+            << w("logout") << true << QJsonObject() << QStringList{QStringLiteral("Logged in: NO")} << 0;
+        QTest::newRow("token login while signed in")
+            << w("login token acme a@b.c key") << true << QJsonObject()
+            << QStringList{QStringLiteral("Error: already logged in")} << 1;
+        QTest::newRow("disconnect with Always-On")
+            << w("disconnect") << true
+            << QJsonObject{{QStringLiteral("enableAlwaysON"), true}, {QStringLiteral("connectionState"), 2},
+                           {QStringLiteral("currentNetwork"), paris}}
+            << QStringList{QStringLiteral("Error: Can't disconnect connected network \"Paris\"; Reason: Always ON enabled")} << 1;
+        QTest::newRow("disconnect with Wi-Fi security")
+            << w("disconnect") << true
+            << QJsonObject{{QStringLiteral("wifiSecurityActivated"), true}, {QStringLiteral("connectionState"), 3},
+                           {QStringLiteral("currentNetwork"), QJsonValue::Null}}
+            << QStringList{QStringLiteral(
+                   "Error: Can't disconnect reconnecting network \"(UNDEFINED)\"; Reason: Automatic Wi-Fi Security activated")}
+            << 1;
+        QTest::newRow("disconnect while disconnected")
+            << w("disconnect") << true << QJsonObject{{QStringLiteral("currentNetwork"), paris}}
+            << QStringList{QStringLiteral("Error: network \"Paris\" is already disconnected")} << 1;
+        QTest::newRow("status prefix, not yet available")
+            << w("statusfoo") << true << QJsonObject()
+            << QStringList{QStringLiteral("Error: \"status\" is not available in this version")} << 1;
+        QTest::newRow("delay skips the instance check")
+            << w("delay 1") << false << QJsonObject()
+            << QStringList{QStringLiteral("Error: \"delay\" is not available in this version")} << 1;
+    }
+
+    void commands()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, signedIn);
+        QFETCH(QJsonObject, stateChanges);
+        QFETCH(QStringList, expected);
+        QFETCH(int, exitCode);
+        TestEnvironment env;
+        SimProcess sim(true, signedIn ? signIn : std::function<void(QJsonObject &)>());
+        QVERIFY(sim.started());
+        if (!stateChanges.isEmpty()) {
+            RawClient control(sim.socketPath());
+            control.hello(0);
+            QVERIFY(control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), stateChanges}})
+                        .value(QLatin1String("ok")).toBool());
+        }
+
+        CliRun run(words, sim.socketPath());
+        QVERIFY2(run.finish(), sim.log().constData());
+        const bool skipsCheck = words.first() == QLatin1String("delay");
+        const QStringList lines = run.lines();
+        QCOMPARE(lines.mid(0, 3),
+                 (QStringList{kFirstMilestone,
+                              skipsCheck ? QStringLiteral("Skip check conflicting apps") : QStringLiteral("Check conflicting apps"),
+                              kConnected}));
+        QVERIFY(lines.value(3).startsWith(QStringLiteral("Starting CLI with command ")));
+        const QStringList output = run.commandLines();
+        if (expected.first() == QLatin1String("Logged in: YES"))
+            QCOMPARE(output.mid(0, expected.size()), expected);
+        else
+            QCOMPARE(output, expected);
+        QCOMPARE(run.exitCode(), exitCode);
+        QCOMPARE(run.errors(), QByteArray());
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("help") << QStringLiteral("help");
+        QTest::newRow("-h") << QStringLiteral("-h");
+        QTest::newRow("--help") << QStringLiteral("--help");
+    }
+
+    void help()
+    {
+        QFETCH(QString, word);
+        TestEnvironment env;
+        SimProcess sim(false);
+        QVERIFY(sim.started());
+        CliRun run({word}, sim.socketPath());
+        QVERIFY(run.finish());
+        QCOMPARE(run.lines().value(3), QStringLiteral("Starting CLI with command help"));
+        const QStringList output = run.commandLines();
+        QCOMPARE(output.value(0), QStringLiteral("OVERVIEW: Viviredavar agent"));
+        QCOMPARE(output.value(11), QStringLiteral("login start             Open authentication session in default browser."));
+        QCOMPARE(output.size(), 36);
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    void waitingStepReleasedByScriptedEvent_data()
+    {
+        QTest::addColumn<bool>("sendEvent");
+        QTest::addColumn<QString>("lastLine");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("released") << true << QStringLiteral("Logged in: NO") << 0;
+        QTest::newRow("watchdog") << false << QStringLiteral("CLI: Timed out") << 1;
+    }
+
+    void waitingStepReleasedByScriptedEvent()
+    {
+        QFETCH(bool, sendEvent);
+        QFETCH(QString, lastLine);
+        QFETCH(int, exitCode);
+        TestEnvironment env;
+        SimProcess sim(true, signIn);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        // The daemon keeps quiet about the sign-out: only the scripted event can release the step.
+        QVERIFY(control.call(QStringLiteral("control.overrideReply"),
+                             {{QStringLiteral("method"), QStringLiteral("logout")}, {QStringLiteral("result"), QJsonObject()}})
+                    .value(QLatin1String("ok")).toBool());
+
+        CliRun run({QStringLiteral("logout")}, sim.socketPath(), sendEvent ? 20000 : 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), QStringLiteral("logout")}})
+                                     .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray().size() == 1,
+                                 10000);
+        if (sendEvent) {
+            QVERIFY(!run.finish(300)); // still waiting
+            QVERIFY(control.call(QStringLiteral("control.event"),
+                                 {{QStringLiteral("delegate"), QStringLiteral("login")},
+                                  {QStringLiteral("callback"), QStringLiteral("onLogoutFinished")},
+                                  {QStringLiteral("params"), QJsonObject()},
+                                  {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), false}}}})
+                        .value(QLatin1String("ok")).toBool());
+        }
+        QVERIFY(run.finish());
+        QCOMPARE(run.commandLines().value(0), lastLine);
+        QCOMPARE(run.commandLines().size(), 1);
+        QCOMPARE(run.exitCode(), exitCode);
+    }
+
+    void unreachableDaemon_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("shortened watchdog") << 1000 << QStringLiteral("CLI: Timed out");
+        QTest::newRow("link gives up") << 0 << QStringLiteral("Error: com.kestrovad is not reachable");
+    }
+
+    void unreachableDaemon()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, lastLine);
+        TestEnvironment env;
+        CliRun run({QStringLiteral("login"), QStringLiteral("status")}, env.path(QStringLiteral("nobody-listens.sock")), timeoutMs);
+        QVERIFY(run.finish(60000));
+        QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Check conflicting apps"), lastLine}));
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(run.errors(), QByteArray());
+    }
+
+    void logMasksSecrets_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("management key") << QStringList{QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
+                                                       QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
+                                        << QStringLiteral("CLI: Received arguments: login token acme ada@acme.example ***")
+                                        << QStringLiteral("superSecretKey9");
+        QTest::newRow("callback token")
+            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/callback#ID_TOKEN=tok3n.jwt&tenant_id=acme")}
+            << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/callback#ID_TOKEN=***&tenant_id=acme")
+            << QStringLiteral("tok3n.jwt");
+        QTest::newRow("unreadable URL")
+            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/{cb}?code=c0de9")}
+            << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/{cb}?***")
+            << QStringLiteral("c0de9");
+    }
+
+    void logMasksSecrets()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, logged);
+        QFETCH(QString, secret);
+        TestEnvironment env;
+        SimProcess sim(false);
+        QVERIFY(sim.started());
+        CliRun run(words, sim.socketPath());
+        QVERIFY(run.finish());
+        QCOMPARE(run.exitCode(), 1);
+        QFile log(cliLogPath());
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(logged), qPrintable(text.left(4000)));
+        QVERIFY(!text.contains(secret));
+        QVERIFY(text.contains(QStringLiteral("CLI: Printed into console")));
+        QCOMPARE(QFile(cliLogPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProcess)
+#include "test_cli_process.moc"
