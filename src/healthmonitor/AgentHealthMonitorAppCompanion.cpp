@@ -103,12 +103,14 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
             finishCycle();
             return;
         }
+        bool inGrace = false;
         {
             std::lock_guard lock(mutex);
-            if (inGraceLocked(now)) {
-                finishCycle();
-                return;
-            }
+            inGrace = inGraceLocked(now);
+        }
+        if (inGrace) {
+            finishCycle();
+            return;
         }
 
         const milliseconds pingStart = clock->monotonic();
@@ -344,6 +346,11 @@ AgentHealthMonitorAppCompanion::Outcome AgentHealthMonitorAppCompanion::handleXP
 void AgentHealthMonitorAppCompanion::runOnePingCycle(std::function<void()> completion)
 {
     m_core->runOnePingCycle(std::move(completion));
+}
+
+void AgentHealthMonitorAppCompanion::deliver(const AnalyticsEvent &event)
+{
+    m_core->deliver(event);
 }
 
 bool AgentHealthMonitorAppCompanion::isStarted() const

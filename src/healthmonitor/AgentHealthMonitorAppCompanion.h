@@ -67,6 +67,9 @@ public:
     // ping's answer or of the time-out).
     void runOnePingCycle(std::function<void()> completion = {});
 
+    // Sends the event now while the daemon works, else queues it (the oldest of 32 makes room).
+    void deliver(const AnalyticsEvent &event);
+
     bool isStarted() const;
     int pendingEventCount() const;
 
