@@ -59,8 +59,9 @@ bool SingleInstanceChannel::listen()
         return false;
     }
     if (!m_server) {
+        // No socket options: with them the socket is bound elsewhere and renamed over the path,
+        // which would take the path from a running instance. The private folder guards access.
         m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceChannel::onNewConnection);
     }
     if (m_server->listen(m_socketPath))

@@ -161,7 +161,7 @@ void TestStartup::connectedPhaseRunsInOrderOnce()
     };
     QCOMPARE(f->since(start), expected);
     QCOMPARE(f->delegate->phase(), AppDelegate::Phase::connected);
-    QVERIFY(m_defaults->registeredDefault(QStringLiteral("appWillReconnect")).isValid());
+    QVERIFY(m_defaults->registeredDefault(QStringLiteral("showWelcomePage")).isValid());
 
     // A regained link does not run the phase again.
     const qsizetype after = f->journal->size();
