@@ -4,6 +4,7 @@
 #include "platform/session/SessionEventSource.h"
 #include "services/updateservice/EventMonitorProtocol.h"
 #include "services/updateservice/MeetingDetector.h"
+#include "services/updateservice/UpdateDaemonLink.h"
 
 #include <QHash>
 #include <QList>
@@ -99,4 +100,47 @@ public:
 
     std::optional<std::chrono::milliseconds> idle;
     int calls = 0;
+};
+
+// The daemon as the update service sees it; install requests wait for the test's answer.
+class FakeDaemonLink : public UpdateDaemonLink
+{
+public:
+    bool isSilentUpdateAvailable() const override { return silent; }
+    bool isConnectedToVPN() const override
+    {
+        ++protectionReads;
+        return vpn;
+    }
+    bool isWebGatewayEnabled() const override { return webGateway; }
+    ZQAppConfig appConfig() const override { return config; }
+    std::optional<QString> expectedPackageSha256() const override { return sha256; }
+    std::optional<DowngradePrepareStatus> validateDowngradeTarget(const QString &) const override
+    {
+        return downgradeAllowed ? std::nullopt : std::optional(DowngradePrepareStatus::belowMinimumVersion);
+    }
+    QString minDowngradeTargetVersion() const override { return QStringLiteral("4.0.0"); }
+    void prepareToInstallAppAutoUpdate(std::function<void(bool)> onCompleted) override
+    {
+        installRequests << std::move(onCompleted);
+    }
+    void sendAnalytics(const AnalyticsEvent &event) override { analytics << event; }
+
+    QList<int> analyticsTypes() const
+    {
+        QList<int> types;
+        for (const AnalyticsEvent &event : analytics)
+            types << event.type;
+        return types;
+    }
+
+    bool silent = true;
+    bool vpn = false;
+    bool webGateway = false;
+    bool downgradeAllowed = true;
+    std::optional<QString> sha256;
+    ZQAppConfig config;
+    mutable int protectionReads = 0;
+    QList<std::function<void(bool)>> installRequests;
+    QList<AnalyticsEvent> analytics;
 };

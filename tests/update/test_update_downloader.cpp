@@ -1,6 +1,9 @@
 #include "TestHttpServer.h"
+#include "UpdateDoubles.h"
 
 #include "services/updateservice/AUDownloader.h"
+#include "services/updateservice/IdleManager.h"
+#include "services/updateservice/UpdateService.h"
 #include "shared/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void localFileLinkIsMoved();
     void unknownSizeCompletesWithoutProgress();
     void verifiesThePackage();
+    void serviceDownloadsAndAsksToInstall();
+    void serviceStopDuringDownloadIsNotAFailure();
 
 private:
     std::unique_ptr<AUDownloader> makeDownloader();
@@ -402,6 +407,85 @@ void TestUpdateDownloader::verifiesThePackage()
 
     m_downloader->deleteDownloadedUpdate();
     QVERIFY(!m_downloader->verifyDownloadedUpdate(std::nullopt, &reason));
+}
+
+namespace {
+
+class StateRecorder : public UpdateServiceDelegate
+{
+public:
+    void didChangeUpdateState(AutoUpdateState state) override { states << state; }
+    void didChangeDownloadProgress(double) override { ++progressReports; }
+
+    QList<AutoUpdateState> states;
+    int progressReports = 0;
+};
+
+// The update service over a real downloader, the real main-thread scheduler and a fake daemon.
+struct ServiceRig
+{
+    ServiceRig(const QString &link, const QString &destination, const QString &privateDirectory, UserDefaults *store)
+    {
+        daemon->config.latestAppVersion = QStringLiteral("9.0.0.1");
+        daemon->config.downloadLink = link;
+        daemon->config.updateDestination = destination;
+        daemon->vpn = true;
+        UpdateServiceEnvironment environment;
+        environment.link = daemon;
+        environment.downloaderOptions.linkPolicy.allowHttpOnLoopback = true;
+        environment.downloaderOptions.privateDirectory = privateDirectory;
+        environment.downloaderOptions.store = store;
+        environment.makeIdleManager = [](IdleManagerProtocol::OnIdleStateChanged callback) {
+            auto monitor = std::make_shared<FakeEventMonitor>(EventTypes{EventType::mouseKeyboard});
+            return std::make_shared<IdleManager>(monitor, 300, IdleManager::defaultTimeProvider(), callback);
+        };
+        environment.store = store;
+        environment.currentVersion = QStringLiteral("8.0.0.1");
+        service = std::make_unique<UpdateService>(environment);
+        service->setUpdaterDelegate(recorder);
+    }
+
+    std::shared_ptr<FakeDaemonLink> daemon = std::make_shared<FakeDaemonLink>();
+    std::shared_ptr<StateRecorder> recorder = std::make_shared<StateRecorder>();
+    std::unique_ptr<UpdateService> service;
+};
+
+} // namespace
+
+void TestUpdateDownloader::serviceDownloadsAndAsksToInstall()
+{
+    m_server->cutAfter = {70000};
+    ServiceRig rig(m_server->url("/a.zip").toString(), m_destination,
+                   m_environment->path(QStringLiteral("private/update")), m_store.get());
+    rig.service->startImmediatelyUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.daemon->installRequests.isEmpty(), 15000);
+    QCOMPARE(rig.service->currentState(), AutoUpdateState::updateStarted);
+    QCOMPARE(readFile(m_destination), m_content);
+    QCOMPARE(m_server->requests.size(), 2); // resumed once
+    QVERIFY(rig.recorder->progressReports > 0);
+
+    rig.daemon->installRequests.takeFirst()(true);
+    QTRY_COMPARE(rig.service->currentState(), AutoUpdateState::updateInstalled);
+    QCOMPARE(rig.recorder->states,
+             (QList<AutoUpdateState>{AutoUpdateState::immediatelyUpdate, AutoUpdateState::downloadUpdate,
+                                     AutoUpdateState::readyToInstallUpdate, AutoUpdateState::updateStarted,
+                                     AutoUpdateState::updateInstalled}));
+}
+
+void TestUpdateDownloader::serviceStopDuringDownloadIsNotAFailure()
+{
+    m_server->stallAfter = 5000;
+    ServiceRig rig(m_server->url("/a.zip").toString(), m_destination,
+                   m_environment->path(QStringLiteral("private/update")), m_store.get());
+    rig.service->startImmediatelyUpdate();
+    QTRY_VERIFY(rig.recorder->progressReports > 0);
+    rig.service->stopUpdate(true);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(rig.service->currentState(), AutoUpdateState::confirmUpdate);
+    QVERIFY(!rig.recorder->states.contains(AutoUpdateState::failedToDownloadUpdate));
+    QVERIFY(!rig.service->hasPendingRestart());
+    QVERIFY(rig.daemon->analytics.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateDownloader)

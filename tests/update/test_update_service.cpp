@@ -1,3 +1,5 @@
+#include "UpdateDoubles.h"
+
 #include "services/updateservice/LogText.h"
 #include "services/updateservice/UpdateService.h"
 #include "shared/UserDefaults.h"
@@ -12,48 +14,6 @@ namespace {
 
 const QString linkA = QStringLiteral("https://updates.example.com/pkg/App-5.0.0.zip");
 const QString linkOld = QStringLiteral("https://updates.example.com/pkg/App-4.9.0.zip");
-
-class FakeDaemonLink : public UpdateDaemonLink
-{
-public:
-    bool isSilentUpdateAvailable() const override { return silent; }
-    bool isConnectedToVPN() const override
-    {
-        ++protectionReads;
-        return vpn;
-    }
-    bool isWebGatewayEnabled() const override { return webGateway; }
-    ZQAppConfig appConfig() const override { return config; }
-    std::optional<QString> expectedPackageSha256() const override { return sha256; }
-    std::optional<DowngradePrepareStatus> validateDowngradeTarget(const QString &) const override
-    {
-        return downgradeAllowed ? std::nullopt : std::optional(DowngradePrepareStatus::belowMinimumVersion);
-    }
-    QString minDowngradeTargetVersion() const override { return QStringLiteral("4.0.0"); }
-    void prepareToInstallAppAutoUpdate(std::function<void(bool)> onCompleted) override
-    {
-        installRequests << std::move(onCompleted);
-    }
-    void sendAnalytics(const AnalyticsEvent &event) override { analytics << event; }
-
-    QList<int> analyticsTypes() const
-    {
-        QList<int> types;
-        for (const AnalyticsEvent &event : analytics)
-            types << event.type;
-        return types;
-    }
-
-    bool silent = true;
-    bool vpn = false;
-    bool webGateway = false;
-    bool downgradeAllowed = true;
-    std::optional<QString> sha256;
-    ZQAppConfig config;
-    mutable int protectionReads = 0;
-    QList<std::function<void(bool)>> installRequests;
-    QList<AnalyticsEvent> analytics;
-};
 
 class FakeDownloader : public AUDownloaderProtocol
 {
