@@ -1,6 +1,7 @@
 #include "AppDoubles.h"
 
 #include "app/QuitController.h"
+#include "app/UnixSignalWatcher.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "shared/UserDefaults.h"
 #include "support/FakeScheduler.h"
@@ -8,6 +9,7 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <thread>
 
 Q_DECLARE_METATYPE(AppQuitReason)
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void plainQuitOffersTheExitTab();
     void lateDaemonAnswerAfterTheLimitIsIgnored();
     void quitFromAnotherThreadMovesToTheMainThread();
+    void sigtermEndsLikeASystemQuit();
 
 private:
     struct Fixture
@@ -175,6 +178,24 @@ void TestQuitController::quitFromAnotherThreadMovesToTheMainThread()
     QCOMPARE(posted.size(), 1);
     posted.takeFirst()();
     QCOMPARE(exits, 1);
+}
+
+void TestQuitController::sigtermEndsLikeASystemQuit()
+{
+    auto f = makeFixture();
+    f->link->loggedIn = true;
+    UnixSignalWatcher watcher({SIGTERM});
+    QVERIFY(watcher.isActive());
+    QuitController *controller = f->controller.get();
+    connect(&watcher, &UnixSignalWatcher::signalReceived, controller,
+            [controller](int) { controller->terminationRequested(true); });
+    QSignalSpy received(&watcher, &UnixSignalWatcher::signalReceived);
+    ::raise(SIGTERM);
+    QVERIFY(received.wait(10000));
+    QCOMPARE(received.first().first().toInt(), SIGTERM);
+    QCOMPARE(f->exits, 1);
+    QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
+    QVERIFY(m_defaults->boolValue(SettingsUserDefaults::appWillReconnect));
 }
 
 QTEST_GUILESS_MAIN(TestQuitController)
