@@ -1,11 +1,13 @@
-// A second process for the tests: hands a URL or an activation to a running instance, or
-// dies through std::terminate with the exception handler installed.
+// A second process for the tests: hands a URL or an activation to a running instance, runs
+// the tray application's entry, or dies through std::terminate with the exception handler set.
 #include "app/ExceptionHandler.h"
 #include "app/SingleInstanceChannel.h"
+#include "app/TrayApplication.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -24,6 +26,10 @@ void failHard()
 
 int main(int argc, char **argv)
 {
+    // The tray application itself, with the remaining words as its launch words.
+    if (argc >= 2 && std::strcmp(argv[1], "tray") == 0)
+        return runTrayApplication(argc - 1, argv + 1);
+
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == u"handover" && args.size() >= 3) {

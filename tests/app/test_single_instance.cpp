@@ -21,6 +21,8 @@ private Q_SLOTS:
     void handOverBetweenProcesses_data();
     void handOverBetweenProcesses();
     void noInstanceAnswers();
+    void trayStartHandsOverBeforeStartingUp_data();
+    void trayStartHandsOverBeforeStartingUp();
     void secondListenerIsRefused();
     void staleSocketFileIsReplaced();
     void requests_data();
@@ -106,6 +108,35 @@ void TestSingleInstance::handOverBetweenProcesses()
 void TestSingleInstance::noInstanceAnswers()
 {
     QCOMPARE(runPeer({QStringLiteral("handover"), socketPath(), QStringLiteral("orvelquadevyse://x/callback")}), 2);
+}
+
+void TestSingleInstance::trayStartHandsOverBeforeStartingUp_data()
+{
+    handOverBetweenProcesses_data();
+}
+
+void TestSingleInstance::trayStartHandsOverBeforeStartingUp()
+{
+    QFETCH(QString, url);
+    const QString runtime = m_env->path(QStringLiteral("xdg-run"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    SingleInstanceChannel running(SingleInstanceChannel::defaultSocketPath());
+    QVERIFY(running.listen());
+    QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
+    QSignalSpy activations(&running, &SingleInstanceChannel::activationRequested);
+
+    // The started process must end with 0 at once, without reaching the daemon or the
+    // conflicting-instance check.
+    QStringList args{QStringLiteral("tray")};
+    if (!url.isEmpty())
+        args << url;
+    QCOMPARE(runPeer(args), 0);
+    QCOMPARE(urls.size(), url.isEmpty() ? 0 : 1);
+    QCOMPARE(activations.size(), url.isEmpty() ? 1 : 0);
+    if (!url.isEmpty())
+        QCOMPARE(urls.first().first().toString(), url);
 }
 
 void TestSingleInstance::secondListenerIsRefused()
