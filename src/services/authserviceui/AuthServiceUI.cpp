@@ -1,0 +1,583 @@
+#include "services/authserviceui/AuthServiceUI.h"
+
+#include "models/settings/SettingsUserDefaults.h"
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "services/authserviceui/AuthServiceUIDaemon.h"
+#include "services/authserviceui/AuthServiceUIDelegate.h"
+#include "services/authserviceui/AuthServiceUIMenu.h"
+#include "services/authserviceui/AuthServiceUINavigator.h"
+#include "services/authserviceui/NotificationPresenting.h"
+#include "services/notifications/QAUINotifier.h"
+#include "shared/GlobalConstants.h"
+#include "shared/Scheduler.h"
+#include "shared/UserDefaults.h"
+#include "states/GUIAppStateManager.h"
+#include "states/ThreadCallStack.h"
+#include "states/interfaces/UserNotificationPosting.h"
+
+#include <QMutex>
+#include <QThreadPool>
+
+#include <array>
+
+using namespace std::chrono_literals;
+using Case = AuthentificationEntityState::Case;
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Localization keys.
+constexpr int kProblemDuringLogin = 11, kLoginAgain = 12, kSdpChannelTitle = 21, kSdpChannelMsg = 22,
+              kDeviceDeletedTitle = 23, kDeviceDeletedMsg = 24, kUserDeletedTitle = 25, kUserDeletedMsg = 26,
+              kRevokedTitle = 27, kRevokedMsg = 28, kExpiredTitle = 29, kExpiredMsg = 30,
+              kSwgFailedTitle = 178, kSwgFailedMsg = 179, kForAssistance = 347, kIdleTitle = 364,
+              kIdleMsg = 365, kSiaTitle = 368, kSiaMsg = 369, kSiaButton = 370, kDpcFailedTitle = 384,
+              kDpcFailedMsg = 385, kSessionExpiredNoteTitle = 453, kSessionExpiredNoteBody = 454;
+
+constexpr int kEventLoginError = 5, kEventDpcFailure = 8, kEventSdpLoginError = 11, kEventSdpDropped = 12;
+
+} // namespace
+
+std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateManager)
+{
+    return create(stateManager, Environment());
+}
+
+std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateManager, Environment environment)
+{
+    std::shared_ptr<AuthServiceUI> service(new AuthServiceUI(std::move(environment)));
+    log().info(QStringLiteral("AuthServiceUI: Initialization..."));
+    stateManager.addObserver(service);
+    return service;
+}
+
+AuthServiceUI::AuthServiceUI(Environment environment) : m_env(std::move(environment))
+{
+    if (!m_env.daemon)
+        m_env.daemon = std::make_shared<KestrovaAuthServiceUIDaemon>();
+    if (!m_env.notifier)
+        m_env.notifier = UserNotificationPosting::notifier();
+    if (!m_env.clearAllNotifications)
+        m_env.clearAllNotifications = [] { QAUINotifier::clearAllNotifications(); };
+    if (!m_env.runInBackground)
+        m_env.runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+    if (!m_env.scheduler)
+        m_env.scheduler = &Scheduler::main();
+    if (!m_env.localizer)
+        m_env.localizer = &linguaset::Localizer::shared();
+    if (!m_env.store)
+        m_env.store = &SettingsUserDefaults::store();
+    m_state = SettingsUserDefaults::initialAuthentificationEntityState(*m_env.store)
+                    == InitialAuthentificationEntityState::reconnectAfterTermination
+                  ? AuthentificationEntityState::reconnectAfterTermination()
+                  : AuthentificationEntityState::unauthorised();
+}
+
+AuthServiceUI::~AuthServiceUI() = default;
+
+QString AuthServiceUI::text(int key) const
+{
+    return m_env.localizer->text(key);
+}
+
+AuthServiceUINavigator *AuthServiceUI::navigator() const
+{
+    return m_env.navigator ? m_env.navigator() : nullptr;
+}
+
+AuthServiceUIMenu *AuthServiceUI::menu() const
+{
+    return m_env.menu ? m_env.menu() : nullptr;
+}
+
+AuthServiceUI::TextPair AuthServiceUI::pair(Pair which, linguaset::Localizer &localizer)
+{
+    static QMutex mutex;
+    static std::array<std::optional<TextPair>, 6> cache;
+    static constexpr std::array<std::pair<int, int>, 6> keys{{{kProblemDuringLogin, kLoginAgain},
+                                                              {kSdpChannelTitle, kSdpChannelMsg},
+                                                              {kDeviceDeletedTitle, kDeviceDeletedMsg},
+                                                              {kUserDeletedTitle, kUserDeletedMsg},
+                                                              {kRevokedTitle, kRevokedMsg},
+                                                              {kExpiredTitle, kExpiredMsg}}};
+    const auto index = std::size_t(which);
+    QMutexLocker lock(&mutex);
+    if (!cache[index])
+        cache[index] = TextPair{localizer.text(keys[index].first), localizer.text(keys[index].second)};
+    return *cache[index];
+}
+
+void AuthServiceUI::setAuthentificationEntityState(const AuthentificationEntityState &state)
+{
+    const AuthentificationEntityState old = m_state;
+    m_state = state;
+    log().info(QStringLiteral("AuthServiceUI authentificationEntityState update = ") + m_state.description()
+               + QStringLiteral(" from ") + old.description());
+    onStateUpdated(old);
+}
+
+void AuthServiceUI::onStateUpdated(const AuthentificationEntityState &oldValue)
+{
+    log().info(QStringLiteral("AuthServiceUI: State will changed to ") + m_state.description());
+    if (m_state == oldValue) {
+        log().info(QStringLiteral("AuthServiceUI: State is not changed ") + m_state.description());
+        return;
+    }
+    if (oldValue.kind() == Case::reconnectAfterTermination)
+        m_env.store->setBool(SettingsUserDefaults::appWillReconnect, false);
+    if (oldValue.kind() == Case::dpcCheckStart && m_state.kind() == Case::unauthorised) {
+        std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+        m_env.scheduler->scheduleAfter(1s, [weak] {
+            log().info(QStringLiteral("AuthServiceUI: UI state will update after 1 second"));
+            if (auto self = weak.lock(); self && self->m_delegate)
+                self->m_delegate->updateStatedUI();
+        });
+        return;
+    }
+    log().info(QStringLiteral("AuthServiceUI: force update the UI state"));
+    if (m_delegate)
+        m_delegate->updateStatedUI();
+}
+
+void AuthServiceUI::appStateDidChange(const GUIAppState &state)
+{
+    const auto tag = logweave::Tag::GUIState;
+    log().info(QStringLiteral("State changed - auth: ") + state.auth.description(), {tag});
+    switch (state.auth.kind()) {
+    case AuthState::Case::loading:
+        log().info(QStringLiteral("Translation: .loading -> .reconnectAfterTermination"), {tag});
+        setAuthentificationEntityState(AuthentificationEntityState::reconnectAfterTermination());
+        break;
+    case AuthState::Case::unauthenticated:
+        log().info(QStringLiteral("Translation: .unauthenticated -> .unauthorised"), {tag});
+        setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
+        break;
+    case AuthState::Case::authenticating:
+        log().info(QStringLiteral("Translation: .authenticating -> .webAuthPassed"), {tag});
+        setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
+        break;
+    case AuthState::Case::authenticated:
+        log().info(QStringLiteral("Translation: .authenticated -> .sdpAuthDone"), {tag});
+        setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
+        break;
+    case AuthState::Case::loggingOut:
+        log().info(QStringLiteral("Translation: .loggingOut -> .unauthorised"), {tag});
+        setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
+        break;
+    case AuthState::Case::authenticationFailed:
+        log().info(QStringLiteral("Translation: .authenticationFailed -> no-op (UI via forwarding)"), {tag});
+        break;
+    case AuthState::Case::sessionExpired: {
+        const auto reason = state.auth.sessionEndReason();
+        if (!reason) {
+            log().info(QStringLiteral("Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"),
+                       {tag});
+            break;
+        }
+        log().info(QStringLiteral("Translation: .sessionExpired(") + AuthState::reasonText(reason)
+                       + QStringLiteral(") -> showSessionTimeoutError"),
+                   {tag});
+        const AuthentificationEntityState before = m_state;
+        showSessionTimeoutError(reason);
+        const int raw = int(*reason);
+        if (raw == -3 || raw == 3 || raw == 4 || raw == 5 || m_state == before)
+            break;
+        const QString title = text(kSessionExpiredNoteTitle);
+        const QString body = m_env.localizer->text(kSessionExpiredNoteBody, {GlobalConstants::appProductName()});
+        auto notifier = m_env.notifier;
+        m_env.scheduler->scheduleAfter(0ms, [notifier, title, body] {
+            if (notifier)
+                notifier->showNotification(title, body, QAUINotificationCategory::sessionExpired);
+        });
+        break;
+    }
+    }
+}
+
+void AuthServiceUI::updateUIForFastLoginIfNeeded()
+{
+    const bool fastLogin = m_env.daemon->shouldLaunchFastLogin();
+    std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+    m_env.scheduler->scheduleAfter(0ms, [weak, fastLogin] {
+        if (fastLogin) {
+            log().info(QStringLiteral("AuthServiceUI: set state to ")
+                       + AuthentificationEntityState::webAuthPassed().description());
+            if (auto self = weak.lock())
+                self->setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
+            return;
+        }
+        log().info(QStringLiteral("AuthServiceUI: set state to ") + AuthentificationEntityState::sdpAuthDone().description());
+        if (auto self = weak.lock()) {
+            self->setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
+            if (auto *menu = self->menu())
+                menu->onAuthErrorRecieved();
+        }
+    });
+}
+
+void AuthServiceUI::showDPCCheckFailed(const QString &title, const QString &message)
+{
+    setAuthentificationEntityState(AuthentificationEntityState::dpcCheckFailed(title, message));
+}
+
+void AuthServiceUI::performLogout(UILogoutReason reason)
+{
+    log().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
+    m_env.clearAllNotifications();
+    log().info(QStringLiteral("TA: ta is enabled second property: ")
+               + boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
+    if (auto *nav = navigator()) {
+        nav->setLoggedOutControllerMode(m_env.daemon->shouldStartTenantAwarenessOnLaunch());
+        if (auto *again = navigator())
+            again->navigateOnLogout();
+    }
+    const bool isSoft = m_env.daemon->softLogoutPerformed();
+    log().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
+    if (reason == UILogoutReason::userInactivityTimeout) {
+        setAuthentificationEntityState(AuthentificationEntityState::idleSignOut(text(kIdleTitle), text(kIdleMsg)));
+        postInactivityNotification();
+    } else if (isSoft) {
+        log().info(QStringLiteral("AuthServiceUI: Soft logout (userInitiated) -> skip logout."));
+        return;
+    }
+    auto daemon = m_env.daemon;
+    m_env.runInBackground([daemon] {
+        log().info(QStringLiteral("AuthServiceUI: Start logout via XPC.."));
+        daemon->logout();
+    });
+}
+
+void AuthServiceUI::postInactivityNotification()
+{
+    log().info(QStringLiteral("Posting inactivity logout notification"));
+    const QString title = text(kIdleTitle);
+    const QString body = text(kIdleMsg);
+    auto notifier = m_env.notifier;
+    m_env.scheduler->scheduleAfter(0ms, [notifier, title, body] {
+        if (notifier)
+            notifier->showNotification(title, body, QAUINotificationCategory::idleSignOut);
+    });
+}
+
+void AuthServiceUI::stopTenantAwareness()
+{
+    log().info(QStringLiteral("AuthServiceUI: stop Tenant Awareness SDPv2"));
+    m_env.daemon->stopTenantAwareness();
+}
+
+// ---- daemon events ----
+
+void AuthServiceUI::showLater(std::chrono::milliseconds delay, const AuthentificationEntityState &state, bool thenMenu)
+{
+    std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+    m_env.scheduler->scheduleAfter(delay, [weak, state, thenMenu] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->setAuthentificationEntityState(state);
+        if (thenMenu) {
+            if (auto *menu = self->menu())
+                menu->onAuthErrorRecieved();
+        }
+    });
+}
+
+bool AuthServiceUI::loginScreenQuestion()
+{
+    auto *nav = navigator();
+    return nav ? nav->navigateToLoginControllerIfNeeded() : true;
+}
+
+void AuthServiceUI::sendErrorEvent(int type, const QString &errorCode, const QString &errorMessage)
+{
+    AnalyticsParameters parameters;
+    parameters.insert(AnalyticsParameter::vpnProtocol, m_env.daemon->vpnProtocolAnalyticsValue());
+    parameters.insert(AnalyticsParameter::errorCode, errorCode);
+    parameters.insert(AnalyticsParameter::errorMessage, errorMessage);
+    parameters.insert(AnalyticsParameter::callStackString, threadCallStack(20));
+    m_env.daemon->sendAnalytics(AnalyticsEvent(0, type, std::nullopt, std::nullopt, parameters));
+}
+
+void AuthServiceUI::onLoginError(const ZQError &error)
+{
+    log().error(QStringLiteral("AuthServiceUI: Login (Device registration) failed with error ") + error.description());
+    TextPair texts = pair(Pair::loginError, *m_env.localizer);
+    const bool channelError = error.errorDomain == ZQError::SDP_CHANNEL_ERROR_DOMAIN;
+    if (channelError)
+        texts = pair(Pair::sdpChannel, *m_env.localizer);
+    if (error.displayTitle && error.displayMessage)
+        texts = TextPair{*error.displayTitle, *error.displayMessage};
+    const auto state = AuthentificationEntityState::dpcCheckFailed(texts.title, texts.message);
+    if (error.code == 44 || channelError) {
+        if (loginScreenQuestion()) {
+            log().info(QStringLiteral("AuthServiceUI: DPC check was failed."));
+            showLater(1000ms, state, false);
+            return;
+        }
+    }
+    showLater(500ms, state, true);
+    sendErrorEvent(kEventLoginError, error.errorCode.value_or(QString()), error.description());
+}
+
+void AuthServiceUI::showSessionTimeoutError(std::optional<SDPStateReasonCodeType> reason)
+{
+    Pair which = Pair::sessionExpired;
+    switch (reason ? int(*reason) : 0) {
+    case 3:
+        which = Pair::userDeleted;
+        break;
+    case 4:
+        which = Pair::networkDeviceDeleted;
+        break;
+    case 5:
+        which = Pair::sessionRevoked;
+        break;
+    case -3:
+        log().info(QStringLiteral("AuthServiceUI: SSO reauth handoff — plain Sign In screen, no session-expired error"));
+        setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
+        return;
+    default:
+        break;
+    }
+    const TextPair texts = pair(which, *m_env.localizer);
+    setAuthentificationEntityState(AuthentificationEntityState::dpcCheckFailed(texts.title, texts.message));
+}
+
+void AuthServiceUI::onAccountExpired()
+{
+    log().info(QStringLiteral("AuthServiceUI: Account expired"));
+    if (m_env.serviceLayerAccountExpired)
+        m_env.serviceLayerAccountExpired();
+    std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+    m_env.scheduler->scheduleAfter(500ms, [weak] {
+        log().info(QStringLiteral("onAccountExpired() called -> hide QAUI login animation"));
+        if (auto self = weak.lock()) {
+            if (auto *menu = self->menu())
+                menu->onAuthErrorRecieved();
+        }
+    });
+}
+
+void AuthServiceUI::onSDPLoginError(const ZQError &error)
+{
+    log().error(QStringLiteral("AuthServiceUI: SDP login failed with error ") + error.description());
+    sendErrorEvent(kEventSdpLoginError, error.errorCode.value_or(QString()), error.description());
+}
+
+void AuthServiceUI::onSDPDropped()
+{
+    log().info(QStringLiteral("AuthServiceUI: SDP session was dropped"));
+    sendErrorEvent(kEventSdpDropped, QStringLiteral("N/A"), QStringLiteral("N/A"));
+}
+
+void AuthServiceUI::onDPCResultChanged(const DPCResult &result)
+{
+    log().info(QStringLiteral("AuthServiceUI: onDPCResultChanged ") + result.description());
+    if (auto *m = menu())
+        m->dpcStatusUpdated();
+    if (auto *nav = navigator())
+        nav->applyDPCResult(result);
+    switch (int(result.complianceStatus)) {
+    case 0:
+        setAuthentificationEntityState(AuthentificationEntityState::dpcCheckStart());
+        break;
+    case 1:
+        setAuthentificationEntityState(AuthentificationEntityState::dpcCheckPassed());
+        break;
+    case 2:
+        handleDPCFailure(result);
+        break;
+    default:
+        log().info(QStringLiteral("AuthServiceUI: DPC disabled"));
+        break;
+    }
+}
+
+QString AuthServiceUI::postureFailureMessage(const QString &errorMessage)
+{
+    QString kept;
+    const QStringList pieces = errorMessage.split(QLatin1Char('.'));
+    for (const QString &piece : pieces) {
+        if (!piece.contains(QLatin1String("Please consult")) && piece.size() > 2)
+            kept += piece + QLatin1Char('.');
+    }
+    return kept + QStringLiteral("\nFor assistance, please contact your workspace administrator.");
+}
+
+void AuthServiceUI::handleDPCFailure(const DPCResult &result)
+{
+    log().info(QStringLiteral("AuthServiceUI: DPC processing failed, result ") + result.description());
+    QString title;
+    QString message;
+    if (result.errorTitle && result.errorMessage) {
+        title = *result.errorTitle;
+        message = postureFailureMessage(*result.errorMessage);
+    } else {
+        title = text(kDpcFailedTitle);
+        message = text(kDpcFailedMsg) + QLatin1Char('\n') + text(kForAssistance);
+    }
+    AnalyticsParameters parameters;
+    parameters.insert(AnalyticsParameter::errorCode, result.errorTitle.value_or(QString()));
+    parameters.insert(AnalyticsParameter::errorMessage, result.errorMessage.value_or(QString()));
+    m_env.daemon->sendAnalytics(AnalyticsEvent(0, kEventDpcFailure, std::nullopt, std::nullopt, parameters));
+
+    const auto state = AuthentificationEntityState::dpcCheckFailed(title, message);
+    if (loginScreenQuestion()) {
+        log().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on DPC failed"));
+        showLater(1000ms, state, false);
+    } else {
+        showLater(1000ms, state, true);
+    }
+}
+
+void AuthServiceUI::onSWGConfigValidationStarted()
+{
+    log().info(QStringLiteral("AuthServiceUI: SWG components verification start"));
+}
+
+void AuthServiceUI::onSwgConfigVerificationFailed()
+{
+    log().error(QStringLiteral("AuthServiceUI: SWG components verification failed"));
+    const auto state = AuthentificationEntityState::swgCheckFailed(text(kSwgFailedTitle), text(kSwgFailedMsg));
+    const bool answer = loginScreenQuestion();
+    if (answer)
+        log().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on SWG check config failed"));
+    std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+    m_env.scheduler->scheduleAfter(1000ms, [weak, state, answer] {
+        auto self = weak.lock();
+        if (!self) {
+            log().info(QStringLiteral("AuthServiceUI: self is absent"));
+            return;
+        }
+        self->setAuthentificationEntityState(state);
+        self->openInstallSwgGuide();
+        if (!answer) {
+            if (auto *menu = self->menu())
+                menu->onAuthErrorRecieved();
+        }
+    });
+}
+
+void AuthServiceUI::openInstallSwgGuide()
+{
+    const QUrl url(m_env.installGuideAddress, QUrl::StrictMode);
+    if (m_env.installGuideAddress.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        log().error(QStringLiteral("AuthServiceUI: How to install SWG URL is missed"));
+        return;
+    }
+    if (auto *nav = navigator())
+        nav->openExternalLink(url);
+}
+
+void AuthServiceUI::onSWGStatusChanged()
+{
+    auto self = shared_from_this();
+    m_env.scheduler->scheduleAfter(0ms, [self] {
+        log().info(QStringLiteral("AuthServiceUI: SWG status updated"));
+        if (auto *menu = self->menu())
+            menu->swgStatusUpdated();
+        auto *nav = self->navigator();
+        if (!nav) {
+            log().info(QStringLiteral("globalAppNavigatorUI is nil"));
+            return;
+        }
+        nav->onSwgStatusUpdated();
+        const auto presenters = nav->notificationPresenters();
+        for (NotificationPresenting *presenter : presenters) {
+            if (!presenter)
+                continue;
+            const SIAFeatureData sia = self->m_env.daemon->siaFeatureData();
+            if (sia.isSWGEnabled && !sia.isProtectionEnabled) {
+                log().info(QStringLiteral("Presenting SIA certificate installation notification"));
+                NotificationData data;
+                data.id = siaCertificateInstallationNotificationId;
+                data.title = self->text(kSiaTitle);
+                data.message = self->m_env.localizer->text(kSiaMsg, {GlobalConstants::appProductName()});
+                data.buttonTitle = self->text(kSiaButton);
+                std::weak_ptr<AuthServiceUIDaemon> daemon = self->m_env.daemon;
+                data.action = [daemon] {
+                    log().info(QStringLiteral("User chose to install SIA certificate"));
+                    if (auto link = daemon.lock())
+                        link->installSiaCertificate();
+                };
+                presenter->presentNotification(data);
+            } else {
+                log().info(QStringLiteral("Removing SIA certificate installation notification"));
+                presenter->removeNotification(siaCertificateInstallationNotificationId);
+            }
+        }
+    });
+}
+
+void AuthServiceUI::onDaemonStateChanged()
+{
+    log().info(QStringLiteral("AuthServiceUI: On Daemon State changed"));
+    std::weak_ptr<AuthServiceUI> weak = weak_from_this();
+    m_env.scheduler->scheduleAfter(1500ms, [weak] {
+        auto self = weak.lock();
+        if (!self) {
+            log().info(QStringLiteral("AuthServiceUI: self is absent"));
+            return;
+        }
+        log().info(QStringLiteral("onDaemonStateChanged called -> hide animation"));
+        if (auto *menu = self->menu())
+            menu->onAuthErrorRecieved();
+    });
+}
+
+// ---- legacy callbacks ----
+
+void AuthServiceUI::onExtendedAuthFailed(const ZQError &)
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthFailed — should only fire from DaemonStateAdapter"));
+}
+void AuthServiceUI::onExtendedAuthSucceed()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthSucceed — state managed by DaemonStateAdapter"));
+}
+void AuthServiceUI::onDeviceRegisterStart()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onDeviceRegisterStart — analytics owned by DaemonStateAdapter"));
+}
+void AuthServiceUI::onLoginSuccess()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onLoginSuccess — analytics owned by DaemonStateAdapter"));
+}
+void AuthServiceUI::onSDPLoginStarted()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginStarted — analytics owned by DaemonStateAdapter"));
+}
+void AuthServiceUI::onSDPLoginSuccess()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginSuccess — navigation/state managed by GUIAppState observer"));
+}
+void AuthServiceUI::onLogoutFinished()
+{
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onLogoutFinished — state managed by GUIAppState observer"));
+}
+
+bool AuthServiceUI::respondsTo(Callback callback) const
+{
+    switch (callback) {
+    case Callback::onSDPClosed:
+    case Callback::onRefreshTokenExpirationReceived:
+    case Callback::onSessionExpiryNotice:
+    case Callback::onSessionTimeout:
+    case Callback::onSSOReLoginRequired:
+    case Callback::onSessionRenewed:
+    case Callback::onSessionRenewalFailed:
+        return false;
+    default:
+        return true;
+    }
+}

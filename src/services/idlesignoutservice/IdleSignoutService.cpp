@@ -1,0 +1,143 @@
+#include "services/idlesignoutservice/IdleSignoutService.h"
+
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/daemonlink/types/AnalyticsEvent.h"
+#include "platform/logging/Logger.h"
+#include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "services/idlesignoutservice/SystemLogoutService.h"
+#include "services/updateservice/EventMonitor.h"
+#include "services/updateservice/IdleManager.h"
+
+#include <cmath>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+// 900 -> "900.0", 0.5 -> "0.5".
+QString secondsText(double value)
+{
+    if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
+        return QString::number(value, 'f', 1);
+    return QString::number(value, 'g', 17);
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+std::shared_ptr<IdleSignoutService>
+IdleSignoutService::create(std::shared_ptr<IdleManagerProtocol> idleManager,
+                           std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics)
+{
+    if (!logoutService)
+        logoutService = std::make_shared<SystemLogoutService>([] { return AuthServiceUIProtocol::installed(); });
+    std::shared_ptr<IdleSignoutService> service(new IdleSignoutService(std::move(logoutService), std::move(analytics)));
+    service->setupIdleManager(std::move(idleManager));
+    log().debug(QStringLiteral("Initialized with enabled=") + boolText(service->m_isEnabled));
+    return service;
+}
+
+IdleSignoutService::IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics)
+    : m_logoutService(std::move(logoutService)), m_analytics(std::move(analytics))
+{
+    if (!m_analytics)
+        m_analytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+}
+
+IdleSignoutService::~IdleSignoutService()
+{
+    if (m_idleManager)
+        m_idleManager->setOnIdleStateChanged({});
+    log().debug(QStringLiteral("Deinitialized"));
+}
+
+void IdleSignoutService::setupIdleManager(std::shared_ptr<IdleManagerProtocol> idleManager)
+{
+    if (!idleManager) {
+        const EventTypes types{EventType::mouseKeyboard, EventType::systemSleep, EventType::systemWake,
+                               EventType::screenLock, EventType::screenUnlock};
+        idleManager = std::make_shared<IdleManager>(std::make_shared<EventMonitor>(types), 0.0);
+    }
+    m_idleManager = std::move(idleManager);
+    std::weak_ptr<IdleSignoutService> weak = weak_from_this();
+    m_idleManager->setOnIdleStateChanged([weak](bool isIdle) {
+        if (!isIdle)
+            return;
+        if (auto self = weak.lock())
+            self->handleIdleTimeout();
+    });
+}
+
+void IdleSignoutService::start()
+{
+    if (!m_isEnabled || !m_currentConfig) {
+        log().debug(QStringLiteral("Cannot start - not enabled or no config"));
+        return;
+    }
+    if (!m_idleManager) {
+        log().error(QStringLiteral("IdleManager not initialized - cannot start monitoring"));
+        return;
+    }
+    if (m_idleManager->isMonitoring()) {
+        log().debug(QStringLiteral("IdleManager already monitoring - no action needed"));
+        return;
+    }
+    log().info(QStringLiteral("Starting with timeout ") + secondsText(m_currentConfig->idleTimeout)
+               + QStringLiteral(" seconds"));
+    m_idleManager->startMonitoring();
+}
+
+void IdleSignoutService::stop()
+{
+    if (m_idleManager && m_idleManager->isMonitoring()) {
+        log().info(QStringLiteral("Stopping idle monitoring"));
+        m_idleManager->stopMonitoring();
+    } else {
+        log().debug(QStringLiteral("stop ignored - not currently monitoring"));
+    }
+}
+
+void IdleSignoutService::handleIdleTimeout()
+{
+    log().info(QStringLiteral("Idle timeout detected - performing logout"));
+    const double minutes = m_currentConfig ? m_currentConfig->idleTimeout / 60.0 : 0.0;
+    m_analytics(AnalyticsEvent::idleAutoLogout(minutes));
+    // Keep the service alive through a sign-out that may release its owner.
+    const auto keep = shared_from_this();
+    m_logoutService->performLogout();
+    stop();
+}
+
+void IdleSignoutService::handleConfigurationChange(const IdleSignoutConfig &config)
+{
+    log().debug(QStringLiteral("Handling configuration change: enabled=") + boolText(config.isEnabled)
+                + QStringLiteral(", timeout=") + secondsText(config.idleTimeout) + QStringLiteral(" seconds (")
+                + QString::asprintf("%.2f", config.idleTimeout / 60.0) + QStringLiteral(" minutes)"));
+    // Out-of-range times (zero, negative, not a number, beyond 30 days) never reach the detector.
+    if (!config.hasUsableTimeout()) {
+        log().warning(QStringLiteral("Invalid configuration provided - discarding config"));
+        return;
+    }
+    if (m_currentConfig && *m_currentConfig == config) {
+        log().debug(QStringLiteral("Configuration unchanged - no action needed"));
+        return;
+    }
+    const bool wasEnabled = m_isEnabled;
+    m_currentConfig = config;
+    m_isEnabled = config.isEnabled;
+    if (m_idleManager)
+        m_idleManager->reconfigure(config.isEnabled, config.idleTimeout);
+    if (wasEnabled != m_isEnabled) {
+        if (m_isEnabled)
+            start();
+        else
+            stop();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "services/idlesignoutservice/IdleSignoutServiceProtocol.h"
+#include "services/idlesignoutservice/LogoutServiceProtocol.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AnalyticsEvent;
+class IdleManagerProtocol;
+
+// Signs the user out after the organisation's idle time while monitoring runs. Main thread only.
+class IdleSignoutService : public IdleSignoutServiceProtocol,
+                           public std::enable_shared_from_this<IdleSignoutService>
+{
+public:
+    using AnalyticsSender = std::function<void(const AnalyticsEvent &)>;
+
+    // Without an idle manager a desktop one is built; without a logout service, one that signs
+    // out through authService; analytics go to the daemon unless a sender is given.
+    static std::shared_ptr<IdleSignoutService>
+    create(std::shared_ptr<IdleManagerProtocol> idleManager, std::shared_ptr<LogoutServiceProtocol> logoutService,
+           AnalyticsSender analytics = {});
+    ~IdleSignoutService() override;
+
+    bool isEnabled() const override { return m_isEnabled; }
+    const std::optional<IdleSignoutConfig> &currentConfig() const { return m_currentConfig; }
+    IdleManagerProtocol *idleManager() const { return m_idleManager.get(); }
+
+    void start() override;
+    void stop() override;
+    void handleIdleTimeout();
+    void handleConfigurationChange(const IdleSignoutConfig &config) override;
+
+private:
+    IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics);
+    void setupIdleManager(std::shared_ptr<IdleManagerProtocol> idleManager);
+
+    std::shared_ptr<IdleManagerProtocol> m_idleManager;
+    std::shared_ptr<LogoutServiceProtocol> m_logoutService;
+    AnalyticsSender m_analytics;
+    bool m_isEnabled = false;
+    std::optional<IdleSignoutConfig> m_currentConfig;
+};
