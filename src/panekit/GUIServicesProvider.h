@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/codesign/ZQCodeSignValidatorProtocol.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The local service through which the daemon has a page opened in the user's browser.
+// Listens from construction on a socket in a private (0700) folder under the runtime
+// directory; the host hands endpoint() to the daemon. Only peers the validator accepts are
+// served; every "openURL" request is answered exactly once. Lives on the thread that made it.
+class GUIServicesProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reports the outcome once: no value when the page was opened, else why not.
+    // May be called on any thread.
+    using OpenResult = std::function<void(std::optional<QString> error)>;
+    // Opens an http(s) address in the default browser.
+    using UrlOpener = std::function<void(const QUrl &url, OpenResult done)>;
+
+    // runtimeDirectory: where the private folder is made; empty for the user's runtime directory.
+    GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidatorProtocol> validator, UrlOpener opener,
+                        const QString &runtimeDirectory = {}, QObject *parent = nullptr);
+    ~GUIServicesProvider() override;
+
+    // Absolute path of the listening socket; empty when listening failed.
+    QString endpoint() const;
+    bool isListening() const;
+
+    static constexpr char kOpenedText[] = "Open complete with default browser";
+
+Q_SIGNALS:
+    // A peer passed the check and is served.
+    void connectionAccepted();
+    // A peer was refused.
+    void connectionRefused();
+
+private:
+    void onNewConnection();
+    void serve(QLocalSocket *socket);
+    void handleRequest(QLocalSocket *socket, qint64 id, const QString &method, const QJsonObject &params);
+    static void sendReply(QLocalSocket *socket, const QJsonObject &reply);
+
+    std::shared_ptr<const ZQCodeSignValidatorProtocol> m_validator;
+    UrlOpener m_opener;
+    QLocalServer *m_server = nullptr;
+    QString m_directory;
+    QString m_endpoint;
+};
