@@ -2,6 +2,8 @@
 #include "platform/idle/IdleTimeSource.h"
 #include "platform/session/LogindSessionEvents.h"
 #include "platform/session/SessionEventSource.h"
+#include "services/updateservice/EventMonitor.h"
+#include "services/updateservice/UpdateService.h"
 #include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void signalsFromOthersAreIgnored();
     void idleSourceChoice_data();
     void idleSourceChoice();
+    void serviceBuildsOnTheRealDesktopSources();
 
 private:
     void serve(const QString &service, const QString &path, QObject *object);
@@ -249,6 +252,22 @@ void TestUpdateDesktopDbus::idleSourceChoice()
     QCOMPARE(source->name(), chosen);
     const std::optional<std::chrono::milliseconds> idle = source->sessionIdleTime();
     QCOMPARE(idle ? qint64(idle->count()) : qint64(-1), idleMs);
+}
+
+void TestUpdateDesktopDbus::serviceBuildsOnTheRealDesktopSources()
+{
+    // No daemon and no desktop services: the flow rests and idle detection has quiet sources.
+    UpdateService service;
+    service.startSilentUpdateFlow();
+    QCOMPARE(service.currentState(), AutoUpdateState::confirmUpdate);
+    QVERIFY(!service.idleManager().isMonitoring());
+    QVERIFY(!service.daysSinceAppConfigDate());
+
+    EventMonitor monitor({EventType::mouseKeyboard, EventType::screenLock});
+    monitor.startMonitoring();
+    QVERIFY(monitor.isRunning());
+    monitor.stopMonitoring();
+    QVERIFY(!monitor.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateDesktopDbus)

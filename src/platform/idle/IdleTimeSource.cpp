@@ -32,6 +32,7 @@ std::shared_ptr<IdleTimeSource> IdleTimeSource::create(const QDBusConnection &se
 
 std::shared_ptr<IdleTimeSource> IdleTimeSource::shared()
 {
-    static std::shared_ptr<IdleTimeSource> source = create(QDBusConnection::sessionBus());
-    return source;
+    // Kept to the end of the process: bus connections must not be torn down by static destructors.
+    static auto *source = new std::shared_ptr<IdleTimeSource>(create(QDBusConnection::sessionBus()));
+    return *source;
 }

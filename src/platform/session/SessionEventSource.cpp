@@ -17,6 +17,7 @@ std::shared_ptr<SessionEventSource> SessionEventSource::create(const QDBusConnec
 
 std::shared_ptr<SessionEventSource> SessionEventSource::shared()
 {
-    static std::shared_ptr<SessionEventSource> source = create(QDBusConnection::systemBus());
-    return source;
+    // Kept to the end of the process: bus connections must not be torn down by static destructors.
+    static auto *source = new std::shared_ptr<SessionEventSource>(create(QDBusConnection::systemBus()));
+    return *source;
 }
