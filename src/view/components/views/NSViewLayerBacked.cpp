@@ -62,7 +62,8 @@ void NSViewLayerBacked::updateLayer()
     if (m_cornerRadius != 0)
         m_layer.cornerRadius = m_cornerRadius;
     m_layer.masksToBounds = m_masksToBounds;
-    m_layer.applyMask(this);
+    if (clipsWithWidgetMask())
+        m_layer.applyMask(this);
 }
 
 void NSViewLayerBacked::paintEvent(QPaintEvent *)
@@ -76,5 +77,6 @@ void NSViewLayerBacked::paintEvent(QPaintEvent *)
 void NSViewLayerBacked::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_layer.applyMask(this);
+    if (clipsWithWidgetMask())
+        m_layer.applyMask(this);
 }

@@ -45,6 +45,9 @@ public:
 protected:
     // Copies the set properties onto the shown look.
     virtual void updateLayer();
+    // Whether masksToBounds clips the widget (and its children) with a widget mask; a view
+    // that clips its own painting instead answers false.
+    virtual bool clipsWithWidgetMask() const { return true; }
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
