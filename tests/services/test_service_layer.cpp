@@ -9,8 +9,6 @@
 
 #include <QtTest>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -208,27 +206,6 @@ private Q_SLOTS:
         QVERIFY(f.layer->checkForNewVersion());
         f.link->config.latestAppVersion.reset();
         QVERIFY(!f.layer->checkForNewVersion());
-    }
-
-    void idleTimeoutRange_data()
-    {
-        QTest::addColumn<qint64>("minutes");
-        QTest::addColumn<bool>("accepted");
-
-        constexpr qint64 limit = std::numeric_limits<qint64>::max() / 60;
-        QTest::newRow("15 minutes") << qint64(15) << true;
-        QTest::newRow("largest that fits") << limit << true;
-        QTest::newRow("one more overflows") << limit + 1 << false;
-        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << false;
-        QTest::newRow("zero goes on to the service") << qint64(0) << true;
-    }
-    void idleTimeoutRange()
-    {
-        QFETCH(qint64, minutes);
-        const auto config = IdleSignoutConfig::fromMinutes(true, minutes);
-        QTEST(config.has_value(), "accepted");
-        if (config)
-            QCOMPARE(config->idleTimeout, double(minutes * 60));
     }
 
     void idleMonitoringForwards()

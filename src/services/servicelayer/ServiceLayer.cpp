@@ -273,13 +273,11 @@ void ServiceLayer::onSignOutOnIdleConfigurationChanged(const ZQSignOutOnIdleConf
     log().info(QStringLiteral("Sign Out On Idle configuration changed - Enabled: %1, Timeout: %2 minutes")
                    .arg(boolText(config.signOutOnIdleEnabled))
                    .arg(config.idleTimeoutMinutes));
+    // Saturates instead of wrapping; the idle sign-out service refuses an out-of-range time
+    // with its one warning.
     const auto idleConfig = IdleSignoutConfig::fromMinutes(config.signOutOnIdleEnabled, config.idleTimeoutMinutes);
-    if (!idleConfig) {
-        log().warning(QStringLiteral("Sign Out On Idle timeout out of range - configuration ignored"));
-        return;
-    }
     if (auto *service = idleSignoutService())
-        service->handleConfigurationChange(*idleConfig);
+        service->handleConfigurationChange(idleConfig);
 }
 
 void ServiceLayer::startIdleSignoutMonitoring()

@@ -5,7 +5,7 @@
 #include "platform/daemonlink/delegates/ZQSettingsDelegate.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/servicelayer/ConflictingAppsDetector.h"
-#include "services/servicelayer/IdleSignoutServiceProtocol.h"
+#include "services/idlesignoutservice/IdleSignoutServiceProtocol.h"
 #include "services/servicelayer/ServiceLayerMenuService.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/updateservice/UpdateService.h"
