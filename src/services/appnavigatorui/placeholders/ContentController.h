@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace appnav {
+
+// Root of the screen controllers the router holds; the router tells them apart by type.
+class ContentController
+{
+public:
+    virtual ~ContentController() = default;
+    // Short text for diagnostic log lines.
+    virtual QString description() const = 0;
+};
+
+// Screens with a support tab.
+class SupportTabSelectableProtocol
+{
+public:
+    virtual ~SupportTabSelectableProtocol() = default;
+    virtual void selectSupportTab() = 0;
+};
+
+} // namespace appnav
