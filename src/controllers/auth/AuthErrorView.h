@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+// The sign-in window's error banner: title, description, close and try-again buttons, and for
+// the App Management problem a link that opens the system settings.
+class AuthErrorView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum class Type { error, appManagementBlocked };
+
+    explicit AuthErrorView(QWidget *parent = nullptr);
+
+    void configure(Type type, const QString &title, const QString &description,
+                   const std::optional<QString> &buttonTitle = std::nullopt);
+    Type type() const { return m_type; }
+    QString title() const;
+    QString description() const;
+
+Q_SIGNALS:
+    void cancelTap();
+    void tryAgainTap();
+    void updateNowTap();
+    void openSystemSettingsTap();
+    void sizeChanged(QWidget *view, int newHeight);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Type m_type = Type::error;
+    QLabel *m_title;
+    QLabel *m_description;
+    QPushButton *m_closeButton;
+    QPushButton *m_tryAgainButton;
+    QPushButton *m_settingsButton;
+};
