@@ -73,6 +73,48 @@ struct FlowFixture
     }
 };
 
+struct CoordinatorFixture
+{
+    Journal journal;
+    MainQueue queue;
+    ZQSSOFeatureData data = enabledData();
+    QList<std::shared_ptr<FakeMSAL>> services;
+    bool suppressed = false;
+    QList<ZQSSOReLoginCoordinator::ReauthCompletion> reauths;
+    std::shared_ptr<ZQSSOReLoginCoordinator> coordinator;
+
+    CoordinatorFixture()
+    {
+        ZQSSOReLoginCoordinator::Hooks hooks;
+        hooks.ssoFeatureDataProvider = [this] { return data; };
+        hooks.logoutAction = [this] { journal << u"logout"_qs; };
+        hooks.reauthLogoutAction = [this](ZQSSOReLoginCoordinator::ReauthCompletion c) {
+            journal << u"reauthLogout"_qs;
+            reauths << std::move(c);
+        };
+        hooks.flowControllerFactory = [this](const ZQSSOFeatureData &d) {
+            auto msal = std::make_shared<FakeMSAL>();
+            services << msal;
+            ZQSSOFlowController::Hooks fh;
+            fh.isLoggedInProvider = [] { return false; };
+            fh.isAutoTriggerSuppressedProvider = [this] { return suppressed; };
+            fh.analyticsSender = [](const AnalyticsEvent &) {};
+            fh.deliverExternalAuth = [this](const ZQExtendedAuthResult &) { journal << u"deliver"_qs; };
+            fh.postToMain = [this](std::function<void()> w) { queue.post(std::move(w)); };
+            return ZQSSOFlowController::create(msal, d, fh);
+        };
+        hooks.postToMain = [this](std::function<void()> w) { queue.post(std::move(w)); };
+        hooks.isOnMainThread = [] { return true; };
+        coordinator = ZQSSOReLoginCoordinator::create(hooks);
+    }
+    FakeMSAL &msal() { return *services.last(); }
+    void answer(const ZQMSALOutcome &o)
+    {
+        msal().answer(msal().requests.size() - 1, o);
+        queue.drain();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ZQSSOFeatureData)
@@ -288,6 +330,166 @@ private Q_SLOTS:
         f.flow.reset();
         f.msal->answer(1, ZQMSALOutcome::acquired(u"t"_qs));
         f.queue.drain();
+        QCOMPARE(terminal, 1);
+    }
+    void reLoginOutcomes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Journal>("expected");
+        QTest::addColumn<bool>("inFlight");
+        QTest::newRow("acquired") << int(Kind::acquired) << Journal{u"deliver"_qs} << true;
+        QTest::newRow("interaction") << int(Kind::interactionRequired) << Journal{u"reauthLogout"_qs} << false;
+        QTest::newRow("failed") << int(Kind::failed) << Journal{u"logout"_qs} << false;
+        QTest::newRow("not enrolled") << int(Kind::notIdpUser) << Journal{u"logout"_qs} << false;
+    }
+    void reLoginOutcomes()
+    {
+        QFETCH(int, kind);
+        QFETCH(Journal, expected);
+        QFETCH(bool, inFlight);
+        CoordinatorFixture f;
+        f.coordinator->triggerReLogin();
+        QCOMPARE(f.msal().requests.size(), 1);
+        QCOMPARE(f.msal().requests[0].interactive, false);
+        ZQMSALOutcome o;
+        o.kind = Kind(kind);
+        o.idToken = u"t"_qs;
+        f.answer(o);
+        QCOMPARE(f.journal, expected);
+        QCOMPARE(f.coordinator->isSSOReLoginInFlight(), inFlight);
+    }
+
+    void reLoginRefusals()
+    {
+        {   // SSO disabled: plain sign-out, no token request
+            CoordinatorFixture f;
+            f.data.isSSOEnabled = false;
+            f.coordinator->triggerReLogin();
+            QCOMPARE(f.journal, (Journal{u"logout"_qs}));
+            QVERIFY(f.services.isEmpty());
+        }
+        {   // suppressed by the daemon: does not start, signs out
+            CoordinatorFixture f;
+            f.suppressed = true;
+            f.coordinator->triggerReLogin();
+            QCOMPARE(f.journal, (Journal{u"logout"_qs}));
+        }
+        {   // a window attempt in flight is reset before the silent re-login
+            CoordinatorFixture f;
+            f.coordinator->triggerIfNeeded();
+            QCOMPARE(f.msal().requests[0].interactive, true);
+            f.coordinator->triggerReLogin();
+            QCOMPARE(f.msal().requests.size(), 2);
+            QCOMPARE(f.msal().requests[1].interactive, false);
+            QCOMPARE(f.coordinator->ssoFlowController()->loginGeneration(), 2u);
+            QVERIFY(f.journal.isEmpty());
+        }
+        {   // pending renewal while an attempt is in flight: nothing starts, nobody signed out
+            CoordinatorFixture f;
+            f.coordinator->triggerIfNeeded();
+            f.data.isRenewalPending = true;
+            f.coordinator->resumeReLoginIfPending();
+            QCOMPARE(f.msal().requests.size(), 1);
+            QVERIFY(f.journal.isEmpty());
+        }
+    }
+
+    void flowFollowsConfiguration()
+    {
+        CoordinatorFixture f;
+        auto first = f.coordinator->currentFlowController();
+        QCOMPARE(f.coordinator->currentFlowController(), first);
+        f.data.tenant = u"tenant-2"_qs;
+        auto second = f.coordinator->currentFlowController();
+        QVERIFY(second != first);
+        QCOMPARE(second->ssoTenant(), u"tenant-2"_qs);
+    }
+
+    void loginResults()
+    {
+        {   // failed daemon login after a re-login hand-off signs out
+            CoordinatorFixture f;
+            f.coordinator->triggerReLogin();
+            f.answer(ZQMSALOutcome::acquired(u"t"_qs));
+            f.journal.clear();
+            f.coordinator->notifyLoginFinished(false);
+            QCOMPARE(f.journal, (Journal{u"logout"_qs}));
+            QCOMPARE(f.coordinator->ssoFlowController()->state(), LoginState::idle);
+        }
+        {   // without a re-login in flight: no sign-out
+            CoordinatorFixture f;
+            f.coordinator->triggerIfNeeded();
+            f.coordinator->notifyLoginFinished(false);
+            QVERIFY(f.journal.isEmpty());
+            QCOMPARE(f.coordinator->ssoFlowController()->state(), LoginState::idle);
+        }
+        {   // parked flow stays parked
+            CoordinatorFixture f;
+            f.coordinator->triggerReLogin();
+            f.answer(ZQMSALOutcome::interactionRequired(Cause::silentRequiresInteraction));
+            f.coordinator->notifyLoginFinished(true);
+            QVERIFY(f.coordinator->ssoFlowController()->isHandedOffForReauth());
+        }
+    }
+
+    void reauthAnswers_data()
+    {
+        QTest::addColumn<SSOReauthLogoutOutcome>("outcome");
+        QTest::addColumn<bool>("retry"); // re-login path (true) or forced-refresh path (false)
+        QTest::addColumn<Journal>("after");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("handed off") << SSOReauthLogoutOutcome::handedOff << true << Journal()
+                                    << u"[SSO/UI] Reauth logout handed off — the sign-in window re-runs SSO"_qs;
+        QTest::newRow("no session: interactive re-run") << SSOReauthLogoutOutcome::noActiveSession << true << Journal{u"request"_qs}
+                                                        << u"[SSO/UI] No session to end — re-running SSO with interaction allowed"_qs;
+        QTest::newRow("no session on forced-refresh path") << SSOReauthLogoutOutcome::noActiveSession << false << Journal()
+                                                           << u"[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"_qs;
+        QTest::newRow("soft logout") << SSOReauthLogoutOutcome::softLogoutInEffect << true << Journal()
+                                     << u"[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"_qs;
+        QTest::newRow("daemon unavailable") << SSOReauthLogoutOutcome::daemonUnavailable << true << Journal{u"logout"_qs}
+                                            << u"[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"_qs;
+        QTest::newRow("timed out") << SSOReauthLogoutOutcome::timedOut << true << Journal()
+                                   << u"[SSO/UI] Reauth logout not confirmed (timedOut) — leaving the flow parked"_qs;
+        QTest::newRow("downgrade") << SSOReauthLogoutOutcome::refusedDowngradeInFlight << false << Journal()
+                                   << u"[SSO/UI] Reauth logout not confirmed (refusedDowngradeInFlight) — leaving the flow parked"_qs;
+    }
+    void reauthAnswers()
+    {
+        QFETCH(SSOReauthLogoutOutcome, outcome);
+        QFETCH(bool, retry);
+        QFETCH(Journal, after);
+        QFETCH(QString, logLine);
+        CoordinatorFixture f;
+        if (retry) {
+            f.coordinator->triggerReLogin();
+            f.answer(ZQMSALOutcome::interactionRequired(Cause::noCachedAccount));
+        } else {
+            f.coordinator->triggerReLogin();
+            int terminal = 0;
+            f.coordinator->recoverWithForcedRefresh([&terminal] { ++terminal; });
+            f.answer(ZQMSALOutcome::interactionRequired(Cause::silentRequiresInteraction));
+            QCOMPARE(terminal, 0);
+        }
+        QCOMPARE(f.journal, (Journal{u"reauthLogout"_qs}));
+        f.journal.clear();
+        const int requestsBefore = f.msal().requests.size();
+        m_log->mark();
+        f.reauths.last()(outcome);
+        QVERIFY(f.journal.isEmpty()); // answered on the main thread only
+        f.queue.drain();
+        if (f.msal().requests.size() > requestsBefore) {
+            f.journal << u"request"_qs;
+            QCOMPARE(f.msal().requests.last().interactive, true);
+        }
+        QCOMPARE(f.journal, after);
+        QVERIFY2(m_log->contains(logLine), qPrintable(m_log->lines().join(u'\n')));
+    }
+
+    void forcedRefreshWithoutFlow()
+    {
+        CoordinatorFixture f;
+        int terminal = 0;
+        f.coordinator->recoverWithForcedRefresh([&terminal] { ++terminal; });
         QCOMPARE(terminal, 1);
     }
 };
