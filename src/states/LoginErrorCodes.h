@@ -4,7 +4,7 @@
 
 #include <QLatin1String>
 
-// One meaning per login error code (docs/error-codes.md). Daemon codes and the codes this
+// One meaning per login error code (docs/daemon-protocol.md, "Login error codes"). Daemon codes and the codes this
 // application raises itself for an unusable callback URL (ZQError::ErrorType 4 to 7) live in
 // separate domains, so that a refused callback URL is never read as a daemon report.
 namespace LoginErrorCodes {
