@@ -3,6 +3,7 @@
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "services/appnavigatorui/placeholders/ContentController.h"
+#include "states/interfaces/StatisticsPostureResetting.h"
 
 #include <QVariant>
 
@@ -83,12 +84,12 @@ public:
     QString description() const override { return QStringLiteral("SupportSubController"); }
 };
 
-class StatisticsSubController : public ContentController
+class StatisticsSubController : public ContentController, public StatisticsPostureResetting
 {
 public:
     QString description() const override { return QStringLiteral("StatisticsSubController"); }
     virtual void connectionStatusDidChange() {}
-    virtual void resetPostureFailure() {}
+    void resetPostureFailure() override {}
 };
 
 class TenantAwarenessHomeSubController : public ContentController
