@@ -8,7 +8,7 @@
 #include "app/PendingSSOReLoginCoordinator.h"
 #include "app/QuitController.h"
 #include "app/SingleInstanceChannel.h"
-#include "app/StandaloneServiceLayer.h"
+#include "app/ServiceLayerAdapter.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/WindowlessNavigator.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
@@ -74,7 +74,7 @@ int runTrayApplication(int argc, char **argv)
     c.link = std::make_shared<KestrovaDaemonLink>();
     c.navigator = std::make_shared<WindowlessNavigator>();
     c.cliManager = std::make_shared<ConsoleCLIManager>(environment);
-    c.serviceLayer = std::make_shared<StandaloneServiceLayer>();
+    c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
     c.launchAgent = std::make_shared<LaunchAgentService>();
     c.ssoReLoginCoordinator = std::make_shared<PendingSSOReLoginCoordinator>();
     c.session = SessionEventSource::shared();
