@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
+#include "services/sso/ZQMSALSSOService.h"
 #include "states/MainThreadQueue.h"
 
 #include <QThreadPool>
@@ -15,7 +16,10 @@ logweave::Logger &log()
 
 ZQSSOReLoginCoordinator::ServiceFactory &serviceFactory()
 {
-    static ZQSSOReLoginCoordinator::ServiceFactory factory;
+    static ZQSSOReLoginCoordinator::ServiceFactory factory =
+        [](const QString &clientId, const QString &tenant) -> std::shared_ptr<ZQMSALSSOServiceProtocol> {
+        return ZQMSALSSOService::create(clientId, tenant);
+    };
     return factory;
 }
 
