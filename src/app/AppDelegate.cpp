@@ -196,6 +196,8 @@ void AppDelegate::onDaemonConnected()
     m_c.cliManager->applyLaunchOptions();
     setupStateManagement();
     m_c.link->setupAppPath(QCoreApplication::applicationFilePath());
+    if (m_c.setupGuiServicesEndpoint)
+        m_c.setupGuiServicesEndpoint();
     SettingsUserDefaults::registerDefaults(*m_c.defaults);
     if (m_c.launchAgent) {
         std::shared_ptr<LaunchAgentServiceProtocol> agent = m_c.launchAgent;

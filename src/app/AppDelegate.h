@@ -60,6 +60,8 @@ public:
         std::function<void()> exitProcess;                          // default: exit(0)
         std::function<void()> setupNotifications;
         std::function<void()> clearNotifications;
+        // Hands the GUI-services endpoint to the daemon once the link stands.
+        std::function<void()> setupGuiServicesEndpoint;
     };
 
     explicit AppDelegate(Collaborators collaborators, QObject *parent = nullptr);

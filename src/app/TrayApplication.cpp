@@ -9,6 +9,8 @@
 #include "app/QuitController.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/ServiceLayerAdapter.h"
+#include "app/routing/GuiServicesProviderFactory.h"
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/WindowlessNavigator.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
@@ -80,6 +82,12 @@ int runTrayApplication(int argc, char **argv)
     c.session = SessionEventSource::shared();
     c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
     c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
+    // The daemon asks us to open pages (browser sign-in) through this endpoint.
+    const std::unique_ptr<GUIServicesProvider> guiServices = makeGuiServicesProvider();
+    c.setupGuiServicesEndpoint = [endpoint = guiServices->endpoint()] {
+        if (!endpoint.isEmpty())
+            KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
+    };
     AppDelegate delegate(std::move(c));
 
     QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
