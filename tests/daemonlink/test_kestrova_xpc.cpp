@@ -8,6 +8,8 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "support/TestEnvironment.h"
 
+#include "CallLog.h"
+
 #include <QJsonArray>
 #include <QtTest>
 
@@ -17,26 +19,6 @@ using namespace daemonlink;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Calls recorded by the test delegates, from the link's thread.
-class CallLog
-{
-public:
-    void add(const QString &entry)
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.append(entry);
-    }
-    QStringList entries() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_entries;
-};
 
 class LoginRecorder : public ZQLoginDelegate
 {

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
+#include "CallLog.h"
+
 #include <QtTest>
 
 #include <mutex>
@@ -18,29 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class Log
-{
-public:
-    void add(const QString &entry)
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.append(entry);
-    }
-    QStringList entries() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_entries;
-};
-
 class VpnStatus : public ZQVPNConnectionStatusUpdatesDelegate
 {
 public:
-    explicit VpnStatus(Log &log) : m_log(log) {}
+    explicit VpnStatus(CallLog &log) : m_log(log) {}
     void onConnectedToVPN() override
     {
         m_log.add(QStringLiteral("connected state=%1 flag=%2").arg(int(KestrovaXPC::connectionState())).arg(KestrovaXPC::isConnectedToVPN()));
@@ -56,7 +39,7 @@ public:
     void onAlwaysOnStatusChanged(bool) override {}
 
 private:
-    Log &m_log;
+    CallLog &m_log;
 };
 
 QJsonObject call(DaemonClient &client, const QString &method, const QJsonObject &params = {})
@@ -195,7 +178,7 @@ private Q_SLOTS:
 
     void controlledEventArrivesAfterItsState()
     {
-        Log log;
+        CallLog log;
         auto vpn = std::make_shared<VpnStatus>(log);
         launchGui();
         KestrovaXPC::setVpnStatusUpdatesDelegate(vpn);
@@ -236,7 +219,7 @@ private Q_SLOTS:
 
     void daemonKilledAndRestarted()
     {
-        Log log;
+        CallLog log;
         auto vpn = std::make_shared<VpnStatus>(log);
         launchGui();
         KestrovaXPC::setVpnStatusUpdatesDelegate(vpn);
