@@ -121,9 +121,86 @@ private Q_SLOTS:
         QTest::newRow("disconnect while disconnected")
             << w("disconnect") << true << QJsonObject{{QStringLiteral("currentNetwork"), paris}}
             << QStringList{QStringLiteral("Error: network \"Paris\" is already disconnected")} << 1;
-        QTest::newRow("status prefix, not yet available")
-            << w("statusfoo") << true << QJsonObject()
-            << QStringList{QStringLiteral("Error: \"status\" is not available in this version")} << 1;
+        const auto location = [](const char *id, const char *name, bool isPrivate, bool withConfig = true) {
+            QJsonObject item{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromLatin1(name)},
+                             {QStringLiteral("isPrivate"), isPrivate}, {QStringLiteral("dnsFiltering"), isPrivate}};
+            if (withConfig)
+                item.insert(QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}});
+            return item;
+        };
+        const QJsonObject locations{
+            {QStringLiteral("networks"),
+             QJsonArray{location("paris", "Paris", false), location("lab", "Lab", true), location("Lab", "Lobby", false),
+                        location("bare", "Bare", false, false)}}};
+        const auto with = [&](QJsonObject changes) {
+            changes.insert(QStringLiteral("networks"), locations);
+            return changes;
+        };
+        const QString more = QStringLiteral("...");
+        QTest::newRow("status without a current network")
+            << w("status") << true << QJsonObject{{QStringLiteral("currentNetwork"), QJsonValue::Null}}
+            << QStringList{QStringLiteral("Status: Stopped. No available network found.")} << 1;
+        QTest::newRow("status prefix")
+            << w("statusfoo") << true
+            << QJsonObject{{QStringLiteral("currentNetwork"), location("lab", "Lab", true)}, {QStringLiteral("connectionState"), 0},
+                           {QStringLiteral("publicIPAddress"), QJsonValue::Null},
+                           {QStringLiteral("internalIPAddress"), QStringLiteral("10.9.0.7")}}
+            << QStringList{QStringLiteral("Network:         Lab"), QStringLiteral("Status:          disconnected"),
+                           QStringLiteral("Time connected:  0 sec"), QStringLiteral("Public IP:       N/A"),
+                           QStringLiteral("Internal IP:     10.9.0.7"), more}
+            << 0;
+        QTest::newRow("connect, no list")
+            << w("connect paris") << true << QJsonObject{{QStringLiteral("networks"), QJsonValue::Null}}
+            << QStringList{QStringLiteral("Error: NetworksList is unavailable")} << 1;
+        QTest::newRow("connect, unknown network")
+            << w("connect -n nowhere") << true << with({})
+            << QStringList{QStringLiteral("Error: Network with Name or ID \"nowhere\" not found")} << 1;
+        QTest::newRow("connect, no argument and no current network")
+            << w("connect") << true << with({{QStringLiteral("currentNetwork"), QJsonValue::Null}})
+            << QStringList{QStringLiteral("Error: Network with Name or ID \"\" not found")} << 1;
+        QTest::newRow("connect, two -n=")
+            << w("connect -n=a -n=b") << true << with({})
+            << QStringList{QStringLiteral("Error: multiple network parameters")} << 1;
+        QTest::newRow("connect, empty --network-id=")
+            << w("connect --network-id=") << true << with({})
+            << QStringList{QStringLiteral("Error: empty network parameter")} << 1;
+        QTest::newRow("connect, already connected")
+            << w("connect --network-id paris") << true
+            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("connectionState"), 2}})
+            << QStringList{QStringLiteral("Network \"Paris\" already connected")} << 0;
+        QTest::newRow("connect, Always-On refuses")
+            << w("connect") << true
+            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("enableAlwaysON"), true}})
+            << QStringList{QStringLiteral("Error: Always ON enabled for \"Paris\"")} << 1;
+        QTest::newRow("connect, no configuration")
+            << w("connect Bare") << true << with({})
+            << QStringList{QStringLiteral("Error: Selected network vpnConfiguration is nil")} << 1;
+        QTest::newRow("connect by identifier before name")
+            << w("connect Lab") << true << with({{QStringLiteral("currentNetwork"), QJsonValue::Null}})
+            << QStringList{QStringLiteral("Network:         Lobby"), QStringLiteral("Status:          connected"), more} << 0;
+        QTest::newRow("disconnect")
+            << w("disconnect") << true
+            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("connectionState"), 2}})
+            << QStringList{QStringLiteral("Network Paris disconnected")} << 0;
+        QTest::newRow("list, no networks")
+            << w("list") << true << QJsonObject{{QStringLiteral("networks"), QJsonValue::Null}}
+            << QStringList{QStringLiteral("Error: Couldn't get networks")} << 1;
+        QTest::newRow("list, empty")
+            << w("list") << true << QJsonObject{{QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), QJsonArray()}}}}
+            << QStringList{QStringLiteral("none")} << 0;
+        QTest::newRow("list, compact")
+            << w("list --short") << true << with({})
+            << QStringList{QStringLiteral("Private:"), QStringLiteral("[lab] \tLab"), QStringLiteral("Public:"),
+                           QStringLiteral("[paris] \tParis"), QStringLiteral("[Lab] \tLobby"), QStringLiteral("[bare] \tBare")}
+            << 0;
+        QTest::newRow("list, detailed")
+            << w("list -x") << true << with({})
+            << QStringList{QStringLiteral("Name: Paris"), QStringLiteral("ID:   paris"), QStringLiteral("Type: public"),
+                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF"),
+                           QString(), QStringLiteral("Name: Lab"), QStringLiteral("ID:   lab"), QStringLiteral("Type: private"),
+                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=ON, Custom DNS=OFF, Custom Config=OFF"),
+                           more}
+            << 0;
         QTest::newRow("delay skips the instance check")
             << w("delay 1") << false << QJsonObject()
             << QStringList{QStringLiteral("Error: \"delay\" is not available in this version")} << 1;
@@ -158,10 +235,55 @@ private Q_SLOTS:
         const QStringList output = run.commandLines();
         if (expected.first() == QLatin1String("Logged in: YES"))
             QCOMPARE(output.mid(0, expected.size()), expected);
+        else if (expected.last() == QLatin1String("...")) // only the first lines matter
+            QCOMPARE(output.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
         else
             QCOMPARE(output, expected);
         QCOMPARE(run.exitCode(), exitCode);
         QCOMPARE(run.errors(), QByteArray());
+    }
+
+    void connectRequest_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("current network while disconnected")
+            << QStringList{QStringLiteral("connect")} << 0 << QStringLiteral("manualConnect");
+        QTest::newRow("another network while connected")
+            << QStringList{QStringLiteral("connect"), QStringLiteral("Lab")} << 2 << QStringLiteral("connectToAnotherLocation");
+    }
+
+    void connectRequest()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, state);
+        QFETCH(QString, method);
+        TestEnvironment env;
+        SimProcess sim(true, signIn);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        const auto location = [](const QString &id, const QString &name) {
+            return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
+                               {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), id}}}};
+        };
+        const QJsonObject paris = location(QStringLiteral("paris"), QStringLiteral("Paris"));
+        const QJsonObject changes{
+            {QStringLiteral("networks"),
+             QJsonObject{{QStringLiteral("networks"), QJsonArray{paris, location(QStringLiteral("lab"), QStringLiteral("Lab"))}}}},
+            {QStringLiteral("currentNetwork"), paris},
+            {QStringLiteral("connectionState"), state}};
+        QVERIFY(control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), changes}})
+                    .value(QLatin1String("ok")).toBool());
+
+        CliRun run(words, sim.socketPath());
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.commandLines().value(1), QStringLiteral("Status:          connected"));
+        QCOMPARE(run.exitCode(), 0);
+        const QJsonArray requests = control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
+                                        .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray();
+        QCOMPARE(requests.size(), 1);
     }
 
     void help_data()

@@ -1,6 +1,8 @@
 #include "appcli/operations/CLIOperationProtocol.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLIConnectionCommands.h"
+#include "appcli/commands/CLINetworksListCommand.h"
 
 #include <QStringList>
 
@@ -102,6 +104,28 @@ QList<CLIOperationProtocol> CLIOperationProtocol::operations() const
 
 void CLIOperationProtocol::perform(AgentCLI &agent) const
 {
+    // Steps whose handlers live with their commands.
+    if (const auto *value = std::get_if<CLIOperationAction>(&m_step)) {
+        switch (*value) {
+        case CLIOperationAction::vpnConnect:
+            return CLIConnectionCommands::connect(agent);
+        case CLIOperationAction::vpnDisconnect:
+            return CLIConnectionCommands::disconnect(agent);
+        default:
+            break;
+        }
+    } else if (const auto *value = std::get_if<CLIOperationResult>(&m_step)) {
+        switch (*value) {
+        case CLIOperationResult::vpnStatusResult:
+            return CLIConnectionCommands::vpnStatusResult(agent);
+        case CLIOperationResult::vpnDisconnectResult:
+            return CLIConnectionCommands::vpnDisconnectResult(agent);
+        case CLIOperationResult::vpnListResult:
+            return CLINetworksListCommand::networksListResult(agent);
+        default:
+            break;
+        }
+    }
     std::visit([&agent](auto step) { agent.performStep(step); }, m_step);
 }
 
