@@ -3,6 +3,9 @@
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLIConnectionCommands.h"
 #include "appcli/commands/CLINetworksListCommand.h"
+#include "appcli/commands/CLISettingsCommands.h"
+#include "appcli/commands/CLISignInCommands.h"
+#include "appcli/commands/CLIUpdateCommands.h"
 
 #include <QStringList>
 
@@ -106,6 +109,9 @@ void CLIOperationProtocol::perform(AgentCLI &agent) const
 {
     // Steps whose handlers live with their commands.
     if (const auto *value = std::get_if<CLIOperationAction>(&m_step)) {
+        if (CLISignInCommands::perform(*value, agent) || CLIUpdateCommands::perform(*value, agent)
+            || CLISettingsCommands::perform(*value, agent))
+            return;
         switch (*value) {
         case CLIOperationAction::vpnConnect:
             return CLIConnectionCommands::connect(agent);
@@ -115,6 +121,8 @@ void CLIOperationProtocol::perform(AgentCLI &agent) const
             break;
         }
     } else if (const auto *value = std::get_if<CLIOperationResult>(&m_step)) {
+        if (CLIUpdateCommands::perform(*value, agent))
+            return;
         switch (*value) {
         case CLIOperationResult::vpnStatusResult:
             return CLIConnectionCommands::vpnStatusResult(agent);

@@ -1,0 +1,8 @@
+#include "appcli/commands/CLISignInCommands.h"
+
+#include "appcli/AgentCLI.h"
+
+bool CLISignInCommands::perform(CLIOperationAction, AgentCLI &)
+{
+    return false;
+}
