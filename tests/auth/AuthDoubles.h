@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/logging/LoggingBootstrap.h"
+#include "support/LogCapture.h"
 #include "services/authserviceui/AuthServiceUIDaemon.h"
 #include "services/authserviceui/AuthServiceUIDelegate.h"
 #include "services/authserviceui/AuthServiceUIMenu.h"
@@ -19,52 +19,6 @@
 
 // Everything the doubles were asked, in order.
 using Journal = QStringList;
-
-// Reads what the loggers wrote since the last mark.
-class LogCapture
-{
-public:
-    explicit LogCapture(const QString &directory)
-    {
-        logweave::LoggingSettings settings;
-        settings.console = false;
-        logweave::LoggingBootstrap::configure(settings, directory, QStringLiteral("auth"));
-        mark();
-    }
-    void mark()
-    {
-        logweave::LoggingBootstrap::flush();
-        m_offset = QFile(logweave::LoggingBootstrap::logFilePath()).size();
-    }
-    QStringList lines() const
-    {
-        logweave::LoggingBootstrap::flush();
-        QFile file(logweave::LoggingBootstrap::logFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        file.seek(m_offset);
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    bool contains(const QString &message) const
-    {
-        for (const QString &line : lines()) {
-            if (line.endsWith(message))
-                return true;
-        }
-        return false;
-    }
-    bool containsText(const QString &text) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    qint64 m_offset = 0;
-};
 
 class FakeCallbackLink : public LoginCallbackDaemonLink
 {

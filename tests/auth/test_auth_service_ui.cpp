@@ -75,7 +75,7 @@ private:
     QString storePath() { return m_env.path(QStringLiteral("settings-%1.ini").arg(++m_storeCount)); }
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs)); }
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"auth"_qs); }
 
     void translation_data()
     {

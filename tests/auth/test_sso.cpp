@@ -129,7 +129,7 @@ private:
     std::unique_ptr<LogCapture> m_log;
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs)); }
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"auth"_qs); }
 
     // The latch: who may start, and what the refusal says.
     void triggerLatch_data()

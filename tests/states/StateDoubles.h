@@ -2,7 +2,7 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/types/AnalyticsEvent.h"
-#include "platform/logging/LoggingBootstrap.h"
+#include "support/LogCapture.h"
 #include "states/GUIAppStateObserver.h"
 #include "states/SSOFailureNotifying.h"
 #include "states/interfaces/AppNavigatorStateRoutes.h"
@@ -255,41 +255,3 @@ inline void setLinkState(const QJsonObject &changes)
     daemonlink::DaemonLinkHub::shared().current()->mirror().merge(changes);
 }
 
-// Reads the UI log lines written since the last mark.
-class LogCapture
-{
-public:
-    explicit LogCapture(const QString &directory)
-    {
-        logweave::LoggingSettings settings;
-        settings.console = false;
-        logweave::LoggingBootstrap::configure(settings, directory, QStringLiteral("states"));
-        mark();
-    }
-    void mark()
-    {
-        logweave::LoggingBootstrap::flush();
-        m_offset = QFile(logweave::LoggingBootstrap::logFilePath()).size();
-    }
-    // The messages (the text after the last "] " or after the location) since the mark.
-    QStringList lines() const
-    {
-        logweave::LoggingBootstrap::flush();
-        QFile file(logweave::LoggingBootstrap::logFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        file.seek(m_offset);
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    bool contains(const QString &message) const
-    {
-        for (const QString &line : lines()) {
-            if (line.endsWith(message))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    qint64 m_offset = 0;
-};

@@ -129,7 +129,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")));
+        m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states"));
     }
 
     void init()

@@ -60,7 +60,7 @@ private:
     std::unique_ptr<LogCapture> m_log;
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs"))); }
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states")); }
 
     void startsUnauthenticated()
     {

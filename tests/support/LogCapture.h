@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/logging/LoggingBootstrap.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Sends this process's log to a file in `directory` and reads what was written since the last mark.
+class LogCapture
+{
+public:
+    LogCapture(const QString &directory, const QString &process)
+    {
+        logweave::LoggingSettings settings;
+        settings.console = false;
+        logweave::LoggingBootstrap::configure(settings, directory, process);
+        mark();
+    }
+    void mark()
+    {
+        logweave::LoggingBootstrap::flush();
+        m_offset = QFile(logweave::LoggingBootstrap::logFilePath()).size();
+    }
+    QStringList lines() const
+    {
+        logweave::LoggingBootstrap::flush();
+        QFile file(logweave::LoggingBootstrap::logFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_offset);
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // A line that ends with the message.
+    bool contains(const QString &message) const
+    {
+        for (const QString &line : lines()) {
+            if (line.endsWith(message))
+                return true;
+        }
+        return false;
+    }
+    // A line that holds the text anywhere.
+    bool containsText(const QString &text) const
+    {
+        for (const QString &line : lines()) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    qint64 m_offset = 0;
+};
