@@ -5,8 +5,6 @@
 #include "platform/utilities/Directories.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -14,10 +12,7 @@
 
 namespace {
 
-constexpr QLatin1String kRequestKey{"request"};
-constexpr QLatin1String kUrlKey{"url"};
-constexpr QLatin1String kActivate{"activate"};
-constexpr QLatin1String kCallbackURL{"callbackURL"};
+using Request = SingleInstanceClient::Request;
 constexpr char kAnswer[] = "ok\n";
 
 logweave::Logger &log()
@@ -36,8 +31,7 @@ SingleInstanceChannel::~SingleInstanceChannel() = default;
 
 QString SingleInstanceChannel::defaultSocketPath()
 {
-    const QString dir = oqutilities::Directories::runtimeDirectory();
-    return dir.isEmpty() ? QString() : dir + QStringLiteral("/instance.sock");
+    return SingleInstanceClient::defaultSocketPath();
 }
 
 bool SingleInstanceChannel::isListening() const
@@ -112,7 +106,7 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
         return;
     }
     const QByteArray line = socket->readLine(maximumRequestSize + 1);
-    const auto request = decodeRequest(line);
+    const auto request = SingleInstanceClient::decode(line);
     if (!request) {
         log().warning(QStringLiteral("SingleInstance: malformed request ignored"));
         socket->abort();
@@ -120,66 +114,48 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
     }
     socket->write(kAnswer);
     socket->flush();
-    socket->disconnectFromServer();
-    if (*request) {
+    switch (request->kind) {
+    case Request::Kind::callbackURL:
+        socket->disconnectFromServer();
         // The URL may carry a sign-in code: it is not logged.
         log().info(QStringLiteral("SingleInstance: callback URL handed over by another process"));
-        Q_EMIT callbackURLReceived(**request);
-    } else {
+        Q_EMIT callbackURLReceived(request->url);
+        return;
+    case Request::Kind::activate:
+        socket->disconnectFromServer();
         log().info(QStringLiteral("SingleInstance: activation requested by another process"));
         Q_EMIT activationRequested();
+        return;
+    case Request::Kind::quit:
+        // The asker learns that we have gone when this connection closes.
+        log().info(QStringLiteral("SingleInstance: quit requested by another process"));
+        Q_EMIT quitRequested();
+        return;
     }
 }
 
 QByteArray SingleInstanceChannel::encodeRequest(const std::optional<QString> &callbackURL)
 {
-    QJsonObject object;
-    if (callbackURL) {
-        object.insert(kRequestKey, kCallbackURL);
-        object.insert(kUrlKey, *callbackURL);
-    } else {
-        object.insert(kRequestKey, kActivate);
-    }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return SingleInstanceClient::encode(callbackURL ? Request{Request::Kind::callbackURL, *callbackURL}
+                                                    : Request{Request::Kind::activate, {}});
 }
 
 std::optional<std::optional<QString>> SingleInstanceChannel::decodeRequest(const QByteArray &line)
 {
-    if (line.size() > maximumRequestSize)
+    const auto request = SingleInstanceClient::decode(line);
+    if (!request || request->kind == Request::Kind::quit)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(line.trimmed());
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    const QString request = object.value(kRequestKey).toString();
-    if (request == kActivate)
+    if (request->kind == Request::Kind::activate)
         return std::optional<QString>();
-    if (request == kCallbackURL && object.value(kUrlKey).isString())
-        return std::optional<QString>(object.value(kUrlKey).toString());
-    return std::nullopt;
+    return std::optional<QString>(request->url);
 }
 
 SingleInstanceChannel::HandOverResult SingleInstanceChannel::handOver(const QString &socketPath,
                                                                       const std::optional<QString> &callbackURL,
                                                                       int timeoutMs)
 {
-    if (socketPath.isEmpty())
-        return HandOverResult::noInstance;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs))
-        return HandOverResult::noInstance;
-    static const codesign::PeerValidator sameUser(QList<uint>{uint(::getuid())});
-    if (!sameUser.check(socket.socketDescriptor()).isEmpty()) {
-        log().warning(QStringLiteral("SingleInstance: the instance socket belongs to another user"));
-        return HandOverResult::failed;
-    }
-    socket.write(encodeRequest(callbackURL));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return HandOverResult::failed;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return HandOverResult::failed;
-    }
-    return socket.readLine(16) == kAnswer ? HandOverResult::delivered : HandOverResult::failed;
+    return SingleInstanceClient::handOver(socketPath,
+                                          callbackURL ? Request{Request::Kind::callbackURL, *callbackURL}
+                                                      : Request{Request::Kind::activate, {}},
+                                          timeoutMs);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/SingleInstanceClient.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -11,14 +13,15 @@ class QLocalSocket;
 
 // One running tray application per user: it listens on a local socket in a private folder
 // under XDG_RUNTIME_DIR. A later process hands it a login callback URL or an activation request
-// and then exits. Only peers of the same user are heard.
+// and then exits; the command line may ask it to quit. Only peers of the same user are heard.
+// The client side lives in SingleInstanceClient.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class HandOverResult { delivered, noInstance, failed };
-    static constexpr qsizetype maximumRequestSize = 64 * 1024;
+    using HandOverResult = SingleInstanceClient::HandOverResult;
+    static constexpr qsizetype maximumRequestSize = SingleInstanceClient::maximumRequestSize;
 
     explicit SingleInstanceChannel(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
     ~SingleInstanceChannel() override;
@@ -37,12 +40,14 @@ public:
 
     // The message a request travels in, and its reading; exposed for tests.
     static QByteArray encodeRequest(const std::optional<QString> &callbackURL);
-    // Empty optional inside: activation. None: not a valid request.
+    // Empty optional inside: activation. None: not a valid request (or a quit request).
     static std::optional<std::optional<QString>> decodeRequest(const QByteArray &line);
 
 Q_SIGNALS:
     void callbackURLReceived(const QString &url);
     void activationRequested();
+    // The answer was sent; the connection stays open until this process ends.
+    void quitRequested();
 
 private:
     void onNewConnection();

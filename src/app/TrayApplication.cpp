@@ -92,6 +92,7 @@ int runTrayApplication(int argc, char **argv)
 
     QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
     QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate, &AppDelegate::activate);
+    QObject::connect(&channel, &SingleInstanceChannel::quitRequested, &delegate, [&delegate] { delegate.applicationShouldTerminate(true); });
     app.setQuitRequestHandler([&delegate] { return delegate.applicationShouldTerminate(false); });
 
     // The session ends the process with SIGTERM: a system quit.

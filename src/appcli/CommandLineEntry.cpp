@@ -15,6 +15,7 @@
 #include "shared/Scheduler.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <atomic>
 #include <chrono>
@@ -52,6 +53,18 @@ void configureLogging()
     logweave::LoggingBootstrap::configure(settings, directory, QStringLiteral("cli"));
 }
 
+// "login" may read the callback URL from the clipboard, which needs the desktop's display.
+bool wantsClipboard(const std::optional<CLIOperationAction> &command)
+{
+    if (command != CLIOperationAction::loginWebFinish)
+        return false;
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char **argv)
@@ -70,7 +83,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return std::nullopt;
     }
 
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = wantsClipboard(launchEnvironment.cliOperationAction())
+        ? std::make_unique<QGuiApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     configureLogging();
 
     static DaemonAuthService authService;

@@ -215,9 +215,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("printed");
         QTest::newRow("logout") << QStringLiteral("logout") << QStringLiteral("Error: not logged in");
         QTest::newRow("connect") << QStringLiteral("connect Paris") << QStringLiteral("Error: not logged in");
-        // Not signed in, so the sign-in checks pass and the next step answers.
+        // Not signed in, so the sign-in checks pass and the next step answers: without a daemon
+        // the sign-in is refused.
         QTest::newRow("token login") << QStringLiteral("login token a b c")
-                                     << QStringLiteral("Error: \"login token\" is not available in this version");
+                                     << QStringLiteral("Can not login, check your tenant settings");
         QTest::newRow("version") << QStringLiteral("version") << QStringLiteral("Error: \"version\" is not available in this version");
     }
 
@@ -338,7 +339,8 @@ private Q_SLOTS:
                                      QStringLiteral("sdpDPCComplianceStatusChanged(NonCompliant)"),
                                      QStringLiteral("sdpDPCComplianceStatusChanged(Disabled)"), QStringLiteral("dpcPending"),
                                      QStringLiteral("sdpApplicationDataLoaded"), QStringLiteral("webAuthPassed"),
-                                     QStringLiteral("webAuthPassed"), QStringLiteral("vpnConnectError(No route)")}));
+                                     QStringLiteral("webAuthPassed"), QStringLiteral("webAuthFailed(x)"),
+                                     QStringLiteral("vpnConnectError(No route)")}));
         QVERIFY(e.agent.dataLoaded());
 
         delegate.onConnectionTimeUpdated(12.5);

@@ -202,8 +202,7 @@ private Q_SLOTS:
                            more}
             << 0;
         QTest::newRow("delay skips the instance check")
-            << w("delay 1") << false << QJsonObject()
-            << QStringList{QStringLiteral("Error: \"delay\" is not available in this version")} << 1;
+            << w("delay 1") << false << QJsonObject() << QStringList() << 0;
     }
 
     void commands()
@@ -233,9 +232,9 @@ private Q_SLOTS:
                               kConnected}));
         QVERIFY(lines.value(3).startsWith(QStringLiteral("Starting CLI with command ")));
         const QStringList output = run.commandLines();
-        if (expected.first() == QLatin1String("Logged in: YES"))
+        if (!expected.isEmpty() && expected.first() == QLatin1String("Logged in: YES"))
             QCOMPARE(output.mid(0, expected.size()), expected);
-        else if (expected.last() == QLatin1String("...")) // only the first lines matter
+        else if (!expected.isEmpty() && expected.last() == QLatin1String("...")) // only the first lines matter
             QCOMPARE(output.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
         else
             QCOMPARE(output, expected);

@@ -1,8 +1,387 @@
 #include "appcli/commands/CLISignInCommands.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLIRemainingCommands.h"
+#include "appcli/output/CLIOutputManagerProtocol.h"
+#include "panekit/GUIServiceLogging.h"
+#include "panekit/GUIServicesProvider.h"
+#include "platform/codesign/ZQCodeSignValidator.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+#include "services/callbackurl/LoginCallbackURLHandler.h"
 
-bool CLISignInCommands::perform(CLIOperationAction, AgentCLI &)
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void log(const QString &message)
 {
-    return false;
+    logweave::cliLogger().info(message, {logweave::Tag::CLI});
+}
+
+const QString kMissingCallback =
+    QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard");
+
+// Runs work on the application's thread and waits for it (at once when already there).
+void onAppThread(const std::function<void()> &work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+}
+
+CLIClipboardRead systemClipboard()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {std::nullopt, QStringLiteral("no display")};
+    QString text;
+    onAppThread([&text] { text = QGuiApplication::clipboard()->text(); });
+    return {text, {}};
+}
+
+std::optional<QString> readKeyFromStandardInput(AgentCLI &agent)
+{
+    if (::isatty(STDIN_FILENO))
+        agent.outputManager().doPrint(QStringLiteral("Management API key:"));
+    return CLISignInCommands::readSecretLine(STDIN_FILENO);
+}
+
+// The GUI-services module's lines go to the command-line log.
+class CLIGUIServiceLogger : public panekit::Logger
+{
+public:
+    void debug(const Message &message, std::source_location) override
+    {
+        logweave::cliLogger().debug(message(), {logweave::Tag::CLI});
+    }
+    void error(const Message &message, std::source_location) override
+    {
+        logweave::cliLogger().error(message(), {logweave::Tag::CLI});
+    }
+    void info(const Message &message, std::source_location) override
+    {
+        logweave::cliLogger().info(message(), {logweave::Tag::CLI});
+    }
+};
+
+struct Seams
+{
+    std::mutex mutex;
+    CLISignInCommands::ClipboardReader clipboard = systemClipboard;
+    CLISignInCommands::SecretReader secret = readKeyFromStandardInput;
+};
+
+Seams &seams()
+{
+    static Seams s;
+    return s;
+}
+
+} // namespace
+
+bool CLISignInCommands::perform(CLIOperationAction step, AgentCLI &agent)
+{
+    switch (step) {
+    case CLIOperationAction::loginWebStart:
+        loginWebStart(agent);
+        return true;
+    case CLIOperationAction::loginWebFinish:
+        loginWebFinish(agent);
+        return true;
+    case CLIOperationAction::loginImplicitToken:
+        loginImplicitToken(agent);
+        return true;
+    case CLIOperationAction::loginStatus:
+        agent.loginStatus();
+        return true;
+    case CLIOperationAction::logout:
+        agent.logout();
+        return true;
+    default:
+        return CLIRemainingCommands::perform(step, agent);
+    }
+}
+
+bool CLISignInCommands::isLoginCallbackURL(const QString &text, const ZQEndpointConfig &config)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return false;
+    if (!LoginCallbackURLHandler::acceptsScheme(url.scheme(), config))
+        return false;
+    const QList<QUrl> callbacks = config.callbackURLs();
+    for (const QUrl &callback : callbacks) {
+        if (url.host().compare(callback.host(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return config.acceptsHost(url.host());
+}
+
+std::optional<QString> CLISignInCommands::chooseCallbackURL(const QStringList &words,
+                                                            const ZQEndpointConfig &config,
+                                                            const std::optional<QString> &clipboardText)
+{
+    for (const QString &word : words) {
+        if (isLoginCallbackURL(word, config))
+            return word;
+    }
+    // Text from the clipboard passes the same check as a word.
+    if (clipboardText && isLoginCallbackURL(clipboardText->trimmed(), config))
+        return clipboardText->trimmed();
+    return std::nullopt;
+}
+
+std::variant<ZQExtendedAuthResult, QString> CLISignInCommands::callbackAuthResult(const QString &candidate)
+{
+    QString text = candidate;
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const auto url = LoginCallbackURLHandler::normalisedURL(text);
+    if (!url) {
+        log(QStringLiteral("CLI: Callback URL scheme not found"));
+        return QStringLiteral("Error: URL scheme not found");
+    }
+    auto result = LoginCallbackURLHandler::authResult(*url);
+    if (!result) {
+        log(QStringLiteral("CLI: Failed to get JWT and tenant from URL"));
+        return QStringLiteral("Error: failed to get JWT and tenant from URL parameters");
+    }
+    // The command line always hands over the default token type.
+    result->tokenType = ZQExtendedAuthResult::TokenType::defaultToken;
+    return *result;
+}
+
+QStringList CLISignInCommands::tokenLoginEnvironmentWords(const QStringList &arguments)
+{
+    return arguments.mid(3);
+}
+
+ZQEndpointConfig CLISignInCommands::environmentConfiguration(const std::optional<ZQEndpointConfig> &recent,
+                                                             const QStringList &environmentWords)
+{
+    if (recent)
+        return *recent;
+    const auto parsed = AgentCLI::parseEndpointConfig(environmentWords);
+    if (const auto *config = std::get_if<ZQEndpointConfig>(&parsed))
+        return *config;
+    return ZQEndpointConfig(XQEnvironment::libraryDefault());
+}
+
+QString CLISignInCommands::guiServicesEndpoint()
+{
+    // Made once on the application's thread, where its socket is served; kept until the end.
+    static GUIServicesProvider *provider = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!QCoreApplication::instance())
+            return;
+        onAppThread([] {
+            auto opener = [](const QUrl &url, GUIServicesProvider::OpenResult done) {
+                // No shell: the address is one argument of the desktop's opener.
+                if (QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
+                    done(std::nullopt);
+                else
+                    done(QStringLiteral("the desktop could not open the address"));
+            };
+            panekit::configureGUIServiceLogging(std::make_shared<CLIGUIServiceLogger>());
+            provider = new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), opener);
+        });
+    });
+    return provider ? provider->endpoint() : QString();
+}
+
+void CLISignInCommands::setEnvironmentConfiguration(const QStringList &environmentWords)
+{
+    log(QStringLiteral("CLI: Check and set environment configuration..."));
+    const auto recent = KestrovaXPC::recentEndpointConfig();
+    if (recent)
+        log(QStringLiteral("CLI: Configuration already exist in XPC, use it: ") +
+            recent->environment.serverName);
+    else
+        log(QStringLiteral("CLI: Configuration passed using argument for login command, old flow"));
+    KestrovaXPC::setupWithConfig(environmentConfiguration(recent, environmentWords), false);
+    const QString endpoint = guiServicesEndpoint();
+    if (!endpoint.isEmpty())
+        KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
+    log(QStringLiteral("CLI: Environment installed"));
+}
+
+void CLISignInCommands::loginWebStart(AgentCLI &agent)
+{
+    log(QStringLiteral("CLI: Start web login..."));
+    setEnvironmentConfiguration(agent.arguments());
+    log(QStringLiteral("CLI: Perform web login..."));
+    KestrovaXPC::login();
+    log(QStringLiteral("CLI: Web page opened..."));
+    agent.outputManager().doPrint(QStringLiteral("Web page opened..."));
+    // Time for the daemon to have the page opened through this process.
+    QThread::sleep(2);
+    agent.outputManager().doExit(0);
+}
+
+void CLISignInCommands::loginWebFinish(AgentCLI &agent)
+{
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    log(QStringLiteral("CLI: Finish web login to define JWT and perform auth to KVA..."));
+    const auto config = KestrovaXPC::recentEndpointConfig();
+    if (!config) {
+        log(QStringLiteral("CLI: Daemon endpoint config is not available"));
+        output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
+        return;
+    }
+
+    std::optional<QString> candidate = chooseCallbackURL(agent.arguments(), *config, std::nullopt);
+    if (!candidate) {
+        ClipboardReader reader;
+        {
+            std::lock_guard lock(seams().mutex);
+            reader = seams().clipboard;
+        }
+        const CLIClipboardRead clipboard = reader();
+        if (!clipboard.text) {
+            log(QStringLiteral("CLI: Callback URL not available, clipboard unreadable: ") +
+                clipboard.unavailableReason);
+            output.doExit(
+                QStringLiteral(
+                    "Error: \"Callback url\" missing in arguments, and the clipboard cannot be read (") +
+                clipboard.unavailableReason + QLatin1Char(')'));
+            return;
+        }
+        if (clipboard.text->trimmed().isEmpty()) {
+            log(QStringLiteral("CLI: Callback URL not available"));
+            output.doExit(kMissingCallback);
+            return;
+        }
+        candidate = chooseCallbackURL({}, *config, clipboard.text);
+        if (!candidate) {
+            log(QStringLiteral("CLI: Clipboard text is not a callback URL of this configuration"));
+            output.doExit(QStringLiteral("Error: the clipboard does not hold a login callback URL"));
+            return;
+        }
+    }
+
+    const auto parsed = callbackAuthResult(*candidate);
+    if (const auto *error = std::get_if<QString>(&parsed)) {
+        output.doExit(*error);
+        return;
+    }
+    log(QStringLiteral("CLI: JWT is okay, perform auth to KVA"));
+    KestrovaXPC::externalAuthSuccess(std::get<ZQExtendedAuthResult>(parsed));
+    log(QStringLiteral("CLI: Waiting result of internal logic..."));
+    // Like the token sign-in: the daemon's success releases this wait, a failure ends the run.
+    agent.asyncSemaphore().acquire();
+}
+
+void CLISignInCommands::loginImplicitToken(AgentCLI &agent)
+{
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    log(QStringLiteral("CLI: Start login using implicit token..."));
+    const QStringList arguments = agent.arguments();
+    if (arguments.size() < 2) {
+        log(QStringLiteral("CLI: Tenant or email haven't been provided"));
+        output.doExit(QStringLiteral("You should specify tenant and your email"));
+        return;
+    }
+    log(QStringLiteral("CLI: Tenant or email - OK"));
+    if (arguments.size() < 3) {
+        log(QStringLiteral("CLI: Management API key is required"));
+        output.doExit(QStringLiteral("Usage: login token <tenant> <email> <apiKey>"));
+        return;
+    }
+    const QString tenant = arguments.at(0);
+    const QString email = arguments.at(1);
+    QString apiKey = arguments.at(2);
+    if (apiKey == QLatin1String("-")) {
+        SecretReader reader;
+        {
+            std::lock_guard lock(seams().mutex);
+            reader = seams().secret;
+        }
+        const auto read = reader(agent);
+        if (!read || read->isEmpty()) {
+            log(QStringLiteral("CLI: Management API key is required"));
+            output.doExit(QStringLiteral("Error: no management API key on standard input"));
+            return;
+        }
+        apiKey = *read;
+    }
+    log(QStringLiteral("CLI: Management API key - provided"));
+
+    setEnvironmentConfiguration(tokenLoginEnvironmentWords(arguments));
+    log(QStringLiteral("CLI: Perform implicit login..."));
+    AgentCLI *engine = &agent;
+    KestrovaXPC::loginUsingImplicitToken(
+        tenant, email, apiKey, false, [engine, tenant, email](bool mayProceed) {
+            CLIOutputManagerProtocol &out = engine->outputManager();
+            if (!mayProceed) {
+                log(QStringLiteral("Can login = false"));
+                // The sign-in the user asked for did not happen.
+                out.doExit(QStringLiteral("Can not login, check your tenant settings"));
+                return;
+            }
+            if (const auto config = KestrovaXPC::config()) {
+                log(QStringLiteral("CLI: Recent domain to login: ") + config->domain());
+                out.doPrint(QStringLiteral("You are trying to connect to the ") + config->domain());
+            }
+            out.doPrint(QStringLiteral("Tenant: ") + tenant + QStringLiteral(", email: ") + email);
+            out.doPrint(QStringLiteral("Please wait up to %1 seconds").arg(25));
+        });
+}
+
+void CLISignInCommands::setClipboardReader(ClipboardReader reader)
+{
+    std::lock_guard lock(seams().mutex);
+    seams().clipboard = reader ? std::move(reader) : ClipboardReader(systemClipboard);
+}
+
+void CLISignInCommands::setSecretReader(SecretReader reader)
+{
+    std::lock_guard lock(seams().mutex);
+    seams().secret = reader ? std::move(reader) : SecretReader(readKeyFromStandardInput);
+}
+
+std::optional<QString> CLISignInCommands::readSecretLine(int fd)
+{
+    termios saved{};
+    const bool terminal = ::isatty(fd) && ::tcgetattr(fd, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        silent.c_lflag |= ECHONL;
+        ::tcsetattr(fd, TCSAFLUSH, &silent);
+    }
+    QByteArray line;
+    bool gotAny = false;
+    char c = 0;
+    constexpr qsizetype limit = 16 * 1024;
+    while (line.size() < limit) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        gotAny = true;
+        if (c == '\n')
+            break;
+        line.append(c);
+    }
+    if (terminal)
+        ::tcsetattr(fd, TCSAFLUSH, &saved);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!gotAny)
+        return std::nullopt;
+    return QString::fromUtf8(line);
 }

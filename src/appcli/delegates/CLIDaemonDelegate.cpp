@@ -149,6 +149,8 @@ void CLIDaemonDelegate::onExtendedAuthSucceed()
 void CLIDaemonDelegate::onExtendedAuthFailed(const ZQError &authError)
 {
     error(QStringLiteral("CLI:login:onExtendedAuthFailed: ") + authError.description());
+    // "login <callback URL>" waits for the daemon's verdict: a refusal ends it.
+    m_agent.appendXPCResponse(CLIXPCResponse::webAuthFailed(authError));
 }
 
 void CLIDaemonDelegate::onLoginSuccess()

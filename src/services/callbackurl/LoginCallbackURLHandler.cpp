@@ -61,29 +61,55 @@ void LoginCallbackURLHandler::handleURLEvent(const std::optional<QString> &urlTe
     processUrl(url);
 }
 
-void LoginCallbackURLHandler::processUrl(const QUrl &input)
+std::optional<QUrl> LoginCallbackURLHandler::normalisedURL(const QString &input)
 {
-
-    QString text = input.toString(QUrl::FullyEncoded);
+    QString text = input;
     text.replace(QLatin1Char('#'), QLatin1Char('?'));
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid()) {
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+bool LoginCallbackURLHandler::acceptsScheme(const QString &scheme, const ZQEndpointConfig &config)
+{
+    if (scheme.isEmpty())
+        return false;
+    const QList<QUrl> callbacks = config.callbackURLs();
+    for (const QUrl &callback : callbacks) {
+        if (scheme.compare(callback.scheme(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<ZQExtendedAuthResult> LoginCallbackURLHandler::authResult(const QUrl &url)
+{
+    const QUrlQuery query(url);
+    const auto token = firstItem(query, QStringLiteral("id_token"));
+    const auto tenant = firstItem(query, QStringLiteral("tenant_id"));
+    if (!token || token->isEmpty() || !tenant || tenant->isEmpty())
+        return std::nullopt;
+    const auto tokenType = firstItem(query, QStringLiteral("tokenType"));
+    return ZQExtendedAuthResult(*tenant, *token,
+                                tokenType == QStringLiteral("implicitToken")
+                                    ? ZQExtendedAuthResult::TokenType::implicitToken
+                                    : ZQExtendedAuthResult::TokenType::defaultToken);
+}
+
+void LoginCallbackURLHandler::processUrl(const QUrl &input)
+{
+    const auto parsed = normalisedURL(input.toString(QUrl::FullyEncoded));
+    if (!parsed) {
         log().error(QStringLiteral("Invalid auth callback url"), {logweave::Tag::Authentication});
         report(ZQError::invalidURL);
         return;
     }
+    const QUrl &url = *parsed;
 
     const ZQEndpointConfig config = m_link->recentEndpointConfig().value_or(ZQEndpointConfig::prodConfig());
     const QList<QUrl> callbacks = config.callbackURLs();
-    const QString scheme = url.scheme();
-    bool schemeMatches = false;
-    for (const QUrl &callback : callbacks) {
-        if (!scheme.isEmpty() && scheme.compare(callback.scheme(), Qt::CaseInsensitive) == 0) {
-            schemeMatches = true;
-            break;
-        }
-    }
-    if (!schemeMatches) {
+    if (!acceptsScheme(url.scheme(), config)) {
         log().error(QStringLiteral("SCHEME_URL_BUNDLE_ID differs from the URL scheme data"), {logweave::Tag::Authentication});
         report(ZQError::badScheme);
         return;
@@ -119,9 +145,8 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     }
 
     const QUrlQuery query(url);
-    const auto token = firstItem(query, QStringLiteral("id_token"));
-    const auto tenant = firstItem(query, QStringLiteral("tenant_id"));
-    if (!token || token->isEmpty() || !tenant || tenant->isEmpty()) {
+    const auto authData = authResult(url);
+    if (!authData) {
         log().error(QStringLiteral("failed to get JWT from URL parameters"), {logweave::Tag::Authentication});
         report(ZQError::missingTokenOrTenant);
         return;
@@ -143,11 +168,7 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
         return;
     }
 
-    const auto tokenType = firstItem(query, QStringLiteral("tokenType"));
-    const ZQExtendedAuthResult result(*tenant, *token,
-                                      tokenType == QStringLiteral("implicitToken")
-                                          ? ZQExtendedAuthResult::TokenType::implicitToken
-                                          : ZQExtendedAuthResult::TokenType::defaultToken);
+    const ZQExtendedAuthResult &result = *authData;
     log().info(QStringLiteral("All reqiured data parsed successfully..."), {logweave::Tag::Authentication});
     log().info(QStringLiteral("Check UI state"), {logweave::Tag::Authentication});
 

@@ -30,6 +30,16 @@ public:
     // Refusal sent to the login delegate: our own domain, never a daemon code.
     static ZQError refusal(ZQError::ErrorType type);
 
+    // The checks on the URL itself, shared with the command line.
+    // The URL with every "#" read as "?" (items in the fragment become query items); none
+    // when it does not parse.
+    static std::optional<QUrl> normalisedURL(const QString &text);
+    // True when the scheme is one of the configuration's callback schemes (any letter case).
+    static bool acceptsScheme(const QString &scheme, const ZQEndpointConfig &config);
+    // Token and tenant of the first "id_token" and "tenant_id" items; none when either is
+    // missing or empty. The token type follows "tokenType".
+    static std::optional<ZQExtendedAuthResult> authResult(const QUrl &normalisedURL);
+
 private:
     void report(ZQError::ErrorType type);
 

@@ -1,0 +1,158 @@
+#include "appcli/commands/CLIRemainingCommands.h"
+
+#include "appcli/AgentCLI.h"
+#include "appcli/commands/CLISignInCommands.h"
+#include "appcli/output/CLIOutputManagerProtocol.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+#include "shared/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+#include <cmath>
+
+#include <unistd.h>
+
+namespace {
+
+void log(const QString &message)
+{
+    logweave::cliLogger().info(message, {logweave::Tag::CLI});
+}
+
+} // namespace
+
+bool CLIRemainingCommands::perform(CLIOperationAction step, AgentCLI &agent)
+{
+    switch (step) {
+    case CLIOperationAction::environment:
+        setEnvironment(agent);
+        return true;
+    case CLIOperationAction::checkEnv:
+        checkEnvironment(agent);
+        return true;
+    case CLIOperationAction::exit:
+        forceCloseUI(agent);
+        return true;
+    case CLIOperationAction::resetAgent:
+        resetAgent(agent, true);
+        return true;
+    case CLIOperationAction::delay:
+        delay(agent);
+        return true;
+    default:
+        return false;
+    }
+}
+
+double CLIRemainingCommands::delaySeconds(const QStringList &arguments)
+{
+    if (!arguments.isEmpty()) {
+        bool ok = false;
+        const double value = arguments.first().toDouble(&ok);
+        if (ok && std::isfinite(value) && value > 0)
+            return value;
+    }
+    return 5;
+}
+
+QString CLIRemainingCommands::currentEnvironmentText(const std::optional<ZQEndpointConfig> &recent)
+{
+    return QStringLiteral("Current env is ") + (recent ? recent->domain() : QStringLiteral("default prod"));
+}
+
+CLIRemainingCommands::ExitReport CLIRemainingCommands::exitReport(SingleInstanceClient::QuitResult result)
+{
+    using R = SingleInstanceClient::QuitResult;
+    switch (result) {
+    case R::quit:
+        return {QStringLiteral("UI Process closed"), 0};
+    case R::noInstance:
+        return {QStringLiteral("UI Process is not running"), 0};
+    case R::failed:
+        return {QStringLiteral("Error: UI Process did not accept the quit request"), 1};
+    case R::stillRunning:
+        return {QStringLiteral("Error: UI Process is still running"), 1};
+    }
+    return {QStringLiteral("Error: UI Process did not accept the quit request"), 1};
+}
+
+void CLIRemainingCommands::setEnvironment(AgentCLI &agent)
+{
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    auto previous = KestrovaXPC::recentEndpointConfig();
+    if (!previous)
+        previous = KestrovaXPC::config();
+    log(QStringLiteral("Prev env ") + (previous ? previous->description() : QStringLiteral("none")));
+
+    const auto parsed = AgentCLI::parseEndpointConfig(agent.arguments());
+    if (const auto *error = std::get_if<AgentCLIEndpointParsingError>(&parsed)) {
+        output.doPrint(agentCLIEndpointParsingErrorMessage(*error));
+        logweave::cliLogger().error(QStringLiteral("Env set unsuccessful"), {logweave::Tag::CLI});
+        output.doExit(1);
+        return;
+    }
+    const ZQEndpointConfig &config = std::get<ZQEndpointConfig>(parsed);
+    KestrovaXPC::setupWithConfig(config, true);
+    const QString endpoint = CLISignInCommands::guiServicesEndpoint();
+    if (!endpoint.isEmpty())
+        KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
+    const QString text = QStringLiteral("Env ") + config.domain() + QStringLiteral(" successfully set");
+    output.doPrint(text);
+    log(text);
+}
+
+void CLIRemainingCommands::checkEnvironment(AgentCLI &agent)
+{
+    agent.outputManager().doPrint(currentEnvironmentText(KestrovaXPC::recentEndpointConfig()));
+    agent.outputManager().doExit(0);
+}
+
+void CLIRemainingCommands::forceCloseUI(AgentCLI &agent)
+{
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    output.doPrint(QStringLiteral("Force closing UI Process..."));
+    // Asked through the tray application's own instance socket; nothing is signalled by name.
+    const auto result =
+        SingleInstanceClient::requestQuit(SingleInstanceClient::defaultSocketPath(), 3000, quitWaitMs);
+    const ExitReport report = exitReport(result);
+    log(QStringLiteral("CLI: UI quit request: ") + report.line);
+    if (report.status == 0) {
+        output.doPrint(report.line);
+        output.doExit(0);
+    } else {
+        output.doExit(report.line);
+    }
+}
+
+void CLIRemainingCommands::resetAgent(AgentCLI &agent, bool resetDaemon)
+{
+    QVariantMap info;
+    info.insert(QStringLiteral("bundlePath"),
+                QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+    info.insert(QStringLiteral("uid"), qulonglong(::getuid()));
+    log(QStringLiteral("starting reset"));
+    AgentCLI *engine = &agent;
+    // The request does not block: the pipeline runs out and the answer ends the process.
+    KestrovaXPC::resetAgent(info, resetDaemon, [engine](ServiceTerminationValidationResult result) {
+        if (result == ServiceTerminationValidationResult::accepted) {
+            log(QStringLiteral("starting reset"));
+            engine->outputManager().doExit(0);
+        } else {
+            log(QStringLiteral("canceled reset"));
+            engine->outputManager().doExit(1);
+        }
+    });
+}
+
+void CLIRemainingCommands::delay(AgentCLI &agent)
+{
+    const double seconds = delaySeconds(agent.arguments());
+    log(QStringLiteral("Delay start"));
+    AgentCLI *engine = &agent;
+    runOnMain(seconds * 1000.0, [engine] {
+        log(QStringLiteral("Delay complete"));
+        engine->outputManager().doExit(0);
+    });
+}

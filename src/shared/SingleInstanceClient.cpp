@@ -1,0 +1,116 @@
+#include "shared/SingleInstanceClient.h"
+
+#include "platform/codesign/PeerValidator.h"
+#include "platform/logging/Logger.h"
+#include "platform/utilities/Directories.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr QLatin1String kRequestKey{"request"};
+constexpr QLatin1String kUrlKey{"url"};
+constexpr QLatin1String kActivate{"activate"};
+constexpr QLatin1String kCallbackURL{"callbackURL"};
+constexpr QLatin1String kQuit{"quit"};
+constexpr char kAnswer[] = "ok\n";
+
+bool sameUser(const QLocalSocket &socket)
+{
+    static const codesign::PeerValidator validator(QList<uint>{uint(::getuid())});
+    return validator.check(socket.socketDescriptor()).isEmpty();
+}
+
+// Connects, checks the listener and sends; false (with the result) when that did not work.
+std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, const QString &socketPath,
+                                                         const SingleInstanceClient::Request &request,
+                                                         int timeoutMs)
+{
+    using R = SingleInstanceClient::HandOverResult;
+    if (socketPath.isEmpty())
+        return R::noInstance;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return R::noInstance;
+    if (!sameUser(socket)) {
+        logweave::uiLogger().warning(
+            QStringLiteral("SingleInstance: the instance socket belongs to another user"));
+        return R::failed;
+    }
+    socket.write(SingleInstanceClient::encode(request));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return R::failed;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return R::failed;
+    }
+    if (socket.readLine(16) != kAnswer)
+        return R::failed;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString SingleInstanceClient::defaultSocketPath()
+{
+    const QString dir = oqutilities::Directories::runtimeDirectory();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/instance.sock");
+}
+
+QByteArray SingleInstanceClient::encode(const Request &request)
+{
+    QJsonObject object;
+    switch (request.kind) {
+    case Request::Kind::activate:
+        object.insert(kRequestKey, kActivate);
+        break;
+    case Request::Kind::callbackURL:
+        object.insert(kRequestKey, kCallbackURL);
+        object.insert(kUrlKey, request.url);
+        break;
+    case Request::Kind::quit:
+        object.insert(kRequestKey, kQuit);
+        break;
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<SingleInstanceClient::Request> SingleInstanceClient::decode(const QByteArray &line)
+{
+    if (line.size() > maximumRequestSize)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(line.trimmed());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QString request = object.value(kRequestKey).toString();
+    if (request == kActivate)
+        return Request{Request::Kind::activate, {}};
+    if (request == kQuit)
+        return Request{Request::Kind::quit, {}};
+    if (request == kCallbackURL && object.value(kUrlKey).isString())
+        return Request{Request::Kind::callbackURL, object.value(kUrlKey).toString()};
+    return std::nullopt;
+}
+
+SingleInstanceClient::HandOverResult SingleInstanceClient::handOver(const QString &socketPath,
+                                                                    const Request &request, int timeoutMs)
+{
+    QLocalSocket socket;
+    return send(socket, socketPath, request, timeoutMs).value_or(HandOverResult::delivered);
+}
+
+SingleInstanceClient::QuitResult SingleInstanceClient::requestQuit(const QString &socketPath,
+                                                                   int answerTimeoutMs, int quitTimeoutMs)
+{
+    QLocalSocket socket;
+    if (const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}}, answerTimeoutMs))
+        return *failure == HandOverResult::noInstance ? QuitResult::noInstance : QuitResult::failed;
+    if (socket.state() == QLocalSocket::UnconnectedState)
+        return QuitResult::quit;
+    return socket.waitForDisconnected(quitTimeoutMs) ? QuitResult::quit : QuitResult::stillRunning;
+}

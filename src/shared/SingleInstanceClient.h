@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The client side of the tray application's per-user instance socket: where it listens, the
+// requests it understands, and handing one over. Used by a second tray process and by the
+// command line. Only a listener of the same user is spoken to.
+class SingleInstanceClient
+{
+public:
+    SingleInstanceClient() = delete;
+
+    struct Request
+    {
+        enum class Kind { activate, callbackURL, quit };
+        Kind kind = Kind::activate;
+        QString url; // callbackURL only
+
+        friend bool operator==(const Request &, const Request &) = default;
+    };
+
+    enum class HandOverResult { delivered, noInstance, failed };
+    enum class QuitResult { quit, noInstance, failed, stillRunning };
+
+    static constexpr qsizetype maximumRequestSize = 64 * 1024;
+
+    // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
+    static QString defaultSocketPath();
+
+    // One request per line of compact JSON.
+    static QByteArray encode(const Request &request);
+    static std::optional<Request> decode(const QByteArray &line);
+
+    static HandOverResult handOver(const QString &socketPath, const Request &request, int timeoutMs = 3000);
+
+    // Asks the running instance to quit and waits until it has gone (it keeps the connection
+    // open until it ends), at most quitTimeoutMs after it accepted.
+    static QuitResult requestQuit(const QString &socketPath, int answerTimeoutMs, int quitTimeoutMs);
+};

@@ -1,0 +1,556 @@
+#include "app/SingleInstanceChannel.h"
+#include "appcli/commands/CLIRemainingCommands.h"
+#include "appcli/commands/CLISignInCommands.h"
+#include "shared/SingleInstanceClient.h"
+
+#include "SimHarness.h"
+#include "support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QtTest>
+
+#include <future>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kProdCallback = QStringLiteral("orvelquadevyse://login.kestrova.net/callback");
+
+QStringList words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+void signIn(QJsonObject &scenario)
+{
+    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+    state.insert(QStringLiteral("isLoggedIn"), true);
+    scenario.insert(QStringLiteral("state"), state);
+}
+
+// One run of the real tool against the stand-in daemon, without a display unless asked.
+class Run
+{
+public:
+    Run(const QStringList &arguments, const QString &socketPath, const QByteArray &input = {},
+        const QString &platform = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!platform.isEmpty()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), arguments);
+        m_process.waitForStarted();
+        m_process.write(input);
+        m_process.closeWriteChannel();
+    }
+
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    bool finish(int waitMs = 60000)
+    {
+        return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+    QByteArray errors() { return m_process.readAllStandardError(); }
+    // The command's own lines, after the start-up milestones.
+    QStringList commandLines()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        QStringList all = QString::fromUtf8(m_stdout).split(QLatin1Char('\n'));
+        if (!all.isEmpty() && all.last().isEmpty())
+            all.removeLast();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
+                return all.mid(i + 1);
+        }
+        return all;
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+    QByteArray m_stdout;
+};
+
+QJsonArray requests(RawClient &control, const QString &method)
+{
+    return control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
+        .value(QLatin1String("result"))
+        .toObject()
+        .value(QLatin1String("requests"))
+        .toArray();
+}
+
+} // namespace
+
+class TestCliSignIn : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callbackWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("first callback URL")
+            << kProdCallback + QStringLiteral("?id_token=t&tenant_id=a") << true;
+        QTest::newRow("scheme in other letter case")
+            << QStringLiteral("OrvelQuadeVyse://LOGIN.kestrova.net/cb") << true;
+        QTest::newRow("scheme of one, host of another")
+            << QStringLiteral("https://kestrova.net/callback") << true;
+        QTest::newRow("host under the domain")
+            << QStringLiteral("orvelquadevyse://eu.kestrova.net/x") << true;
+        QTest::newRow("foreign host")
+            << QStringLiteral("orvelquadevyse://login.example.org/callback") << false;
+        QTest::newRow("foreign scheme") << QStringLiteral("ftp://login.kestrova.net/callback") << false;
+        QTest::newRow("no host") << QStringLiteral("orvelquadevyse:callback") << false;
+        QTest::newRow("plain word") << QStringLiteral("acme") << false;
+    }
+
+    void callbackWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(CLISignInCommands::isLoginCallbackURL(text, ZQEndpointConfig::prodConfig()), accepted);
+    }
+
+    void chooseCallback_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("clipboard"); // "<none>": nothing read
+        QTest::addColumn<QString>("chosen");    // "<none>": no candidate
+        const QString none = QStringLiteral("<none>");
+        const QString third = kProdCallback + QStringLiteral("#id_token=3");
+        QTest::newRow("only the third word qualifies")
+            << QStringList{QStringLiteral("x"), QStringLiteral("https://example.org/a"), third} << none
+            << third;
+        QTest::newRow("a word wins over the clipboard")
+            << QStringList{third} << kProdCallback + QStringLiteral("?id_token=c") << third;
+        QTest::newRow("clipboard URL, trimmed")
+            << QStringList() << QStringLiteral("  ") + kProdCallback + QStringLiteral("?a=1\n")
+            << kProdCallback + QStringLiteral("?a=1");
+        QTest::newRow("clipboard URL of a foreign host is refused")
+            << QStringList()
+            << QStringLiteral("orvelquadevyse://evil.example/callback?id_token=t&tenant_id=a") << none;
+        QTest::newRow("clipboard text that is no URL") << QStringList() << QStringLiteral("hello") << none;
+        QTest::newRow("nothing anywhere") << QStringList() << none << none;
+    }
+
+    void chooseCallback()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, chosen);
+        const QString none = QStringLiteral("<none>");
+        const auto result = CLISignInCommands::chooseCallbackURL(
+            arguments, ZQEndpointConfig::prodConfig(),
+            clipboard == none ? std::nullopt : std::optional<QString>(clipboard));
+        QCOMPARE(result.value_or(none), chosen);
+    }
+
+    void callbackItems_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("tenant"); // empty: error expected
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("error");
+        const QString jwtError = QStringLiteral("Error: failed to get JWT and tenant from URL parameters");
+        QTest::newRow("query") << kProdCallback + QStringLiteral("?id_token=J.W.T&tenant_id=acme")
+                               << QStringLiteral("acme") << QStringLiteral("J.W.T") << QString();
+        QTest::newRow("fragment") << kProdCallback + QStringLiteral("#id_token=J&tenant_id=acme&state=s")
+                                  << QStringLiteral("acme") << QStringLiteral("J") << QString();
+        QTest::newRow("copied from HTML") << kProdCallback + QStringLiteral("?tenant_id=acme&amp;id_token=J")
+                                          << QStringLiteral("acme") << QStringLiteral("J") << QString();
+        QTest::newRow("first item of a name counts")
+            << kProdCallback + QStringLiteral("?id_token=1&id_token=2&tenant_id=a") << QStringLiteral("a")
+            << QStringLiteral("1") << QString();
+        QTest::newRow("names are case-sensitive") << kProdCallback + QStringLiteral("?ID_TOKEN=1&tenant_id=a")
+                                                  << QString() << QString() << jwtError;
+        QTest::newRow("tenant missing")
+            << kProdCallback + QStringLiteral("?id_token=1") << QString() << QString() << jwtError;
+        QTest::newRow("empty token") << kProdCallback + QStringLiteral("?id_token=&tenant_id=a") << QString()
+                                     << QString() << jwtError;
+        QTest::newRow("no items") << kProdCallback << QString() << QString() << jwtError;
+        QTest::newRow("not a URL") << QStringLiteral("orvelquadevyse://login.kestrova.net/%zz") << QString()
+                                   << QString() << QStringLiteral("Error: URL scheme not found");
+    }
+
+    void callbackItems()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, tenant);
+        QFETCH(QString, token);
+        QFETCH(QString, error);
+        const auto result = CLISignInCommands::callbackAuthResult(url);
+        if (error.isEmpty()) {
+            QVERIFY(std::holds_alternative<ZQExtendedAuthResult>(result));
+            const auto &auth = std::get<ZQExtendedAuthResult>(result);
+            QCOMPARE(auth.tenant, tenant);
+            QCOMPARE(auth.token, token);
+            QCOMPARE(auth.tokenType, ZQExtendedAuthResult::TokenType::defaultToken);
+        } else {
+            QCOMPARE(std::get<QString>(result), error);
+        }
+    }
+
+    void signInEnvironment_data()
+    {
+        QTest::addColumn<bool>("recent");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("the daemon's configuration wins") << true << words("acme ada@acme.example key STAGING")
+                                                         << QStringLiteral("integration.kestrova.dev");
+        QTest::newRow("tenant, e-mail and key name no environment")
+            << false << words("acme.example ada@acme.example api.acme.example")
+            << QStringLiteral("kestrova.net");
+        QTest::newRow("a word after the key names it")
+            << false << words("acme ada@acme.example key STAGING") << QStringLiteral("staging.kestrova.dev");
+        QTest::newRow("custom words after the key")
+            << false << words("acme ada key d.example sdp.d.example api.d.example")
+            << QStringLiteral("d.example");
+    }
+
+    void signInEnvironment()
+    {
+        QFETCH(bool, recent);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, domain);
+        const auto config = CLISignInCommands::environmentConfiguration(
+            recent ? std::optional(ZQEndpointConfig::integrationConfig()) : std::nullopt,
+            CLISignInCommands::tokenLoginEnvironmentWords(arguments));
+        QCOMPARE(config.domain(), domain);
+    }
+
+    void secretLine_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("key"); // "<none>" when nothing was read
+        QTest::newRow("line") << QByteArray("s3cret\nrest") << QStringLiteral("s3cret");
+        QTest::newRow("no line break") << QByteArray("s3cret") << QStringLiteral("s3cret");
+        QTest::newRow("carriage return") << QByteArray("k\r\n") << QStringLiteral("k");
+        QTest::newRow("nothing") << QByteArray() << QStringLiteral("<none>");
+    }
+
+    void secretLine()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, key);
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        QCOMPARE(::write(fds[1], input.constData(), size_t(input.size())), ssize_t(input.size()));
+        ::close(fds[1]);
+        const auto read = CLISignInCommands::readSecretLine(fds[0]);
+        ::close(fds[0]);
+        QCOMPARE(read.value_or(QStringLiteral("<none>")), key);
+    }
+
+    void delaySeconds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("2.5") << words("2.5") << 2.5;
+        QTest::newRow("0") << words("0") << 5.0;
+        QTest::newRow("-3") << words("-3") << 5.0;
+        QTest::newRow("abc") << words("abc") << 5.0;
+        QTest::newRow("2s") << words("2s") << 5.0;
+        QTest::newRow("inf") << words("inf") << 5.0;
+        QTest::newRow("none") << QStringList() << 5.0;
+    }
+
+    void delaySeconds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(double, seconds);
+        QCOMPARE(CLIRemainingCommands::delaySeconds(arguments), seconds);
+    }
+
+    void quitRequest()
+    {
+        TestEnvironment env;
+        using Q = SingleInstanceClient::QuitResult;
+        const QString path = SingleInstanceClient::defaultSocketPath();
+        QCOMPARE(SingleInstanceClient::requestQuit(path, 2000, 2000), Q::noInstance);
+
+        // The tray's side: a quit request is answered, then the connection lasts until it ends.
+        auto channel = std::make_unique<SingleInstanceChannel>(path);
+        QVERIFY(channel->listen());
+        bool quitAsked = false;
+        QObject::connect(channel.get(), &SingleInstanceChannel::quitRequested, channel.get(),
+                         [&] { quitAsked = true; });
+        auto stays = std::async(std::launch::async,
+                                [path] { return SingleInstanceClient::requestQuit(path, 20000, 300); });
+        QTRY_VERIFY_WITH_TIMEOUT(stays.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+        QCOMPARE(stays.get(), Q::stillRunning);
+        QVERIFY(quitAsked);
+
+        QObject::connect(
+            channel.get(), &SingleInstanceChannel::quitRequested, channel.get(), [&] { channel.reset(); },
+            Qt::QueuedConnection);
+        auto ends = std::async(std::launch::async,
+                               [path] { return SingleInstanceClient::requestQuit(path, 20000, 20000); });
+        QTRY_VERIFY_WITH_TIMEOUT(ends.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+        QCOMPARE(ends.get(), Q::quit);
+        QVERIFY(!channel);
+    }
+
+    void requestLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("valid");
+        using R = SingleInstanceClient::Request;
+        QTest::newRow("quit") << SingleInstanceClient::encode(R{R::Kind::quit, {}}) << true;
+        QTest::newRow("url") << SingleInstanceClient::encode(R{R::Kind::callbackURL, QStringLiteral("x://y")})
+                             << true;
+        QTest::newRow("activate") << SingleInstanceClient::encode(R{}) << true;
+        QTest::newRow("unknown") << QByteArray("{\"request\":\"kill\"}\n") << false;
+        QTest::newRow("url without url") << QByteArray("{\"request\":\"callbackURL\"}\n") << false;
+    }
+
+    void requestLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, valid);
+        const auto decoded = SingleInstanceClient::decode(line);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(SingleInstanceClient::encode(*decoded), line);
+    }
+
+    // --- the real tool against the stand-in daemon -------------------------------------------
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QJsonObject>("stateChanges");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("expected"); // a last "..." compares only the lines before it
+        QTest::addColumn<int>("exitCode");
+        const QString more = QStringLiteral("...");
+        const QJsonObject prod{
+            {QStringLiteral("recentEndpointConfig"), ZQEndpointConfig::prodConfig().toJson()}};
+        const QString key = QStringLiteral("acme-demo-management-key");
+        const QString refusal = QStringLiteral("The sign-in token is not valid.");
+
+        QTest::newRow("token login")
+            << QStringList{QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
+                           QStringLiteral("ada.lovelace@acme.example"), key}
+            << false << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"),
+                           QStringLiteral("Tenant: acme, email: ada.lovelace@acme.example"),
+                           QStringLiteral("Please wait up to 25 seconds"), more}
+            << 0;
+        QTest::newRow("token login, key from standard input")
+            << words("login token acme ada.lovelace@acme.example -") << false << QJsonObject()
+            << (key.toUtf8() + '\n') << QString()
+            << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"), more} << 0;
+        QTest::newRow("token login, nothing on standard input")
+            << words("login token acme ada.lovelace@acme.example -") << false << QJsonObject() << QByteArray()
+            << QString() << QStringList{QStringLiteral("Error: no management API key on standard input")}
+            << 1;
+        QTest::newRow("token login, wrong key")
+            << words("login token acme ada.lovelace@acme.example wrong") << false << QJsonObject()
+            << QByteArray() << QString()
+            << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"), more} << 1;
+        QTest::newRow("token login, tenant only")
+            << words("login token acme") << false << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("You should specify tenant and your email")} << 1;
+        QTest::newRow("token login, no key")
+            << words("login token acme ada@acme.example") << false << QJsonObject() << QByteArray()
+            << QString() << QStringList{QStringLiteral("Usage: login token <tenant> <email> <apiKey>")} << 1;
+        QTest::newRow("callback login without a configuration")
+            << QStringList{QStringLiteral("login"),
+                           kProdCallback + QStringLiteral("?id_token=t&tenant_id=acme")}
+            << false << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("Error: com.kestrovad is not reachable")} << 1;
+        QTest::newRow("callback login waits and reports the refusal")
+            << QStringList{QStringLiteral("login"), QStringLiteral("x"),
+                           kProdCallback + QStringLiteral("#id_token=forged&tenant_id=acme")}
+            << false << prod << QByteArray() << QString()
+            << QStringList{QStringLiteral("Error: %1").arg(refusal)} << 1;
+        QTest::newRow("callback login, no URL and no display")
+            << QStringList{QStringLiteral("login"), QStringLiteral("nothing")} << false << prod
+            << QByteArray() << QString()
+            << QStringList{QStringLiteral("Error: \"Callback url\" missing in arguments, and the clipboard "
+                                          "cannot be read (no display)")}
+            << 1;
+        QTest::newRow("callback login, empty clipboard")
+            << QStringList{QStringLiteral("login")} << false << prod << QByteArray()
+            << QStringLiteral("offscreen")
+            << QStringList{QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard")}
+            << 1;
+        QTest::newRow("callback login, items missing")
+            << QStringList{QStringLiteral("login"), kProdCallback + QStringLiteral("?id_token=t")} << false
+            << prod << QByteArray() << QString()
+            << QStringList{QStringLiteral("Error: failed to get JWT and tenant from URL parameters")} << 1;
+        QTest::newRow("checkEnv without a configuration")
+            << words("checkEnv") << false << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("Current env is default prod")} << 0;
+        QTest::newRow("checkEnv") << words("checkEnv") << false << prod << QByteArray() << QString()
+                                  << QStringList{QStringLiteral("Current env is kestrova.net")} << 0;
+        QTest::newRow("env without words")
+            << words("env") << true << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("Endpoint parsing error: No arguments provided"), more} << 1;
+        QTest::newRow("env signs out")
+            << words("env STAGING") << true << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("Env staging.kestrova.dev successfully set"),
+                           QStringLiteral("Logged in: NO")}
+            << 0;
+        QTest::newRow("delay") << words("delay 0.2") << false << QJsonObject() << QByteArray() << QString()
+                               << QStringList() << 0;
+        QTest::newRow("reset refused by the quit policy")
+            << words("reset") << true << QJsonObject() << QByteArray() << QString() << QStringList() << 1;
+        QTest::newRow("exit without a tray application")
+            << words("exit") << false << QJsonObject() << QByteArray() << QString()
+            << QStringList{QStringLiteral("Force closing UI Process..."),
+                           QStringLiteral("UI Process is not running")}
+            << 0;
+    }
+
+    void commands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, signedIn);
+        QFETCH(QJsonObject, stateChanges);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, platform);
+        QFETCH(QStringList, expected);
+        QFETCH(int, exitCode);
+        TestEnvironment env;
+        SimProcess sim(true, signedIn ? signIn : std::function<void(QJsonObject &)>());
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        if (!stateChanges.isEmpty())
+            QVERIFY(control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), stateChanges}})
+                        .value(QLatin1String("ok"))
+                        .toBool());
+
+        Run run(arguments, sim.socketPath(), input, platform);
+        QVERIFY2(run.finish(), sim.log().constData());
+        const QStringList output = run.commandLines();
+        if (!expected.isEmpty() && expected.last() == QLatin1String("..."))
+            QCOMPARE(output.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
+        else
+            QCOMPARE(output, expected);
+        QCOMPARE(run.exitCode(), exitCode);
+        QCOMPARE(run.errors(), QByteArray());
+    }
+
+    void tokenLoginSignsIn()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        Run run(words("login token acme ADA.lovelace@acme.example -"), sim.socketPath(),
+                "acme-demo-management-key\n");
+        QVERIFY(run.finish());
+        const QStringList output = run.commandLines();
+        QVERIFY2(output.contains(QStringLiteral("Logged in: YES")),
+                 qPrintable(output.join(QLatin1Char('\n'))));
+        QCOMPARE(run.exitCode(), 0);
+        // No saved configuration: the three words named no environment.
+        const QJsonArray setups = requests(control, QStringLiteral("setupWithConfig"));
+        QVERIFY(!setups.isEmpty());
+        const QJsonObject params = setups.last().toObject().value(QLatin1String("params")).toObject();
+        QCOMPARE(ZQEndpointConfig::fromJson(params.value(QLatin1String("config")).toObject()),
+                 ZQEndpointConfig::prodConfig());
+        QCOMPARE(params.value(QLatin1String("saveConfig")).toBool(), false);
+    }
+
+    void tokenLoginRefused()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QVERIFY(control
+                    .call(QStringLiteral("control.overrideReply"),
+                          {{QStringLiteral("method"), QStringLiteral("loginUsingImplicitToken")},
+                           {QStringLiteral("result"), QJsonObject{{QStringLiteral("mayProceed"), false}}}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
+        Run run(words("login token acme ada@acme.example key"), sim.socketPath());
+        QVERIFY(run.finish());
+        QCOMPARE(run.commandLines(),
+                 QStringList{QStringLiteral("Can not login, check your tenant settings")});
+        QCOMPARE(run.exitCode(), 1);
+    }
+
+    void tokenLoginUsageSendsNothing()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        Run run(words("login token acme ada@acme.example"), sim.socketPath());
+        QVERIFY(run.finish());
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(requests(control, QStringLiteral("loginUsingImplicitToken")).size(), 0);
+    }
+
+    void resetAccepted()
+    {
+        TestEnvironment env;
+        SimProcess sim(true, [](QJsonObject &scenario) {
+            signIn(scenario);
+            QJsonObject policy = scenario.value(QLatin1String("policy")).toObject();
+            QJsonObject termination = policy.value(QLatin1String("termination")).toObject();
+            termination.insert(QStringLiteral("quit"), QJsonObject{{QStringLiteral("flow"), 0}});
+            policy.insert(QStringLiteral("termination"), termination);
+            scenario.insert(QStringLiteral("policy"), policy);
+        });
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        Run run(words("reset"), sim.socketPath());
+        QVERIFY(run.finish());
+        QCOMPARE(run.commandLines(), QStringList());
+        QCOMPARE(run.exitCode(), 0);
+        const QJsonArray resets = requests(control, QStringLiteral("resetAgent"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(resets.first()
+                     .toObject()
+                     .value(QLatin1String("params"))
+                     .toObject()
+                     .value(QLatin1String("quitDaemon"))
+                     .toBool(),
+                 true);
+    }
+
+    void exitQuitsTheTray()
+    {
+        TestEnvironment env;
+        SimProcess sim(false);
+        QVERIFY(sim.started());
+        auto channel = std::make_unique<SingleInstanceChannel>(SingleInstanceClient::defaultSocketPath());
+        QVERIFY(channel->listen());
+        QObject::connect(
+            channel.get(), &SingleInstanceChannel::quitRequested, channel.get(), [&] { channel.reset(); },
+            Qt::QueuedConnection);
+        Run run(words("exit"), sim.socketPath());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 60000);
+        QCOMPARE(run.commandLines(), (QStringList{QStringLiteral("Force closing UI Process..."),
+                                                  QStringLiteral("UI Process closed")}));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(!channel);
+    }
+};
+
+QTEST_MAIN(TestCliSignIn)
+#include "test_cli_signin.moc"
