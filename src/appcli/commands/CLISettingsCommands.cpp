@@ -199,8 +199,8 @@ QList<CLISettingChange> CLISettingsCommands::parseSetSettingsEqualNotation(const
         }
         if (*item == SettingItemCLI::trustedWifiList) {
             QStringList names;
-            for (const QString &piece : parts.at(1).split(QLatin1Char(',')))
-                names.append(piece.trimmed());
+            for (const QString &name : parts.at(1).split(QLatin1Char(',')))
+                names.append(name.trimmed());
             changes.append({*item, names});
         } else {
             changes.append({*item, parts.at(1)});
