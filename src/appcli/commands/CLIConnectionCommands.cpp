@@ -1,6 +1,7 @@
 #include "appcli/commands/CLIConnectionCommands.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLISettingsItems.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
@@ -107,11 +108,6 @@ std::optional<ZQNetworkItem> CLIConnectionCommands::chooseNetwork(const QList<ZQ
             return network;
     }
     return std::nullopt;
-}
-
-QString CLIConnectionCommands::cliDescription(const ZQSettingBoolItem &item)
-{
-    return onOffText(item.value) + (item.enforced ? QStringLiteral(" (Enforced)") : QString());
 }
 
 QString CLIConnectionCommands::statusReport(const CLIStatusValues &values)

@@ -48,8 +48,6 @@ public:
     static std::optional<ZQNetworkItem> chooseNetwork(const QList<ZQNetworkItem> &networks,
                                                       const std::optional<QString> &argument,
                                                       const std::optional<ZQNetworkItem> &current);
-    // "on"/"off", plus " (Enforced)" for an enforced item.
-    static QString cliDescription(const ZQSettingBoolItem &item);
     static QString statusReport(const CLIStatusValues &values);
     // The seconds shown as "Time connected": from the daemon's connection start while connected.
     static double connectedSeconds(double engineSeconds);
