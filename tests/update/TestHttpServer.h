@@ -11,7 +11,7 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 file server on 127.0.0.1 for download tests: byte ranges with If-Range,
-// validators, redirects, and connections cut after a given number of body bytes.
+// validators, redirects, HEAD, and connections cut after a given number of body bytes.
 class TestHttpServer : public QTcpServer
 {
     Q_OBJECT
@@ -25,10 +25,12 @@ public:
         bool supportsRanges = true;
         bool sendLength = true;   // without it the body ends with the connection
         QByteArray redirectTo;    // answer 302 with this Location instead
+        QByteArray contentType;   // sent as Content-Type when not empty
     };
 
     struct Request
     {
+        QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // lower-case names
         int status = 0;
