@@ -218,7 +218,7 @@ private Q_SLOTS:
         // Not signed in, so the sign-in checks pass and the next step answers.
         QTest::newRow("token login") << QStringLiteral("login token a b c")
                                      << QStringLiteral("Error: \"login token\" is not available in this version");
-        QTest::newRow("version") << QStringLiteral("version") << QStringLiteral("Error: \"version\" is not available in this version");
+        QTest::newRow("checkUpdate") << QStringLiteral("checkUpdate") << QStringLiteral("Error: not logged in");
     }
 
     void failedAssertionStopsThePipeline()

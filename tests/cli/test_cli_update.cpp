@@ -279,9 +279,9 @@ private Q_SLOTS:
         TestHttpServer server;
         TestHttpServer::File file;
         file.content = package;
-        file.contentType = contentType;
         file.sendLength = sendLength;
         server.setFile("/pkg/update.zip", file);
+        server.setContentType("/pkg/update.zip", contentType);
         if (cutAfter >= 0)
             server.cutAfter = {cutAfter};
         const QString folder = env.path(QStringLiteral("data"));
@@ -346,8 +346,8 @@ private Q_SLOTS:
         TestHttpServer server;
         TestHttpServer::File file;
         file.content = QByteArray(4096, 'x');
-        file.contentType = "application/zip";
         server.setFile("/slow.zip", file);
+        server.setContentType("/slow.zip", "application/zip");
         server.stallAfter = 10;
         const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), 0.3);
         QCOMPARE(run.status, ReDownloadStatus::failed);

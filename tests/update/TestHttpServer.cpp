@@ -94,8 +94,8 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
                 head += "ETag: " + file.etag + "\r\n";
             if (!file.lastModified.isEmpty())
                 head += "Last-Modified: " + file.lastModified + "\r\n";
-            if (!file.contentType.isEmpty())
-                head += "Content-Type: " + file.contentType + "\r\n";
+            if (const QByteArray type = m_contentTypes.value(request.path); !type.isEmpty())
+                head += "Content-Type: " + type + "\r\n";
         }
         if (request.method == "HEAD")
             body.clear();

@@ -25,7 +25,6 @@ public:
         bool supportsRanges = true;
         bool sendLength = true;   // without it the body ends with the connection
         QByteArray redirectTo;    // answer 302 with this Location instead
-        QByteArray contentType;   // sent as Content-Type when not empty
     };
 
     struct Request
@@ -40,6 +39,8 @@ public:
 
     void setFile(const QByteArray &path, File file) { m_files.insert(path, std::move(file)); }
     File &file(const QByteArray &path) { return m_files[path]; }
+    // Sent as Content-Type with the file at path (none by default).
+    void setContentType(const QByteArray &path, const QByteArray &type) { m_contentTypes.insert(path, type); }
     QUrl url(const QByteArray &path) const;
 
     // Each answer takes the next entry: body bytes to send before the connection is cut
@@ -56,4 +57,5 @@ private:
     void handle(QTcpSocket *socket, QByteArray &buffer);
 
     QHash<QByteArray, File> m_files;
+    QHash<QByteArray, QByteArray> m_contentTypes;
 };
