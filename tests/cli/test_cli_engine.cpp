@@ -219,7 +219,7 @@ private Q_SLOTS:
         // the sign-in is refused.
         QTest::newRow("token login") << QStringLiteral("login token a b c")
                                      << QStringLiteral("Can not login, check your tenant settings");
-        QTest::newRow("version") << QStringLiteral("version") << QStringLiteral("Error: \"version\" is not available in this version");
+        QTest::newRow("checkUpdate") << QStringLiteral("checkUpdate") << QStringLiteral("Error: not logged in");
     }
 
     void failedAssertionStopsThePipeline()

@@ -499,7 +499,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("setGeneralSetting {\"isOn\":false,\"item\":3}")};
         QTest::newRow("kill switch needs Always-On")
             << words("settings set killswitch on") << QJsonObject() << 1
-            << QStringList{QStringLiteral("Kill Switch available only with Always ON option")} << 0 << none;
+            << QStringList{QStringLiteral("Kill Switch available only with Always ON option")} << 1 << none;
         QTest::newRow("Always-On off takes the kill switch along")
             << words("settings set alwayson off")
             << QJsonObject{{key("alwaysOn"), item(true)}, {key("killSwitch"), item(true)}} << 1
@@ -510,12 +510,12 @@ private Q_SLOTS:
             << words("settings set crashreport=off wifisecurity=off") << QJsonObject() << 1
             << QStringList{QStringLiteral("Crash Report is enforced"),
                            QStringLiteral("Automatic Wifi Security is enforced")}
-            << 0 << none;
+            << 1 << none;
         QTest::newRow("enforced protocol")
             << words("settings set protocol openvpn")
             << QJsonObject{{key("vpnProtocol"),
                             QJsonObject{{key("value"), key("wireguard")}, {key("enforced"), true}}}}
-            << 6 << QStringList{QStringLiteral("Protocol is enforced")} << 0 << none;
+            << 6 << QStringList{QStringLiteral("Protocol is enforced")} << 1 << none;
         QTest::newRow("protocol in use")
             << words("settings set protocol automatic") << QJsonObject() << 1
             << QStringList{QStringLiteral("Protocol already set to this value")} << 0 << none;
@@ -538,19 +538,19 @@ private Q_SLOTS:
                    "userUpdateTrustedNetworks {\"networks\":[{\"bssid\":\"\",\"ssid\":\"Home,Office\"}]}")};
         QTest::newRow("trusted list, empty name refused")
             << words("settings set trustedwifilist=") << QJsonObject() << 1
-            << QStringList{QStringLiteral("Trusted WiFi List providen value has got incorrect type")} << 0
+            << QStringList{QStringLiteral("Trusted WiFi List providen value has got incorrect type")} << 1
             << none;
         QTest::newRow("trusted list enforced")
             << words("settings set trustedwifilist Home")
             << QJsonObject{{key("trustedWifiList"),
                             QJsonObject{{key("enforced"), true}, {key("networks"), QJsonArray()}}}}
-            << 1 << QStringList{QStringLiteral("Trusted WiFi List is enforced")} << 0 << none;
+            << 1 << QStringList{QStringLiteral("Trusted WiFi List is enforced")} << 1 << none;
         QTest::newRow("IA security has no request")
             << words("settings set iasecurity=on")
             << QJsonObject{{key("showIASecurityNotifications"), item(false)}} << 1
             << QStringList{QStringLiteral("IA Security Notifications option doesn't supported or daemon "
                                           "hasn't got this option to change")}
-            << 0 << none;
+            << 1 << none;
     }
 
     void commands()

@@ -37,6 +37,7 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
 
     Request request;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
     request.path = requestLine.value(1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
@@ -93,7 +94,11 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
                 head += "ETag: " + file.etag + "\r\n";
             if (!file.lastModified.isEmpty())
                 head += "Last-Modified: " + file.lastModified + "\r\n";
+            if (const QByteArray type = m_contentTypes.value(request.path); !type.isEmpty())
+                head += "Content-Type: " + type + "\r\n";
         }
+        if (request.method == "HEAD")
+            body.clear();
     }
     requests << request;
 

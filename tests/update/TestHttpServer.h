@@ -11,7 +11,7 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 file server on 127.0.0.1 for download tests: byte ranges with If-Range,
-// validators, redirects, and connections cut after a given number of body bytes.
+// validators, redirects, HEAD, and connections cut after a given number of body bytes.
 class TestHttpServer : public QTcpServer
 {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
 
     struct Request
     {
+        QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // lower-case names
         int status = 0;
@@ -38,6 +39,8 @@ public:
 
     void setFile(const QByteArray &path, File file) { m_files.insert(path, std::move(file)); }
     File &file(const QByteArray &path) { return m_files[path]; }
+    // Sent as Content-Type with the file at path (none by default).
+    void setContentType(const QByteArray &path, const QByteArray &type) { m_contentTypes.insert(path, type); }
     QUrl url(const QByteArray &path) const;
 
     // Each answer takes the next entry: body bytes to send before the connection is cut
@@ -54,4 +57,5 @@ private:
     void handle(QTcpSocket *socket, QByteArray &buffer);
 
     QHash<QByteArray, File> m_files;
+    QHash<QByteArray, QByteArray> m_contentTypes;
 };

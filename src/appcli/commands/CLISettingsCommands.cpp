@@ -424,6 +424,8 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
     }
 
     QStringList lines;
+    // A change the user asked for and did not get makes the command fail; "already set" does not.
+    bool refused = false;
     for (const CLISettingChange &change : changes) {
         log(QStringLiteral("CLI: Start evaluation, item = ") + settingItemCLIDisplayName(change.item) +
             QStringLiteral(", value = ") + valueText(change.value));
@@ -439,7 +441,9 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
                      : QStringLiteral("CLI: Option doesn't supported"));
         }
         lines.append(decisionLine(change.item, change.value, decision, sent));
+        if (decision.kind != EvaluationDecision::Kind::alreadyInstalled && !sent)
+            refused = true;
     }
     output.doPrint(lines.join(QLatin1Char('\n')));
-    output.doExit(0);
+    output.doExit(refused ? 1 : 0);
 }

@@ -6,8 +6,6 @@
 #include "platform/logging/Logger.h"
 #include "shared/Scheduler.h"
 
-#include <thread>
-
 AgentCLIManager::AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment, CLIAuthServiceProtocol &authService,
                                  AgentCLIProtocol &agent,
                                  std::unique_ptr<CLIExternalPerformerProtocol> externalPerformer, Scheduler *scheduler)
@@ -109,13 +107,11 @@ void AgentCLIManager::waitForCompletion(std::chrono::milliseconds timeout)
         if (!self)
             return;
         AgentCLIManager &manager = **self;
-        if (const auto download = manager.m_agent.downloadSemaphore()) {
-            // A running update download may finish; the downloader usually ends the process.
-            AgentCLIProtocol *agent = &manager.m_agent;
-            std::thread([download, agent] {
-                download->acquire();
-                agent->outputManager().doExit(1);
-            }).detach();
+        if (manager.m_agent.downloadSemaphore()) {
+            // The update command runs: it ends the process itself, on a failed download or
+            // with the daemon's install answer, which it waits for under a limit of its own.
+            logweave::cliLogger().info(QStringLiteral("CLI: Update running, the watchdog leaves the end to it"),
+                                       {logweave::Tag::CLI});
             return;
         }
         manager.writeToCLILog(QStringLiteral("CLI: Timed out"));
