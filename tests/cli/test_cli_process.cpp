@@ -1,3 +1,4 @@
+#include "CliProcessRun.h"
 #include "SimHarness.h"
 
 #include "support/TestEnvironment.h"
@@ -11,64 +12,6 @@ namespace {
 
 const QString kFirstMilestone = QStringLiteral("Wrap Main processing finished -> Connect to daemon");
 const QString kConnected = QStringLiteral("XPC Connection established");
-
-void signIn(QJsonObject &scenario)
-{
-    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-    state.insert(QStringLiteral("isLoggedIn"), true);
-    scenario.insert(QStringLiteral("state"), state);
-}
-
-// One run of the real tool against a socket, in the test's temporary HOME.
-class CliRun
-{
-public:
-    CliRun(const QStringList &words, const QString &socketPath, int timeoutMs = 0)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        if (timeoutMs > 0) {
-            environment.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
-            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"), QString::number(timeoutMs));
-        }
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
-    }
-
-    bool finish(int waitMs = 30000) { return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit; }
-    int exitCode() const { return m_process.exitCode(); }
-    QStringList lines()
-    {
-        m_stdout += m_process.readAllStandardOutput();
-        QStringList result = QString::fromUtf8(m_stdout).split(QLatin1Char('\n'));
-        if (!result.isEmpty() && result.last().isEmpty())
-            result.removeLast();
-        return result;
-    }
-    QByteArray errors()
-    {
-        m_stderr += m_process.readAllStandardError();
-        return m_stderr;
-    }
-    // The command's own lines, after the start-up milestones.
-    QStringList commandLines()
-    {
-        const QStringList all = lines();
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
-                return all.mid(i + 1);
-        }
-        return all;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_stdout;
-    QByteArray m_stderr;
-};
 
 QString cliLogPath()
 {
@@ -213,7 +156,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(int, exitCode);
         TestEnvironment env;
-        SimProcess sim(true, signedIn ? signIn : std::function<void(QJsonObject &)>());
+        SimProcess sim(true, signedIn ? signInScenario : std::function<void(QJsonObject &)>());
         QVERIFY(sim.started());
         if (!stateChanges.isEmpty()) {
             RawClient control(sim.socketPath());
@@ -259,7 +202,7 @@ private Q_SLOTS:
         QFETCH(int, state);
         QFETCH(QString, method);
         TestEnvironment env;
-        SimProcess sim(true, signIn);
+        SimProcess sim(true, signInScenario);
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
@@ -324,7 +267,7 @@ private Q_SLOTS:
         QFETCH(QString, lastLine);
         QFETCH(int, exitCode);
         TestEnvironment env;
-        SimProcess sim(true, signIn);
+        SimProcess sim(true, signInScenario);
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
@@ -333,7 +276,7 @@ private Q_SLOTS:
                              {{QStringLiteral("method"), QStringLiteral("logout")}, {QStringLiteral("result"), QJsonObject()}})
                     .value(QLatin1String("ok")).toBool());
 
-        CliRun run({QStringLiteral("logout")}, sim.socketPath(), sendEvent ? 20000 : 1500);
+        CliRun run({QStringLiteral("logout")}, sim.socketPath(), CliRunOptions::limits(sendEvent ? 20000 : 1500));
         QTRY_VERIFY_WITH_TIMEOUT(control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), QStringLiteral("logout")}})
                                      .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray().size() == 1,
                                  10000);
@@ -365,7 +308,7 @@ private Q_SLOTS:
         QFETCH(int, timeoutMs);
         QFETCH(QString, lastLine);
         TestEnvironment env;
-        CliRun run({QStringLiteral("login"), QStringLiteral("status")}, env.path(QStringLiteral("nobody-listens.sock")), timeoutMs);
+        CliRun run({QStringLiteral("login"), QStringLiteral("status")}, env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(timeoutMs));
         QVERIFY(run.finish(60000));
         QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Check conflicting apps"), lastLine}));
         QCOMPARE(run.exitCode(), 1);

@@ -1,3 +1,4 @@
+#include "CliProcessRun.h"
 #include "appcli/commands/CLISettingsCommands.h"
 
 #include "SimHarness.h"
@@ -16,11 +17,6 @@ namespace {
 
 using S = SettingItemCLI;
 
-QStringList words(const char *text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 QString listingLine(const char *name, const QString &value)
 {
     return QString(QString::fromLatin1(name) + QLatin1Char(':')).leftJustified(35) + value;
@@ -35,43 +31,6 @@ CLISettingValue names(const QStringList &list)
 {
     return list;
 }
-
-// One run of the real tool against the sim's socket; its output after the start-up lines.
-class SettingsRun
-{
-public:
-    SettingsRun(const QStringList &words, const QString &socketPath)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
-    }
-
-    bool finish()
-    {
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit;
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-    QStringList commandLines()
-    {
-        QStringList all = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!all.isEmpty() && all.last().isEmpty())
-            all.removeLast();
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
-                return all.mid(i + 1);
-        }
-        return all;
-    }
-
-private:
-    QProcess m_process;
-};
 
 // The setting requests other clients sent, as "method {params}", once they all have gone.
 QStringList settingRequests(RawClient &control)
@@ -163,20 +122,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<SettingItemCLI>>("items");
         QTest::addColumn<QString>("error");
         QTest::newRow("none: all") << QStringList() << allSettingItemsCLI() << QString();
-        QTest::newRow("get alone: all") << words("get") << allSettingItemsCLI() << QString();
-        QTest::newRow("set first") << words("set alwayson") << QList<SettingItemCLI>()
+        QTest::newRow("get alone: all") << cliWords("get") << allSettingItemsCLI() << QString();
+        QTest::newRow("set first") << cliWords("set alwayson") << QList<SettingItemCLI>()
                                    << QStringLiteral("Error: Incorrect argument to read settings");
         QTest::newRow("argument order kept")
-            << words("killswitch alwayson") << QList<SettingItemCLI>{S::killSwitch, S::alwaysOn} << QString();
+            << cliWords("killswitch alwayson") << QList<SettingItemCLI>{S::killSwitch, S::alwaysOn} << QString();
         QTest::newRow("get then keys, twice named twice")
-            << words("get protocol nosuch protocol") << QList<SettingItemCLI>{S::vpnProtocol, S::vpnProtocol}
+            << cliWords("get protocol nosuch protocol") << QList<SettingItemCLI>{S::vpnProtocol, S::vpnProtocol}
             << QString();
         QTest::newRow("one word with a blank") << QStringList{QStringLiteral("kill switch")}
                                                << QList<SettingItemCLI>{S::killSwitch} << QString();
         QTest::newRow("two words find nothing")
-            << words("kill switch") << QList<SettingItemCLI>() << QString();
+            << cliWords("kill switch") << QList<SettingItemCLI>() << QString();
         QTest::newRow("get is only special first")
-            << words("alwayson get") << QList<SettingItemCLI>{S::alwaysOn} << QString();
+            << cliWords("alwayson get") << QList<SettingItemCLI>{S::alwaysOn} << QString();
     }
 
     void readSelection()
@@ -227,14 +186,14 @@ private Q_SLOTS:
         QTest::newRow("no arguments")
             << QStringList() << Changes() << QStringLiteral("Error: Incorrect argument to set settings");
         QTest::newRow("equal notation, argument order")
-            << words("alwayson=on killswitch=on")
+            << cliWords("alwayson=on killswitch=on")
             << Changes{{S::alwaysOn, text("on")}, {S::killSwitch, text("on")}} << QString();
         QTest::newRow("space notation")
-            << words("alwayson on") << Changes{{S::alwaysOn, text("on")}} << QString();
+            << cliWords("alwayson on") << Changes{{S::alwaysOn, text("on")}} << QString();
         QTest::newRow("space notation ignores extra words")
-            << words("Protocol OpenVPN extra") << Changes{{S::vpnProtocol, text("OpenVPN")}} << QString();
+            << cliWords("Protocol OpenVPN extra") << Changes{{S::vpnProtocol, text("OpenVPN")}} << QString();
         QTest::newRow("equal notation wins, rest ignored")
-            << words("alwayson=on killswitch on") << Changes{{S::alwaysOn, text("on")}} << QString();
+            << cliWords("alwayson=on killswitch on") << Changes{{S::alwaysOn, text("on")}} << QString();
         QTest::newRow("equal value untrimmed") << QStringList{QStringLiteral("alwayson= on")}
                                                << Changes{{S::alwaysOn, text(" on")}} << QString();
         QTest::newRow("key with a blank") << QStringList{QStringLiteral("Kill Switch=off")}
@@ -244,26 +203,26 @@ private Q_SLOTS:
             << Changes{{S::trustedWifiList, names({QStringLiteral("Home"), QStringLiteral("Office")})}}
             << QString();
         QTest::newRow("list by words")
-            << words("trustedwifilist Home Office")
+            << cliWords("trustedwifilist Home Office")
             << Changes{{S::trustedWifiList, names({QStringLiteral("Home"), QStringLiteral("Office")})}}
             << QString();
         QTest::newRow("list word keeps its comma")
-            << words("trustedwifilist Home,Office")
+            << cliWords("trustedwifilist Home,Office")
             << Changes{{S::trustedWifiList, names({QStringLiteral("Home,Office")})}} << QString();
         QTest::newRow("list with nothing after =")
-            << words("trustedwifilist=") << Changes{{S::trustedWifiList, names({QString()})}} << QString();
+            << cliWords("trustedwifilist=") << Changes{{S::trustedWifiList, names({QString()})}} << QString();
         QTest::newRow("two equals signs skipped, one word left")
-            << words("alwayson=on=off") << Changes()
+            << cliWords("alwayson=on=off") << Changes()
             << QStringLiteral("Error: Input incorrect, number of arguments are incorrect");
         QTest::newRow("unknown equal keys fall to space notation")
-            << words("foo=on bar=off") << Changes()
+            << cliWords("foo=on bar=off") << Changes()
             << QStringLiteral("Error: Input incorrect, CLI doesn' support this setting key");
         QTest::newRow("unknown equal key skipped")
-            << words("foo=on crashreport=off") << Changes{{S::crashReport, text("off")}} << QString();
-        QTest::newRow("one word") << words("alwayson") << Changes()
+            << cliWords("foo=on crashreport=off") << Changes{{S::crashReport, text("off")}} << QString();
+        QTest::newRow("one word") << cliWords("alwayson") << Changes()
                                   << QStringLiteral(
                                          "Error: Input incorrect, number of arguments are incorrect");
-        QTest::newRow("unknown key") << words("nosuch on") << Changes()
+        QTest::newRow("unknown key") << cliWords("nosuch on") << Changes()
                                      << QStringLiteral(
                                             "Error: Input incorrect, CLI doesn' support this setting key");
     }
@@ -442,7 +401,7 @@ private Q_SLOTS:
         const QStringList badFormat{QStringLiteral("Error: Input arguments incorrect or use bad format")};
 
         QTest::newRow("all settings")
-            << words("settings") << QJsonObject() << 1
+            << cliWords("settings") << QJsonObject() << 1
             << QStringList{listingLine("Protocol", QStringLiteral("Automatic, default: automatic ")),
                            listingLine("Always ON", QStringLiteral("off")),
                            listingLine("Automatic Wifi Security", QStringLiteral("on (Enforced)")),
@@ -461,7 +420,7 @@ private Q_SLOTS:
                            listingLine("Trusted Wired Networks List", QStringLiteral("none"))}
             << 0 << none;
         QTest::newRow("chosen settings, enforced protocol")
-            << words("settings get killswitch protocol")
+            << cliWords("settings get killswitch protocol")
             << QJsonObject{{key("vpnProtocol"),
                             QJsonObject{{key("value"), key("wireguard")}, {key("enforced"), true}}}}
             << 6
@@ -470,22 +429,22 @@ private Q_SLOTS:
                                        QStringLiteral("Wireguard, default: wireguard  (enforced)"))}
             << 0 << none;
         QTest::newRow("nothing matches")
-            << words("settings kill switch") << QJsonObject() << 1 << QStringList{QString()} << 0 << none;
+            << cliWords("settings kill switch") << QJsonObject() << 1 << QStringList{QString()} << 0 << none;
         QTest::newRow("read with set first")
-            << words("settingsx set") << QJsonObject() << 1
+            << cliWords("settingsx set") << QJsonObject() << 1
             << QStringList{QStringLiteral("Error: Incorrect argument to read settings")} << 1 << none;
         QTest::newRow("set without arguments")
-            << words("settings set") << QJsonObject() << 1
+            << cliWords("settings set") << QJsonObject() << 1
             << QStringList{QStringLiteral("Error: Incorrect argument to set settings")} << 1 << none;
         QTest::newRow("values are exact lower case")
-            << words("settings set alwayson ON") << QJsonObject() << 1 << badFormat << 1 << none;
+            << cliWords("settings set alwayson ON") << QJsonObject() << 1 << badFormat << 1 << none;
         QTest::newRow("read-only dropped")
-            << words("settings set forcedupdate=on") << QJsonObject() << 1 << badFormat << 1 << none;
-        QTest::newRow("unknown key") << words("settings set nosuch on") << QJsonObject() << 1
+            << cliWords("settings set forcedupdate=on") << QJsonObject() << 1 << badFormat << 1 << none;
+        QTest::newRow("unknown key") << cliWords("settings set nosuch on") << QJsonObject() << 1
                                      << QStringList{QStringLiteral(
                                             "Error: Input incorrect, CLI doesn' support this setting key")}
                                      << 1 << none;
-        QTest::newRow("two changes") << words("settings set alwayson=on connectonlaunch=on") << QJsonObject()
+        QTest::newRow("two changes") << cliWords("settings set alwayson=on connectonlaunch=on") << QJsonObject()
                                      << 1
                                      << QStringList{QStringLiteral("Always ON option was set to on"),
                                                     QStringLiteral("Connect On Launch option was set to on")}
@@ -494,33 +453,33 @@ private Q_SLOTS:
                                             QStringLiteral("setNetworkSetting {\"isOn\":true,\"item\":0}"),
                                             QStringLiteral("setGeneralSetting {\"isOn\":true,\"item\":0}")};
         QTest::newRow("equal notation first, rest ignored")
-            << words("settings set autoupdate=off killswitch on") << QJsonObject() << 1
+            << cliWords("settings set autoupdate=off killswitch on") << QJsonObject() << 1
             << QStringList{QStringLiteral("Auto Update option was set to off")} << 0
             << QStringList{QStringLiteral("setGeneralSetting {\"isOn\":false,\"item\":3}")};
         QTest::newRow("kill switch needs Always-On")
-            << words("settings set killswitch on") << QJsonObject() << 1
+            << cliWords("settings set killswitch on") << QJsonObject() << 1
             << QStringList{QStringLiteral("Kill Switch available only with Always ON option")} << 1 << none;
         QTest::newRow("Always-On off takes the kill switch along")
-            << words("settings set alwayson off")
+            << cliWords("settings set alwayson off")
             << QJsonObject{{key("alwaysOn"), item(true)}, {key("killSwitch"), item(true)}} << 1
             << QStringList{QStringLiteral("Always ON option was set to off")} << 0
             << QStringList{QStringLiteral("setNetworkSetting {\"isOn\":false,\"item\":0}"),
                            QStringLiteral("setNetworkSetting {\"isOn\":false,\"item\":1}")};
         QTest::newRow("enforced, either value")
-            << words("settings set crashreport=off wifisecurity=off") << QJsonObject() << 1
+            << cliWords("settings set crashreport=off wifisecurity=off") << QJsonObject() << 1
             << QStringList{QStringLiteral("Crash Report is enforced"),
                            QStringLiteral("Automatic Wifi Security is enforced")}
             << 1 << none;
         QTest::newRow("enforced protocol")
-            << words("settings set protocol openvpn")
+            << cliWords("settings set protocol openvpn")
             << QJsonObject{{key("vpnProtocol"),
                             QJsonObject{{key("value"), key("wireguard")}, {key("enforced"), true}}}}
             << 6 << QStringList{QStringLiteral("Protocol is enforced")} << 1 << none;
         QTest::newRow("protocol in use")
-            << words("settings set protocol automatic") << QJsonObject() << 1
+            << cliWords("settings set protocol automatic") << QJsonObject() << 1
             << QStringList{QStringLiteral("Protocol already set to this value")} << 0 << none;
         QTest::newRow("protocol change")
-            << words("settings set vpnprotocol=OpenVPN") << QJsonObject() << 1
+            << cliWords("settings set vpnprotocol=OpenVPN") << QJsonObject() << 1
             << QStringList{QStringLiteral("Protocol option was set to OpenVPN")} << 0
             << QStringList{QStringLiteral("changeVPNProtocol {\"protocol\":2}")};
         QTest::newRow("trusted list, one argument")
@@ -532,21 +491,21 @@ private Q_SLOTS:
                    "userUpdateTrustedNetworks {\"networks\":[{\"bssid\":\"\",\"ssid\":\"Home\"},"
                    "{\"bssid\":\"\",\"ssid\":\"Office\"}]}")};
         QTest::newRow("trusted list, comma kept")
-            << words("settings set trustedwifilist Home,Office") << QJsonObject() << 1
+            << cliWords("settings set trustedwifilist Home,Office") << QJsonObject() << 1
             << QStringList{QStringLiteral("Trusted WiFi List was set to \"Home,Office\"")} << 0
             << QStringList{QStringLiteral(
                    "userUpdateTrustedNetworks {\"networks\":[{\"bssid\":\"\",\"ssid\":\"Home,Office\"}]}")};
         QTest::newRow("trusted list, empty name refused")
-            << words("settings set trustedwifilist=") << QJsonObject() << 1
+            << cliWords("settings set trustedwifilist=") << QJsonObject() << 1
             << QStringList{QStringLiteral("Trusted WiFi List providen value has got incorrect type")} << 1
             << none;
         QTest::newRow("trusted list enforced")
-            << words("settings set trustedwifilist Home")
+            << cliWords("settings set trustedwifilist Home")
             << QJsonObject{{key("trustedWifiList"),
                             QJsonObject{{key("enforced"), true}, {key("networks"), QJsonArray()}}}}
             << 1 << QStringList{QStringLiteral("Trusted WiFi List is enforced")} << 1 << none;
         QTest::newRow("IA security has no request")
-            << words("settings set iasecurity=on")
+            << cliWords("settings set iasecurity=on")
             << QJsonObject{{key("showIASecurityNotifications"), item(false)}} << 1
             << QStringList{QStringLiteral("IA Security Notifications option doesn't supported or daemon "
                                           "hasn't got this option to change")}
@@ -575,7 +534,7 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         control.hello(0);
 
-        SettingsRun run(words, sim.socketPath());
+        CliRun run(words, sim.socketPath());
         QVERIFY2(run.finish(), sim.log().constData());
         QCOMPARE(run.commandLines(), expected);
         QCOMPARE(run.exitCode(), exitCode);

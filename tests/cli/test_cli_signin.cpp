@@ -1,3 +1,4 @@
+#include "CliProcessRun.h"
 #include "app/SingleInstanceChannel.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/commands/CLISignInCommands.h"
@@ -18,69 +19,6 @@
 namespace {
 
 const QString kProdCallback = QStringLiteral("orvelquadevyse://login.kestrova.net/callback");
-
-QStringList words(const char *text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-void signIn(QJsonObject &scenario)
-{
-    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-    state.insert(QStringLiteral("isLoggedIn"), true);
-    scenario.insert(QStringLiteral("state"), state);
-}
-
-// One run of the real tool against the stand-in daemon, without a display unless asked.
-class Run
-{
-public:
-    Run(const QStringList &arguments, const QString &socketPath, const QByteArray &input = {},
-        const QString &platform = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        if (!platform.isEmpty()) {
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-            QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        }
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), arguments);
-        m_process.waitForStarted();
-        m_process.write(input);
-        m_process.closeWriteChannel();
-    }
-
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    bool finish(int waitMs = 60000)
-    {
-        return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-    // The command's own lines, after the start-up milestones.
-    QStringList commandLines()
-    {
-        m_stdout += m_process.readAllStandardOutput();
-        QStringList all = QString::fromUtf8(m_stdout).split(QLatin1Char('\n'));
-        if (!all.isEmpty() && all.last().isEmpty())
-            all.removeLast();
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
-                return all.mid(i + 1);
-        }
-        return all;
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-    QByteArray m_stdout;
-};
 
 QJsonArray requests(RawClient &control, const QString &method)
 {
@@ -208,15 +146,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recent");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("domain");
-        QTest::newRow("the daemon's configuration wins") << true << words("acme ada@acme.example key STAGING")
+        QTest::newRow("the daemon's configuration wins") << true << cliWords("acme ada@acme.example key STAGING")
                                                          << QStringLiteral("integration.kestrova.dev");
         QTest::newRow("tenant, e-mail and key name no environment")
-            << false << words("acme.example ada@acme.example api.acme.example")
+            << false << cliWords("acme.example ada@acme.example api.acme.example")
             << QStringLiteral("kestrova.net");
         QTest::newRow("a word after the key names it")
-            << false << words("acme ada@acme.example key STAGING") << QStringLiteral("staging.kestrova.dev");
+            << false << cliWords("acme ada@acme.example key STAGING") << QStringLiteral("staging.kestrova.dev");
         QTest::newRow("custom words after the key")
-            << false << words("acme ada key d.example sdp.d.example api.d.example")
+            << false << cliWords("acme ada key d.example sdp.d.example api.d.example")
             << QStringLiteral("d.example");
     }
 
@@ -258,12 +196,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<double>("seconds");
-        QTest::newRow("2.5") << words("2.5") << 2.5;
-        QTest::newRow("0") << words("0") << 5.0;
-        QTest::newRow("-3") << words("-3") << 5.0;
-        QTest::newRow("abc") << words("abc") << 5.0;
-        QTest::newRow("2s") << words("2s") << 5.0;
-        QTest::newRow("inf") << words("inf") << 5.0;
+        QTest::newRow("2.5") << cliWords("2.5") << 2.5;
+        QTest::newRow("0") << cliWords("0") << 5.0;
+        QTest::newRow("-3") << cliWords("-3") << 5.0;
+        QTest::newRow("abc") << cliWords("abc") << 5.0;
+        QTest::newRow("2s") << cliWords("2s") << 5.0;
+        QTest::newRow("inf") << cliWords("inf") << 5.0;
         QTest::newRow("none") << QStringList() << 5.0;
     }
 
@@ -352,22 +290,22 @@ private Q_SLOTS:
                            QStringLiteral("Please wait up to 25 seconds"), more}
             << 0;
         QTest::newRow("token login, key from standard input")
-            << words("login token acme ada.lovelace@acme.example -") << false << QJsonObject()
+            << cliWords("login token acme ada.lovelace@acme.example -") << false << QJsonObject()
             << (key.toUtf8() + '\n') << QString()
             << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"), more} << 0;
         QTest::newRow("token login, nothing on standard input")
-            << words("login token acme ada.lovelace@acme.example -") << false << QJsonObject() << QByteArray()
+            << cliWords("login token acme ada.lovelace@acme.example -") << false << QJsonObject() << QByteArray()
             << QString() << QStringList{QStringLiteral("Error: no management API key on standard input")}
             << 1;
         QTest::newRow("token login, wrong key")
-            << words("login token acme ada.lovelace@acme.example wrong") << false << QJsonObject()
+            << cliWords("login token acme ada.lovelace@acme.example wrong") << false << QJsonObject()
             << QByteArray() << QString()
             << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"), more} << 1;
         QTest::newRow("token login, tenant only")
-            << words("login token acme") << false << QJsonObject() << QByteArray() << QString()
+            << cliWords("login token acme") << false << QJsonObject() << QByteArray() << QString()
             << QStringList{QStringLiteral("You should specify tenant and your email")} << 1;
         QTest::newRow("token login, no key")
-            << words("login token acme ada@acme.example") << false << QJsonObject() << QByteArray()
+            << cliWords("login token acme ada@acme.example") << false << QJsonObject() << QByteArray()
             << QString() << QStringList{QStringLiteral("Usage: login token <tenant> <email> <apiKey>")} << 1;
         QTest::newRow("callback login without a configuration")
             << QStringList{QStringLiteral("login"),
@@ -395,24 +333,24 @@ private Q_SLOTS:
             << prod << QByteArray() << QString()
             << QStringList{QStringLiteral("Error: failed to get JWT and tenant from URL parameters")} << 1;
         QTest::newRow("checkEnv without a configuration")
-            << words("checkEnv") << false << QJsonObject() << QByteArray() << QString()
+            << cliWords("checkEnv") << false << QJsonObject() << QByteArray() << QString()
             << QStringList{QStringLiteral("Current env is default prod")} << 0;
-        QTest::newRow("checkEnv") << words("checkEnv") << false << prod << QByteArray() << QString()
+        QTest::newRow("checkEnv") << cliWords("checkEnv") << false << prod << QByteArray() << QString()
                                   << QStringList{QStringLiteral("Current env is kestrova.net")} << 0;
         QTest::newRow("env without words")
-            << words("env") << true << QJsonObject() << QByteArray() << QString()
+            << cliWords("env") << true << QJsonObject() << QByteArray() << QString()
             << QStringList{QStringLiteral("Endpoint parsing error: No arguments provided"), more} << 1;
         QTest::newRow("env signs out")
-            << words("env STAGING") << true << QJsonObject() << QByteArray() << QString()
+            << cliWords("env STAGING") << true << QJsonObject() << QByteArray() << QString()
             << QStringList{QStringLiteral("Env staging.kestrova.dev successfully set"),
                            QStringLiteral("Logged in: NO")}
             << 0;
-        QTest::newRow("delay") << words("delay 0.2") << false << QJsonObject() << QByteArray() << QString()
+        QTest::newRow("delay") << cliWords("delay 0.2") << false << QJsonObject() << QByteArray() << QString()
                                << QStringList() << 0;
         QTest::newRow("reset refused by the quit policy")
-            << words("reset") << true << QJsonObject() << QByteArray() << QString() << QStringList() << 1;
+            << cliWords("reset") << true << QJsonObject() << QByteArray() << QString() << QStringList() << 1;
         QTest::newRow("exit without a tray application")
-            << words("exit") << false << QJsonObject() << QByteArray() << QString()
+            << cliWords("exit") << false << QJsonObject() << QByteArray() << QString()
             << QStringList{QStringLiteral("Force closing UI Process..."),
                            QStringLiteral("UI Process is not running")}
             << 0;
@@ -428,7 +366,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(int, exitCode);
         TestEnvironment env;
-        SimProcess sim(true, signedIn ? signIn : std::function<void(QJsonObject &)>());
+        SimProcess sim(true, signedIn ? signInScenario : std::function<void(QJsonObject &)>());
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
@@ -437,7 +375,7 @@ private Q_SLOTS:
                         .value(QLatin1String("ok"))
                         .toBool());
 
-        Run run(arguments, sim.socketPath(), input, platform);
+        CliRun run(arguments, sim.socketPath(), CliRunOptions::stdinAndPlatform(input, platform));
         QVERIFY2(run.finish(), sim.log().constData());
         const QStringList output = run.commandLines();
         if (!expected.isEmpty() && expected.last() == QLatin1String("..."))
@@ -455,8 +393,8 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        Run run(words("login token acme ADA.lovelace@acme.example -"), sim.socketPath(),
-                "acme-demo-management-key\n");
+        CliRun run(cliWords("login token acme ADA.lovelace@acme.example -"), sim.socketPath(),
+                   CliRunOptions::stdinAndPlatform("acme-demo-management-key\n"));
         QVERIFY(run.finish());
         const QStringList output = run.commandLines();
         QVERIFY2(output.contains(QStringLiteral("Logged in: YES")),
@@ -484,7 +422,7 @@ private Q_SLOTS:
                            {QStringLiteral("result"), QJsonObject{{QStringLiteral("mayProceed"), false}}}})
                     .value(QLatin1String("ok"))
                     .toBool());
-        Run run(words("login token acme ada@acme.example key"), sim.socketPath());
+        CliRun run(cliWords("login token acme ada@acme.example key"), sim.socketPath());
         QVERIFY(run.finish());
         QCOMPARE(run.commandLines(),
                  QStringList{QStringLiteral("Can not login, check your tenant settings")});
@@ -498,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        Run run(words("login token acme ada@acme.example"), sim.socketPath());
+        CliRun run(cliWords("login token acme ada@acme.example"), sim.socketPath());
         QVERIFY(run.finish());
         QCOMPARE(run.exitCode(), 1);
         QCOMPARE(requests(control, QStringLiteral("loginUsingImplicitToken")).size(), 0);
@@ -508,7 +446,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         SimProcess sim(true, [](QJsonObject &scenario) {
-            signIn(scenario);
+            signInScenario(scenario);
             QJsonObject policy = scenario.value(QLatin1String("policy")).toObject();
             QJsonObject termination = policy.value(QLatin1String("termination")).toObject();
             termination.insert(QStringLiteral("quit"), QJsonObject{{QStringLiteral("flow"), 0}});
@@ -518,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        Run run(words("reset"), sim.socketPath());
+        CliRun run(cliWords("reset"), sim.socketPath());
         QVERIFY(run.finish());
         QCOMPARE(run.commandLines(), QStringList());
         QCOMPARE(run.exitCode(), 0);
@@ -543,7 +481,7 @@ private Q_SLOTS:
         QObject::connect(
             channel.get(), &SingleInstanceChannel::quitRequested, channel.get(), [&] { channel.reset(); },
             Qt::QueuedConnection);
-        Run run(words("exit"), sim.socketPath());
+        CliRun run(cliWords("exit"), sim.socketPath());
         QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 60000);
         QCOMPARE(run.commandLines(), (QStringList{QStringLiteral("Force closing UI Process..."),
                                                   QStringLiteral("UI Process closed")}));

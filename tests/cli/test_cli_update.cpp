@@ -1,3 +1,4 @@
+#include "CliProcessRun.h"
 #include "SimHarness.h"
 #include "TestHttpServer.h"
 
@@ -78,57 +79,6 @@ DownloadRun runDownload(const QString &link, const QString &folder, double downl
     delete worker;
     return run;
 }
-
-void signIn(QJsonObject &scenario)
-{
-    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-    state.insert(QStringLiteral("isLoggedIn"), true);
-    scenario.insert(QStringLiteral("state"), state);
-}
-
-// One run of the real tool against the stand-in daemon, in the test's temporary HOME.
-class CliRun
-{
-public:
-    CliRun(const QStringList &words, const QString &socketPath, int watchdogMs, int installLimitMs)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
-        if (watchdogMs > 0)
-            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"), QString::number(watchdogMs));
-        if (installLimitMs > 0)
-            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_INSTALL_TIMEOUT_MS"),
-                               QString::number(installLimitMs));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
-    }
-
-    bool finish()
-    {
-        return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit;
-    }
-    int exitCode() const { return m_process.exitCode(); }
-    QByteArray errors() { return m_process.readAllStandardError(); }
-    // The command's own lines, after the start-up milestones.
-    QStringList commandLines()
-    {
-        QStringList all = QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!all.isEmpty() && all.last().isEmpty())
-            all.removeLast();
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
-                return all.mid(i + 1);
-        }
-        return all;
-    }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -486,7 +436,7 @@ private Q_SLOTS:
         offer.replace(QStringLiteral("<v>"), installedVersion());
         SimProcess sim(true, [&](QJsonObject &scenario) {
             if (signedIn)
-                signIn(scenario);
+                signInScenario(scenario);
             scenario.insert(QStringLiteral("update"),
                             QJsonObject{{QStringLiteral("version"), offer},
                                         {QStringLiteral("packageName"), QStringLiteral("update.zip")},
@@ -523,7 +473,7 @@ private Q_SLOTS:
         if (existing == "=")
             QVERIFY(writeFile(path, QByteArray(packageSize, 'p')));
 
-        CliRun run(words, sim.socketPath(), watchdogMs, installLimitMs);
+        CliRun run(words, sim.socketPath(), CliRunOptions::limits(watchdogMs, installLimitMs));
         QVERIFY2(run.finish(), sim.log().constData());
         const QStringList output = run.commandLines();
         QVERIFY2(output.size() == expected.size(), qPrintable(output.join(QLatin1Char('\n'))));

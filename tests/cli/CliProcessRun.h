@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// How one run of the real tool is set up.
+struct CliRunOptions
+{
+    int watchdogMs = 0;      // shortened watchdog (test hooks); 0 keeps the real one
+    int installLimitMs = 0;  // shortened install-answer limit (test hooks); 0 keeps the real one
+    QByteArray input;        // written to standard input, which is then closed
+    QString platform;        // a Qt platform with a private runtime folder; empty runs without a display
+
+    static CliRunOptions limits(int watchdogMs, int installLimitMs = 0)
+    {
+        CliRunOptions options;
+        options.watchdogMs = watchdogMs;
+        options.installLimitMs = installLimitMs;
+        return options;
+    }
+    static CliRunOptions stdinAndPlatform(const QByteArray &input, const QString &platform = {})
+    {
+        CliRunOptions options;
+        options.input = input;
+        options.platform = platform;
+        return options;
+    }
+};
+
+// One run of the real tool against a daemon socket, in the test's temporary HOME.
+class CliRun
+{
+public:
+    CliRun(const QStringList &words, const QString &socketPath, const CliRunOptions &options = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (options.watchdogMs > 0 || options.installLimitMs > 0)
+            environment.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
+        if (options.watchdogMs > 0)
+            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"), QString::number(options.watchdogMs));
+        if (options.installLimitMs > 0)
+            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_INSTALL_TIMEOUT_MS"),
+                               QString::number(options.installLimitMs));
+        if (!options.platform.isEmpty()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
+            QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
+        m_process.waitForStarted();
+        m_process.write(options.input);
+        m_process.closeWriteChannel();
+    }
+
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    bool finish(int waitMs = 60000)
+    {
+        return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+    // Everything printed so far, line by line.
+    QStringList lines()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        QStringList result = QString::fromUtf8(m_stdout).split(QLatin1Char('\n'));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+    QByteArray errors()
+    {
+        m_stderr += m_process.readAllStandardError();
+        return m_stderr;
+    }
+    // The command's own lines, after the start-up milestones.
+    QStringList commandLines()
+    {
+        const QStringList all = lines();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).startsWith(QStringLiteral("Starting CLI with command ")))
+                return all.mid(i + 1);
+        }
+        return all;
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+    QByteArray m_stdout;
+    QByteArray m_stderr;
+};
+
+// The words of a command line, split at blanks.
+inline QStringList cliWords(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Makes the scenario start signed in.
+inline void signInScenario(QJsonObject &scenario)
+{
+    QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+    state.insert(QStringLiteral("isLoggedIn"), true);
+    scenario.insert(QStringLiteral("state"), state);
+}
