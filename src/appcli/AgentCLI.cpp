@@ -1,5 +1,6 @@
 #include "appcli/AgentCLI.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/delegates/CLIDaemonDelegate.h"
 #include "appcli/output/CLIConsoleOutputManager.h"
 #include "platform/daemonlink/KestrovaXPC.h"
@@ -9,15 +10,6 @@
 
 #include <algorithm>
 #include <thread>
-
-namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
-
-} // namespace
 
 AgentCLI &AgentCLI::shared()
 {
@@ -123,9 +115,9 @@ void AgentCLI::appendXPCResponse(const CLIXPCResponse &response)
     QStringList descriptions;
     for (const auto &recorded : std::as_const(m_xpcResponses))
         descriptions.append(recorded.description());
-    log(QStringLiteral("CLI: XPC Response added"));
-    log(QStringLiteral("CLI: XPC Responses count: %1").arg(m_xpcResponses.size()));
-    log(QStringLiteral("CLI: Responses: [") + descriptions.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    cliLog(QStringLiteral("CLI: XPC Response added"));
+    cliLog(QStringLiteral("CLI: XPC Responses count: %1").arg(m_xpcResponses.size()));
+    cliLog(QStringLiteral("CLI: Responses: [") + descriptions.join(QStringLiteral(", ")) + QLatin1Char(']'));
     handleXPCEvents();
 }
 
@@ -135,13 +127,13 @@ CLIOperationAction AgentCLI::defineOperation(const QStringList &args)
 {
     setArguments(args);
     const QString commandLine = args.join(QLatin1Char(' '));
-    log(QStringLiteral("CLI: Received arguments: ") + maskedArguments(commandLine));
+    cliLog(QStringLiteral("CLI: Received arguments: ") + maskedArguments(commandLine));
 
     // The help text offers these two options; they ask for the help, not for the tray.
     if (!args.isEmpty() && (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
         setArguments(args.mid(1));
         setMainOperation(CLIOperationAction::help);
-        log(QStringLiteral("CLI: Defined operation: ") + cliOperationActionRawValue(CLIOperationAction::help));
+        cliLog(QStringLiteral("CLI: Defined operation: ") + cliOperationActionRawValue(CLIOperationAction::help));
         return CLIOperationAction::help;
     }
 
@@ -154,9 +146,9 @@ CLIOperationAction AgentCLI::defineOperation(const QStringList &args)
             continue;
         const qsizetype keywordWords = keyword.split(QLatin1Char(' ')).size();
         setArguments(args.mid(std::min(keywordWords, args.size())));
-        log(QStringLiteral("CLI: ") + maskedArguments(commandLine));
+        cliLog(QStringLiteral("CLI: ") + maskedArguments(commandLine));
         setMainOperation(*command);
-        log(QStringLiteral("CLI: Defined operation: ") + keyword);
+        cliLog(QStringLiteral("CLI: Defined operation: ") + keyword);
         return *command;
     }
 
@@ -167,42 +159,42 @@ CLIOperationAction AgentCLI::defineOperation(const QStringList &args)
 
 void AgentCLI::run()
 {
-    log(QStringLiteral("CLI: Run ++++++++++++++++++++++++++++++++++++++++++++"));
+    cliLog(QStringLiteral("CLI: Run ++++++++++++++++++++++++++++++++++++++++++++"));
     std::thread([this] { runChain(); }).detach();
 }
 
 void AgentCLI::runChain()
 {
     const QList<CLIOperationProtocol> chain = mainOperation().operations();
-    log(QStringLiteral("CLI: Run -> Chain of operations = ") + describeOperations(chain));
+    cliLog(QStringLiteral("CLI: Run -> Chain of operations = ") + describeOperations(chain));
     for (const CLIOperationProtocol &step : chain) {
-        log(QStringLiteral("CLI: Run -> Current operation = ") + step.description());
+        cliLog(QStringLiteral("CLI: Run -> Current operation = ") + step.description());
         setCurrentOperation(step);
         step.perform(*this);
         if (step.isAsync()) {
-            log(QStringLiteral("CLI: Async... ") + step.description());
+            cliLog(QStringLiteral("CLI: Async... ") + step.description());
             // A release that came before this wait is counted, so the wait then passes at once.
             m_asyncSemaphore.acquire();
         } else {
-            log(QStringLiteral("CLI: Sync... ") + step.description());
+            cliLog(QStringLiteral("CLI: Sync... ") + step.description());
         }
     }
-    log(QStringLiteral("CLI: Full chain executed"));
+    cliLog(QStringLiteral("CLI: Full chain executed"));
 }
 
 void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
 {
-    log(QStringLiteral("CLI: CLI started"));
+    cliLog(QStringLiteral("CLI: CLI started"));
     // The command-line connection becomes the current one as soon as it is launched; the
     // delegates installed right after take their slots over from the tray connection.
     KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, [completion = std::move(completion)] {
-        log(QStringLiteral("CLI: Connection to daemon established"));
-        log(QStringLiteral("CLI: isLoggedIn: ") + (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
+        cliLog(QStringLiteral("CLI: Connection to daemon established"));
+        cliLog(QStringLiteral("CLI: isLoggedIn: ") + (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
         if (completion)
             completion();
     });
     setupXPCDelegates();
-    log(QStringLiteral("CLI: Delegates installed"));
+    cliLog(QStringLiteral("CLI: Delegates installed"));
 }
 
 void AgentCLI::setupXPCDelegates()

@@ -1,16 +1,12 @@
 #include "appcli/AgentCLI.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/logging/Logger.h"
 
 // Evaluation of the recorded daemon events for the command being run.
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 using Kind = CLIXPCResponse::Kind;
 
@@ -20,38 +16,38 @@ void AgentCLI::handleXPCEvents()
 {
     std::lock_guard lock(m_eventsMutex);
     const CLIOperationProtocol main = mainOperation();
-    log(QStringLiteral("CLI: Async | Handle BE events for async operation ") + main.description());
-    log(QStringLiteral("CLI: Current operation ") + currentOperation().description());
+    cliLog(QStringLiteral("CLI: Async | Handle BE events for async operation ") + main.description());
+    cliLog(QStringLiteral("CLI: Current operation ") + currentOperation().description());
 
     CLIEventOutcome outcome;
     const auto action = main.action();
     if (action == CLIOperationAction::environment || action == CLIOperationAction::logout) {
-        log(QStringLiteral("CLI: Async | Logout operation..."));
+        cliLog(QStringLiteral("CLI: Async | Logout operation..."));
         outcome = handleLogoutXPCEvent();
     } else if (action == CLIOperationAction::loginWebFinish || action == CLIOperationAction::loginImplicitToken) {
-        log(QStringLiteral("CLI: Async | Login operation..."));
+        cliLog(QStringLiteral("CLI: Async | Login operation..."));
         outcome = handleLoginXPCEvents();
     } else if (action == CLIOperationAction::vpnConnect) {
-        log(QStringLiteral("CLI: Async | VPN Connect operation..."));
+        cliLog(QStringLiteral("CLI: Async | VPN Connect operation..."));
         outcome = handleVpnConnectXPCEvent();
     } else if (action == CLIOperationAction::vpnDisconnect) {
-        log(QStringLiteral("CLI: Async | VPN Disconnect operation..."));
+        cliLog(QStringLiteral("CLI: Async | VPN Disconnect operation..."));
         outcome = handleVpnDisconnectXPCEvent();
     } else {
-        log(QStringLiteral("CLI: Async | No handling for these type of operations..."));
+        cliLog(QStringLiteral("CLI: Async | No handling for these type of operations..."));
         return;
     }
 
     switch (outcome.kind) {
     case CLIEventOutcome::Kind::unavailable:
-        log(QStringLiteral("CLI: Async | Result unavailable, waiting..."));
+        cliLog(QStringLiteral("CLI: Async | Result unavailable, waiting..."));
         return;
     case CLIEventOutcome::Kind::success:
-        log(QStringLiteral("CLI: Async | Result success, unlock semaphore."));
+        cliLog(QStringLiteral("CLI: Async | Result success, unlock semaphore."));
         m_asyncSemaphore.release();
         return;
     case CLIEventOutcome::Kind::error:
-        log(QStringLiteral("CLI: Async | Result error, show error and exit."));
+        cliLog(QStringLiteral("CLI: Async | Result error, show error and exit."));
         outputManager().doExit(QStringLiteral("Error: ") + (outcome.error ? outcome.error->description() : QString()));
         return;
     }
@@ -59,55 +55,55 @@ void AgentCLI::handleXPCEvents()
 
 CLIEventOutcome AgentCLI::handleVpnConnectXPCEvent()
 {
-    log(QStringLiteral("CLI: Async Connect | Handle connect BE event"));
+    cliLog(QStringLiteral("CLI: Async Connect | Handle connect BE event"));
     // The first decisive event wins: connected, or the daemon's report that it could not connect.
     const QList<CLIXPCResponse> responses = xpcResponses();
     for (const CLIXPCResponse &response : responses) {
         if (response.kind() == Kind::vpnConnected)
             break;
         if (response.kind() == Kind::vpnConnectError) {
-            log(QStringLiteral("CLI: Async Connect | Handle connect error, ") + response.description());
+            cliLog(QStringLiteral("CLI: Async Connect | Handle connect error, ") + response.description());
             return CLIEventOutcome::failure(response.error().value_or(ZQError()));
         }
     }
     if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::vpnConnected))) {
-        log(QStringLiteral("CLI: Async Connect | -> Success"));
+        cliLog(QStringLiteral("CLI: Async Connect | -> Success"));
         return CLIEventOutcome::success();
     }
-    log(QStringLiteral("CLI: Async Connect | No connect event, waiting"));
+    cliLog(QStringLiteral("CLI: Async Connect | No connect event, waiting"));
     return CLIEventOutcome::unavailable();
 }
 
 CLIEventOutcome AgentCLI::handleVpnDisconnectXPCEvent()
 {
-    log(QStringLiteral("CLI: Async Disconnect | Handle disconnect BE event"));
+    cliLog(QStringLiteral("CLI: Async Disconnect | Handle disconnect BE event"));
     if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::vpnDisconnected))) {
-        log(QStringLiteral("CLI: Async Disconnect | -> Success"));
+        cliLog(QStringLiteral("CLI: Async Disconnect | -> Success"));
         return CLIEventOutcome::success();
     }
-    log(QStringLiteral("CLI: Async Disconnect | No disconnect event, waiting"));
+    cliLog(QStringLiteral("CLI: Async Disconnect | No disconnect event, waiting"));
     return CLIEventOutcome::unavailable();
 }
 
 CLIEventOutcome AgentCLI::handleLogoutXPCEvent()
 {
-    log(QStringLiteral("CLI: Async Logout | Handle logout BE event"));
+    cliLog(QStringLiteral("CLI: Async Logout | Handle logout BE event"));
     if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::loggedOut))) {
-        log(QStringLiteral("CLI: Async Logout | -> Success"));
+        cliLog(QStringLiteral("CLI: Async Logout | -> Success"));
         return CLIEventOutcome::success();
     }
-    log(QStringLiteral("CLI: Async Logout | No logged out event, waiting"));
+    cliLog(QStringLiteral("CLI: Async Logout | No logged out event, waiting"));
     return CLIEventOutcome::unavailable();
 }
 
 CLIEventOutcome AgentCLI::handleLoginXPCEvents()
 {
-    log(QStringLiteral("CLI: Async Login | Handle login BE events"));
+    cliLog(QStringLiteral("CLI: Async Login | Handle login BE events"));
     const QList<CLIXPCResponse> responses = xpcResponses();
     for (const CLIXPCResponse &response : responses) {
         if (!response.isLoginFailure())
             continue;
-        log(QStringLiteral("CLI: Async Login | Handle login error, ") + response.description());
+        cliLog(QStringLiteral("CLI: Async Login | Handle login error, ") + response.description());
         switch (response.kind()) {
         case Kind::dpcNonCompliant:
             return CLIEventOutcome::failure(
@@ -121,14 +117,14 @@ CLIEventOutcome AgentCLI::handleLoginXPCEvents()
             return CLIEventOutcome::failure(response.error().value_or(ZQError()));
         }
     }
-    log(QStringLiteral("CLI: Async Login | Wait for login succes event"));
+    cliLog(QStringLiteral("CLI: Async Login | Wait for login succes event"));
     if (checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::sdpLoginSuccess))) {
-        log(QStringLiteral("CLI: Async Login | SDP Logged in -> success"));
+        cliLog(QStringLiteral("CLI: Async Login | SDP Logged in -> success"));
         checkDPCStatus();
         checkSWGStatus();
         return CLIEventOutcome::success();
     }
-    log(QStringLiteral("CLI: Async Login | Default case"));
+    cliLog(QStringLiteral("CLI: Async Login | Default case"));
     return CLIEventOutcome::unavailable();
 }
 
@@ -136,7 +132,7 @@ void AgentCLI::checkDPCStatus()
 {
     if (!checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::dpcPending)))
         return;
-    log(QStringLiteral("CLI: Async Login | DPC case..."));
+    cliLog(QStringLiteral("CLI: Async Login | DPC case..."));
     const QList<CLIXPCResponse> responses = xpcResponses();
     const CLIXPCResponse *last = nullptr;
     for (auto it = responses.crbegin(); it != responses.crend(); ++it) {
@@ -146,17 +142,17 @@ void AgentCLI::checkDPCStatus()
         }
     }
     if (!last) {
-        log(QStringLiteral("CLI: Async Login | DPC case, no DPC status, waiting..."));
+        cliLog(QStringLiteral("CLI: Async Login | DPC case, no DPC status, waiting..."));
         return;
     }
-    log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status"));
+    cliLog(QStringLiteral("CLI: Async Login | DPC case, Check DPC status"));
     const DPCComplianceStatus status = last->complianceStatus();
     if (status == DPCComplianceStatus::compliant) {
-        log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = Compliant"));
+        cliLog(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = Compliant"));
         outputManager().doPrint(QStringLiteral("DPC Check passed"));
         return;
     }
-    log(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = default, waiting error..."));
+    cliLog(QStringLiteral("CLI: Async Login | DPC case, Check DPC status = default, waiting error..."));
     QString word = QStringLiteral("Pending");
     if (status == DPCComplianceStatus::nonCompliant)
         word = QStringLiteral("NonCompliant");
@@ -178,14 +174,14 @@ void AgentCLI::checkSWGStatus()
             return;
         }
     }
-    log(QStringLiteral("No SWG State Changed events found"));
+    cliLog(QStringLiteral("No SWG State Changed events found"));
 }
 
 bool AgentCLI::checkIfXPCEventReceived(const CLIXPCResponse &eventType)
 {
-    log(QStringLiteral("CLI: Check does event exists in array: ") + eventType.description());
+    cliLog(QStringLiteral("CLI: Check does event exists in array: ") + eventType.description());
     const QList<CLIXPCResponse> responses = xpcResponses();
     const bool found = responses.contains(eventType);
-    log(found ? QStringLiteral("CLI: Event exists") : QStringLiteral("CLI: Event doesn't exist"));
+    cliLog(found ? QStringLiteral("CLI: Event exists") : QStringLiteral("CLI: Event doesn't exist"));
     return found;
 }

@@ -1,5 +1,6 @@
 #include "appcli/AgentCLI.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
@@ -9,11 +10,6 @@
 // The steps of the pipelines: checks, the actions built so far, and the result printers.
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 QString quoted(const QString &text)
 {
@@ -121,9 +117,9 @@ void AgentCLI::showHelp()
 
 void AgentCLI::logout()
 {
-    log(QStringLiteral("CLI: Start logout..."));
+    cliLog(QStringLiteral("CLI: Start logout..."));
     KestrovaXPC::logout();
-    log(QStringLiteral("CLI: Logout finished..."));
+    cliLog(QStringLiteral("CLI: Logout finished..."));
 }
 
 QString AgentCLI::loginStatusText() const
@@ -159,7 +155,7 @@ QString AgentCLI::loginStatusText() const
 
 void AgentCLI::loginStatus()
 {
-    log(QStringLiteral("CLI: Checking user status"));
+    cliLog(QStringLiteral("CLI: Checking user status"));
     outputManager().doPrint(loginStatusText());
     outputManager().doExit(0);
 }

@@ -1,5 +1,6 @@
 #include "appcli/commands/CLIConnectionCommands.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLISettingsItems.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -14,16 +15,6 @@
 #include <mutex>
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
-
-void logError(const QString &message)
-{
-    logweave::cliLogger().error(message, {logweave::Tag::CLI});
-}
 
 QString quoted(const QString &text)
 {
@@ -49,7 +40,7 @@ CLIConnectionCommands::Pause &pauseFunction()
 CLINetworkArgument CLIConnectionCommands::defineNetworkToConnectFromArgs(const QStringList &arguments)
 {
     if (arguments.isEmpty()) {
-        logError(QStringLiteral("CLI: Connect: No arguments"));
+        cliLogError(QStringLiteral("CLI: Connect: No arguments"));
         return {};
     }
 
@@ -147,7 +138,7 @@ double CLIConnectionCommands::connectedSeconds(double engineSeconds)
 void CLIConnectionCommands::connect(AgentCLI &agent)
 {
     CLIOutputManagerProtocol &output = agent.outputManager();
-    log(QStringLiteral("CLI: Start connection to VPN..."));
+    cliLog(QStringLiteral("CLI: Start connection to VPN..."));
     const CLINetworkArgument parsed = defineNetworkToConnectFromArgs(agent.arguments());
     if (parsed.error) {
         output.doExit(*parsed.error);
@@ -159,31 +150,31 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     const auto model = KestrovaXPC::networks();
     const auto current = KestrovaXPC::currentNetwork();
     if (!model || !model->networks()) {
-        log(QStringLiteral("CLI: Networks list unavailable"));
+        cliLog(QStringLiteral("CLI: Networks list unavailable"));
         output.doExit(QStringLiteral("Error: NetworksList is unavailable"));
         return;
     }
-    log(QStringLiteral("CLI: Networks list available"));
+    cliLog(QStringLiteral("CLI: Networks list available"));
 
     if (argument)
-        log(QStringLiteral("CLI: Some argument provided as networkId or networkName"));
+        cliLog(QStringLiteral("CLI: Some argument provided as networkId or networkName"));
     else
-        log(QStringLiteral("CLI: Connect without additional arguments"));
+        cliLog(QStringLiteral("CLI: Connect without additional arguments"));
     const auto chosen = chooseNetwork(*model->networks(), argument, current);
     if (!chosen) {
-        log(QStringLiteral("CLI: Input parameter doesn't match with any available network, parameter: ")
+        cliLog(QStringLiteral("CLI: Input parameter doesn't match with any available network, parameter: ")
             + argument.value_or(QStringLiteral("N/A")) + QStringLiteral(" or network hasn't been found"));
         output.doExit(QStringLiteral("Error: Network with Name or ID ") + quoted(argument.value_or(QString()))
                       + QStringLiteral(" not found"));
         return;
     }
 
-    log(QStringLiteral("CLI: Input parameter match with next network ") + chosen->description());
+    cliLog(QStringLiteral("CLI: Input parameter match with next network ") + chosen->description());
     const bool sameNetwork = current && current->id == chosen->id;
-    log(QStringLiteral("CLI: Is the same network = ") + (sameNetwork ? QStringLiteral("true") : QStringLiteral("false")));
+    cliLog(QStringLiteral("CLI: Is the same network = ") + (sameNetwork ? QStringLiteral("true") : QStringLiteral("false")));
     if (sameNetwork) {
         if (state != XQVPNConnectionState::disconnected) {
-            log(QStringLiteral("CLI: User already trying to connect to this network"));
+            cliLog(QStringLiteral("CLI: User already trying to connect to this network"));
             output.doPrint(QStringLiteral("Network ") + quoted(chosen->name) + QStringLiteral(" already ")
                            + xqVPNConnectionStateName(state));
             output.doExit(0);
@@ -197,35 +188,35 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     }
 
     if (!chosen->vpnConfig) {
-        log(QStringLiteral("CLI: VPN configuration is nil for selected network"));
+        cliLog(QStringLiteral("CLI: VPN configuration is nil for selected network"));
         output.doExit(QStringLiteral("Error: Selected network vpnConfiguration is nil"));
         return;
     }
     const XQVPNConfig config = *chosen->vpnConfig;
 
-    log(QStringLiteral("CLI: Change network"));
+    cliLog(QStringLiteral("CLI: Change network"));
     KestrovaXPC::setCurrentNetwork(*chosen);
     if (sameNetwork) {
-        log(QStringLiteral("CLI: Start connect..."));
+        cliLog(QStringLiteral("CLI: Start connect..."));
         KestrovaXPC::manualConnect(config);
     } else {
-        log(QStringLiteral("CLI: Start connectToAnotherLocation..."));
+        cliLog(QStringLiteral("CLI: Start connectToAnotherLocation..."));
         KestrovaXPC::connectToAnotherLocation(config);
     }
 }
 
 void CLIConnectionCommands::disconnect(AgentCLI &)
 {
-    log(QStringLiteral("CLI: Start disconnection from VPN..."));
+    cliLog(QStringLiteral("CLI: Start disconnection from VPN..."));
     KestrovaXPC::manualDisconnect();
 }
 
 void CLIConnectionCommands::vpnStatusResult(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Checking VPN result status"));
+    cliLog(QStringLiteral("CLI: Checking VPN result status"));
     const auto current = KestrovaXPC::currentNetwork();
     if (!current) {
-        log(QStringLiteral("CLI: Current network equal nil"));
+        cliLog(QStringLiteral("CLI: Current network equal nil"));
         agent.outputManager().doExit(QStringLiteral("Status: Stopped. No available network found."));
         return;
     }
@@ -249,7 +240,7 @@ void CLIConnectionCommands::vpnStatusResult(AgentCLI &agent)
 
 void CLIConnectionCommands::vpnDisconnectResult(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Checking VPN disconnect status"));
+    cliLog(QStringLiteral("CLI: Checking VPN disconnect status"));
     Pause pause;
     {
         std::lock_guard lock(pauseMutex());

@@ -1,16 +1,12 @@
 #include "appcli/commands/CLINetworksListCommand.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 QString upperOnOff(bool value)
 {
@@ -68,21 +64,21 @@ QString CLINetworksListCommand::detailedNetworksList(const QList<ZQNetworkItem> 
 
 void CLINetworksListCommand::networksListResult(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Checking VPN networks list"));
+    cliLog(QStringLiteral("CLI: Checking VPN networks list"));
     const auto model = KestrovaXPC::networks();
     if (!model) {
-        log(QStringLiteral("CLI: Networks unavailable from XPC object"));
+        cliLog(QStringLiteral("CLI: Networks unavailable from XPC object"));
         agent.outputManager().doExit(QStringLiteral("Error: Couldn't get networks"));
         return;
     }
     const QList<ZQNetworkItem> networks = model->allNetworks();
-    log(QStringLiteral("CLI: Networks available from XPC object"));
+    cliLog(QStringLiteral("CLI: Networks available from XPC object"));
     QString text;
     if (wantsCompactLayout(agent.arguments())) {
-        log(QStringLiteral("CLI: VPN networks list requrested in compact view"));
+        cliLog(QStringLiteral("CLI: VPN networks list requrested in compact view"));
         text = compactNetworksList(networks);
     } else {
-        log(QStringLiteral("CLI: VPN networks list requrested in detailed view"));
+        cliLog(QStringLiteral("CLI: VPN networks list requrested in detailed view"));
         text = detailedNetworksList(networks);
     }
     agent.outputManager().doPrint(text);

@@ -1,5 +1,6 @@
 #include "appcli/commands/CLIRemainingCommands.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLISignInCommands.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -13,15 +14,6 @@
 #include <cmath>
 
 #include <unistd.h>
-
-namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
-
-} // namespace
 
 bool CLIRemainingCommands::perform(CLIOperationAction step, AgentCLI &agent)
 {
@@ -84,7 +76,7 @@ void CLIRemainingCommands::setEnvironment(AgentCLI &agent)
     auto previous = KestrovaXPC::recentEndpointConfig();
     if (!previous)
         previous = KestrovaXPC::config();
-    log(QStringLiteral("Prev env ") + (previous ? previous->description() : QStringLiteral("none")));
+    cliLog(QStringLiteral("Prev env ") + (previous ? previous->description() : QStringLiteral("none")));
 
     const auto parsed = AgentCLI::parseEndpointConfig(agent.arguments());
     if (const auto *error = std::get_if<AgentCLIEndpointParsingError>(&parsed)) {
@@ -100,7 +92,7 @@ void CLIRemainingCommands::setEnvironment(AgentCLI &agent)
         KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
     const QString text = QStringLiteral("Env ") + config.domain() + QStringLiteral(" successfully set");
     output.doPrint(text);
-    log(text);
+    cliLog(text);
 }
 
 void CLIRemainingCommands::checkEnvironment(AgentCLI &agent)
@@ -117,7 +109,7 @@ void CLIRemainingCommands::forceCloseUI(AgentCLI &agent)
     const auto result =
         SingleInstanceClient::requestQuit(SingleInstanceClient::defaultSocketPath(), 3000, quitWaitMs);
     const ExitReport report = exitReport(result);
-    log(QStringLiteral("CLI: UI quit request: ") + report.line);
+    cliLog(QStringLiteral("CLI: UI quit request: ") + report.line);
     if (report.status == 0) {
         output.doPrint(report.line);
         output.doExit(0);
@@ -132,15 +124,15 @@ void CLIRemainingCommands::resetAgent(AgentCLI &agent, bool resetDaemon)
     info.insert(QStringLiteral("bundlePath"),
                 QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
     info.insert(QStringLiteral("uid"), qulonglong(::getuid()));
-    log(QStringLiteral("starting reset"));
+    cliLog(QStringLiteral("starting reset"));
     AgentCLI *engine = &agent;
     // The request does not block: the pipeline runs out and the answer ends the process.
     KestrovaXPC::resetAgent(info, resetDaemon, [engine](ServiceTerminationValidationResult result) {
         if (result == ServiceTerminationValidationResult::accepted) {
-            log(QStringLiteral("starting reset"));
+            cliLog(QStringLiteral("starting reset"));
             engine->outputManager().doExit(0);
         } else {
-            log(QStringLiteral("canceled reset"));
+            cliLog(QStringLiteral("canceled reset"));
             engine->outputManager().doExit(1);
         }
     });
@@ -149,10 +141,10 @@ void CLIRemainingCommands::resetAgent(AgentCLI &agent, bool resetDaemon)
 void CLIRemainingCommands::delay(AgentCLI &agent)
 {
     const double seconds = delaySeconds(agent.arguments());
-    log(QStringLiteral("Delay start"));
+    cliLog(QStringLiteral("Delay start"));
     AgentCLI *engine = &agent;
     runOnMain(seconds * 1000.0, [engine] {
-        log(QStringLiteral("Delay complete"));
+        cliLog(QStringLiteral("Delay complete"));
         engine->outputManager().doExit(0);
     });
 }

@@ -1,5 +1,6 @@
 #include "appcli/commands/CLISettingsCommands.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr qsizetype kNameColumnWidth = 35;
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 bool isReadOnly(SettingItemCLI item)
 {
@@ -109,37 +105,37 @@ CLISettingsSelection CLISettingsCommands::defineGetNetworkItemsFromArgs(const QS
 {
     QStringList words = arguments;
     if (words.isEmpty()) {
-        log(QStringLiteral("CLI: No arguments -> print all setting options"));
+        cliLog(QStringLiteral("CLI: No arguments -> print all setting options"));
         return {allSettingItemsCLI(), std::nullopt};
     }
     if (words.first() == QLatin1String("set")) {
-        log(QStringLiteral("CLI: Incorrect first argument, providen set argument instead of get/empty"));
+        cliLog(QStringLiteral("CLI: Incorrect first argument, providen set argument instead of get/empty"));
         return {{}, QStringLiteral("Error: Incorrect argument to read settings")};
     }
     if (words.first() == QLatin1String("get")) {
-        log(QStringLiteral("CLI: First argument is get - OK, -> remove it"));
+        cliLog(QStringLiteral("CLI: First argument is get - OK, -> remove it"));
         words.removeFirst();
         if (words.isEmpty()) {
-            log(QStringLiteral("CLI: No more arguments -> print all setting options"));
+            cliLog(QStringLiteral("CLI: No more arguments -> print all setting options"));
             return {allSettingItemsCLI(), std::nullopt};
         }
     }
 
-    log(QStringLiteral("CLI: User defined options to present, start parsing..."));
+    cliLog(QStringLiteral("CLI: User defined options to present, start parsing..."));
     QList<SettingItemCLI> items;
     for (const QString &word : std::as_const(words)) {
         const QString key = normalisedSettingKey(word);
         for (SettingItemCLI item : allSettingItemsCLI()) {
             if (settingItemCLIKeys(item).contains(key)) {
                 items.append(item);
-                log(QStringLiteral("CLI: Found option: ") + settingItemCLIDisplayName(item) +
+                cliLog(QStringLiteral("CLI: Found option: ") + settingItemCLIDisplayName(item) +
                     QStringLiteral(" for providen arg: ") + key);
             } else {
-                log(QStringLiteral("CLI: Not found option for providen arg: ") + key);
+                cliLog(QStringLiteral("CLI: Not found option for providen arg: ") + key);
             }
         }
     }
-    log(QStringLiteral("CLI: Parsing finished..."));
+    cliLog(QStringLiteral("CLI: Parsing finished..."));
     return {items, std::nullopt};
 }
 
@@ -168,7 +164,7 @@ QString CLISettingsCommands::settingsListing(const QList<SettingItemCLI> &items,
 
 void CLISettingsCommands::settingsGet(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Get settings called..."));
+    cliLog(QStringLiteral("CLI: Get settings called..."));
     const CLISettingsSelection selection = defineGetNetworkItemsFromArgs(agent.arguments());
     if (selection.error) {
         agent.outputManager().doExit(*selection.error);
@@ -188,12 +184,12 @@ QList<CLISettingChange> CLISettingsCommands::parseSetSettingsEqualNotation(const
     for (const QString &argument : arguments) {
         const QStringList parts = argument.split(QLatin1Char('='));
         if (parts.size() != 2) {
-            log(QStringLiteral("CLI: Argument contains more that 2 values, skip it"));
+            cliLog(QStringLiteral("CLI: Argument contains more that 2 values, skip it"));
             continue;
         }
         const auto item = settingItemCLIFromKey(parts.at(0));
         if (!item) {
-            log(QStringLiteral(
+            cliLog(QStringLiteral(
                 "CLI: Argument incorrect, no SettingItemCLI was founded for this key, skip it"));
             continue;
         }
@@ -212,7 +208,7 @@ QList<CLISettingChange> CLISettingsCommands::parseSetSettingsEqualNotation(const
 CLISettingChanges CLISettingsCommands::parseSetSettingsSpaceNotation(const QStringList &arguments)
 {
     if (arguments.size() < 2) {
-        log(QStringLiteral("CLI: Argument contains less that 2 values, return"));
+        cliLog(QStringLiteral("CLI: Argument contains less that 2 values, return"));
         return {{}, QStringLiteral("Error: Input incorrect, number of arguments are incorrect")};
     }
     const auto item = settingItemCLIFromKey(arguments.first());
@@ -226,7 +222,7 @@ CLISettingChanges CLISettingsCommands::parseSetSettingsSpaceNotation(const QStri
 CLISettingChanges CLISettingsCommands::defineSetNetworkItemsFromArgs(const QStringList &arguments)
 {
     if (arguments.isEmpty()) {
-        log(QStringLiteral("CLI: Arguments was not provided by user"));
+        cliLog(QStringLiteral("CLI: Arguments was not provided by user"));
         return {{}, QStringLiteral("Error: Incorrect argument to set settings")};
     }
     const QList<CLISettingChange> equal = parseSetSettingsEqualNotation(arguments);
@@ -237,7 +233,7 @@ CLISettingChanges CLISettingsCommands::defineSetNetworkItemsFromArgs(const QStri
 
 QList<CLISettingChange> CLISettingsCommands::castProvidedValues(const QList<CLISettingChange> &incomeValues)
 {
-    log(QStringLiteral("CLI: Cast provided values to correct types or skip incorrect ones"));
+    cliLog(QStringLiteral("CLI: Cast provided values to correct types or skip incorrect ones"));
     QList<CLISettingChange> result;
     for (const CLISettingChange &change : incomeValues) {
         if (isReadOnly(change.item))
@@ -282,7 +278,7 @@ EvaluationDecision CLISettingsCommands::evaluate(SettingItemCLI item, const CLIS
             return EvaluationDecision::incorrectType();
         for (const QString &name : *names) {
             if (name.trimmed().isEmpty()) {
-                log(QStringLiteral("CLI: Trusted WiFi name is empty"));
+                cliLog(QStringLiteral("CLI: Trusted WiFi name is empty"));
                 return EvaluationDecision::incorrectType();
             }
         }
@@ -316,24 +312,24 @@ EvaluationDecision CLISettingsCommands::evaluate(SettingItemCLI item, const CLIS
 
 bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISettingValue &newValue)
 {
-    log(QStringLiteral("CLI: Request to change value..."));
+    cliLog(QStringLiteral("CLI: Request to change value..."));
     const QString incorrectType = QStringLiteral("CLI: Value has got incorrect type");
 
     if (item == SettingItemCLI::vpnProtocol) {
         const auto *protocol = std::get_if<XQVPNProtocol>(&newValue);
         if (!protocol) {
-            log(incorrectType);
+            cliLog(incorrectType);
             return false;
         }
         KestrovaXPC::changeVPNProtocol(*protocol,
-                                       [] { log(QStringLiteral("CLI: New protocol set complete")); });
+                                       [] { cliLog(QStringLiteral("CLI: New protocol set complete")); });
         return true;
     }
 
     if (item == SettingItemCLI::trustedWifiList) {
         const auto *names = std::get_if<QStringList>(&newValue);
         if (!names) {
-            log(incorrectType);
+            cliLog(incorrectType);
             return false;
         }
         // Only the name is known here; the hardware address stays empty.
@@ -350,7 +346,7 @@ bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISetti
         return false;
     const bool *isOn = std::get_if<bool>(&newValue);
     if (!isOn) {
-        log(incorrectType);
+        cliLog(incorrectType);
         return false;
     }
     if (generalItem) {
@@ -359,7 +355,7 @@ bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISetti
     }
     KestrovaXPC::setNetworkSetting(*networkItem, *isOn);
     if (item == SettingItemCLI::alwaysOn && !*isOn && currentSettings()->killSwitch.value) {
-        log(QStringLiteral("CLI: Disable KillSwitch because it required alwaysOn"));
+        cliLog(QStringLiteral("CLI: Disable KillSwitch because it required alwaysOn"));
         KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem::killSwitch, false);
     }
     return true;
@@ -410,7 +406,7 @@ QString CLISettingsCommands::decisionLine(SettingItemCLI item, const CLISettingV
 void CLISettingsCommands::settingsSet(AgentCLI &agent)
 {
     CLIOutputManagerProtocol &output = agent.outputManager();
-    log(QStringLiteral("CLI: Set settings called..."));
+    cliLog(QStringLiteral("CLI: Set settings called..."));
     const CLISettingChanges parsed = defineSetNetworkItemsFromArgs(agent.arguments());
     if (parsed.error) {
         output.doExit(*parsed.error);
@@ -418,7 +414,7 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
     }
     const QList<CLISettingChange> changes = castProvidedValues(parsed.changes);
     if (changes.isEmpty()) {
-        log(QStringLiteral("CLI: Setting options to change not found"));
+        cliLog(QStringLiteral("CLI: Setting options to change not found"));
         output.doExit(QStringLiteral("Error: Input arguments incorrect or use bad format"));
         return;
     }
@@ -427,17 +423,17 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
     // A change the user asked for and did not get makes the command fail; "already set" does not.
     bool refused = false;
     for (const CLISettingChange &change : changes) {
-        log(QStringLiteral("CLI: Start evaluation, item = ") + settingItemCLIDisplayName(change.item) +
+        cliLog(QStringLiteral("CLI: Start evaluation, item = ") + settingItemCLIDisplayName(change.item) +
             QStringLiteral(", value = ") + valueText(change.value));
         // Read afresh: an earlier change may already show in the daemon's settings.
         const EvaluationDecision decision =
             evaluate(change.item, change.value, *currentSettings(), KestrovaXPC::currentVPNProtocol());
-        log(QStringLiteral("CLI: Decision = ") + decision.description());
+        cliLog(QStringLiteral("CLI: Decision = ") + decision.description());
         bool sent = false;
         if (decision.kind == EvaluationDecision::Kind::allowed) {
-            log(QStringLiteral("CLI: Try to change value..."));
+            cliLog(QStringLiteral("CLI: Try to change value..."));
             sent = changeSettingValue(change.item, change.value);
-            log(sent ? QStringLiteral("CLI: Value was changed")
+            cliLog(sent ? QStringLiteral("CLI: Value was changed")
                      : QStringLiteral("CLI: Option doesn't supported"));
         }
         lines.append(decisionLine(change.item, change.value, decision, sent));

@@ -1,5 +1,6 @@
 #include "appcli/commands/CLISignInCommands.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -23,11 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 const QString kMissingCallback =
     QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard");
@@ -150,12 +146,12 @@ std::variant<ZQExtendedAuthResult, QString> CLISignInCommands::callbackAuthResul
     text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     const auto url = LoginCallbackURLHandler::normalisedURL(text);
     if (!url) {
-        log(QStringLiteral("CLI: Callback URL scheme not found"));
+        cliLog(QStringLiteral("CLI: Callback URL scheme not found"));
         return QStringLiteral("Error: URL scheme not found");
     }
     auto result = LoginCallbackURLHandler::authResult(*url);
     if (!result) {
-        log(QStringLiteral("CLI: Failed to get JWT and tenant from URL"));
+        cliLog(QStringLiteral("CLI: Failed to get JWT and tenant from URL"));
         return QStringLiteral("Error: failed to get JWT and tenant from URL parameters");
     }
     // The command line always hands over the default token type.
@@ -204,27 +200,27 @@ QString CLISignInCommands::guiServicesEndpoint()
 
 void CLISignInCommands::setEnvironmentConfiguration(const QStringList &environmentWords)
 {
-    log(QStringLiteral("CLI: Check and set environment configuration..."));
+    cliLog(QStringLiteral("CLI: Check and set environment configuration..."));
     const auto recent = KestrovaXPC::recentEndpointConfig();
     if (recent)
-        log(QStringLiteral("CLI: Configuration already exist in XPC, use it: ") +
+        cliLog(QStringLiteral("CLI: Configuration already exist in XPC, use it: ") +
             recent->environment.serverName);
     else
-        log(QStringLiteral("CLI: Configuration passed using argument for login command, old flow"));
+        cliLog(QStringLiteral("CLI: Configuration passed using argument for login command, old flow"));
     KestrovaXPC::setupWithConfig(environmentConfiguration(recent, environmentWords), false);
     const QString endpoint = guiServicesEndpoint();
     if (!endpoint.isEmpty())
         KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
-    log(QStringLiteral("CLI: Environment installed"));
+    cliLog(QStringLiteral("CLI: Environment installed"));
 }
 
 void CLISignInCommands::loginWebStart(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Start web login..."));
+    cliLog(QStringLiteral("CLI: Start web login..."));
     setEnvironmentConfiguration(agent.arguments());
-    log(QStringLiteral("CLI: Perform web login..."));
+    cliLog(QStringLiteral("CLI: Perform web login..."));
     KestrovaXPC::login();
-    log(QStringLiteral("CLI: Web page opened..."));
+    cliLog(QStringLiteral("CLI: Web page opened..."));
     agent.outputManager().doPrint(QStringLiteral("Web page opened..."));
     // Time for the daemon to have the page opened through this process.
     QThread::sleep(2);
@@ -234,10 +230,10 @@ void CLISignInCommands::loginWebStart(AgentCLI &agent)
 void CLISignInCommands::loginWebFinish(AgentCLI &agent)
 {
     CLIOutputManagerProtocol &output = agent.outputManager();
-    log(QStringLiteral("CLI: Finish web login to define JWT and perform auth to KVA..."));
+    cliLog(QStringLiteral("CLI: Finish web login to define JWT and perform auth to KVA..."));
     const auto config = KestrovaXPC::recentEndpointConfig();
     if (!config) {
-        log(QStringLiteral("CLI: Daemon endpoint config is not available"));
+        cliLog(QStringLiteral("CLI: Daemon endpoint config is not available"));
         output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
         return;
     }
@@ -251,7 +247,7 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
         }
         const CLIClipboardRead clipboard = reader();
         if (!clipboard.text) {
-            log(QStringLiteral("CLI: Callback URL not available, clipboard unreadable: ") +
+            cliLog(QStringLiteral("CLI: Callback URL not available, clipboard unreadable: ") +
                 clipboard.unavailableReason);
             output.doExit(
                 QStringLiteral(
@@ -260,13 +256,13 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
             return;
         }
         if (clipboard.text->trimmed().isEmpty()) {
-            log(QStringLiteral("CLI: Callback URL not available"));
+            cliLog(QStringLiteral("CLI: Callback URL not available"));
             output.doExit(kMissingCallback);
             return;
         }
         candidate = chooseCallbackURL({}, *config, clipboard.text);
         if (!candidate) {
-            log(QStringLiteral("CLI: Clipboard text is not a callback URL of this configuration"));
+            cliLog(QStringLiteral("CLI: Clipboard text is not a callback URL of this configuration"));
             output.doExit(QStringLiteral("Error: the clipboard does not hold a login callback URL"));
             return;
         }
@@ -277,9 +273,9 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
         output.doExit(*error);
         return;
     }
-    log(QStringLiteral("CLI: JWT is okay, perform auth to KVA"));
+    cliLog(QStringLiteral("CLI: JWT is okay, perform auth to KVA"));
     KestrovaXPC::externalAuthSuccess(std::get<ZQExtendedAuthResult>(parsed));
-    log(QStringLiteral("CLI: Waiting result of internal logic..."));
+    cliLog(QStringLiteral("CLI: Waiting result of internal logic..."));
     // Like the token sign-in: the daemon's success releases this wait, a failure ends the run.
     agent.asyncSemaphore().acquire();
 }
@@ -287,16 +283,16 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
 void CLISignInCommands::loginImplicitToken(AgentCLI &agent)
 {
     CLIOutputManagerProtocol &output = agent.outputManager();
-    log(QStringLiteral("CLI: Start login using implicit token..."));
+    cliLog(QStringLiteral("CLI: Start login using implicit token..."));
     const QStringList arguments = agent.arguments();
     if (arguments.size() < 2) {
-        log(QStringLiteral("CLI: Tenant or email haven't been provided"));
+        cliLog(QStringLiteral("CLI: Tenant or email haven't been provided"));
         output.doExit(QStringLiteral("You should specify tenant and your email"));
         return;
     }
-    log(QStringLiteral("CLI: Tenant or email - OK"));
+    cliLog(QStringLiteral("CLI: Tenant or email - OK"));
     if (arguments.size() < 3) {
-        log(QStringLiteral("CLI: Management API key is required"));
+        cliLog(QStringLiteral("CLI: Management API key is required"));
         output.doExit(QStringLiteral("Usage: login token <tenant> <email> <apiKey>"));
         return;
     }
@@ -311,28 +307,28 @@ void CLISignInCommands::loginImplicitToken(AgentCLI &agent)
         }
         const auto read = reader(agent);
         if (!read || read->isEmpty()) {
-            log(QStringLiteral("CLI: Management API key is required"));
+            cliLog(QStringLiteral("CLI: Management API key is required"));
             output.doExit(QStringLiteral("Error: no management API key on standard input"));
             return;
         }
         apiKey = *read;
     }
-    log(QStringLiteral("CLI: Management API key - provided"));
+    cliLog(QStringLiteral("CLI: Management API key - provided"));
 
     setEnvironmentConfiguration(tokenLoginEnvironmentWords(arguments));
-    log(QStringLiteral("CLI: Perform implicit login..."));
+    cliLog(QStringLiteral("CLI: Perform implicit login..."));
     AgentCLI *engine = &agent;
     KestrovaXPC::loginUsingImplicitToken(
         tenant, email, apiKey, false, [engine, tenant, email](bool mayProceed) {
             CLIOutputManagerProtocol &out = engine->outputManager();
             if (!mayProceed) {
-                log(QStringLiteral("Can login = false"));
+                cliLog(QStringLiteral("Can login = false"));
                 // The sign-in the user asked for did not happen.
                 out.doExit(QStringLiteral("Can not login, check your tenant settings"));
                 return;
             }
             if (const auto config = KestrovaXPC::config()) {
-                log(QStringLiteral("CLI: Recent domain to login: ") + config->domain());
+                cliLog(QStringLiteral("CLI: Recent domain to login: ") + config->domain());
                 out.doPrint(QStringLiteral("You are trying to connect to the ") + config->domain());
             }
             out.doPrint(QStringLiteral("Tenant: ") + tenant + QStringLiteral(", email: ") + email);

@@ -1,5 +1,6 @@
 #include "appcli/commands/CLIUpdateCommands.h"
 
+#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLIUpdater.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace {
-
-void log(const QString &message)
-{
-    logweave::cliLogger().info(message, {logweave::Tag::CLI});
-}
 
 QString orNA(const std::optional<QString> &text)
 {
@@ -126,7 +122,7 @@ QString CLIUpdateCommands::updateCheckText(const std::optional<QString> &current
 
 void CLIUpdateCommands::appVersionCheck(AgentCLI &agent)
 {
-    log(QStringLiteral("CLI: Checking installed version"));
+    cliLog(QStringLiteral("CLI: Checking installed version"));
     agent.setCurrentVersion(QStringLiteral("0.0.0"));
     const CLIVersionRead read = composeVersion(installedVersionInfo());
     if (!read.version) {
@@ -147,7 +143,7 @@ void CLIUpdateCommands::updateCheck(AgentCLI &agent)
 {
     const std::optional<QString> available = KestrovaXPC::appConfig().latestAppVersion;
     agent.setAvailableVersion(available);
-    log(QStringLiteral("CLI: Offered version: ") + orNA(available));
+    cliLog(QStringLiteral("CLI: Offered version: ") + orNA(available));
     if (mayUpdate(agent.currentVersion(), available))
         agent.setMayUpdate(true);
 }
@@ -180,7 +176,7 @@ void CLIUpdateCommands::downloadUpdate(AgentCLI &agent)
 
     switch (status) {
     case ReDownloadStatus::downloaded:
-        log(QStringLiteral("CLI: Update Downloaded."));
+        cliLog(QStringLiteral("CLI: Update Downloaded."));
         return;
     case ReDownloadStatus::sizeMatching:
         agent.outputManager().doPrint(QStringLiteral("new version found at ") + orNA(updater.location()));
@@ -209,7 +205,7 @@ void CLIUpdateCommands::update(AgentCLI &agent)
     // The install answer has a limit of its own: the watchdog only covered the download.
     const std::chrono::milliseconds limit = installAnswerLimit();
     if (!answer->answered.tryAcquire(1, int(limit.count()))) {
-        log(QStringLiteral("CLI: No answer to the installation request"));
+        cliLog(QStringLiteral("CLI: No answer to the installation request"));
         agent.outputManager().doExit(QStringLiteral("CLI: Timed out"));
         return;
     }
