@@ -30,6 +30,7 @@ server.listen(0, '127.0.0.1', () => {
       redirect_uris: ['http://127.0.0.1/'],
     }],
     jwks,
+    cookies: { keys: [crypto.randomBytes(32).toString('base64url')] },
     scopes: ['openid', 'profile', 'offline_access', 'User.Read'],
     claims: { openid: ['sub'], profile: ['name'] },
     pkce: { required: () => true, methods: ['S256'] },
