@@ -9,6 +9,7 @@
 #include <QOAuthHttpServerReplyHandler>
 #include <QOAuthOobReplyHandler>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace sso {
@@ -27,6 +28,20 @@ TokenResult failure(int code, const QString &description, TokenResult::Kind kind
     r.errorCode = code;
     r.errorDescription = description;
     return r;
+}
+
+// Deletes a flow that ended on the loopback callback once the handler has answered the browser:
+// the answer is written after the callback returns, and deleting the handler earlier drops it.
+void retireAfterCallback(QOAuth2AuthorizationCodeFlow *flow)
+{
+    QMetaObject::invokeMethod(
+        flow,
+        [flow] {
+            for (QTcpSocket *socket : flow->findChildren<QTcpSocket *>())
+                socket->flush();
+            flow->deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -179,7 +194,7 @@ void EntraTokenClient::interactive(Completion completion)
         *done = true;
         m_cancelInteractive = nullptr;
         if (guard)
-            guard->deleteLater();
+            retireAfterCallback(guard);
         completion(failure(code, why));
     };
     m_cancelInteractive = [fail] { fail(cancelled, QStringLiteral("Sign-in cancelled")); };

@@ -2,6 +2,7 @@
 
 #include "platform/logging/Logger.h"
 #include "platform/sso/EntraTokenClient.h"
+#include "platform/sso/SecretServiceRefreshTokenStore.h"
 #include "platform/utilities/TextExtensions.h"
 #include "shared/UserDefaults.h"
 #include "states/MainThreadQueue.h"
@@ -38,7 +39,8 @@ ZQMSALOutcome outcomeOf(const sso::TokenResult &result)
 
 std::shared_ptr<sso::RefreshTokenStore> ZQMSALSSOService::sharedStore()
 {
-    static const auto store = std::make_shared<sso::MemoryRefreshTokenStore>();
+    // The Secret Service when one answers on the session bus, else process memory.
+    static const auto store = sso::createRefreshTokenStore();
     return store;
 }
 

@@ -29,7 +29,7 @@ public:
     void acquireToken(bool allowInteractiveFallback, Completion completion) override;
     void forceRefreshToken(bool allowInteractiveFallback, Completion completion) override;
 
-    // Refresh tokens of this run, shared by every service.
+    // Where refresh tokens are kept, shared by every service; chosen at first use.
     static std::shared_ptr<sso::RefreshTokenStore> sharedStore();
 
 private:
