@@ -96,11 +96,6 @@ int runTrayApplication(int argc, char **argv)
             KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
     };
     AppDelegate delegate(std::move(c));
-    serviceLayer->setConnectionStatusListener(
-        [tray = ui->tray()](XQVPNConnectionState state) { tray->onConnectionStatusUpdated(state); });
-    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
-        && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
-        ui->startSignInWhenShown();
 
     QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
     QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate, &AppDelegate::activate);
@@ -110,6 +105,13 @@ int runTrayApplication(int argc, char **argv)
     UnixSignalWatcher signalWatcher({SIGTERM});
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
                      [&delegate](int) { delegate.applicationShouldTerminate(true); });
+
+    // The tray icon follows the connection state.
+    serviceLayer->setConnectionStatusListener(
+        [tray = ui->tray()](XQVPNConnectionState state) { tray->onConnectionStatusUpdated(state); });
+    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
+        && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
+        ui->startSignInWhenShown();
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();

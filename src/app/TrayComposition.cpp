@@ -12,8 +12,8 @@
 #include "platform/daemonlink/Kestrova.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
-#include "platform/logging/LogLevelGate.h"
 #include "platform/logging/Logger.h"
+#include "platform/logging/LogLevelGate.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
 #include "services/appnavigatorui/AppNavigatorUI.h"
@@ -32,6 +32,7 @@
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/UserDefaults.h"
 #include "states/DaemonStateAdapter.h"
+#include "states/MainThreadQueue.h"
 #include "view/components/buttons/NSButtonWithHandCursor.h"
 #include "view/components/views/NSViewControllerBase.h"
 
@@ -120,7 +121,10 @@ public:
         m_c.m_navigator->setLoggedOutControllerMode(tenantAwarenessState);
     }
     void navigateOnLogout() override { m_c.m_navigator->navigateOnLogout(); }
-    bool navigateToLoginControllerIfNeeded() override { return m_c.m_navigator->navigateToLoginControllerIfNeeded(); }
+    bool navigateToLoginControllerIfNeeded() override
+    {
+        return m_c.m_navigator->navigateToLoginControllerIfNeeded();
+    }
     void openExternalLink(const QUrl &link) override { m_c.m_navigator->openExternalLink(link); }
     // The statistics page and the banners are stand-ins: nothing takes the result yet.
     void applyDPCResult(const DPCResult &) override {}
@@ -138,7 +142,10 @@ public:
     void stopUpdate(bool deleteDownload) override { ServiceLayer::shared().stopUpdate(deleteDownload); }
     void resetFromErrorStateIfNeeded() override { ServiceLayer::shared().resetFromErrorStateIfNeeded(); }
     bool checkForNewVersion() override { return ServiceLayer::shared().checkForNewVersion(); }
-    void checkAndApplyForcedUpdateIfNeeded() override { ServiceLayer::shared().checkAndApplyForcedUpdateIfNeeded(); }
+    void checkAndApplyForcedUpdateIfNeeded() override
+    {
+        ServiceLayer::shared().checkAndApplyForcedUpdateIfNeeded();
+    }
     void reloadLastUsedLocations() override { m_c.m_tray->reloadLastUsedLocations(); }
 
     // RouterAuthService (performLogout above)
@@ -164,7 +171,8 @@ private:
     TrayComposition &m_c;
 };
 
-TrayComposition::TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator, QObject *parent)
+TrayComposition::TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
+                                 QObject *parent)
     : QObject(parent), m_sso(std::move(ssoReLoginCoordinator))
 {
 }
@@ -195,11 +203,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     actions.isQuickAccessShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
     actions.openSignIn = [this] { m_navigator->openAuthWindow(false); };
     actions.openSettings = [this] { m_navigator->openSettingsController(); };
-    actions.signOut = [this] {
-        if (m_authService)
-            m_authService->performLogout(UILogoutReason::userInitiated);
-    };
-    actions.quit = [this] { m_delegate->quit(AppQuitReason::userApproved); };
+    actions.signOut = [this] { endAsPolicyAllows(false); };
+    actions.quit = [this] { endAsPolicyAllows(true); };
     m_tray = std::make_unique<TrayMenuService>(std::move(actions));
 
     // Router operations.
@@ -230,13 +235,19 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     env.clearConnectivityDelegate = [] { KestrovaXPC::setConnectivityDelegate(nullptr); };
     env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
-    env.setAppInUserAgentMode = [](bool value) { ServiceLayer::sharedAppModel().setIsAppInUserAgentMode(value); };
+    env.setAppInUserAgentMode = [](bool value) {
+        ServiceLayer::sharedAppModel().setIsAppInUserAgentMode(value);
+    };
     env.autoReconnectInProgress = [] { return ServiceLayer::sharedAppModel().autoReconnectInProgress(); };
     // The onboarding pages are not built yet: a signed-out start goes straight to sign-in.
     env.shouldShowOnBoardingWindow = [] { return false; };
-    env.storeWelcomePageSeen = [] { SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false); };
+    env.storeWelcomePageSeen = [] {
+        SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
+    };
     env.didHandleNotificationResponse = [] { return QAUINotifier::didHandleNotificationResponse(); };
-    env.setDidHandleNotificationResponse = [](bool value) { QAUINotifier::setDidHandleNotificationResponse(value); };
+    env.setDidHandleNotificationResponse = [](bool value) {
+        QAUINotifier::setDidHandleNotificationResponse(value);
+    };
     env.removeAllDeliveredNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
     env.openUrl = openWebAddress;
     env.makeAuthWelcomeController = [this]() -> std::unique_ptr<appnav::AuthWelcomeController> {
@@ -305,10 +316,13 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     remote.link = RouterDaemonLink::kestrova();
     remote.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
     remote.authService = [b]() -> RouterAuthService * { return b; };
-    remote.composer = std::make_shared<SecurityEngineUIComposer>(std::make_unique<SecurityEngineUIPresenter>());
+    remote.composer =
+        std::make_shared<SecurityEngineUIComposer>(std::make_unique<SecurityEngineUIPresenter>());
     remote.text = [](int key) { return linguaset::Localizer::shared().text(key); };
     remote.notify = notify;
-    remote.setMinimumSeverity = [](const std::optional<QString> &level) { logweave::logLevelGate().setMinimumSeverity(level); };
+    remote.setMinimumSeverity = [](const std::optional<QString> &level) {
+        logweave::logLevelGate().setMinimumSeverity(level);
+    };
     remote.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
     m_remoteUI = std::make_shared<RemoteUIEventHandler>(std::move(remote));
 
@@ -317,7 +331,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     services.setAppRouter(b);
     services.setMenuService(std::shared_ptr<ServiceLayerMenuService>(std::shared_ptr<void>(), m_tray.get()));
     services.setIdleSignoutServiceFactory([] { return IdleSignoutService::create(nullptr, nullptr); });
-    services.setSwgStatusWindowsRefresher([this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    services.setSwgStatusWindowsRefresher(
+        [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
     QAUINotifier::shared().setMenuService(m_tray.get());
 
     // App-management recovery.
@@ -334,7 +349,9 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 m_navigator->authWindowController()->contentViewController()))
             signIn->showAppManagementRecoveryError();
     };
-    recovery.showQuickAccessRecovery = [this] { m_navigator->generalQAUIWindowViewController()->showAppManagementRecovery(); };
+    recovery.showQuickAccessRecovery = [this] {
+        m_navigator->generalQAUIWindowViewController()->showAppManagementRecovery();
+    };
     recovery.helpAddress = [] { return KestrovaXPC::appConfig().userGuideURL; };
     recovery.openUrl = openWebAddress;
     recovery.openMainWindow = [this] { m_navigator->openMainWindow(); };
@@ -383,6 +400,32 @@ void TrayComposition::handleCallbackURL(const QString &url)
 {
     if (m_callbackURLHandler)
         m_callbackURLHandler->handleURLEvent(url);
+}
+
+void TrayComposition::endAsPolicyAllows(bool quit)
+{
+    const auto action = quit ? ServiceTerminationAction::quit : ServiceTerminationAction::signOut;
+    QPointer<TrayComposition> self(this);
+    KestrovaXPC::shouldServiceTerminateAsync(
+        action, [self, quit](std::optional<ServiceTerminationDecision> decision) {
+            postToMainThread([self, quit, decision] {
+                if (!self)
+                    return;
+                if (!decision) {
+                    log().warning(QStringLiteral("MenuService: the daemon did not answer; nothing ends"));
+                    return;
+                }
+                if (decision->flow != ServiceTerminationFlow::confirmation) {
+                    self->m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
+                                                            : appnav::ModalViewControllerType::signOut);
+                    return;
+                }
+                if (quit)
+                    self->m_delegate->quit(AppQuitReason::userApproved);
+                else if (self->m_authService)
+                    self->m_authService->performLogout(UILogoutReason::userInitiated);
+            });
+        });
 }
 
 void TrayComposition::startSignInWhenShown()

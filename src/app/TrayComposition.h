@@ -29,7 +29,8 @@ class TrayComposition : public QObject, public AppUIComposition
     Q_OBJECT
 
 public:
-    explicit TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator, QObject *parent = nullptr);
+    explicit TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
+                             QObject *parent = nullptr);
     ~TrayComposition() override;
 
     std::shared_ptr<AppNavigatorUIProtocol> create(AppDelegate &delegate) override;
@@ -48,6 +49,10 @@ public:
 
 private:
     class Bridge;
+
+    // Sign-out and quit from the tray, as the organisation's policy allows: a plain confirmation
+    // goes ahead; a code opens the modal window, where the code is asked for.
+    void endAsPolicyAllows(bool quit);
 
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
     AppDelegate *m_delegate = nullptr;

@@ -89,11 +89,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("signed out") << false << QStringList{QStringLiteral("signInItem"), QStringLiteral("quitItem")}
+        QTest::newRow("signed out") << false
+                                    << QStringList{QStringLiteral("signInItem"), QStringLiteral("quitItem")}
                                     << QStringList{QStringLiteral("openSignIn"), QStringLiteral("quit")};
-        QTest::newRow("signed in")
-            << true << QStringList{QStringLiteral("showItem"), QStringLiteral("signOutItem"), QStringLiteral("quitItem")}
-            << QStringList{QStringLiteral("showQuickAccess"), QStringLiteral("signOut"), QStringLiteral("quit")};
+        QTest::newRow("signed in") << true
+                                   << QStringList{QStringLiteral("showItem"), QStringLiteral("signOutItem"),
+                                                  QStringLiteral("quitItem")}
+                                   << QStringList{QStringLiteral("showQuickAccess"),
+                                                  QStringLiteral("signOut"), QStringLiteral("quit")};
     }
 
     // The menu follows the sign-in state when it opens, and each item does its one thing.

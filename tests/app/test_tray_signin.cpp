@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QUrlQuery>
 #include <QtTest>
+
+#include <functional>
+#include <QUrlQuery>
 
 namespace {
 
@@ -122,7 +124,10 @@ QUrl withState(const QUrl &url, const QString &state)
 QJsonArray requests(RawClient &control, const QString &method)
 {
     return control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
-        .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray();
+        .value(QLatin1String("result"))
+        .toObject()
+        .value(QLatin1String("requests"))
+        .toArray();
 }
 
 } // namespace
@@ -143,15 +148,30 @@ private Q_SLOTS:
         QVERIFY(!control.hello(1).isEmpty());
 
         TrayRun run(env, sim.socketPath());
-        auto diagnostics = [&] { return QByteArray(run.output().toUtf8() + "\n--- daemon ---\n" + sim.log()); };
+        // On failure the whole story goes to the test log (QtTest cuts long messages).
+        const auto waitFor = [&](const std::function<bool()> &condition, const char *what) {
+            if (QTest::qWaitFor(condition, kLimitMs))
+                return true;
+            qWarning().noquote() << "--- tray ---\n"
+                                 << run.output() << "\n--- daemon ---\n"
+                                 << QString::fromUtf8(sim.log());
+            QTest::qFail(what, __FILE__, __LINE__);
+            return false;
+        };
 
         // Signed out: the sign-in window shows, its button starts the browser sign-in with a state.
-        QTRY_VERIFY2_WITH_TIMEOUT(!run.openedPages().isEmpty(), diagnostics().constData(), kLimitMs);
+        if (!waitFor([&] { return !run.openedPages().isEmpty(); }, "the sign-in page was not opened"))
+            return;
         const QJsonArray logins = requests(control, QStringLiteral("login"));
         QCOMPARE(logins.size(), 1);
-        const QString state = logins.at(0).toObject().value(QLatin1String("params")).toObject()
-                                  .value(QLatin1String("state")).toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(state).hasMatch(), qPrintable(state));
+        const QString state = logins.at(0)
+                                  .toObject()
+                                  .value(QLatin1String("params"))
+                                  .toObject()
+                                  .value(QLatin1String("state"))
+                                  .toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(state).hasMatch(),
+                 qPrintable(state));
 
         const QUrl callback = followSignInPage(QUrl(run.openedPages().constFirst()));
         QVERIFY2(callback.isValid() && !callback.isEmpty(), sim.log().constData());
@@ -161,29 +181,50 @@ private Q_SLOTS:
         QString wrong = state;
         wrong[0] = wrong.at(0) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
         QCOMPARE(run.handOver(withState(callback, wrong).toString(QUrl::FullyEncoded)), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(QStringLiteral("Callback belongs to another sign-in. Callback ignored")),
-                                  diagnostics().constData(), kLimitMs);
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("Callback belongs to another sign-in. Callback ignored"));
+                },
+                "the wrong state was not refused"))
+            return;
         QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 0);
 
         // Its own state: the token goes to the daemon and the application follows the sign-in.
         QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(requests(control, QStringLiteral("externalAuthSuccess")).size() == 1,
-                                  diagnostics().constData(), kLimitMs);
-        const QJsonObject authData = requests(control, QStringLiteral("externalAuthSuccess")).at(0).toObject()
-                                         .value(QLatin1String("params")).toObject().value(QLatin1String("authData")).toObject();
+        if (!waitFor([&] { return requests(control, QStringLiteral("externalAuthSuccess")).size() == 1; },
+                     "the token did not reach the daemon"))
+            return;
+        const QJsonObject authData = requests(control, QStringLiteral("externalAuthSuccess"))
+                                         .at(0)
+                                         .toObject()
+                                         .value(QLatin1String("params"))
+                                         .toObject()
+                                         .value(QLatin1String("authData"))
+                                         .toObject();
         QCOMPARE(authData.value(QLatin1String("tenant")).toString(), QStringLiteral("acme"));
-        QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(QStringLiteral("AppNavigatorUI: Checks passed, navigate to main")),
-                                  diagnostics().constData(), kLimitMs);
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("AppNavigatorUI: Checks passed, navigate to main"));
+                },
+                "the application did not follow the sign-in"))
+            return;
 
         // The same URL again: no sign-in is pending any more.
         QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(run.output().contains(QStringLiteral("No browser sign-in is pending. Callback ignored")),
-                                  diagnostics().constData(), kLimitMs);
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("No browser sign-in is pending. Callback ignored"));
+                },
+                "the replayed callback was not refused"))
+            return;
         QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 1);
 
         // The session ends the process: it quits cleanly.
         run.tray().terminate();
-        QVERIFY2(run.tray().waitForFinished(kLimitMs), diagnostics().constData());
+        QVERIFY(run.tray().waitForFinished(kLimitMs));
         QCOMPARE(run.tray().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.tray().exitCode(), 0);
     }

@@ -27,10 +27,14 @@ QString text(int key)
 QString iconName(TrayMenuService::Icon icon)
 {
     switch (icon) {
-    case TrayMenuService::Icon::connected: return QStringLiteral("menuBarConnected");
-    case TrayMenuService::Icon::connecting: return QStringLiteral("menuBarConnecting");
-    case TrayMenuService::Icon::needsAttention: return QStringLiteral("menuBarNotAssociated");
-    case TrayMenuService::Icon::disconnected: break;
+    case TrayMenuService::Icon::connected:
+        return QStringLiteral("menuBarConnected");
+    case TrayMenuService::Icon::connecting:
+        return QStringLiteral("menuBarConnecting");
+    case TrayMenuService::Icon::needsAttention:
+        return QStringLiteral("menuBarNotAssociated");
+    case TrayMenuService::Icon::disconnected:
+        break;
     }
     return QStringLiteral("menuBarDisconnected");
 }
@@ -81,7 +85,8 @@ bool TrayMenuService::movedToMain(std::function<void(TrayMenuService &)> work)
 void TrayMenuService::show()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        log().warning(QStringLiteral("MenuService: no system tray on this desktop; the windows stay reachable"));
+        log().warning(
+            QStringLiteral("MenuService: no system tray on this desktop; the windows stay reachable"));
     m_trayIcon->show();
 }
 
@@ -90,10 +95,13 @@ TrayMenuService::Icon TrayMenuService::icon() const
     if (m_needsAttention)
         return Icon::needsAttention;
     switch (m_state) {
-    case XQVPNConnectionState::connected: return Icon::connected;
+    case XQVPNConnectionState::connected:
+        return Icon::connected;
     case XQVPNConnectionState::connecting:
-    case XQVPNConnectionState::reconnecting: return Icon::connecting;
-    case XQVPNConnectionState::disconnected: break;
+    case XQVPNConnectionState::reconnecting:
+        return Icon::connecting;
+    case XQVPNConnectionState::disconnected:
+        break;
     }
     return Icon::disconnected;
 }
@@ -107,8 +115,8 @@ void TrayMenuService::rebuildMenu()
 {
     m_menu->clear();
     if (m_signedInMenu) {
-        QAction *showItem = m_menu->addAction(
-            linguaset::Localizer::shared().text(LocalizationKey::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
+        QAction *showItem = m_menu->addAction(linguaset::Localizer::shared().text(
+            LocalizationKey::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
         showItem->setObjectName(QStringLiteral("showItem"));
         connect(showItem, &QAction::triggered, this, [this] { run(m_actions.showQuickAccess); });
         QAction *signOutItem = m_menu->addAction(text(LocalizationKey::signOutTitle));
