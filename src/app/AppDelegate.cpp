@@ -8,6 +8,7 @@
 #include "app/interfaces/AppDaemonLink.h"
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 #include "app/interfaces/AppServiceLayer.h"
+#include "app/interfaces/AppUIComposition.h"
 #include "models/settings/LocaleStorage.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/localization/Localizer.h"
@@ -82,6 +83,11 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent) : QObject
 
     linguaset::Localizer::shared().setLocaleStorage(m_c.localeStorage);
     chooseUILanguage();
+    // The window router and the authentication UI service, in the chosen language.
+    if (m_c.ui) {
+        if (std::shared_ptr<AppNavigatorUIProtocol> navigator = m_c.ui->create(*this))
+            m_c.navigator = std::move(navigator);
+    }
     enterPhase(Phase::constructed);
 }
 
@@ -106,6 +112,8 @@ void AppDelegate::applicationWillFinishLaunching()
     // B: the callback URL arrives over the single-instance channel (handleCallbackURL).
     if (m_c.setupNotifications)
         m_c.setupNotifications();
+    if (m_c.ui)
+        m_c.ui->willFinishLaunching();
     enterPhase(Phase::urlHandlerReady);
 }
 
@@ -159,6 +167,8 @@ void AppDelegate::mainProcessing()
         m_c.cliManager->writeToCLILog(QStringLiteral("Skip check conflicting apps"));
     }
 
+    if (m_c.ui)
+        m_c.ui->observeDaemonConnection();
     if (m_c.serviceLayer)
         m_c.serviceLayer->startHealthMonitor();
     enterPhase(Phase::waitingForDaemon);
@@ -194,6 +204,8 @@ void AppDelegate::onDaemonConnected()
     m_c.cliManager->writeToCLILog(QStringLiteral("XPC Connection established"));
     log().info(QStringLiteral("XPC Connection established"));
     m_c.cliManager->applyLaunchOptions();
+    if (m_c.ui)
+        m_c.ui->installDaemonDelegates();
     setupStateManagement();
     m_c.link->setupAppPath(QCoreApplication::applicationFilePath());
     if (m_c.setupGuiServicesEndpoint)
@@ -245,6 +257,8 @@ void AppDelegate::setupStateManagement()
     auto routes = [navigator]() -> AppNavigatorStateRoutes * { return navigator ? navigator->stateRoutes() : nullptr; };
     DaemonStateAdapter::Neighbours adapterNeighbours;
     adapterNeighbours.appNavigator = routes;
+    if (std::shared_ptr<AppUIComposition> ui = m_c.ui)
+        adapterNeighbours.authServiceUI = [ui] { return ui->authServiceUI(); };
     m_stateAdapter = DaemonStateAdapter::create(m_stateManager, std::make_shared<XPCAnalyticsSender>(),
                                                 m_c.ssoReLoginCoordinator, std::make_shared<QAUISSOFailureNotifier>(),
                                                 adapterNeighbours);
@@ -302,6 +316,8 @@ void AppDelegate::startSilentUpdate()
 
 void AppDelegate::handleCallbackURL(const QString &url)
 {
+    if (m_c.ui)
+        m_c.ui->handleCallbackURL(url);
     Q_EMIT callbackURLReceived(url);
 }
 

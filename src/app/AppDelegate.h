@@ -16,6 +16,7 @@ class AppCLIManaging;
 class AppDaemonLink;
 class AppNavigatorUIProtocol;
 class AppServiceLayer;
+class AppUIComposition;
 class DaemonStateAdapter;
 class ExceptionHandler;
 class GUIAppStateManager;
@@ -62,6 +63,8 @@ public:
         std::function<void()> clearNotifications;
         // Hands the GUI-services endpoint to the daemon once the link stands.
         std::function<void()> setupGuiServicesEndpoint;
+        // The tray's windows and sign-in services; none in a process without windows.
+        std::shared_ptr<AppUIComposition> ui;
     };
 
     explicit AppDelegate(Collaborators collaborators, QObject *parent = nullptr);
@@ -93,6 +96,8 @@ public:
 
     QuitController &quitController() { return *m_quit; }
     std::shared_ptr<GUIAppStateManager> stateManager() const { return m_stateManager; }
+    // Null until the daemon link stands.
+    std::shared_ptr<DaemonStateAdapter> stateAdapter() const { return m_stateAdapter; }
     AppNavigatorUIProtocol *appNavigator() const { return m_c.navigator.get(); }
     LaunchEnvironment &launchEnvironment() const { return *m_c.launchEnvironment; }
 

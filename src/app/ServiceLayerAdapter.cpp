@@ -23,9 +23,10 @@ void ServiceLayerAdapter::markAppLaunched()
     ServiceLayer::sharedAppModel().setAppLaunchedFirstTime(true);
 }
 
-void ServiceLayerAdapter::menuServiceConnectionStatusUpdated(XQVPNConnectionState)
+void ServiceLayerAdapter::menuServiceConnectionStatusUpdated(XQVPNConnectionState state)
 {
-    // The status-item menus follow the connection state once the menu service lands.
+    if (m_connectionStatusListener)
+        m_connectionStatusListener(state);
 }
 
 void ServiceLayerAdapter::setOnCurrentConnectionStateUpdated(std::function<void(XQVPNConnectionState)> callback)

@@ -22,6 +22,13 @@ public:
     void startSilentUpdate() override;
     ServiceLayerStateServices *stateServices() override;
 
+    // The tray icon hears of the connection state.
+    void setConnectionStatusListener(std::function<void(XQVPNConnectionState)> listener)
+    {
+        m_connectionStatusListener = std::move(listener);
+    }
+
 private:
     std::unique_ptr<AgentHealthMonitorAppCompanion> m_healthMonitor;
+    std::function<void(XQVPNConnectionState)> m_connectionStatusListener;
 };

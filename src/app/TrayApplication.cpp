@@ -5,10 +5,11 @@
 #include "app/KestrovaDaemonLink.h"
 #include "app/LaunchAgentService.h"
 #include "app/LaunchEnvironment.h"
-#include "app/PendingSSOReLoginCoordinator.h"
 #include "app/QuitController.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/ServiceLayerAdapter.h"
+#include "app/TrayComposition.h"
+#include "app/tray/TrayMenuService.h"
 #include "app/routing/GuiServicesProviderFactory.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "app/UnixSignalWatcher.h"
@@ -19,6 +20,7 @@
 #include "platform/session/SessionEventSource.h"
 #include "platform/utilities/Directories.h"
 #include "services/notifications/QAUINotifier.h"
+#include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 
 #include <QEvent>
@@ -74,11 +76,16 @@ int runTrayApplication(int argc, char **argv)
     AppDelegate::Collaborators c;
     c.launchEnvironment = environment;
     c.link = std::make_shared<KestrovaDaemonLink>();
+    // The composition puts the window router in place of this one while the delegate is made.
     c.navigator = std::make_shared<WindowlessNavigator>();
     c.cliManager = std::make_shared<ConsoleCLIManager>(environment);
-    c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
+    auto serviceLayer = std::make_shared<ServiceLayerAdapter>();
+    c.serviceLayer = serviceLayer;
     c.launchAgent = std::make_shared<LaunchAgentService>();
-    c.ssoReLoginCoordinator = std::make_shared<PendingSSOReLoginCoordinator>();
+    auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
+    c.ssoReLoginCoordinator = ssoReLoginCoordinator;
+    auto ui = std::make_shared<TrayComposition>(ssoReLoginCoordinator);
+    c.ui = ui;
     c.session = SessionEventSource::shared();
     c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
     c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
@@ -99,6 +106,13 @@ int runTrayApplication(int argc, char **argv)
     UnixSignalWatcher signalWatcher({SIGTERM});
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
                      [&delegate](int) { delegate.applicationShouldTerminate(true); });
+
+    // The tray icon follows the connection state.
+    serviceLayer->setConnectionStatusListener(
+        [tray = ui->tray()](XQVPNConnectionState state) { tray->onConnectionStatusUpdated(state); });
+    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
+        && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
+        ui->startSignInWhenShown();
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();

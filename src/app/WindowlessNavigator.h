@@ -2,8 +2,8 @@
 
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 
-// The window router of a process without windows (the command line, and the tray until its
-// windows exist): every step is logged and nothing is shown.
+// The window router of a process without windows (the command line; the tray until its window
+// router takes the place): every step is logged and nothing is shown.
 class WindowlessNavigator : public AppNavigatorUIProtocol
 {
 public:

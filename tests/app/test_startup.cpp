@@ -4,6 +4,7 @@
 #include "app/ExceptionHandler.h"
 #include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
+#include "app/interfaces/AppUIComposition.h"
 #include "models/settings/LocaleStorage.h"
 #include "platform/localization/Localizer.h"
 #include "shared/UserDefaults.h"
@@ -13,6 +14,33 @@
 #include <QtTest>
 
 #include <stdexcept>
+
+namespace {
+
+// Records when start-up reaches the tray's windows and services.
+class FakeUIComposition : public AppUIComposition
+{
+public:
+    explicit FakeUIComposition(Journal journal) : m_journal(journal), navigator(std::make_shared<FakeNavigator>(journal)) {}
+
+    std::shared_ptr<AppNavigatorUIProtocol> create(AppDelegate &delegate) override
+    {
+        m_journal->append(QStringLiteral("ui.create"));
+        stateManagerAtCreate = delegate.stateManager() != nullptr;
+        return navigator;
+    }
+    void willFinishLaunching() override { m_journal->append(QStringLiteral("ui.willFinishLaunching")); }
+    void observeDaemonConnection() override { m_journal->append(QStringLiteral("ui.observeDaemonConnection")); }
+    void installDaemonDelegates() override { m_journal->append(QStringLiteral("ui.installDaemonDelegates")); }
+    AuthServiceUIDaemonEvents *authServiceUI() override { return nullptr; }
+    void handleCallbackURL(const QString &url) override { m_journal->append(QStringLiteral("ui.callback:") + url); }
+
+    Journal m_journal;
+    std::shared_ptr<FakeNavigator> navigator;
+    bool stateManagerAtCreate = false;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -30,6 +58,7 @@ private Q_SLOTS:
     void lifecycleEvents();
     void uiLanguage_data();
     void uiLanguage();
+    void trayUserInterfaceAtItsStartupSteps();
 
 private:
     struct Fixture
@@ -42,13 +71,14 @@ private:
         std::unique_ptr<ExceptionHandler> exceptions;
         QStringList exceptionLines;
         int exits = 0;
+        std::shared_ptr<FakeUIComposition> ui;
         std::unique_ptr<AppDelegate> delegate;
 
         QStringList since(qsizetype index) const { return journal->mid(index); }
     };
     std::unique_ptr<Fixture> makeFixture(const QStringList &words = {},
                                          std::optional<CLIOperationAction> action = std::nullopt,
-                                         QStringList preferred = {});
+                                         QStringList preferred = {}, bool withUI = false);
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<UserDefaults> m_defaults;
@@ -72,7 +102,7 @@ void TestStartup::cleanup()
 
 std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList &words,
                                                                 std::optional<CLIOperationAction> action,
-                                                                QStringList preferred)
+                                                                QStringList preferred, bool withUI)
 {
     auto f = std::make_unique<Fixture>();
     Fixture *raw = f.get();
@@ -99,6 +129,10 @@ std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList
     c.exitProcess = [raw] { ++raw->exits; };
     c.setupNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.setup")); };
     c.clearNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.clear")); };
+    if (withUI) {
+        f->ui = std::make_shared<FakeUIComposition>(f->journal);
+        c.ui = f->ui;
+    }
     f->delegate = std::make_unique<AppDelegate>(std::move(c));
     return f;
 }
@@ -328,3 +362,33 @@ void TestStartup::uiLanguage()
 
 QTEST_MAIN(TestStartup)
 #include "test_startup.moc"
+
+// The windows and the sign-in services are made in construction, in the chosen language; the
+// daemon delegates stand before the state management, and callback URLs reach the handler.
+void TestStartup::trayUserInterfaceAtItsStartupSteps()
+{
+    auto f = makeFixture({}, std::nullopt, {}, true);
+    // After the UI language went to the link.
+    QCOMPARE(f->journal->size(), 2);
+    QVERIFY(f->journal->first().startsWith(QStringLiteral("link.setupLocale")));
+    QCOMPARE(f->journal->last(), QStringLiteral("ui.create"));
+    QVERIFY(f->ui->stateManagerAtCreate);
+    QCOMPARE(f->delegate->appNavigator(), f->ui->navigator.get());
+
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    f->link->connectCompletion();
+    f->scheduler.runDue();
+    const QStringList &j = *f->journal;
+    const auto at = [&j](const char *entry) { return j.indexOf(QString::fromLatin1(entry)); };
+    QVERIFY(at("notifier.setup") < at("ui.willFinishLaunching"));
+    QVERIFY(at("ui.willFinishLaunching") < at("cli.log:App launching finished -> Wrap main processing"));
+    QVERIFY(at("services.hasConflictingApps") < at("ui.observeDaemonConnection"));
+    QVERIFY(at("ui.observeDaemonConnection") < at("link.connect(0)"));
+    QCOMPARE(at("ui.installDaemonDelegates"), at("cli.applyLaunchOptions") + 1);
+    QCOMPARE(at("link.setLoginDelegate"), at("ui.installDaemonDelegates") + 1);
+    QVERIFY(at("nav.navigateToInitialUIOnLaunch") > at("link.setLoginDelegate"));
+
+    f->delegate->handleCallbackURL(QStringLiteral("orvelquadevyse://x?state=1"));
+    QCOMPARE(j.last(), QStringLiteral("ui.callback:orvelquadevyse://x?state=1"));
+}

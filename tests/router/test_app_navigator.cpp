@@ -1,6 +1,9 @@
 #include "RouterDoubles.h"
 
 #include "services/appnavigatorui/AppNavigatorUI.h"
+#include "services/appnavigatorui/SignInWindowContent.h"
+#include "view/components/buttons/NSButtonWithHandCursor.h"
+#include "view/components/loaders/ZQAnimationView.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -61,9 +64,10 @@ struct Fixture
     RecordingHomeTab *home = nullptr;
     std::unique_ptr<AppNavigatorUI> navigator;
 
-    Fixture()
+    explicit Fixture(std::function<std::unique_ptr<appnav::AuthWelcomeController>()> makeSignIn = {})
     {
         appnav::AppNavigatorEnvironment env;
+        env.makeAuthWelcomeController = std::move(makeSignIn);
         env.appDelegate = [this]() -> appnav::NavigatorAppDelegate * { return hasDelegate ? &delegate : nullptr; };
         env.menuService = &menu;
         env.isLoggedIn = [this] { return loggedIn; };
@@ -268,6 +272,47 @@ private Q_SLOTS:
         QVERIFY(f.navigator->qaUISignOutController()->isModalWindowVisible());
         f.navigator->hideModalWindow();
         QVERIFY(!f.navigator->qaUISignOutController()->isModalWindowVisible());
+    }
+
+    // The sign-in window holds the real sign-in screen, and the router's redraw reaches it.
+    void signInWindowShowsTheSignInScreen()
+    {
+        AuthentificationEntityState state = AuthentificationEntityState::unauthorised();
+        int signIns = 0;
+        ::AuthWelcomeController *screen = nullptr;
+        Fixture f([&]() -> std::unique_ptr<appnav::AuthWelcomeController> {
+            ::AuthWelcomeController::Environment e;
+            e.state = [&state]() -> std::optional<AuthentificationEntityState> { return state; };
+            e.reconnectPending = [] { return false; };
+            e.startBrowserSignIn = [&signIns] { ++signIns; };
+            e.sendAnalytics = [](const AnalyticsEvent &) {};
+            auto content = std::make_unique<appnav::SignInWindowContent>(std::move(e));
+            screen = content->screen();
+            return content;
+        });
+        QVERIFY(screen);
+        f.navigator->openAuthWindow(false);
+        QWidget *window = f.navigator->authWindowController()->window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(screen->window(), window);
+        QVERIFY(screen->controllerContentView()->isVisible());
+
+        state = AuthentificationEntityState::dpcCheckStart();
+        f.navigator->updateStatedUI();
+        QVERIFY(!screen->controllerContentView()->isVisible());
+        QVERIFY(screen->loaderAnimationView()->isVisible());
+
+        state = AuthentificationEntityState::unauthorised();
+        f.navigator->updateStatedUI();
+        screen->signInButton()->click();
+        QCOMPARE(signIns, 1);
+
+        // The recovery notice reaches the screen through the router's content controller.
+        auto *content = dynamic_cast<appnav::AuthWelcomeController *>(
+            f.navigator->authWindowController()->contentViewController());
+        QVERIFY(content);
+        content->showAppManagementRecoveryError();
+        QVERIFY(screen->isShowingAppManagementRecovery());
     }
 
     void lookChange()

@@ -70,6 +70,11 @@ QString AuthService::issueToken(const Account &account)
 void AuthService::onLogin(const Request &request)
 {
     const Scenario &scenario = m_daemon.scenario();
+    const QJsonValue state = request.params.value(QLatin1String("state"));
+    if (!state.isUndefined() && !state.isNull() && !state.isString()) {
+        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("state must be a text"));
+        return;
+    }
     if (scenario.accounts.isEmpty()) {
         m_daemon.replyError(request, ErrorCode::InvalidState, QStringLiteral("the scenario has no account"));
         return;
@@ -94,6 +99,9 @@ void AuthService::onLogin(const Request &request)
     QUrlQuery query(callback);
     query.addQueryItem(QStringLiteral("id_token"), issueToken(account));
     query.addQueryItem(QStringLiteral("tenant_id"), account.tenant);
+    // The application's sign-in state comes back unchanged, so it can tell its own sign-in.
+    if (state.isString())
+        query.addQueryItem(QStringLiteral("state"), state.toString());
     callback.setQuery(query);
     const QUrl page = m_daemon.web().addSignIn(callback);
     m_daemon.openUrlFor(request.client, page);

@@ -4,11 +4,14 @@
 #include "platform/codesign/ZQCodeSignValidator.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 
 GUIServicesProvider::UrlOpener desktopUrlOpener()
 {
     return [](const QUrl &url, GUIServicesProvider::OpenResult done) {
-        if (QDesktopServices::openUrl(url))
+        // A platform without desktop services (offscreen, minimal) still has xdg-open (no shell).
+        if (QDesktopServices::openUrl(url)
+            || QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
             done(std::nullopt);
         else
             done(QStringLiteral("the desktop could not open the address"));

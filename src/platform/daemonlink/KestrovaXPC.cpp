@@ -303,6 +303,11 @@ void KestrovaXPC::currentWiFiSSID(std::function<void(std::optional<QString>)> co
 
 void KestrovaXPC::login() { send(QStringLiteral("login")); }
 
+void KestrovaXPC::login(const QString &state)
+{
+    send(QStringLiteral("login"), {{QStringLiteral("state"), state}});
+}
+
 void KestrovaXPC::externalAuthSuccess(const ZQExtendedAuthResult &authData)
 {
     send(QStringLiteral("externalAuthSuccess"), { { QStringLiteral("authData"), authData.toJson() } });

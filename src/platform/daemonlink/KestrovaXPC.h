@@ -146,6 +146,8 @@ public:
 
     // --- sign-in and session -----------------------------------------------------------------
     static void login();
+    // The daemon's sign-in page carries `state` back in the callback URL.
+    static void login(const QString &state);
     static void externalAuthSuccess(const ZQExtendedAuthResult &authData);
     // completion(may proceed); false when the daemon refuses or cannot be reached.
     static void loginUsingImplicitToken(const QString &tenantId, const QString &email,

@@ -12,6 +12,7 @@ class Scheduler;
 
 namespace appnav {
 
+class AuthWelcomeController;
 class MainSubController;
 
 // The application delegate as the window router reaches it. Main thread.
@@ -91,6 +92,8 @@ struct AppNavigatorEnvironment
     std::function<void(const QUrl &)> openUrl;
     // Makes the home tab; a plain one when empty.
     std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
+    // Makes the sign-in window's content; a stand-in without a view when empty.
+    std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -55,8 +55,11 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
     m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
     m_settingsNetworkSubController = std::make_unique<SettingsNetworkController>();
-    m_authWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"),
-                                                                          std::make_unique<AuthWelcomeController>());
+    std::unique_ptr<AuthWelcomeController> authContent =
+        m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
+    if (!authContent)
+        authContent = std::make_unique<AuthWelcomeController>();
+    m_authWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
         QStringLiteral("FullUITenantAwareness"), std::make_unique<FullUITenantAwarenessViewController>());
     m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace appnav {
 
 // Root of the screen controllers the router holds; the router tells them apart by type.
@@ -11,6 +13,8 @@ public:
     virtual ~ContentController() = default;
     // Short text for diagnostic log lines.
     virtual QString description() const = 0;
+    // What the window shows; none for a stand-in without a view.
+    virtual QWidget *view() const { return nullptr; }
 };
 
 // Screens with a support tab.

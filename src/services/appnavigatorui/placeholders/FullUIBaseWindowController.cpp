@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace appnav {
 
@@ -16,6 +17,11 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title, std
 {
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);
+    if (QWidget *view = m_content ? m_content->view() : nullptr) {
+        auto *layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+    }
     m_window->installEventFilter(this);
 }
 

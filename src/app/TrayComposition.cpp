@@ -1,0 +1,447 @@
+#include "app/TrayComposition.h"
+
+#include "app/AppDelegate.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/DaemonEventHandler.h"
+#include "app/routing/RemoteUIEventHandler.h"
+#include "app/routing/StartupNavigatorAdapter.h"
+#include "app/tray/TrayMenuService.h"
+#include "controllers/auth/AuthWelcomeController.h"
+#include "models/settings/SettingsUserDefaults.h"
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/daemonlink/Kestrova.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "platform/logging/LogLevelGate.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
+#include "services/appnavigatorui/AppNavigatorUI.h"
+#include "services/appnavigatorui/SignInWindowContent.h"
+#include "services/authserviceui/AuthServiceUI.h"
+#include "services/authserviceui/AuthServiceUIDelegate.h"
+#include "services/authserviceui/AuthServiceUINavigator.h"
+#include "services/callbackurl/LoginCallbackURLHandler.h"
+#include "services/callbackurl/PendingBrowserSignIn.h"
+#include "services/idlesignoutservice/IdleSignoutService.h"
+#include "services/notifications/QAUINotifier.h"
+#include "services/notifications/SecurityEngineUIComposer.h"
+#include "services/notifications/SecurityEngineUIPresenter.h"
+#include "services/servicelayer/ServiceLayer.h"
+#include "services/servicelayer/ServiceLayerRouting.h"
+#include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "shared/UserDefaults.h"
+#include "states/DaemonStateAdapter.h"
+#include "states/MainThreadQueue.h"
+#include "view/components/buttons/NSButtonWithHandCursor.h"
+#include "view/components/views/NSViewControllerBase.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+// The desktop opens web addresses only.
+void openWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        log().warning(QStringLiteral("AppNavigatorUI: only web addresses are opened"));
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void notify(const QString &title, const QString &description, QAUINotificationCategory category)
+{
+    QAUINotifier::showNotification(title, description, category);
+}
+
+} // namespace
+
+// What the window router, the authentication UI service, the router operations and the service
+// layer reach of one another. Main thread.
+class TrayComposition::Bridge : public appnav::NavigatorAppDelegate,
+                                public appnav::NavigatorSSOCoordinator,
+                                public AuthServiceUINavigator,
+                                public AuthServiceUIDelegate,
+                                public RouterServices,
+                                public RouterAuthService,
+                                public ServiceLayerRouting
+{
+public:
+    explicit Bridge(TrayComposition &c) : m_c(c) {}
+
+    // NavigatorAppDelegate
+    void setAuthentificationEntityStateDpcCheckPassed() override
+    {
+        if (m_c.m_authService)
+            m_c.m_authService->setAuthentificationEntityState(AuthentificationEntityState::dpcCheckPassed());
+    }
+    void onApplicationDataUpdated() override { m_c.m_router->onApplicationDataUpdated(); }
+    void onConnectionStatusChanges(XQVPNConnectionState state) override
+    {
+        m_c.m_delegate->onConnectionStatusChanges(state);
+    }
+    void notifyAppModeChangeObservers() override { m_c.m_router->notifyAppModeChangeObservers(); }
+    void performLogout(UILogoutReason reason) override
+    {
+        if (m_c.m_authService)
+            m_c.m_authService->performLogout(reason);
+    }
+    void updateUIForFastLoginIfNeeded() override
+    {
+        if (m_c.m_authService)
+            m_c.m_authService->updateUIForFastLoginIfNeeded();
+    }
+    void takeBackConnectivityDelegate() override { KestrovaXPC::setConnectivityDelegate(m_c.m_daemonEvents); }
+    // Full windows carry their own taskbar entry; tray-only needs nothing more here.
+    void makeAppForeground() override {}
+    void makeAppBackground() override {}
+
+    // NavigatorSSOCoordinator
+    bool isSSOAvailable() const override { return m_c.m_sso->isSSOAvailable(); }
+    bool isAutoTriggerSuppressed() const override { return m_c.m_sso->isAutoTriggerSuppressed(); }
+    void triggerIfNeeded() override { m_c.m_sso->triggerIfNeeded(); }
+    void recoverWithForcedRefresh(std::function<void()> onTerminalFailure) override
+    {
+        m_c.m_sso->recoverWithForcedRefresh(std::move(onTerminalFailure));
+    }
+    void resetSSOReLogin() override { m_c.m_sso->resetSSOReLogin(); }
+
+    // AuthServiceUINavigator
+    void setLoggedOutControllerMode(bool tenantAwarenessState) override
+    {
+        m_c.m_navigator->setLoggedOutControllerMode(tenantAwarenessState);
+    }
+    void navigateOnLogout() override { m_c.m_navigator->navigateOnLogout(); }
+    bool navigateToLoginControllerIfNeeded() override
+    {
+        return m_c.m_navigator->navigateToLoginControllerIfNeeded();
+    }
+    void openExternalLink(const QUrl &link) override { m_c.m_navigator->openExternalLink(link); }
+    // The statistics page and the banners are stand-ins: nothing takes the result yet.
+    void applyDPCResult(const DPCResult &) override {}
+    void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
+    QList<NotificationPresenting *> notificationPresenters() override { return {}; }
+
+    // AuthServiceUIDelegate
+    void updateStatedUI() override { m_c.m_navigator->updateStatedUI(); }
+
+    // RouterServices
+    void requestUpdateApproval() override { ServiceLayer::shared().requestUpdateApproval(); }
+    void grantUpdateApproval() override { ServiceLayer::shared().grantUpdateApproval(); }
+    void startSilentUpdateFlow() override { ServiceLayer::shared().startSilentUpdateFlow(); }
+    void startImmediatelyUpdate() override { ServiceLayer::shared().startImmediatelyUpdate(); }
+    void stopUpdate(bool deleteDownload) override { ServiceLayer::shared().stopUpdate(deleteDownload); }
+    void resetFromErrorStateIfNeeded() override { ServiceLayer::shared().resetFromErrorStateIfNeeded(); }
+    bool checkForNewVersion() override { return ServiceLayer::shared().checkForNewVersion(); }
+    void checkAndApplyForcedUpdateIfNeeded() override
+    {
+        ServiceLayer::shared().checkAndApplyForcedUpdateIfNeeded();
+    }
+    void reloadLastUsedLocations() override { m_c.m_tray->reloadLastUsedLocations(); }
+
+    // RouterAuthService (performLogout above)
+    void showDPCCheckFailed(const QString &title, const QString &message) override
+    {
+        if (m_c.m_authService)
+            m_c.m_authService->showDPCCheckFailed(title, message);
+    }
+    void onSWGStatusChanged() override
+    {
+        if (m_c.m_authService)
+            m_c.m_authService->onSWGStatusChanged();
+    }
+
+    // ServiceLayerRouting
+    void enableForceUpdateUI() override { m_c.m_router->enableForceUpdateUI(); }
+    void disableForceUpdateUI() override { m_c.m_router->disableForceUpdateUI(); }
+    void showUpdateAvailableNotification() override { m_c.m_router->showUpdateAvailableNotification(); }
+    void performUserInitiatedLogout() override { performLogout(UILogoutReason::userInitiated); }
+    void quitForced() override { m_c.m_delegate->quit(AppQuitReason::forced); }
+
+private:
+    TrayComposition &m_c;
+};
+
+TrayComposition::TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
+                                 QObject *parent)
+    : QObject(parent), m_sso(std::move(ssoReLoginCoordinator))
+{
+}
+
+TrayComposition::~TrayComposition()
+{
+    // The services outlive this object only as shared references; cut their ways back in.
+    ServiceLayer::shared().setAppRouter(nullptr);
+    ServiceLayer::shared().setSwgStatusWindowsRefresher({});
+    ServiceLayer::shared().setMenuService(nullptr);
+    QAUINotifier::shared().setMenuService(nullptr);
+    NSViewControllerBase::installAppRouter(nullptr);
+    if (m_authService)
+        m_authService->setDelegate(nullptr);
+}
+
+std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &delegate)
+{
+    m_delegate = &delegate;
+    m_bridge = std::make_shared<Bridge>(*this);
+    Bridge *b = m_bridge.get();
+
+    // The tray icon: the status item and the Dock menu in one.
+    TrayMenuService::Actions actions;
+    actions.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+    actions.showQuickAccess = [this] { m_navigator->generalQAUIWindowViewController()->showWindow(); };
+    actions.hideQuickAccess = [this] { m_navigator->hideQAUI(); };
+    actions.isQuickAccessShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
+    actions.openSignIn = [this] { m_navigator->openAuthWindow(false); };
+    actions.openSettings = [this] { m_navigator->openSettingsController(); };
+    actions.signOut = [this] { endAsPolicyAllows(false); };
+    actions.quit = [this] { endAsPolicyAllows(true); };
+    m_tray = std::make_unique<TrayMenuService>(std::move(actions));
+
+    // Router operations.
+    AppRouter::Environment routerEnvironment;
+    routerEnvironment.link = RouterDaemonLink::kestrova();
+    routerEnvironment.services = m_bridge;
+    routerEnvironment.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+    routerEnvironment.authService = [b]() -> RouterAuthService * { return b; };
+    routerEnvironment.setupMenuBarMenu = [this] {
+        log().info(QStringLiteral("setupMenuBarMenu()"));
+        m_tray->onLoggedIn();
+    };
+    routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
+    m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
+    NSViewControllerBase::installAppRouter(m_router.get());
+
+    // The window router, with the sign-in screen as the sign-in window's content.
+    appnav::AppNavigatorEnvironment env;
+    env.appDelegate = [b]() -> appnav::NavigatorAppDelegate * { return b; };
+    env.menuService = m_tray.get();
+    env.ssoReLoginCoordinator = b;
+    env.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+    env.shouldLaunchFastLogin = [] { return KestrovaXPC::shouldLaunchFastLogin(); };
+    env.doesFastLoginAvailable = [] { return KestrovaXPC::doesFastLoginAvailable(); };
+    env.isSSOEnabled = [] { return KestrovaXPC::ssoFeatureData().isSSOEnabled; };
+    env.isAppManagementRecoveryActive = [] {
+        return Kestrova::appManagementRecoveryCoordinator().state() == AppManagementRecoveryState::needed;
+    };
+    env.clearConnectivityDelegate = [] { KestrovaXPC::setConnectivityDelegate(nullptr); };
+    env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
+    env.setAppInUserAgentMode = [](bool value) {
+        ServiceLayer::sharedAppModel().setIsAppInUserAgentMode(value);
+    };
+    env.autoReconnectInProgress = [] { return ServiceLayer::sharedAppModel().autoReconnectInProgress(); };
+    // The onboarding pages are not built yet: a signed-out start goes straight to sign-in.
+    env.shouldShowOnBoardingWindow = [] { return false; };
+    env.storeWelcomePageSeen = [] {
+        SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
+    };
+    env.didHandleNotificationResponse = [] { return QAUINotifier::didHandleNotificationResponse(); };
+    env.setDidHandleNotificationResponse = [](bool value) {
+        QAUINotifier::setDidHandleNotificationResponse(value);
+    };
+    env.removeAllDeliveredNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
+    env.openUrl = openWebAddress;
+    env.makeAuthWelcomeController = [this]() -> std::unique_ptr<appnav::AuthWelcomeController> {
+        ::AuthWelcomeController::Environment screen;
+        screen.state = [this]() -> std::optional<AuthentificationEntityState> {
+            if (!m_authService)
+                return std::nullopt;
+            return m_authService->authentificationEntityState();
+        };
+        // The daemon's sign-in page brings the state back; only that sign-in may complete.
+        screen.startBrowserSignIn = [] {
+            const QString state = PendingBrowserSignIn::shared().begin();
+            log().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
+            KestrovaXPC::login(state);
+        };
+        screen.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
+        screen.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
+        screen.openSystemSettings = [this](const QUrl &) {
+            if (m_recoveryDriver)
+                m_recoveryDriver->openSettings();
+        };
+        return std::make_unique<appnav::SignInWindowContent>(std::move(screen));
+    };
+    m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
+    m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
+
+    // The authentication UI service redraws the sign-in window through the router.
+    AuthServiceUI::Environment authEnvironment;
+    authEnvironment.navigator = [b]() -> AuthServiceUINavigator * { return b; };
+    authEnvironment.menu = [this]() -> AuthServiceUIMenu * { return m_tray.get(); };
+    authEnvironment.serviceLayerAccountExpired = [] { ServiceLayer::shared().onAccountExpired(); };
+    m_authService = AuthServiceUI::create(*delegate.stateManager(), std::move(authEnvironment));
+    m_authService->setDelegate(m_bridge);
+    AuthServiceUIProtocol::install(m_authService);
+
+    // Callback URLs: only the browser sign-in this application started, by its state.
+    PendingBrowserSignIn::shared().setStateRequired(true);
+    std::weak_ptr<AuthServiceUI> weakAuth = m_authService;
+    m_callbackURLHandler = std::make_unique<LoginCallbackURLHandler>(
+        std::make_shared<KestrovaLoginCallbackDaemonLink>(), [weakAuth] {
+            const auto auth = weakAuth.lock();
+            return auth ? auth->authentificationEntityState() : AuthentificationEntityState();
+        });
+
+    // The daemon's events for the application delegate.
+    DaemonEventHandler::Environment events;
+    events.link = RouterDaemonLink::kestrova();
+    events.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+    events.router = m_router.get();
+    events.services = [b]() -> RouterServices * { return b; };
+    events.authService = [b]() -> RouterAuthService * { return b; };
+    events.stateAdapterSessionTimeout = [this](qint64 reason) {
+        if (const auto adapter = m_delegate->stateAdapter())
+            adapter->onSessionTimeout(int(reason));
+    };
+    std::weak_ptr<ZQSSOReLoginCoordinator> weakSSO = m_sso;
+    events.resumeReLoginIfPending = [weakSSO] {
+        if (const auto sso = weakSSO.lock())
+            sso->resumeReLoginIfPending();
+    };
+    events.text = [](int key) { return linguaset::Localizer::shared().text(key); };
+    events.notify = notify;
+    m_daemonEvents = std::make_shared<DaemonEventHandler>(std::move(events));
+
+    RemoteUIEventHandler::Environment remote;
+    remote.link = RouterDaemonLink::kestrova();
+    remote.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+    remote.authService = [b]() -> RouterAuthService * { return b; };
+    remote.composer =
+        std::make_shared<SecurityEngineUIComposer>(std::make_unique<SecurityEngineUIPresenter>());
+    remote.text = [](int key) { return linguaset::Localizer::shared().text(key); };
+    remote.notify = notify;
+    remote.setMinimumSeverity = [](const std::optional<QString> &level) {
+        logweave::logLevelGate().setMinimumSeverity(level);
+    };
+    remote.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
+    m_remoteUI = std::make_shared<RemoteUIEventHandler>(std::move(remote));
+
+    // The service layer's long-lived services and its ways back to the delegate and the windows.
+    ServiceLayer &services = ServiceLayer::shared();
+    services.setAppRouter(b);
+    services.setMenuService(std::shared_ptr<ServiceLayerMenuService>(std::shared_ptr<void>(), m_tray.get()));
+    services.setIdleSignoutServiceFactory([] { return IdleSignoutService::create(nullptr, nullptr); });
+    services.setSwgStatusWindowsRefresher(
+        [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    QAUINotifier::shared().setMenuService(m_tray.get());
+
+    // App-management recovery.
+    AppManagementRecoveryDriver::Environment recovery;
+    recovery.installDelegate = [](const std::shared_ptr<AppManagementRecoveryDelegate> &driver) {
+        Kestrova::appManagementRecoveryCoordinator().setDelegate(driver);
+    };
+    recovery.notify = [](const QString &title, const QString &description) {
+        QAUINotifier::showNotification(title, description, QAUINotificationCategory::appManagementBlocked);
+    };
+    recovery.setNeedsAttention = [this](bool value) { m_tray->setNeedsAttention(value); };
+    recovery.showSignInRecoveryError = [this] {
+        if (auto *signIn = dynamic_cast<appnav::AuthWelcomeController *>(
+                m_navigator->authWindowController()->contentViewController()))
+            signIn->showAppManagementRecoveryError();
+    };
+    recovery.showQuickAccessRecovery = [this] {
+        m_navigator->generalQAUIWindowViewController()->showAppManagementRecovery();
+    };
+    recovery.helpAddress = [] { return KestrovaXPC::appConfig().userGuideURL; };
+    recovery.openUrl = openWebAddress;
+    recovery.openMainWindow = [this] { m_navigator->openMainWindow(); };
+    m_recoveryDriver = std::make_shared<AppManagementRecoveryDriver>(std::move(recovery));
+
+    m_tray->show();
+    return m_startupNavigator;
+}
+
+void TrayComposition::willFinishLaunching()
+{
+    m_recoveryDriver->start();
+}
+
+void TrayComposition::observeDaemonConnection()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    std::weak_ptr<DaemonEventHandler> weak = m_daemonEvents;
+    center.addObserver(daemonConnectionRetrying, this, [weak](const QVariantMap &) {
+        if (const auto handler = weak.lock())
+            handler->handleDaemonConnectionRetrying();
+    });
+    center.addObserver(daemonConnectionFailed, this, [weak](const QVariantMap &) {
+        if (const auto handler = weak.lock())
+            handler->handleDaemonConnectionFailed();
+    });
+    center.addObserver(daemonConnectionSucceeded, this, [weak](const QVariantMap &) {
+        if (const auto handler = weak.lock())
+            handler->handleDaemonConnectionSucceeded();
+    });
+}
+
+void TrayComposition::installDaemonDelegates()
+{
+    KestrovaXPC::setDataLoadingDelegate(m_daemonEvents);
+    KestrovaXPC::setConnectivityDelegate(m_daemonEvents);
+    KestrovaXPC::setRemoteUI(m_remoteUI);
+}
+
+AuthServiceUIDaemonEvents *TrayComposition::authServiceUI()
+{
+    return m_authService.get();
+}
+
+void TrayComposition::handleCallbackURL(const QString &url)
+{
+    if (m_callbackURLHandler)
+        m_callbackURLHandler->handleURLEvent(url);
+}
+
+void TrayComposition::endAsPolicyAllows(bool quit)
+{
+    const auto action = quit ? ServiceTerminationAction::quit : ServiceTerminationAction::signOut;
+    QPointer<TrayComposition> self(this);
+    KestrovaXPC::shouldServiceTerminateAsync(
+        action, [self, quit](std::optional<ServiceTerminationDecision> decision) {
+            postToMainThread([self, quit, decision] {
+                if (!self)
+                    return;
+                if (!decision) {
+                    log().warning(QStringLiteral("MenuService: the daemon did not answer; nothing ends"));
+                    return;
+                }
+                if (decision->flow != ServiceTerminationFlow::confirmation) {
+                    self->m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
+                                                            : appnav::ModalViewControllerType::signOut);
+                    return;
+                }
+                if (quit)
+                    self->m_delegate->quit(AppQuitReason::userApproved);
+                else if (self->m_authService)
+                    self->m_authService->performLogout(UILogoutReason::userInitiated);
+            });
+        });
+}
+
+void TrayComposition::startSignInWhenShown()
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        auto *content = m_navigator ? dynamic_cast<appnav::SignInWindowContent *>(
+                                          m_navigator->authWindowController()->contentViewController())
+                                    : nullptr;
+        ::AuthWelcomeController *screen = content ? content->screen() : nullptr;
+        if (!screen || !screen->isVisible() || !screen->signInButton()->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        screen->signInButton()->click();
+    });
+    timer->start();
+}

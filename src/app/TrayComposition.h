@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/interfaces/AppUIComposition.h"
+
+#include <QObject>
+
+#include <memory>
+
+class AppDelegate;
+class AppManagementRecoveryDriver;
+class AppRouter;
+class AuthServiceUI;
+class DaemonEventHandler;
+class LoginCallbackURLHandler;
+class RemoteUIEventHandler;
+class StartupNavigatorAdapter;
+class TrayMenuService;
+class ZQSSOReLoginCoordinator;
+namespace appnav {
+class AppNavigatorUI;
+}
+
+// Builds the tray application's user interface around the application delegate: the window
+// router with the sign-in window, the authentication UI service, the login callback URL handler,
+// the router operations with their daemon-event and remote-UI handlers, the idle sign-out
+// service, the app-management recovery driver and the tray icon. Main thread.
+class TrayComposition : public QObject, public AppUIComposition
+{
+    Q_OBJECT
+
+public:
+    explicit TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
+                             QObject *parent = nullptr);
+    ~TrayComposition() override;
+
+    std::shared_ptr<AppNavigatorUIProtocol> create(AppDelegate &delegate) override;
+    void willFinishLaunching() override;
+    void observeDaemonConnection() override;
+    void installDaemonDelegates() override;
+    AuthServiceUIDaemonEvents *authServiceUI() override;
+    void handleCallbackURL(const QString &url) override;
+
+    appnav::AppNavigatorUI *navigator() const { return m_navigator.get(); }
+    AuthServiceUI *authService() const { return m_authService.get(); }
+    TrayMenuService *tray() const { return m_tray.get(); }
+
+    // Presses the sign-in button once the sign-in window first shows (end-to-end tests only).
+    void startSignInWhenShown();
+
+private:
+    class Bridge;
+
+    // Sign-out and quit from the tray, as the organisation's policy allows: a plain confirmation
+    // goes ahead; a code opens the modal window, where the code is asked for.
+    void endAsPolicyAllows(bool quit);
+
+    std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
+    AppDelegate *m_delegate = nullptr;
+    std::shared_ptr<Bridge> m_bridge;
+    std::unique_ptr<TrayMenuService> m_tray;
+    std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<appnav::AppNavigatorUI> m_navigator;
+    std::shared_ptr<StartupNavigatorAdapter> m_startupNavigator;
+    std::shared_ptr<AuthServiceUI> m_authService;
+    std::unique_ptr<LoginCallbackURLHandler> m_callbackURLHandler;
+    std::shared_ptr<DaemonEventHandler> m_daemonEvents;
+    std::shared_ptr<RemoteUIEventHandler> m_remoteUI;
+    std::shared_ptr<AppManagementRecoveryDriver> m_recoveryDriver;
+};

@@ -1,0 +1,234 @@
+#include "SimHarness.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr int kLimitMs = 60000;
+
+// The tray process and its hand-over processes, in one private runtime folder and HOME.
+class TrayRun
+{
+public:
+    TrayRun(const TestEnvironment &env, const QString &socketPath)
+    {
+        QDir().mkpath(env.path(QStringLiteral("run")));
+        QFile::setPermissions(env.path(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The "browser" records the page the application asks for instead of opening it.
+        m_opened = env.path(QStringLiteral("opened.txt"));
+        const QString browser = env.path(QStringLiteral("browser.sh"));
+        QFile script(browser);
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$OPENED_PAGES\"\n");
+            script.close();
+        }
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), env.path(QStringLiteral("run")));
+        m_environment.insert(QStringLiteral("BROWSER"), browser);
+        m_environment.insert(QStringLiteral("OPENED_PAGES"), m_opened);
+        m_environment.remove(QStringLiteral("DISPLAY"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+        QProcessEnvironment tray = m_environment;
+        tray.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
+        tray.insert(QStringLiteral("VIVIREDAVAR_TEST_START_SIGN_IN"), QStringLiteral("1"));
+        m_tray.setProcessEnvironment(tray);
+        m_tray.setProcessChannelMode(QProcess::MergedChannels);
+        m_tray.start(QStringLiteral(VIVIREDAVAR_BINARY), {});
+    }
+
+    ~TrayRun()
+    {
+        if (m_tray.state() != QProcess::NotRunning) {
+            m_tray.kill();
+            m_tray.waitForFinished(5000);
+        }
+    }
+
+    QProcess &tray() { return m_tray; }
+    QString output()
+    {
+        m_output += m_tray.readAll();
+        return QString::fromUtf8(m_output);
+    }
+    QStringList openedPages() const
+    {
+        QFile file(m_opened);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // `viviredavar <url>` as the desktop runs it; the exit code, -1 when it did not end.
+    int handOver(const QString &url)
+    {
+        QProcess second;
+        second.setProcessEnvironment(m_environment);
+        second.start(QStringLiteral(VIVIREDAVAR_BINARY), {url});
+        if (!second.waitForFinished(kLimitMs) || second.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return second.exitCode();
+    }
+
+private:
+    QProcessEnvironment m_environment;
+    QProcess m_tray;
+    QByteArray m_output;
+    QString m_opened;
+};
+
+// The sign-in page's answer: the callback URL it redirects to.
+QUrl followSignInPage(const QUrl &page)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(kLimitMs))
+        return {};
+    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
+    reply->deleteLater();
+    return location;
+}
+
+QUrl withState(const QUrl &url, const QString &state)
+{
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("state"));
+    query.addQueryItem(QStringLiteral("state"), state);
+    QUrl changed(url);
+    changed.setQuery(query);
+    return changed;
+}
+
+QJsonArray requests(RawClient &control, const QString &method)
+{
+    return control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
+        .value(QLatin1String("result"))
+        .toObject()
+        .value(QLatin1String("requests"))
+        .toArray();
+}
+
+} // namespace
+
+// The tray application against the stand-in daemon: a browser sign-in it started completes only
+// through the callback URL of that sign-in, handed over by a second process.
+class TestTraySignIn : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void browserSignInThroughHandOver()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+
+        TrayRun run(env, sim.socketPath());
+        // On failure the whole story goes to the test log (QtTest cuts long messages).
+        const auto waitFor = [&](const std::function<bool()> &condition, const char *what) {
+            if (QTest::qWaitFor(condition, kLimitMs))
+                return true;
+            qWarning().noquote() << "--- tray ---\n"
+                                 << run.output() << "\n--- daemon ---\n"
+                                 << QString::fromUtf8(sim.log());
+            QTest::qFail(what, __FILE__, __LINE__);
+            return false;
+        };
+
+        // Signed out: the sign-in window shows, its button starts the browser sign-in with a state.
+        if (!waitFor([&] { return !run.openedPages().isEmpty(); }, "the sign-in page was not opened"))
+            return;
+        const QJsonArray logins = requests(control, QStringLiteral("login"));
+        QCOMPARE(logins.size(), 1);
+        const QString state = logins.at(0)
+                                  .toObject()
+                                  .value(QLatin1String("params"))
+                                  .toObject()
+                                  .value(QLatin1String("state"))
+                                  .toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(state).hasMatch(),
+                 qPrintable(state));
+
+        const QUrl callback = followSignInPage(QUrl(run.openedPages().constFirst()));
+        QVERIFY2(callback.isValid() && !callback.isEmpty(), sim.log().constData());
+        QCOMPARE(QUrlQuery(callback).queryItemValue(QStringLiteral("state")), state);
+
+        // Another sign-in's state: refused, nothing reaches the daemon, the sign-in stays pending.
+        QString wrong = state;
+        wrong[0] = wrong.at(0) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(run.handOver(withState(callback, wrong).toString(QUrl::FullyEncoded)), 0);
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("Callback belongs to another sign-in. Callback ignored"));
+                },
+                "the wrong state was not refused"))
+            return;
+        QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 0);
+
+        // Its own state: the token goes to the daemon and the application follows the sign-in.
+        QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
+        if (!waitFor([&] { return requests(control, QStringLiteral("externalAuthSuccess")).size() == 1; },
+                     "the token did not reach the daemon"))
+            return;
+        const QJsonObject authData = requests(control, QStringLiteral("externalAuthSuccess"))
+                                         .at(0)
+                                         .toObject()
+                                         .value(QLatin1String("params"))
+                                         .toObject()
+                                         .value(QLatin1String("authData"))
+                                         .toObject();
+        QCOMPARE(authData.value(QLatin1String("tenant")).toString(), QStringLiteral("acme"));
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("AppNavigatorUI: Checks passed, navigate to main"));
+                },
+                "the application did not follow the sign-in"))
+            return;
+
+        // The same URL again: no sign-in is pending any more.
+        QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
+        if (!waitFor(
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("No browser sign-in is pending. Callback ignored"));
+                },
+                "the replayed callback was not refused"))
+            return;
+        QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 1);
+
+        // The session ends the process: it quits cleanly.
+        run.tray().terminate();
+        QVERIFY(run.tray().waitForFinished(kLimitMs));
+        QCOMPARE(run.tray().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.tray().exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTraySignIn)
+#include "test_tray_signin.moc"
