@@ -121,15 +121,6 @@ QUrl withState(const QUrl &url, const QString &state)
     return changed;
 }
 
-QJsonArray requests(RawClient &control, const QString &method)
-{
-    return control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
-        .value(QLatin1String("result"))
-        .toObject()
-        .value(QLatin1String("requests"))
-        .toArray();
-}
-
 } // namespace
 
 // The tray application against the stand-in daemon: a browser sign-in it started completes only
@@ -162,7 +153,7 @@ private Q_SLOTS:
         // Signed out: the sign-in window shows, its button starts the browser sign-in with a state.
         if (!waitFor([&] { return !run.openedPages().isEmpty(); }, "the sign-in page was not opened"))
             return;
-        const QJsonArray logins = requests(control, QStringLiteral("login"));
+        const QJsonArray logins = control.requests(QStringLiteral("login"));
         QCOMPARE(logins.size(), 1);
         const QString state = logins.at(0)
                                   .toObject()
@@ -188,14 +179,14 @@ private Q_SLOTS:
                 },
                 "the wrong state was not refused"))
             return;
-        QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 0);
+        QCOMPARE(control.requests(QStringLiteral("externalAuthSuccess")).size(), 0);
 
         // Its own state: the token goes to the daemon and the application follows the sign-in.
         QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
-        if (!waitFor([&] { return requests(control, QStringLiteral("externalAuthSuccess")).size() == 1; },
+        if (!waitFor([&] { return control.requests(QStringLiteral("externalAuthSuccess")).size() == 1; },
                      "the token did not reach the daemon"))
             return;
-        const QJsonObject authData = requests(control, QStringLiteral("externalAuthSuccess"))
+        const QJsonObject authData = control.requests(QStringLiteral("externalAuthSuccess"))
                                          .at(0)
                                          .toObject()
                                          .value(QLatin1String("params"))
@@ -220,7 +211,7 @@ private Q_SLOTS:
                 },
                 "the replayed callback was not refused"))
             return;
-        QCOMPARE(requests(control, QStringLiteral("externalAuthSuccess")).size(), 1);
+        QCOMPARE(control.requests(QStringLiteral("externalAuthSuccess")).size(), 1);
 
         // The session ends the process: it quits cleanly.
         run.tray().terminate();

@@ -223,8 +223,7 @@ private Q_SLOTS:
         QVERIFY2(run.finish(), sim.log().constData());
         QCOMPARE(run.commandLines().value(1), QStringLiteral("Status:          connected"));
         QCOMPARE(run.exitCode(), 0);
-        const QJsonArray requests = control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
-                                        .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray();
+        const QJsonArray requests = control.requests(method);
         QCOMPARE(requests.size(), 1);
     }
 
@@ -277,9 +276,7 @@ private Q_SLOTS:
                     .value(QLatin1String("ok")).toBool());
 
         CliRun run({QStringLiteral("logout")}, sim.socketPath(), CliRunOptions::limits(sendEvent ? 20000 : 1500));
-        QTRY_VERIFY_WITH_TIMEOUT(control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), QStringLiteral("logout")}})
-                                     .value(QLatin1String("result")).toObject().value(QLatin1String("requests")).toArray().size() == 1,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(control.requests(QStringLiteral("logout")).size() == 1, 10000);
         if (sendEvent) {
             QVERIFY(!run.finish(300)); // still waiting
             QVERIFY(control.call(QStringLiteral("control.event"),

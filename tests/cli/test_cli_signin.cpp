@@ -20,15 +20,6 @@ namespace {
 
 const QString kProdCallback = QStringLiteral("orvelquadevyse://login.kestrova.net/callback");
 
-QJsonArray requests(RawClient &control, const QString &method)
-{
-    return control.call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
-        .value(QLatin1String("result"))
-        .toObject()
-        .value(QLatin1String("requests"))
-        .toArray();
-}
-
 } // namespace
 
 class TestCliSignIn : public QObject
@@ -401,7 +392,7 @@ private Q_SLOTS:
                  qPrintable(output.join(QLatin1Char('\n'))));
         QCOMPARE(run.exitCode(), 0);
         // No saved configuration: the three words named no environment.
-        const QJsonArray setups = requests(control, QStringLiteral("setupWithConfig"));
+        const QJsonArray setups = control.requests(QStringLiteral("setupWithConfig"));
         QVERIFY(!setups.isEmpty());
         const QJsonObject params = setups.last().toObject().value(QLatin1String("params")).toObject();
         QCOMPARE(ZQEndpointConfig::fromJson(params.value(QLatin1String("config")).toObject()),
@@ -439,7 +430,7 @@ private Q_SLOTS:
         CliRun run(cliWords("login token acme ada@acme.example"), sim.socketPath());
         QVERIFY(run.finish());
         QCOMPARE(run.exitCode(), 1);
-        QCOMPARE(requests(control, QStringLiteral("loginUsingImplicitToken")).size(), 0);
+        QCOMPARE(control.requests(QStringLiteral("loginUsingImplicitToken")).size(), 0);
     }
 
     void resetAccepted()
@@ -460,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(run.finish());
         QCOMPARE(run.commandLines(), QStringList());
         QCOMPARE(run.exitCode(), 0);
-        const QJsonArray resets = requests(control, QStringLiteral("resetAgent"));
+        const QJsonArray resets = control.requests(QStringLiteral("resetAgent"));
         QCOMPARE(resets.size(), 1);
         QCOMPARE(resets.first()
                      .toObject()

@@ -491,14 +491,7 @@ private Q_SLOTS:
         if (expected.contains(QStringLiteral("Downloading ...")) && exitCode == 0)
             QCOMPARE(QFileInfo(path).size(), packageSize);
         if (words.first() == QLatin1String("prepareForDowngrade") && words.size() > 1) {
-            const QJsonArray requests =
-                control
-                    .call(QStringLiteral("control.requests"),
-                          {{QStringLiteral("method"), QStringLiteral("prepareForDowngrade")}})
-                    .value(QLatin1String("result"))
-                    .toObject()
-                    .value(QLatin1String("requests"))
-                    .toArray();
+            const QJsonArray requests = control.requests(QStringLiteral("prepareForDowngrade"));
             QCOMPARE(requests.size(), 1);
             QCOMPARE(requests.at(0)
                          .toObject()

@@ -127,6 +127,15 @@ QJsonObject RawClient::call(const QString &method, const QJsonObject &params)
     return reply(request(method, params));
 }
 
+QJsonArray RawClient::requests(const QString &method)
+{
+    return call(QStringLiteral("control.requests"), {{QStringLiteral("method"), method}})
+        .value(QLatin1String("result"))
+        .toObject()
+        .value(QLatin1String("requests"))
+        .toArray();
+}
+
 QJsonObject RawClient::waitEvent(const QString &callback, int timeoutMs)
 {
     QJsonObject found;

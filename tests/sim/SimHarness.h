@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/wire/FrameDecoder.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QLocalSocket>
@@ -49,6 +50,8 @@ public:
     QJsonObject reply(qint64 id, int timeoutMs = 5000);
     // request + reply.
     QJsonObject call(const QString &method, const QJsonObject &params = {});
+    // The requests other clients sent with that method ("control.requests", --control only).
+    QJsonArray requests(const QString &method);
     // Waits for an event with that callback; returns it, or an empty object.
     QJsonObject waitEvent(const QString &callback, int timeoutMs = 5000);
     // Waits until the daemon closes the connection.
