@@ -218,6 +218,9 @@ private Q_SLOTS:
         QVERIFY(run.tray().waitForFinished(kLimitMs));
         QCOMPARE(run.tray().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.tray().exitCode(), 0);
+        // The daemon link ends with the application, not from the exit handlers.
+        QVERIFY2(!run.output().contains(QStringLiteral("Timers cannot be stopped from another thread")),
+                 qPrintable(run.output().right(2000)));
     }
 };
 

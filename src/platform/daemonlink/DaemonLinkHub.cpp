@@ -2,11 +2,20 @@
 
 #include "platform/logging/Logger.h"
 
+#include <QCoreApplication>
+
 namespace daemonlink {
 
 DaemonLinkHub &DaemonLinkHub::shared()
 {
     static DaemonLinkHub hub;
+    // The connections end with the application object, while their threads still take events;
+    // ended later, from the process's exit handlers, their timers could not be stopped.
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine([] { DaemonLinkHub::shared().reset(); });
+        return true;
+    }();
+    Q_UNUSED(cleanupRegistered);
     return hub;
 }
 
