@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <atomic>
 #include <chrono>
@@ -65,6 +66,17 @@ bool wantsClipboard(const std::optional<CLIOperationAction> &command)
     return false;
 }
 
+// A display that cannot be reached must not abort the command: fall back to no display, where
+// the clipboard is simply empty.
+void allowDisplayFallback()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    // The platform plugins' complaints about the unreachable display are not the command's output.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+}
+
 } // namespace
 
 std::optional<int> runCommandLine(int argc, char **argv)
@@ -83,9 +95,11 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return std::nullopt;
     }
 
-    const std::unique_ptr<QCoreApplication> app = wantsClipboard(launchEnvironment.cliOperationAction())
-        ? std::make_unique<QGuiApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    const bool clipboard = wantsClipboard(launchEnvironment.cliOperationAction());
+    if (clipboard)
+        allowDisplayFallback();
+    const std::unique_ptr<QCoreApplication> app = clipboard ? std::make_unique<QGuiApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
     configureLogging();
 
     static DaemonAuthService authService;

@@ -15,6 +15,7 @@ struct CliRunOptions
     int installLimitMs = 0;  // shortened install-answer limit (test hooks); 0 keeps the real one
     QByteArray input;        // written to standard input, which is then closed
     QString platform;        // a Qt platform with a private runtime folder; empty runs without a display
+    QString display;         // an X11 display name for DISPLAY; empty runs without one
 
     static CliRunOptions limits(int watchdogMs, int installLimitMs = 0)
     {
@@ -50,8 +51,11 @@ public:
         if (options.installLimitMs > 0)
             environment.insert(QStringLiteral("VIVIREDAVAR_CLI_INSTALL_TIMEOUT_MS"),
                                QString::number(options.installLimitMs));
-        if (!options.platform.isEmpty()) {
+        if (!options.display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), options.display);
+        if (!options.platform.isEmpty())
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
+        if (!options.platform.isEmpty() || !options.display.isEmpty()) {
             QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         }

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QJsonObject>("stateChanges");
         QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("platform"); // ":N" sets an X11 display instead of a platform
         QTest::addColumn<QStringList>("expected"); // a last "..." compares only the lines before it
         QTest::addColumn<int>("exitCode");
         const QString more = QStringLiteral("...");
@@ -319,6 +319,10 @@ private Q_SLOTS:
             << QStringLiteral("offscreen")
             << QStringList{QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard")}
             << 1;
+        QTest::newRow("callback login, display that cannot be reached")
+            << QStringList{QStringLiteral("login")} << false << prod << QByteArray() << QStringLiteral(":97")
+            << QStringList{QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard")}
+            << 1;
         QTest::newRow("callback login, items missing")
             << QStringList{QStringLiteral("login"), kProdCallback + QStringLiteral("?id_token=t")} << false
             << prod << QByteArray() << QString()
@@ -366,7 +370,10 @@ private Q_SLOTS:
                         .value(QLatin1String("ok"))
                         .toBool());
 
-        CliRun run(arguments, sim.socketPath(), CliRunOptions::stdinAndPlatform(input, platform));
+        CliRunOptions options = CliRunOptions::stdinAndPlatform(input, platform.startsWith(u':') ? QString() : platform);
+        if (platform.startsWith(u':'))
+            options.display = platform;
+        CliRun run(arguments, sim.socketPath(), options);
         QVERIFY2(run.finish(), sim.log().constData());
         const QStringList output = run.commandLines();
         if (!expected.isEmpty() && expected.last() == QLatin1String("..."))
