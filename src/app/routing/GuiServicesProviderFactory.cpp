@@ -2,16 +2,16 @@
 
 #include "panekit/GUIServicesProviderLogger.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
+#include "platform/utilities/DesktopOpener.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 
 GUIServicesProvider::UrlOpener desktopUrlOpener()
 {
     return [](const QUrl &url, GUIServicesProvider::OpenResult done) {
         // A platform without desktop services (offscreen, minimal) still has xdg-open (no shell).
         if (QDesktopServices::openUrl(url)
-            || QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
+            || oqutilities::openWithDesktopOpener(url))
             done(std::nullopt);
         else
             done(QStringLiteral("the desktop could not open the address"));

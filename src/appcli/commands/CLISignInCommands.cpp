@@ -10,11 +10,11 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "services/callbackurl/LoginCallbackURLHandler.h"
+#include "platform/utilities/DesktopOpener.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QThread>
 #include <QUrl>
 
@@ -185,8 +185,7 @@ QString CLISignInCommands::guiServicesEndpoint()
             return;
         onAppThread([] {
             auto opener = [](const QUrl &url, GUIServicesProvider::OpenResult done) {
-                // No shell: the address is one argument of the desktop's opener.
-                if (QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
+                if (oqutilities::openWithDesktopOpener(url))
                     done(std::nullopt);
                 else
                     done(QStringLiteral("the desktop could not open the address"));

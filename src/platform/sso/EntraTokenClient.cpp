@@ -2,13 +2,13 @@
 
 #include "platform/logging/Logger.h"
 #include "platform/sso/Pkce.h"
+#include "platform/utilities/DesktopOpener.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
 #include <QOAuthOobReplyHandler>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -79,7 +79,7 @@ bool EntraTokenClient::openInSystemBrowser(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    return oqutilities::openWithDesktopOpener(url);
 }
 
 QOAuth2AuthorizationCodeFlow *EntraTokenClient::makeFlow()
