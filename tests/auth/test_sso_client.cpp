@@ -146,21 +146,44 @@ private Q_SLOTS:
         QCOMPARE(store->load(u"client@"_qs + endpoint.base().toString()), std::optional<QString>(u"rt2"_qs));
     }
 
-    void refusedRefreshNeedsInteraction()
+    // A refusal drops the refresh token and asks for a sign-in; a failed transfer keeps it.
+    void refreshFailure_data()
     {
-        TokenEndpoint endpoint;
-        endpoint.status = 400;
-        endpoint.body = R"({"error":"invalid_grant","error_description":"expired"})";
+        QTest::addColumn<int>("status"); // 0: nobody listens
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("invalid grant") << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"expired"})") << true;
+        QTest::newRow("unauthorised client") << 401 << QByteArray(R"({"error":"invalid_client"})") << true;
+        QTest::newRow("server unavailable") << 503 << QByteArray("{}") << false;
+        QTest::newRow("provider unreachable") << 0 << QByteArray() << false;
+    }
+
+    void refreshFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, refused);
+        auto endpoint = std::make_unique<TokenEndpoint>();
+        endpoint->status = status;
+        endpoint->body = body;
+        const QUrl base = endpoint->base();
+        if (status == 0)
+            endpoint.reset();
         auto store = std::make_shared<sso::MemoryRefreshTokenStore>();
-        const QString account = u"client@"_qs + endpoint.base().toString();
+        const QString account = u"client@"_qs + base.toString();
         store->save(account, u"old"_qs);
-        EntraTokenClient client(endpoint.base(), u"client"_qs, store, [](const QUrl &) { return false; });
+        EntraTokenClient client(base, u"client"_qs, store, [](const QUrl &) { return false; });
         std::optional<TokenResult> result;
         client.acquire(false, [&result](const TokenResult &r) { result = r; });
-        QTRY_VERIFY(result);
-        QCOMPARE(result->kind, TokenResult::Kind::interactionRequired);
-        QCOMPARE(result->cause, TokenResult::Cause::refreshRejected);
-        QVERIFY(!store->load(account));
+        QTRY_VERIFY_WITH_TIMEOUT(result, 20000);
+        if (refused) {
+            QCOMPARE(result->kind, TokenResult::Kind::interactionRequired);
+            QCOMPARE(result->cause, TokenResult::Cause::refreshRejected);
+            QVERIFY(!store->load(account));
+        } else {
+            QCOMPARE(result->kind, TokenResult::Kind::failed);
+            QCOMPARE(store->load(account), std::optional<QString>(u"old"_qs));
+        }
     }
 };
 

@@ -130,11 +130,18 @@ void EntraTokenClient::refresh(const QString &refreshToken, bool allowInteractiv
     flow->setRefreshToken(refreshToken);
     auto done = std::make_shared<bool>(false);
     QPointer<EntraTokenClient> self(this);
-    const auto fail = [self, flow, done, allowInteractive, completion](const QString &why) {
+    // Only a grant the provider refused drops the refresh token; a network or server failure keeps
+    // it for the next try.
+    const auto fail = [self, flow, done, allowInteractive, completion](const QString &why, bool refused) {
         if (*done || !self)
             return;
         *done = true;
         flow->deleteLater();
+        if (!refused) {
+            logweave::uiLogger().warning(QStringLiteral("[SSO/MSAL] Refresh-token grant failed: ") + why);
+            completion(failure(grantFailed, why));
+            return;
+        }
         logweave::uiLogger().warning(QStringLiteral("[SSO/MSAL] Refresh-token grant refused: ") + why);
         self->m_store->remove(self->account());
         if (allowInteractive)
@@ -148,17 +155,21 @@ void EntraTokenClient::refresh(const QString &refreshToken, bool allowInteractiv
         *done = true;
         finish(flow, completion, true);
     });
+    // An error answer of the provider names the refusal.
     connect(flow, &QAbstractOAuth2::error, this,
-            [fail](const QString &error, const QString &, const QUrl &) { fail(error); });
-    connect(flow, &QAbstractOAuth::statusChanged, this, [fail](QAbstractOAuth::Status status) {
+            [fail](const QString &error, const QString &, const QUrl &) { fail(error, true); });
+    // Decided after the reply's own outcome below, which tells a refusal from a failed transfer.
+    connect(flow, &QAbstractOAuth::statusChanged, this, [flow, fail](QAbstractOAuth::Status status) {
         if (status == QAbstractOAuth::Status::NotAuthenticated)
-            fail(QStringLiteral("not authenticated"));
+            QTimer::singleShot(0, flow, [fail] { fail(QStringLiteral("not authenticated"), true); });
     });
     // A refused grant (HTTP error) gets no signal of the flow: watch the reply itself.
     const QUrl tokenUrl = flow->accessTokenUrl();
     connect(m_network, &QNetworkAccessManager::finished, flow, [fail, tokenUrl](QNetworkReply *reply) {
-        if (reply->url() == tokenUrl && reply->error() != QNetworkReply::NoError)
-            fail(QStringLiteral("HTTP %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+        if (reply->url() != tokenUrl || reply->error() == QNetworkReply::NoError)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        fail(status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString(), status == 400 || status == 401);
     });
     flow->refreshAccessToken();
 }
