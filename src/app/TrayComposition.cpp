@@ -187,6 +187,8 @@ TrayComposition::~TrayComposition()
     NSViewControllerBase::installAppRouter(nullptr);
     if (m_authService)
         m_authService->setDelegate(nullptr);
+    // The windows go first: closing a visible one redraws it from the services below.
+    m_navigator.reset();
 }
 
 std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &delegate)
