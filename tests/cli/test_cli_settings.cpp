@@ -452,6 +452,13 @@ private Q_SLOTS:
                                      << QStringList{
                                             QStringLiteral("setNetworkSetting {\"isOn\":true,\"item\":0}"),
                                             QStringLiteral("setGeneralSetting {\"isOn\":true,\"item\":0}")};
+        QTest::newRow("kill switch after Always-On in one command")
+            << cliWords("settings set alwayson=on killswitch=on") << QJsonObject() << 1
+            << QStringList{QStringLiteral("Always ON option was set to on"),
+                           QStringLiteral("Kill Switch option was set to on")}
+            << 0
+            << QStringList{QStringLiteral("setNetworkSetting {\"isOn\":true,\"item\":0}"),
+                           QStringLiteral("setNetworkSetting {\"isOn\":true,\"item\":1}")};
         QTest::newRow("equal notation first, rest ignored")
             << cliWords("settings set autoupdate=off killswitch on") << QJsonObject() << 1
             << QStringList{QStringLiteral("Auto Update option was set to off")} << 0

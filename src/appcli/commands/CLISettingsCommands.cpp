@@ -310,7 +310,8 @@ EvaluationDecision CLISettingsCommands::evaluate(SettingItemCLI item, const CLIS
     return EvaluationDecision::denied();
 }
 
-bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISettingValue &newValue)
+bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISettingValue &newValue,
+                                             ZQSettings &settings, XQVPNProtocol &protocolInUse)
 {
     cliLog(QStringLiteral("CLI: Request to change value..."));
     const QString incorrectType = QStringLiteral("CLI: Value has got incorrect type");
@@ -323,6 +324,7 @@ bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISetti
         }
         KestrovaXPC::changeVPNProtocol(*protocol,
                                        [] { cliLog(QStringLiteral("CLI: New protocol set complete")); });
+        protocolInUse = *protocol;
         return true;
     }
 
@@ -351,12 +353,17 @@ bool CLISettingsCommands::changeSettingValue(SettingItemCLI item, const CLISetti
     }
     if (generalItem) {
         KestrovaXPC::setGeneralSetting(*generalItem, *isOn);
+        if (ZQSettingBoolItem *recorded = settings.generalItem(*generalItem))
+            recorded->value = *isOn;
         return true;
     }
     KestrovaXPC::setNetworkSetting(*networkItem, *isOn);
-    if (item == SettingItemCLI::alwaysOn && !*isOn && currentSettings()->killSwitch.value) {
+    if (ZQSettingBoolItem *recorded = settings.networkItem(*networkItem))
+        recorded->value = *isOn;
+    if (item == SettingItemCLI::alwaysOn && !*isOn && settings.killSwitch.value) {
         cliLog(QStringLiteral("CLI: Disable KillSwitch because it required alwaysOn"));
         KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem::killSwitch, false);
+        settings.killSwitch.value = false;
     }
     return true;
 }
@@ -419,20 +426,21 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
         return;
     }
 
+    // Read once: each change sent is recorded here before the next one is checked.
+    ZQSettings settings = *currentSettings();
+    XQVPNProtocol protocolInUse = KestrovaXPC::currentVPNProtocol();
     QStringList lines;
     // A change the user asked for and did not get makes the command fail; "already set" does not.
     bool refused = false;
     for (const CLISettingChange &change : changes) {
         cliLog(QStringLiteral("CLI: Start evaluation, item = ") + settingItemCLIDisplayName(change.item) +
             QStringLiteral(", value = ") + valueText(change.value));
-        // Read afresh: an earlier change may already show in the daemon's settings.
-        const EvaluationDecision decision =
-            evaluate(change.item, change.value, *currentSettings(), KestrovaXPC::currentVPNProtocol());
+        const EvaluationDecision decision = evaluate(change.item, change.value, settings, protocolInUse);
         cliLog(QStringLiteral("CLI: Decision = ") + decision.description());
         bool sent = false;
         if (decision.kind == EvaluationDecision::Kind::allowed) {
             cliLog(QStringLiteral("CLI: Try to change value..."));
-            sent = changeSettingValue(change.item, change.value);
+            sent = changeSettingValue(change.item, change.value, settings, protocolInUse);
             cliLog(sent ? QStringLiteral("CLI: Value was changed")
                      : QStringLiteral("CLI: Option doesn't supported"));
         }

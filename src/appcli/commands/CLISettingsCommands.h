@@ -66,9 +66,11 @@ public:
     static QList<CLISettingChange> castProvidedValues(const QList<CLISettingChange> &incomeValues);
     static EvaluationDecision evaluate(SettingItemCLI item, const CLISettingValue &newValue,
                                        const ZQSettings &settings, XQVPNProtocol current);
-    // Sends the change to the daemon; false when the setting has no request or the value the
-    // wrong type.
-    static bool changeSettingValue(SettingItemCLI item, const CLISettingValue &newValue);
+    // Sends the change to the daemon and records it in `settings` and `protocolInUse`, against
+    // which the command's later changes are checked (the daemon's report comes only later); false
+    // when the setting has no request or the value the wrong type.
+    static bool changeSettingValue(SettingItemCLI item, const CLISettingValue &newValue, ZQSettings &settings,
+                                   XQVPNProtocol &protocolInUse);
     // The printed line for one change; `requestSent` only matters for `allowed`.
     static QString decisionLine(SettingItemCLI item, const CLISettingValue &value,
                                 const EvaluationDecision &decision, bool requestSent);
