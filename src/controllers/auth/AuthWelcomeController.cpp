@@ -9,6 +9,7 @@
 #include "platform/logging/Logger.h"
 #include "services/callbackurl/PendingBrowserSignIn.h"
 #include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
 #include "states/MainThreadQueue.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "view/components/buttons/NSButtonWithHandCursor.h"
@@ -27,8 +28,6 @@ using Case = AuthentificationEntityState::Case;
 
 namespace {
 
-constexpr int kDontHaveAccount = 276, kSubtitle = 277, kTitle = 278, kSignIn = 279, kSignUp = 280,
-              kPostureProgress = 345;
 constexpr qreal kSignInButtonCornerRadius = 8.0;
 
 QString text(int key)
@@ -176,16 +175,16 @@ void AuthWelcomeController::setupButtons()
 
 void AuthWelcomeController::updateTexts()
 {
-    m_signInButton->setText(linguaset::Localizer::shared().text(kSignIn, {GlobalConstants::appProductName()}));
-    m_signUpButton->setText(text(kSignUp));
-    m_loaderStatusInfoLabel->setText(text(kPostureProgress));
+    m_signInButton->setText(linguaset::Localizer::shared().text(LocalizationKey::authSignInButton, {GlobalConstants::appProductName()}));
+    m_signUpButton->setText(text(LocalizationKey::authSignUpButton));
+    m_loaderStatusInfoLabel->setText(text(LocalizationKey::devicePostureCheckTitleProgress));
     m_titleField->setText(
-        NSAttributedString::styled(text(kTitle), Qt::AlignLeading, 40, 4.0, m_titleField->font(), QColor(Qt::white))
+        NSAttributedString::styled(text(LocalizationKey::authTitle), Qt::AlignLeading, 40, 4.0, m_titleField->font(), QColor(Qt::white))
             .toHtml(m_titleField->font()));
     m_subtitleField->setText(
-        NSAttributedString::styled(text(kSubtitle), Qt::AlignLeading, 27, 4.0, m_subtitleField->font(), QColor(Qt::white))
+        NSAttributedString::styled(text(LocalizationKey::authSubtitle), Qt::AlignLeading, 27, 4.0, m_subtitleField->font(), QColor(Qt::white))
             .toHtml(m_subtitleField->font()));
-    m_dontHaveAccountField->setText(text(kDontHaveAccount));
+    m_dontHaveAccountField->setText(text(LocalizationKey::authDontHaveAccount));
 }
 
 void AuthWelcomeController::updateLocale()
