@@ -13,6 +13,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
+#include "platform/utilities/DesktopOpener.h"
 #include "platform/logging/LogLevelGate.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
@@ -55,7 +56,8 @@ void openWebAddress(const QUrl &url)
         log().warning(QStringLiteral("AppNavigatorUI: only web addresses are opened"));
         return;
     }
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        oqutilities::openWithDesktopOpener(url);
 }
 
 void notify(const QString &title, const QString &description, QAUINotificationCategory category)
