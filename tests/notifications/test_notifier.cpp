@@ -4,12 +4,14 @@
 #include "services/notifications/QAUINotifier.h"
 #include "shared/LocalizationKey.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Category = QAUINotificationCategory;
@@ -84,6 +86,9 @@ struct Rig
 
 } // namespace
 
+using RigStep = std::function<void(Rig &)>;
+Q_DECLARE_METATYPE(RigStep)
+
 class TestNotifier : public QObject
 {
     Q_OBJECT
@@ -112,6 +117,8 @@ private Q_SLOTS:
     void removalByCategoryCancelsPendingAndClosesShown();
     void deliveryFailureLeavesRecord();
     void answerForForeignIdIsIgnored();
+    void shownLineFollowsTheServer_data();
+    void shownLineFollowsTheServer();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -552,6 +559,68 @@ void TestNotifier::answerForForeignIdIsIgnored()
     QCOMPARE(rig.notifier->nativeNotificationIDs().size(), 1);
     QVERIFY(rig.menu.calls.isEmpty());
     QVERIFY(!QAUINotifier::didHandleNotificationResponse());
+}
+
+void TestNotifier::shownLineFollowsTheServer_data()
+{
+    QTest::addColumn<RigStep>("step");        // after the request left the queue
+    QTest::addColumn<QStringList>("expected"); // "show notification" lines, in order
+
+    const auto line = [](const QString &title, bool shown) {
+        return QStringLiteral("show notification: '%1'; succeed: %2").arg(title, shown ? u"true" : u"false");
+    };
+    QTest::newRow("accepted after the delay") << RigStep([](Rig &rig) { rig.scheduler.advance(2s); })
+                                              << QStringList{line(QStringLiteral("A"), true)};
+    QTest::newRow("refused by the server") << RigStep([](Rig &rig) {
+        rig.desktop->failNotify = true;
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), false)};
+    QTest::newRow("withdrawn while waiting") << RigStep([](Rig &rig) {
+        QAUINotifier::removeNotifications(Category::doSignin);
+        Rig::settle();
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), false)};
+    QTest::newRow("cleared while waiting") << RigStep([](Rig &rig) {
+        QAUINotifier::clearAllNotifications();
+        Rig::settle();
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), false)};
+    QTest::newRow("not presented while frontmost") << RigStep([](Rig &rig) {
+        rig.windows.frontmost = true;
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), false)};
+    QTest::newRow("replaced while waiting") << RigStep([](Rig &rig) {
+        QVERIFY(rig.show(QStringLiteral("A"), Category::doSignin));
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), false), line(QStringLiteral("A"), true)};
+    QTest::newRow("shown, then replaced") << RigStep([](Rig &rig) {
+        rig.scheduler.advance(2s);
+        QVERIFY(rig.show(QStringLiteral("A"), Category::doSignin));
+        rig.scheduler.advance(2s);
+    }) << QStringList{line(QStringLiteral("A"), true), line(QStringLiteral("A"), true)};
+}
+
+void TestNotifier::shownLineFollowsTheServer()
+{
+    QFETCH(RigStep, step);
+    QFETCH(QStringList, expected);
+
+    LogCapture capture(m_env->home(), QStringLiteral("notifier-test"));
+    const auto shownLines = [&capture] {
+        QStringList lines;
+        for (const QString &line : capture.lines()) {
+            const qsizetype at = line.indexOf(QLatin1String("show notification: '"));
+            if (at >= 0)
+                lines << line.mid(at);
+        }
+        return lines;
+    };
+    Rig rig;
+    QVERIFY(rig.show(QStringLiteral("A"), Category::doSignin));
+    QVERIFY(shownLines().isEmpty()); // accepted for delivery, not shown yet
+    step(rig);
+    rig.scheduler.advance(5s);
+    QCOMPARE(shownLines(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNotifier)

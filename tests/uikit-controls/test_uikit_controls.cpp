@@ -338,12 +338,6 @@ private Q_SLOTS:
         QCOMPARE(int(actions.origins.first()), origin);
     }
 
-    void resetButtonWithoutActionsDoesNothing()
-    {
-        ResetButtonView view;
-        QTest::mouseClick(view.resetButton(), Qt::LeftButton);
-    }
-
 private:
     TestEnvironment m_environment;
 };

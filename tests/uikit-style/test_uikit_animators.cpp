@@ -5,6 +5,7 @@
 #include "view/components/animators/TestSlideAnimator.h"
 #include "view/components/animators/TransitionAnimator.h"
 #include "view/components/animators/ViewAnimation.h"
+#include "view/components/loaders/ContentFilterEffect.h"
 #include "view/components/loaders/NSViewEffects.h"
 #include "view/components/loaders/SquaresLoader.h"
 #include "view/components/loaders/TransculentScroller.h"
@@ -386,13 +387,14 @@ void TestUikitAnimators::shadowAndBlur()
     QVERIFY(!plain.graphicsEffect());
 
     NSView::addBlur(&plain);
-    auto *blur = qobject_cast<QGraphicsBlurEffect *>(plain.graphicsEffect());
+    auto *blur = qobject_cast<ContentFilterEffect *>(plain.graphicsEffect());
     QVERIFY(blur);
+    QCOMPARE(blur->amount(), 0.0);
     QVariantAnimation *animation = runningAnimation(blur);
     QVERIFY(animation);
     QCOMPARE(animation->duration(), 1000);
     finish(blur);
-    QCOMPARE(blur->blurRadius(), NSView::blurRadius);
+    QCOMPARE(blur->amount(), 1.0);
 
     NSView::removeBlur(&plain, 0);
     QVERIFY(!plain.graphicsEffect());

@@ -196,6 +196,9 @@ void TestUpdateIdle::meetingsWithholdIdle_data()
     QTest::newRow("Teams with 4 sockets") << QStringLiteral("/Applications/Microsoft Teams") << 4 << false;
     QTest::newRow("Teams with exactly 3") << QStringLiteral("/Applications/Microsoft Teams") << 3 << true;
     QTest::newRow("linux teams with 4") << QStringLiteral("/usr/share/teams/teams") << 4 << false;
+    QTest::newRow("teams-for-linux with 4") << QStringLiteral("/opt/teams-for-linux/teams-for-linux") << 4 << false;
+    QTest::newRow("lower-case teams inside another name") << QStringLiteral("/usr/lib/steam/steamservice") << 9 << true;
+    QTest::newRow("teams only in the folder") << QStringLiteral("/usr/share/teams/updater") << 9 << true;
     QTest::newRow("name only in the folder") << QStringLiteral("/opt/zoom/launcher") << 9 << true;
     QTest::newRow("case matters for zoom") << QStringLiteral("/opt/Zoom/ZOOM") << 9 << true;
 }

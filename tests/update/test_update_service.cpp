@@ -4,6 +4,7 @@
 #include "services/updateservice/UpdateService.h"
 #include "shared/UserDefaults.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QtTest>
@@ -36,6 +37,8 @@ public:
     {
         calls << QStringLiteral("cancel");
         current.reset();
+        if (onCancel)
+            onCancel();
     }
     void deleteDownloadedUpdate() override
     {
@@ -73,6 +76,7 @@ public:
     bool fileExists = false;
     bool packageSound = true;
     QStringList verifiedWith;
+    std::function<void()> onCancel;
 
 private:
     AUDownloaderDelegate *m_delegate = nullptr;
@@ -180,6 +184,8 @@ private Q_SLOTS:
     void unchangedIdleReportDoesNotReevaluate();
     void progressIsForwardedEveryTime();
     void answerAfterServiceIsGoneIsDropped();
+    void cancelledRestartIsLogged_data();
+    void cancelledRestartIsLogged();
     void daysSinceAppConfigDate_data();
     void daysSinceAppConfigDate();
     void loggedLinksHideSecrets_data();
@@ -574,6 +580,69 @@ void TestUpdateService::loggedLinksHideSecrets()
     QFETCH(QString, link);
     QFETCH(QString, logged);
     QCOMPARE(updatelog::linkText(link), logged);
+}
+
+void TestUpdateService::cancelledRestartIsLogged_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<bool>("downloadStarted"); // by the restart, in its turn
+    QTest::addColumn<bool>("restartPending");
+
+    const QString before = QStringLiteral("UpdateService: Restart task was cancelled before execution");
+    const QString after = QStringLiteral("UpdateService: Restart task was cancelled after waiting");
+    QTest::newRow("second failure while waiting")
+        << Script([](Fixture &f) {
+               f.scheduler.advance(100s);
+               f.downloader->fail();
+           })
+        << QStringList{before} << false << true;
+    QTest::newRow("download started while waiting")
+        << Script([](Fixture &f) {
+               f.scheduler.advance(100s);
+               f.service->startImmediatelyUpdate();
+               f.settle();
+           })
+        << QStringList{before} << true << false;
+    QTest::newRow("cancelling the download fails it again")
+        << Script([](Fixture &f) {
+               f.downloader->onCancel = [&f] {
+                   f.downloader->onCancel = {};
+                   f.downloader->fail();
+               };
+               f.scheduler.advance(300s);
+           })
+        << QStringList{after} << false << true;
+    QTest::newRow("restart runs") << Script([](Fixture &f) { f.scheduler.advance(300s); }) << QStringList{} << true
+                                  << false;
+}
+
+void TestUpdateService::cancelledRestartIsLogged()
+{
+    QFETCH(Script, script);
+    QFETCH(QStringList, logged);
+    QFETCH(bool, downloadStarted);
+    QFETCH(bool, restartPending);
+
+    Fixture &f = *m_f;
+    LogCapture capture(m_environment->home(), QStringLiteral("updater-test"));
+    f.service->startImmediatelyUpdate();
+    f.settle();
+    f.downloader->fail();
+    QVERIFY(f.service->hasPendingRestart());
+    f.downloader->calls.clear();
+    capture.mark();
+
+    script(f);
+    f.settle();
+    QStringList cancelLines;
+    for (const QString &line : capture.lines()) {
+        if (line.contains(QLatin1String("Restart task was cancelled")))
+            cancelLines << line.mid(line.indexOf(QLatin1String("UpdateService: ")));
+    }
+    QCOMPARE(cancelLines, logged);
+    QCOMPARE(f.downloader->calls.contains(QStringLiteral("download ") + linkA), downloadStarted);
+    QCOMPARE(f.service->hasPendingRestart(), restartPending);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateService)

@@ -244,6 +244,8 @@ void QAUINotifier::removeNotifications(QAUINotificationCategory category,
 void QAUINotifier::closeWithdrawn(const QList<Entry> &entries)
 {
     for (const Entry &entry : entries) {
+        // Never reached the server (or is taken back before it answered): not shown.
+        reportShown(entry.report, false);
         if (entry.pending)
             entry.pending->invalidate();
         if (entry.serverId != 0)
@@ -279,10 +281,23 @@ void QAUINotifier::processNext()
     runRequest(m_queue.takeFirst());
 }
 
+void QAUINotifier::logShown(const QString &title, bool succeeded)
+{
+    uiLog().info(QStringLiteral("show notification: '") + title + QStringLiteral("'; succeed: ")
+                 + (succeeded ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void QAUINotifier::reportShown(const std::shared_ptr<ShownReport> &report, bool succeeded)
+{
+    if (report && !report->logged.exchange(true))
+        logShown(report->title, succeeded);
+}
+
 void QAUINotifier::finishRequest(const Request &request, bool succeeded)
 {
-    uiLog().info(QStringLiteral("show notification: '") + request.title + QStringLiteral("'; succeed: ")
-               + (succeeded ? QStringLiteral("true") : QStringLiteral("false")));
+    // An accepted request is logged once the server has answered (deliver()).
+    if (!succeeded)
+        logShown(request.title, false);
     Q_EMIT showRequestFinished(request.title, request.category, succeeded);
     m_busy = false;
     // The next request starts from the event loop, so a long queue never deepens the stack.
@@ -364,6 +379,7 @@ void QAUINotifier::continueAfterPermission(const Request &request, bool granted)
 
     // 6-10. Duplicates against the record, then acceptance.
     quint64 generation = 0;
+    std::shared_ptr<ShownReport> replacedReport;
     {
         QMutexLocker locker(&m_stateMutex);
         quint32 replacesServerId = 0;
@@ -378,6 +394,7 @@ void QAUINotifier::continueAfterPermission(const Request &request, bool granted)
                 replacesServerId = it->serverId;
                 if (it->pending)
                     it->pending->invalidate();
+                replacedReport = it->report;
                 break;
             case QAUINotificationDuplicateRule::showAgainIfConnected:
                 if (!request.title.contains(QStringLiteral("Connected"), Qt::CaseSensitive)) {
@@ -395,8 +412,11 @@ void QAUINotifier::continueAfterPermission(const Request &request, bool granted)
         }
 
         generation = m_nextGeneration++;
-        m_record.insert(identifier, Entry{category, request.title, request.description, replacesServerId, {}, generation});
+        m_record.insert(identifier, Entry{category, request.title, request.description, replacesServerId, {}, generation,
+                                          std::make_shared<ShownReport>(request.title)});
     }
+    // A predecessor still waiting for its delay is never shown; one already shown stays logged.
+    reportShown(replacedReport, false);
 
     // 9. Trigger: at once or after the delivery delay (scheduled outside the lock).
     const auto delay = traits.deliveredImmediately ? std::chrono::milliseconds(0) : deliveryDelay;
@@ -421,6 +441,7 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
     const bool frontmost = m_windows && m_windows->isApplicationFrontmost();
     DesktopNotification notification;
     QAUINotificationCategory category;
+    std::shared_ptr<ShownReport> report;
     {
         QMutexLocker locker(&m_stateMutex);
         auto it = m_record.find(identifier);
@@ -428,12 +449,15 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
             return;
         it->pending.reset();
         category = it->category;
+        report = it->report;
         const QAUINotificationCategoryTraits &traits = QAUINotificationCategories::traits(category);
         if (traits.presentation == QAUINotificationPresentation::badgeOnly && frontmost) {
             // Badge only while frontmost: not shown, so it must not hold back later equal ones.
             uiLog().info(QStringLiteral("notification not presented while the application is frontmost: '")
                        + it->title + QStringLiteral("'"));
             m_record.erase(it);
+            locker.unlock();
+            reportShown(report, false);
             return;
         }
         const QString rawValue = QAUINotificationCategories::rawValue(category);
@@ -451,7 +475,7 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
     }
 
     m_desktop->notify(notification, [self = QPointer<QAUINotifier>(this), identifier, generation,
-                                     title = notification.summary](std::optional<quint32> serverId, QString error) {
+                                     report](std::optional<quint32> serverId, QString error) {
         if (!self)
             return;
         bool stillWanted = false;
@@ -468,8 +492,10 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
         }
         if (!serverId) {
             uiLog().error(QStringLiteral("Notification center failed to send request: ") + error);
+            reportShown(report, false);
             return;
         }
+        reportShown(report, true);
         // Removed or replaced while the server was answering: take it away again.
         if (!stillWanted)
             self->m_desktop->closeNotification(*serverId);

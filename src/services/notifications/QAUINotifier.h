@@ -97,7 +97,8 @@ public:
     DesktopNotifications &desktop() const { return *m_desktop; }
 
 Q_SIGNALS:
-    // A queued request ended; succeeded when it was accepted for delivery.
+    // A queued request left the queue; succeeded when it was accepted for delivery. Its log line
+    // ("show notification: …; succeed: …") waits for the notification server's answer.
     void showRequestFinished(const QString &title, QAUINotifier::QAUINotificationCategory category,
                              bool succeeded);
 
@@ -108,6 +109,13 @@ private:
         QString description;
         QAUINotificationCategory category;
     };
+    // The one "show notification" line of an accepted request; the first outcome is logged.
+    struct ShownReport
+    {
+        explicit ShownReport(QString t) : title(std::move(t)) {}
+        const QString title;
+        std::atomic<bool> logged{false};
+    };
     struct Entry
     {
         QAUINotificationCategory category;
@@ -116,6 +124,7 @@ private:
         quint32 serverId = 0;       // 0 until the server showed it
         Scheduler::Handle pending;  // delivery timer while not yet shown
         quint64 generation = 0;     // tells a replaced entry from its successor
+        std::shared_ptr<ShownReport> report;
     };
 
     void enqueue(Request request);
@@ -123,6 +132,8 @@ private:
     void runRequest(const Request &request);
     void continueAfterPermission(const Request &request, bool granted);
     void finishRequest(const Request &request, bool succeeded);
+    static void logShown(const QString &title, bool succeeded);
+    static void reportShown(const std::shared_ptr<ShownReport> &report, bool succeeded);
     void deliver(const QString &identifier, quint64 generation);
     void closeWithdrawn(const QList<Entry> &entries);
     void onActionInvoked(quint32 serverId, const QString &actionKey);

@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 constexpr int afInet = 2;
 }
@@ -16,12 +14,24 @@ QString meetingApplicationDescription(MeetingApplicationType app)
     return app == MeetingApplicationType::zoom ? QStringLiteral("Zoom") : QStringLiteral("Teams");
 }
 
-QStringList meetingApplicationNameFragments(MeetingApplicationType app)
+QString meetingApplicationNameFragment(MeetingApplicationType app)
+{
+    return app == MeetingApplicationType::zoom ? QStringLiteral("zoom") : QStringLiteral("Teams");
+}
+
+QStringList meetingApplicationLinuxExecutables(MeetingApplicationType app)
 {
     if (app == MeetingApplicationType::zoom)
-        return {QStringLiteral("zoom")};
-    // Linux builds of Teams name their executable in lower case ("teams", "teams-for-linux").
-    return {QStringLiteral("Teams"), QStringLiteral("teams")};
+        return {}; // /opt/zoom/zoom already holds the fragment
+    // The Linux Teams clients name their executable in lower case. Whole names only: "teams" as a
+    // fragment would also match unrelated programs such as "steamservice".
+    return {QStringLiteral("teams"), QStringLiteral("teams-for-linux")};
+}
+
+bool isMeetingApplicationExecutable(MeetingApplicationType app, const QString &fileName)
+{
+    return fileName.contains(meetingApplicationNameFragment(app), Qt::CaseSensitive)
+           || meetingApplicationLinuxExecutables(app).contains(fileName);
 }
 
 int meetingApplicationSocketThreshold(MeetingApplicationType app)
@@ -46,7 +56,6 @@ int MeetingDetector::udpSocketCount(MeetingApplicationType app) const
 {
     if (!m_processList || !m_udpSocketCount)
         return 0;
-    const QStringList fragments = meetingApplicationNameFragments(app);
     int total = 0;
     for (const QVariantMap &process : m_processList()) {
         const QVariant executable = process.value(QStringLiteral("executable"));
@@ -57,11 +66,7 @@ int MeetingDetector::udpSocketCount(MeetingApplicationType app) const
         const qlonglong pid = pidValue.toLongLong(&ok);
         if (!pidValue.isValid() || !ok || pid < 0 || pid > INT32_MAX)
             continue;
-        const QString fileName = QFileInfo(executable.toString()).fileName();
-        const bool matches = std::any_of(fragments.cbegin(), fragments.cend(), [&](const QString &fragment) {
-            return fileName.contains(fragment, Qt::CaseSensitive);
-        });
-        if (matches)
+        if (isMeetingApplicationExecutable(app, QFileInfo(executable.toString()).fileName()))
             total += qMax(0, m_udpSocketCount(qint32(pid), afInet));
     }
     return total;

@@ -12,8 +12,11 @@
 enum class MeetingApplicationType { zoom, teams };
 
 QString meetingApplicationDescription(MeetingApplicationType app);
-// Fragments looked for, case-sensitively, in the executable's file name.
-QStringList meetingApplicationNameFragments(MeetingApplicationType app);
+// The fragment looked for, case-sensitively, in the executable's file name: "zoom" or "Teams".
+QString meetingApplicationNameFragment(MeetingApplicationType app);
+// Whole executable file names of the application's Linux clients, matched exactly.
+QStringList meetingApplicationLinuxExecutables(MeetingApplicationType app);
+bool isMeetingApplicationExecutable(MeetingApplicationType app, const QString &fileName);
 // A meeting runs when the UDP socket count is above this.
 int meetingApplicationSocketThreshold(MeetingApplicationType app);
 

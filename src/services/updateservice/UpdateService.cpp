@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using UpdateType = UpdateServiceAnalyticsEventsHelper::UpdateType;
 
@@ -81,7 +82,7 @@ UpdateService::UpdateService(UpdateServiceEnvironment environment)
 UpdateService::~UpdateService()
 {
     if (m_currentRestartTask)
-        m_currentRestartTask->invalidate();
+        m_currentRestartTask->timer->invalidate();
     for (const Scheduler::Handle &turn : std::as_const(m_pendingTurns))
         turn->invalidate();
     if (m_updateDownloader && m_updateDownloader->delegate() == this)
@@ -368,10 +369,7 @@ void UpdateService::setDownloadingState()
         log().info(QStringLiteral("UpdateService: Older update already downloaded. Remove old file"));
         downloader.deleteDownloadedUpdate();
     }
-    if (m_currentRestartTask) {
-        m_currentRestartTask->invalidate();
-        m_currentRestartTask.reset();
-    }
+    cancelRestartTask();
     log().info(QStringLiteral("UpdateService: starting to download update"));
     flowEntry(QStringLiteral("Start downloading new version. Current version: ") + currentVersion());
     downloader.downloadUpdate(link);
@@ -511,15 +509,33 @@ void UpdateService::restartUpdateDownload(double delay)
 {
     log().info(QStringLiteral("UpdateService: Restarting update download with delay: ") + updatelog::number(delay) +
                QStringLiteral(" seconds"));
-    if (m_currentRestartTask)
-        m_currentRestartTask->invalidate();
-    m_currentRestartTask = m_scheduler.scheduleAfter(toMilliseconds(delay), [this] { performRestartUpdateDownload(); },
-                                                     this);
+    cancelRestartTask();
+    auto task = std::make_shared<RestartTask>();
+    task->timer = m_scheduler.scheduleAfter(
+        toMilliseconds(delay), [this, task] { performRestartUpdateDownload(task); }, this);
+    m_currentRestartTask = task;
 }
 
-void UpdateService::performRestartUpdateDownload()
+void UpdateService::cancelRestartTask()
 {
-    m_currentRestartTask.reset();
+    const std::shared_ptr<RestartTask> task = std::exchange(m_currentRestartTask, nullptr);
+    if (!task || task->cancelled)
+        return;
+    task->cancelled = true;
+    // A task still waiting wakes at once and ends before doing anything; a running one
+    // notices at its next check; a finished one is not affected.
+    if (task->timer->isValid()) {
+        task->timer->invalidate();
+        log().info(QStringLiteral("UpdateService: Restart task was cancelled before execution"));
+    }
+}
+
+void UpdateService::performRestartUpdateDownload(const std::shared_ptr<RestartTask> &task)
+{
+    if (task->cancelled) {
+        log().info(QStringLiteral("UpdateService: Restart task was cancelled before execution"));
+        return;
+    }
     updateDownloader().cancelUpdateDownload();
     updateDownloader().deleteDownloadedUpdate();
     if (m_downloadRetryCounter > maxDownloadRetries) {
@@ -529,5 +545,10 @@ void UpdateService::performRestartUpdateDownload()
         return;
     }
     setDownloadRetryCounter(m_downloadRetryCounter + 1);
+    // Cancelling the download may have reported a failure that scheduled a new restart.
+    if (task->cancelled) {
+        log().info(QStringLiteral("UpdateService: Restart task was cancelled after waiting"));
+        return;
+    }
     downloadUpdate();
 }

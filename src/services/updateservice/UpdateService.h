@@ -83,7 +83,7 @@ public:
     bool isIdle() const { return m_isIdle; }
     bool userApproved() const { return m_userApproved; }
     bool shouldSkipIdleCheck() const { return m_shouldSkipIdleCheck; }
-    bool hasPendingRestart() const { return m_currentRestartTask && m_currentRestartTask->isValid(); }
+    bool hasPendingRestart() const { return m_currentRestartTask && m_currentRestartTask->timer->isValid(); }
 
     AUDownloaderProtocol &updateDownloader();
     IdleManagerProtocol &idleManager();
@@ -105,8 +105,15 @@ private:
     void stopIdleObserver();
     void handleIdleState(bool idle);
     void processFailure();
+    // The delayed restart: waiting on its timer, then running; a cancellation reaches it either way.
+    struct RestartTask
+    {
+        Scheduler::Handle timer;
+        bool cancelled = false;
+    };
     void restartUpdateDownload(double delay);
-    void performRestartUpdateDownload();
+    void cancelRestartTask();
+    void performRestartUpdateDownload(const std::shared_ptr<RestartTask> &task);
     void onMainQueue(std::function<void()> work);
     QString currentVersion() const;
 
@@ -128,7 +135,7 @@ private:
     UpdateServiceAnalyticsEventsHelper::UpdateType m_lastUpdateFlowType =
         UpdateServiceAnalyticsEventsHelper::UpdateType::manual;
     int m_lastPrintedUpdateProgressPercent = 0;
-    Scheduler::Handle m_currentRestartTask;
+    std::shared_ptr<RestartTask> m_currentRestartTask;
     // Main-queue turns of the download start; a stop drops them.
     QList<Scheduler::Handle> m_pendingTurns;
 };

@@ -1,8 +1,8 @@
 #include "view/components/loaders/NSViewEffects.h"
 
 #include "view/components/animators/ViewAnimation.h"
+#include "view/components/loaders/ContentFilterEffect.h"
 
-#include <QGraphicsBlurEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +11,11 @@ void NSView::setShadow(QWidget *view, const QColor &color, const QPointF &offset
 {
     if (!view)
         return;
+    // A blurred view keeps its blur and takes the new shadow under it.
+    if (auto *filters = qobject_cast<ContentFilterEffect *>(view->graphicsEffect())) {
+        filters->setShadow(ContentFilterEffect::Shadow{color, QPointF(offset.x(), -offset.y()), blurRadius});
+        return;
+    }
     auto *shadow = new QGraphicsDropShadowEffect(view);
     shadow->setColor(color);
     shadow->setOffset(offset.x(), -offset.y());
@@ -22,18 +27,21 @@ void NSView::addBlur(QWidget *view, double duration)
 {
     if (!view)
         return;
-    auto *blur = qobject_cast<QGraphicsBlurEffect *>(view->graphicsEffect());
-    if (!blur) {
-        blur = new QGraphicsBlurEffect(view);
-        blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
-        blur->setBlurRadius(0);
-        view->setGraphicsEffect(blur);
+    auto *filters = qobject_cast<ContentFilterEffect *>(view->graphicsEffect());
+    if (!filters) {
+        std::optional<ContentFilterEffect::Shadow> shadow;
+        if (auto *dropShadow = qobject_cast<QGraphicsDropShadowEffect *>(view->graphicsEffect()))
+            shadow = ContentFilterEffect::Shadow{dropShadow->color(), dropShadow->offset(), dropShadow->blurRadius()};
+        filters = new ContentFilterEffect(view);
+        filters->setAmount(0);
+        filters->setShadow(shadow);
+        view->setGraphicsEffect(filters);
     }
-    const qreal from = blur->blurRadius();
-    QPointer<QGraphicsBlurEffect> effect(blur);
-    ViewAnimation::run(blur, duration, QEasingCurve::InOutQuad, [effect, from](qreal progress) {
+    const qreal from = filters->amount();
+    QPointer<ContentFilterEffect> effect(filters);
+    ViewAnimation::run(filters, duration, QEasingCurve::InOutQuad, [effect, from](qreal progress) {
         if (effect)
-            effect->setBlurRadius(from + (blurRadius - from) * progress);
+            effect->setAmount(from + (1.0 - from) * progress);
     });
 }
 
@@ -41,20 +49,30 @@ void NSView::removeBlur(QWidget *view, double duration)
 {
     if (!view)
         return;
-    auto *blur = qobject_cast<QGraphicsBlurEffect *>(view->graphicsEffect());
-    if (!blur)
+    auto *filters = qobject_cast<ContentFilterEffect *>(view->graphicsEffect());
+    if (!filters)
         return;
-    const qreal from = blur->blurRadius();
-    QPointer<QGraphicsBlurEffect> effect(blur);
+    const qreal from = filters->amount();
+    QPointer<ContentFilterEffect> effect(filters);
     QPointer<QWidget> target(view);
     ViewAnimation::run(
-        blur, duration, QEasingCurve::InOutQuad,
+        filters, duration, QEasingCurve::InOutQuad,
         [effect, from](qreal progress) {
             if (effect)
-                effect->setBlurRadius(from * (1.0 - progress));
+                effect->setAmount(from * (1.0 - progress));
         },
         [effect, target] {
-            if (effect && target && target->graphicsEffect() == effect)
+            if (!effect || !target || target->graphicsEffect() != effect)
+                return;
+            // The shadow the view had stays.
+            if (const auto shadow = effect->shadow()) {
+                auto *dropShadow = new QGraphicsDropShadowEffect(target);
+                dropShadow->setColor(shadow->color);
+                dropShadow->setOffset(shadow->offset);
+                dropShadow->setBlurRadius(shadow->blurRadius);
+                target->setGraphicsEffect(dropShadow);
+            } else {
                 target->setGraphicsEffect(nullptr);
+            }
         });
 }

@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Shadow and blur on any view. A view shows one effect at a time: a shadow replaces a blur or
-// a fade and the other way round.
+// Shadow and blur on any view. A blur keeps the view's shadow and a shadow keeps its blur; either
+// replaces a fade.
 struct NSView
 {
     NSView() = delete;
@@ -16,10 +16,10 @@ struct NSView
     static void setShadow(QWidget *view, const QColor &color = QColor::fromRgbF(0, 0, 0, 0.5),
                           const QPointF &offset = QPointF(0, 3), qreal blurRadius = 3);
 
-    // Blurs the view's content (radius 11), animated over the duration in seconds.
+    // Filters the view's content, animated over the duration in seconds: shifted 16 points left
+    // and stretched 1.11 times across (edges carried on), then blurred with radius 11
+    // (ContentFilterEffect).
     static void addBlur(QWidget *view, double duration = 1.0);
     // Takes the blur away, animated over the duration; harmless without one.
     static void removeBlur(QWidget *view, double duration);
-
-    static constexpr qreal blurRadius = 11;
 };

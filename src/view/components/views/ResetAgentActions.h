@@ -2,7 +2,7 @@
 
 // What the reset button asks of the application: the reset itself (the application model's
 // resetAgent(resetDaemon:), which quits the application once the daemon accepts) and the
-// analytics event of the click. The application installs one at start-up.
+// analytics event of the click. ApplicationResetAgentActions is the application's.
 class ResetAgentActions
 {
 public:

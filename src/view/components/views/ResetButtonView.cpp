@@ -1,10 +1,10 @@
 #include "view/components/views/ResetButtonView.h"
 
 #include "platform/localization/Localizer.h"
-#include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "view/components/buttons/NSButtonWithHandCursor.h"
 #include "view/components/style/NSColor.h"
+#include "view/components/views/ApplicationResetAgentActions.h"
 
 #include <QHBoxLayout>
 #include <QThreadPool>
@@ -33,9 +33,11 @@ void ResetButtonView::installActions(ResetAgentActions *actions)
     s_actions.store(actions);
 }
 
-ResetAgentActions *ResetButtonView::installedActions()
+ResetAgentActions &ResetButtonView::installedActions()
 {
-    return s_actions.load();
+    static ApplicationResetAgentActions application;
+    ResetAgentActions *installed = s_actions.load();
+    return installed ? *installed : application;
 }
 
 void ResetButtonView::awakeFromNib()
@@ -59,11 +61,7 @@ void ResetButtonView::updateLocale()
 
 void ResetButtonView::doReset()
 {
-    ResetAgentActions *actions = s_actions.load();
-    if (!actions) {
-        logweave::uiLogger().error(QStringLiteral("ResetButtonView: no reset actions installed"));
-        return;
-    }
+    ResetAgentActions *actions = &installedActions();
     QThreadPool::globalInstance()->start([actions] { actions->resetAgent(true); });
     actions->sendResetClickAnalytics(m_isPlacedInSettings ? ResetAgentActions::ClickOrigin::SupportTab
                                                           : ResetAgentActions::ClickOrigin::MainTab);

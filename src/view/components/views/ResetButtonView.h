@@ -24,9 +24,11 @@ public:
     bool isPlacedInSettings() const { return m_isPlacedInSettings; }
     void setPlacedInSettings(bool placed) { m_isPlacedInSettings = placed; }
 
-    // The application's reset and analytics operations (not owned; nullptr: none installed).
+    // Replaces the application's reset and analytics operations (not owned; nullptr: the
+    // application's own again).
     static void installActions(ResetAgentActions *actions);
-    static ResetAgentActions *installedActions();
+    // The installed operations, else the application's (ApplicationResetAgentActions).
+    static ResetAgentActions &installedActions();
 
     void updateLocale() override;
 
