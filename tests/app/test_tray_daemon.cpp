@@ -108,6 +108,10 @@ private:
         }
         return {};
     }
+    static bool hasEndpoint(const QJsonObject &client)
+    {
+        return !client.value(QLatin1String("guiServicesEndpoint")).toString().isEmpty();
+    }
     static void event(RawClient &control, const QString &delegate, const QString &callback,
                       const QJsonObject &params = {}, const QJsonObject &changes = {})
     {
@@ -142,7 +146,7 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         QVERIFY(!control.hello(1).isEmpty());
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return trayClient(control).contains(QLatin1String("guiServicesEndpoint")); },
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
                      "the tray did not register its endpoint"))
             return;
 
@@ -160,7 +164,7 @@ private Q_SLOTS:
             return waitFor(run, sim, effect, what);
         };
 
-        // Signed in, no window of the application is in front: notices of every kind are shown.
+        // Signed in: the main window opens and stays in front.
         event(control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
               {{QStringLiteral("isLoggedIn"), true}});
         if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
@@ -175,22 +179,13 @@ private Q_SLOTS:
                    [&] { return control.requests(QStringLiteral("renewSession")).size() == 1; }, "Renew"))
             return;
 
-        // The unstable-network answer reaches the daemon.
+        // The main window is in front: a notice shown as a badge only is not presented.
         event(control, QStringLiteral("remoteUI"), QStringLiteral("onUnstableNetworkDetected"));
-        if (!press(QStringLiteral("x-orvelquadevyse.internet_quality"), QStringLiteral("INTERNET_QUALITY"),
-                   [&] { return control.requests(QStringLiteral("handleInternetQualityNotificationIgnored")).size() == 1; },
-                   "the internet-quality answer"))
+        if (!waitFor(run, sim, [&] {
+                return run.output().contains(QStringLiteral("notification not presented while the application is frontmost"));
+            }, "the frontmost rule"))
             return;
-
-        // "Protect Me" starts a browser sign-in whose callback this application accepts.
-        event(control, QStringLiteral("connectivity"), QStringLiteral("onUnsecuredNetworkConnected"),
-              {{QStringLiteral("skipNotification"), false}});
-        if (!press(QStringLiteral("x-orvelquadevyse.signin"), QStringLiteral("SIGNIN"),
-                   [&] { return !control.requests(QStringLiteral("login")).isEmpty() && !run.openedPages().isEmpty(); },
-                   "Protect Me"))
-            return;
-        const QJsonObject login = control.requests(QStringLiteral("login")).last().toObject();
-        QVERIFY(!login.value(QLatin1String("params")).toObject().value(QLatin1String("state")).toString().isEmpty());
+        QVERIFY(!server.latest(QStringLiteral("x-orvelquadevyse.internet_quality")));
 
         // A refused sign-in shows the error banner of the quick-access window.
         event(control, QStringLiteral("login"), QStringLiteral("onLoginError"),
@@ -219,7 +214,7 @@ private Q_SLOTS:
         auto control = std::make_unique<RawClient>(sim.socketPath());
         QVERIFY(!control->hello(1).isEmpty());
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return trayClient(*control).contains(QLatin1String("guiServicesEndpoint")); },
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
                      "the tray did not register its endpoint"))
             return;
         event(*control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
@@ -238,7 +233,7 @@ private Q_SLOTS:
             }, "the application stayed signed in"))
             return;
         // What start-up told the daemon is told the new one.
-        if (!waitFor(run, sim, [&] { return trayClient(*control).contains(QLatin1String("guiServicesEndpoint")); },
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
                      "the endpoint was not registered again"))
             return;
         QCOMPARE(control->requests(QStringLiteral("setupAppPath")).size(), 1);
@@ -264,7 +259,7 @@ private Q_SLOTS:
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("BROWSER"), QStringLiteral("/bin/false"));
         TrayRun run(env, sim.socketPath(), false, extra);
-        if (!waitFor(run, sim, [&] { return trayClient(control).contains(QLatin1String("guiServicesEndpoint")); },
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
                      "the tray did not register its endpoint"))
             return;
         const QJsonObject result = control.call(QStringLiteral("control.openURL"),
@@ -295,7 +290,7 @@ private Q_SLOTS:
         delay.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("delay"), QStringLiteral("15")});
         QVERIFY(delay.waitForStarted(5000));
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return trayClient(control).contains(QLatin1String("guiServicesEndpoint")); },
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
                      "the tray did not come up beside a command"))
             return;
         QVERIFY(!run.output().contains(QStringLiteral("Found conflicting app running")));
