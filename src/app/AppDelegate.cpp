@@ -11,9 +11,11 @@
 #include "app/interfaces/AppUIComposition.h"
 #include "models/settings/LocaleStorage.h"
 #include "models/settings/SettingsUserDefaults.h"
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "platform/session/SessionEventSource.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "shared/GlobalConstants.h"
 #include "shared/MainQueue.h"
 #include "shared/UserDefaults.h"
@@ -169,11 +171,17 @@ void AppDelegate::mainProcessing()
 
     if (m_c.ui)
         m_c.ui->observeDaemonConnection();
+    QPointer<AppDelegate> self(this);
+    auto post = m_c.postToMain;
+    NotificationCenter::defaultCenter().addObserver(daemonConnectionSucceeded, this, [self, post](const QVariantMap &) {
+        post([self] {
+            if (self)
+                self->onDaemonReconnected();
+        });
+    });
     if (m_c.serviceLayer)
         m_c.serviceLayer->startHealthMonitor();
     enterPhase(Phase::waitingForDaemon);
-    QPointer<AppDelegate> self(this);
-    auto post = m_c.postToMain;
     m_c.link->launchClientXPCConnection(KestrovaAgentType::gui, false, [self, post] {
         post([self] {
             if (self)
@@ -207,9 +215,7 @@ void AppDelegate::onDaemonConnected()
     if (m_c.ui)
         m_c.ui->installDaemonDelegates();
     setupStateManagement();
-    m_c.link->setupAppPath(QCoreApplication::applicationFilePath());
-    if (m_c.setupGuiServicesEndpoint)
-        m_c.setupGuiServicesEndpoint();
+    registerPerConnectionRequests();
     SettingsUserDefaults::registerDefaults(*m_c.defaults);
     if (m_c.launchAgent) {
         std::shared_ptr<LaunchAgentServiceProtocol> agent = m_c.launchAgent;
@@ -247,6 +253,27 @@ void AppDelegate::onDaemonConnected()
     m_c.link->sendAnalytics(AnalyticsEvent(0, kAppStartedEventType, AnalyticsContextOptions{}));
     m_c.link->sendAnalytics(AnalyticsEvent::tzStartAgentApp());
     enterPhase(Phase::connected);
+}
+
+void AppDelegate::registerPerConnectionRequests()
+{
+    m_c.link->setupAppPath(QCoreApplication::applicationFilePath());
+    if (m_c.setupGuiServicesEndpoint)
+        m_c.setupGuiServicesEndpoint();
+}
+
+void AppDelegate::onDaemonReconnected()
+{
+    // The first connection is start-up's; this is for every later one.
+    if (!m_connectedOnce)
+        return;
+    m_c.cliManager->writeToCLILog(QStringLiteral("XPC Connection re-established"));
+    log().info(QStringLiteral("XPC Connection re-established"));
+    if (m_c.link)
+        m_c.link->setupLocale(linguaset::localeCode(linguaset::Localizer::shared().locale()));
+    registerPerConnectionRequests();
+    if (m_stateAdapter)
+        m_stateAdapter->onDaemonReconnected();
 }
 
 void AppDelegate::setupStateManagement()
@@ -298,6 +325,15 @@ void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
     }
 }
 
+void AppDelegate::updateLocale()
+{
+    log().info(QStringLiteral("updateLocale"));
+    if (m_c.clearNotifications)
+        m_c.clearNotifications();
+    if (m_c.removeNativeNotifications)
+        m_c.removeNativeNotifications();
+}
+
 void AppDelegate::quit(AppQuitReason reason)
 {
     m_quit->quit(reason);
@@ -323,8 +359,31 @@ void AppDelegate::handleCallbackURL(const QString &url)
 
 void AppDelegate::activate()
 {
+    applicationShouldHandleReopen(false);
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!m_c.navigator)
+        return true;
+    m_c.navigator->openLastClosedWindow(hasVisibleWindows);
+    if (!m_c.shouldHandleReopen || m_c.shouldHandleReopen())
+        m_c.navigator->changeAppMode(AppMode::fullApplication);
+    return true;
+}
+
+void AppDelegate::applicationWillBecomeActive()
+{
+    log().info(QStringLiteral("applicationWillBecomeActive"));
     if (m_c.navigator)
-        m_c.navigator->openLastClosedWindow(false);
+        m_c.navigator->applicationWillBecomeActive();
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    log().info(QStringLiteral("applicationDidResignActive"));
+    if (m_c.navigator)
+        m_c.navigator->applicationDidResignActive();
 }
 
 void AppDelegate::addWorkspaceObservers()

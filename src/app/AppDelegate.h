@@ -61,8 +61,12 @@ public:
         std::function<void()> exitProcess;                          // default: exit(0)
         std::function<void()> setupNotifications;
         std::function<void()> clearNotifications;
+        // Withdraws the desktop notifications only (delivered and pending).
+        std::function<void()> removeNativeNotifications;
         // Hands the GUI-services endpoint to the daemon once the link stands.
         std::function<void()> setupGuiServicesEndpoint;
+        // The full window's reopen rule; none: always true.
+        std::function<bool()> shouldHandleReopen;
         // The tray's windows and sign-in services; none in a process without windows.
         std::shared_ptr<AppUIComposition> ui;
     };
@@ -76,6 +80,9 @@ public:
     void applicationDidFinishLaunching();
     void mainProcessing();
     void onDaemonConnected();
+    // The link stands again after a loss (a restarted daemon): what the start-up told the daemon
+    // once per connection is told again, and the new snapshot goes through the state path.
+    void onDaemonReconnected();
     // True when another instance runs and the process is ending.
     bool checkForConflictingInstances();
     void setupStateManagement();
@@ -90,9 +97,15 @@ public:
 
     // Another process handed over a login callback URL, or asked to be shown.
     void handleCallbackURL(const QString &url);
+    // Another start asked to show the application: the reopen request.
     void activate();
+    // Reopens the last closed window, then switches to the full window unless the rule says no.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    void applicationWillBecomeActive();
+    void applicationDidResignActive();
 
-    void updateLocale() override {}
+    // The language changed: every notification shown in the old language is withdrawn.
+    void updateLocale() override;
 
     QuitController &quitController() { return *m_quit; }
     std::shared_ptr<GUIAppStateManager> stateManager() const { return m_stateManager; }
@@ -112,6 +125,8 @@ Q_SIGNALS:
 
 private:
     void enterPhase(Phase phase);
+    // The requests a daemon forgets with its connection: locale, application path, GUI services.
+    void registerPerConnectionRequests();
     void addWorkspaceObservers();
     void sendAnalytics(int type);
 

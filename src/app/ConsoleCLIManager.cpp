@@ -1,82 +1,68 @@
 #include "app/ConsoleCLIManager.h"
 
 #include "app/LaunchEnvironment.h"
+#include "appcli/AgentCLI.h"
+#include "appcli/manager/AgentCLIManager.h"
+#include "appcli/manager/CLIExternalPerformer.h"
 #include "platform/daemonlink/KestrovaXPC.h"
-#include "platform/logging/Logger.h"
+#include "services/authserviceui/AuthServiceUIProtocol.h"
 
 #include <cstdio>
 
-namespace {
-
-// Signs out and stops tenant awareness before the daemon moves to another environment.
-void switchEnvironment(const ZQEndpointConfig &config)
+AuthServiceUISignOut::AuthServiceUISignOut(std::function<AuthServiceUIProtocol *()> authService)
+    : m_authService(std::move(authService))
 {
-    const std::optional<ZQEndpointConfig> current = KestrovaXPC::config();
-    if (!current || !(*current == config)) {
-        logweave::uiLogger().info(QStringLiteral("Preforming logout on endpoint change"));
+}
+
+void AuthServiceUISignOut::performUserInitiatedLogout()
+{
+    if (AuthServiceUIProtocol *service = m_authService ? m_authService() : nullptr)
+        service->performLogout(UILogoutReason::userInitiated);
+    else
         KestrovaXPC::logout();
-        KestrovaXPC::stopTenantAwareness();
-    }
-    KestrovaXPC::setupWithConfig(config, true);
 }
 
-} // namespace
-
-ConsoleCLIManager::ConsoleCLIManager(std::shared_ptr<LaunchEnvironment> environment)
-    : m_environment(std::move(environment))
+void AuthServiceUISignOut::stopTenantAwareness()
 {
+    if (AuthServiceUIProtocol *service = m_authService ? m_authService() : nullptr)
+        service->stopTenantAwareness();
+    else
+        KestrovaXPC::stopTenantAwareness();
 }
+
+ConsoleCLIManager::ConsoleCLIManager(std::shared_ptr<LaunchEnvironment> environment,
+                                     std::shared_ptr<CLIAuthServiceProtocol> authService,
+                                     std::unique_ptr<CLIExternalPerformerProtocol> performer)
+    : m_environment(std::move(environment)), m_authService(std::move(authService))
+{
+    if (!performer)
+        performer = std::make_unique<CLIExternalPerformer>();
+    m_manager = std::make_unique<AgentCLIManager>(*m_environment, *m_authService, AgentCLI::shared(),
+                                                  std::move(performer));
+}
+
+ConsoleCLIManager::~ConsoleCLIManager() = default;
 
 void ConsoleCLIManager::writeToCLILog(const QString &text)
 {
-    if (m_environment->isCLI())
-        printToConsole(text);
-    else
-        logweave::uiLogger().info(text);
+    m_manager->writeToCLILog(text);
 }
 
 void ConsoleCLIManager::printToConsole(const QString &text)
 {
+    // The tray keeps its console: no output manager took it over.
     std::fprintf(stdout, "%s\n", qUtf8Printable(text));
     std::fflush(stdout);
 }
 
 void ConsoleCLIManager::applyLaunchOptions()
 {
-    auto &log = logweave::uiLogger();
-    if (m_environment->isCLI()) {
-        log.info(QStringLiteral("CLI: command detected, skipping launch options applying"));
-        return;
-    }
-    log.info(QStringLiteral("CLI: no commands detected, applying launch options"));
-    if (m_environment->processArguments().contains(QStringLiteral("-china"))) {
-        log.info(QStringLiteral("Launch arg -china detected — forwarding to daemon via XPC"));
-        KestrovaXPC::applyChinaLaunchMode();
-    }
-    using Kind = CLILaunchOption::Kind;
-    for (const CLILaunchOption &option : m_environment->options()) {
-        switch (option.kind) {
-        case Kind::runAsAgent: break;
-        case Kind::useCustomMtu: KestrovaXPC::setCustomMTU(option.mtu); break;
-        case Kind::useStagingEnv: switchEnvironment(ZQEndpointConfig::stagingConfig()); break;
-        case Kind::useIntegrationEnv: switchEnvironment(ZQEndpointConfig::integrationConfig()); break;
-        case Kind::useCustomEnv:
-            if (option.endpointConfig)
-                switchEnvironment(*option.endpointConfig);
-            break;
-        case Kind::resetEnv:
-            KestrovaXPC::logout();
-            KestrovaXPC::stopTenantAwareness();
-            KestrovaXPC::setupWithConfig(ZQEndpointConfig::prodConfig(), true);
-            return;
-        case Kind::other: log.info(QStringLiteral("Unhandled option: ") + option.description()); break;
-        }
-    }
+    m_manager->applyLaunchOptions();
 }
 
 void ConsoleCLIManager::startCLIIfNeeded()
 {
-    if (!m_environment->isCLI())
-        return;
-    writeToCLILog(QStringLiteral("Not CLI operation or it's not avaiable"));
+    // A command never reaches the tray process: the command line starts without it.
+    if (m_environment->isCLI())
+        writeToCLILog(QStringLiteral("Not CLI operation or it's not avaiable"));
 }

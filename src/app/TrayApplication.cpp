@@ -19,11 +19,14 @@
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/session/SessionEventSource.h"
 #include "platform/utilities/Directories.h"
+#include "services/authserviceui/AuthServiceUIProtocol.h"
 #include "services/notifications/QAUINotifier.h"
+#include "services/servicelayer/ServiceLayer.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QUrl>
 
 #include <csignal>
@@ -73,12 +76,17 @@ int runTrayApplication(int argc, char **argv)
     }
 
     auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
+    // A command runs beside the tray: only another tray instance conflicts.
+    ServiceLayer::shared().setCommandLineProcessClassifier([](const QStringList &arguments) {
+        return LaunchEnvironment(arguments, LaunchEnvironment::defaultEngine()).isCLI();
+    });
     AppDelegate::Collaborators c;
     c.launchEnvironment = environment;
     c.link = std::make_shared<KestrovaDaemonLink>();
     // The composition puts the window router in place of this one while the delegate is made.
     c.navigator = std::make_shared<WindowlessNavigator>();
-    c.cliManager = std::make_shared<ConsoleCLIManager>(environment);
+    c.cliManager = std::make_shared<ConsoleCLIManager>(
+        environment, std::make_shared<AuthServiceUISignOut>([] { return AuthServiceUIProtocol::installed(); }));
     auto serviceLayer = std::make_shared<ServiceLayerAdapter>();
     c.serviceLayer = serviceLayer;
     c.launchAgent = std::make_shared<LaunchAgentService>();
@@ -89,8 +97,13 @@ int runTrayApplication(int argc, char **argv)
     c.session = SessionEventSource::shared();
     c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
     c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
+    c.removeNativeNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
     // The daemon asks us to open pages (browser sign-in) through this endpoint.
-    const std::unique_ptr<GUIServicesProvider> guiServices = makeGuiServicesProvider();
+    const std::unique_ptr<GUIServicesProvider> guiServices =
+        makeGuiServicesProvider([tray = QPointer<TrayComposition>(ui.get())](const QUrl &url) {
+            if (tray)
+                tray->showBrowserOpenFailed(url);
+        });
     c.setupGuiServicesEndpoint = [endpoint = guiServices->endpoint()] {
         if (!endpoint.isEmpty())
             KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
@@ -100,6 +113,15 @@ int runTrayApplication(int argc, char **argv)
     QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
     QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate, &AppDelegate::activate);
     QObject::connect(&channel, &SingleInstanceChannel::quitRequested, &delegate, [&delegate] { delegate.applicationShouldTerminate(true); });
+    // Becoming active and inactive reach the home screen.
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, previous = app.applicationState()](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationActive && previous != Qt::ApplicationActive)
+                             delegate.applicationWillBecomeActive();
+                         else if (state != Qt::ApplicationActive && previous == Qt::ApplicationActive)
+                             delegate.applicationDidResignActive();
+                         previous = state;
+                     });
     app.setQuitRequestHandler([&delegate] { return delegate.applicationShouldTerminate(false); });
 
     // The session ends the process with SIGTERM: a system quit.

@@ -1,6 +1,7 @@
 #include "app/TrayComposition.h"
 
 #include "app/AppDelegate.h"
+#include "app/TrayNotificationHooks.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/DaemonEventHandler.h"
 #include "app/routing/RemoteUIEventHandler.h"
@@ -58,6 +59,14 @@ void openWebAddress(const QUrl &url)
     }
     if (!QDesktopServices::openUrl(url))
         oqutilities::openWithDesktopOpener(url);
+}
+
+// The daemon's sign-in page brings the state back; only that sign-in may complete.
+void startBrowserSignIn()
+{
+    const QString state = PendingBrowserSignIn::shared().begin();
+    log().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
+    KestrovaXPC::login(state);
 }
 
 void notify(const QString &title, const QString &description, QAUINotificationCategory category)
@@ -186,6 +195,8 @@ TrayComposition::~TrayComposition()
     ServiceLayer::shared().setSwgStatusWindowsRefresher({});
     ServiceLayer::shared().setMenuService(nullptr);
     QAUINotifier::shared().setMenuService(nullptr);
+    QAUINotifier::shared().setWindows(nullptr);
+    QAUINotifier::shared().setDaemonLink(nullptr);
     NSViewControllerBase::installAppRouter(nullptr);
     if (m_authService)
         m_authService->setDelegate(nullptr);
@@ -261,12 +272,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 return std::nullopt;
             return m_authService->authentificationEntityState();
         };
-        // The daemon's sign-in page brings the state back; only that sign-in may complete.
-        screen.startBrowserSignIn = [] {
-            const QString state = PendingBrowserSignIn::shared().begin();
-            log().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
-            KestrovaXPC::login(state);
-        };
+        screen.startBrowserSignIn = startBrowserSignIn;
         screen.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
         screen.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
         screen.openSystemSettings = [this](const QUrl &) {
@@ -337,7 +343,16 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     services.setIdleSignoutServiceFactory([] { return IdleSignoutService::create(nullptr, nullptr); });
     services.setSwgStatusWindowsRefresher(
         [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
-    QAUINotifier::shared().setMenuService(m_tray.get());
+    // The notifier's actions reach the windows and the daemon.
+    TrayNotificationHooks::Environment hooks;
+    hooks.navigator = [this] { return m_navigator.get(); };
+    hooks.startBrowserSignIn = startBrowserSignIn;
+    hooks.openUrl = openWebAddress;
+    m_notificationHooks = std::make_unique<TrayNotificationHooks>(std::move(hooks));
+    QAUINotifier &notifier = QAUINotifier::shared();
+    notifier.setMenuService(m_tray.get());
+    notifier.setWindows(m_notificationHooks.get());
+    notifier.setDaemonLink(m_notificationHooks.get());
 
     // App-management recovery.
     AppManagementRecoveryDriver::Environment recovery;
@@ -430,6 +445,16 @@ void TrayComposition::endAsPolicyAllows(bool quit)
                     self->m_authService->performLogout(UILogoutReason::userInitiated);
             });
         });
+}
+
+void TrayComposition::showBrowserOpenFailed(const QUrl &url)
+{
+    log().warning(QStringLiteral("AppNavigatorUI: the browser could not be opened for the sign-in page"));
+    auto *content = m_navigator ? dynamic_cast<appnav::SignInWindowContent *>(
+                                      m_navigator->authWindowController()->contentViewController())
+                                : nullptr;
+    if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+        screen->showBrowserOpenFailed(url);
 }
 
 void TrayComposition::startSignInWhenShown()

@@ -15,6 +15,7 @@ class LoginCallbackURLHandler;
 class RemoteUIEventHandler;
 class StartupNavigatorAdapter;
 class TrayMenuService;
+class TrayNotificationHooks;
 class ZQSSOReLoginCoordinator;
 namespace appnav {
 class AppNavigatorUI;
@@ -44,6 +45,9 @@ public:
     AuthServiceUI *authService() const { return m_authService.get(); }
     TrayMenuService *tray() const { return m_tray.get(); }
 
+    // The browser could not be opened for a page: the sign-in window shows its address.
+    void showBrowserOpenFailed(const QUrl &url);
+
     // Presses the sign-in button once the sign-in window first shows (end-to-end tests only).
     void startSignInWhenShown();
 
@@ -66,4 +70,5 @@ private:
     std::shared_ptr<DaemonEventHandler> m_daemonEvents;
     std::shared_ptr<RemoteUIEventHandler> m_remoteUI;
     std::shared_ptr<AppManagementRecoveryDriver> m_recoveryDriver;
+    std::unique_ptr<TrayNotificationHooks> m_notificationHooks;
 };

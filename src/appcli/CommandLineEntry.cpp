@@ -3,6 +3,7 @@
 #include "appcli/AgentCLI.h"
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/manager/AgentCLIManager.h"
+#include "appcli/manager/CLIConflictCheck.h"
 #include "appcli/manager/CLIExternalPerformer.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
@@ -119,10 +120,13 @@ std::optional<int> runCommandLine(int argc, char **argv)
 
     manager.writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
     const auto command = launchEnvironment.cliOperationAction();
-    if (command && cliOperationActionSkipsConflictingInstancesCheck(*command))
+    if (command && cliOperationActionSkipsConflictingInstancesCheck(*command)) {
         manager.writeToCLILog(QStringLiteral("Skip check conflicting apps"));
-    else
+    } else {
         manager.writeToCLILog(QStringLiteral("Check conflicting apps"));
+        if (cliFoundConflictingApps(manager))
+            return 1;
+    }
 
     // Without a daemon the link retries for ever: end the run once it gives up its quick attempts.
     NotificationCenter::defaultCenter().addObserver(daemonConnectionFailed, nullptr, [&output](const QVariantMap &) {

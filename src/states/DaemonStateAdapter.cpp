@@ -101,7 +101,8 @@ void DaemonStateAdapter::forwardToAuthServiceUI(std::function<void(AuthServiceUI
 void DaemonStateAdapter::callCoordinatorOnMain(std::function<void(ZQSSOReLoginCoordinatorProtocol &)> call)
 {
     postToMainThread([weak = weak_from_this(), call = std::move(call)] {
-        if (const auto self = weak.lock())
+        const auto self = weak.lock();
+        if (self && self->m_ssoReLoginCoordinator)
             call(*self->m_ssoReLoginCoordinator);
     });
 }
@@ -301,6 +302,38 @@ void DaemonStateAdapter::onDaemonStateChanged()
                         .arg(state.auth.description()));
             return;
         }
+    });
+}
+
+void DaemonStateAdapter::onDaemonReconnected()
+{
+    const bool loggedIn = KestrovaXPC::isLoggedIn();
+    logInfo(QStringLiteral("Daemon link re-established, isLoggedIn: %1")
+                .arg(loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    onDaemonStateChanged();
+    if (loggedIn)
+        return;
+    // The daemon restarted signed out: no onLogoutFinished comes, the snapshot says it.
+    auto signedOut = std::make_shared<bool>(false);
+    updateStateOnMain([signedOut](GUIAppState &state) {
+        switch (state.auth.kind()) {
+        case AuthState::Case::authenticated:
+        case AuthState::Case::authenticating:
+        case AuthState::Case::loggingOut:
+            logInfo(QStringLiteral("Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
+            setAuth(state, AuthState::unauthenticated());
+            *signedOut = true;
+            return;
+        case AuthState::Case::loading:
+        case AuthState::Case::unauthenticated:
+        case AuthState::Case::authenticationFailed:
+        case AuthState::Case::sessionExpired:
+            return;
+        }
+    });
+    callCoordinatorOnMain([signedOut](ZQSSOReLoginCoordinatorProtocol &coordinator) {
+        if (*signedOut)
+            coordinator.notifyLogoutFinished();
     });
 }
 

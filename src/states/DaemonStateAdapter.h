@@ -52,6 +52,10 @@ public:
     // Queues the mutation on the main thread; the queued work keeps the manager alive.
     void updateStateOnMain(std::function<void(GUIAppState &)> mutation);
     void surfaceTerminalLoginError(const ZQError &error);
+    // The link stands again after a loss: the daemon's new snapshot goes the way of a change.
+    // Logged in: onDaemonStateChanged(). Logged out: a signed-in, signing-in or signing-out
+    // application ends as after onLogoutFinished(); error states stay. Any thread.
+    void onDaemonReconnected();
 
     // ZQLoginDelegate
     void onExtendedAuthSucceed() override;

@@ -72,6 +72,8 @@ public:
     void openLastClosedWindow(bool) override { add(QStringLiteral("nav.openLastClosedWindow")); }
     void statisticsConnectionStatusDidChange() override { add(QStringLiteral("nav.statistics")); }
     void settingsVpnStatusChanged() override { add(QStringLiteral("nav.settings")); }
+    void applicationWillBecomeActive() override { add(QStringLiteral("nav.willBecomeActive")); }
+    void applicationDidResignActive() override { add(QStringLiteral("nav.didResignActive")); }
     AppNavigatorStateRoutes *stateRoutes() override { return nullptr; }
 
 private:

@@ -6,6 +6,9 @@
 #include "app/QuitController.h"
 #include "app/interfaces/AppUIComposition.h"
 #include "models/settings/LocaleStorage.h"
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "states/GUIAppStateManager.h"
 #include "platform/localization/Localizer.h"
 #include "shared/UserDefaults.h"
 #include "support/FakeScheduler.h"
@@ -51,11 +54,14 @@ private Q_SLOTS:
     void cleanup();
     void nothingOfTheConnectedPhaseBeforeTheLinkStands();
     void connectedPhaseRunsInOrderOnce();
+    void reconnectRegistersAgainAndFollowsTheSnapshot();
     void conflictCheck_data();
     void conflictCheck();
     void exceptionInMainProcessingStopsTheLaunch();
     void connectionStatesReachTheirListeners();
     void lifecycleEvents();
+    void reopenAndActivation_data();
+    void reopenAndActivation();
     void uiLanguage_data();
     void uiLanguage();
     void trayUserInterfaceAtItsStartupSteps();
@@ -78,7 +84,8 @@ private:
     };
     std::unique_ptr<Fixture> makeFixture(const QStringList &words = {},
                                          std::optional<CLIOperationAction> action = std::nullopt,
-                                         QStringList preferred = {}, bool withUI = false);
+                                         QStringList preferred = {}, bool withUI = false,
+                                         std::function<bool()> shouldHandleReopen = {});
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<UserDefaults> m_defaults;
@@ -102,7 +109,8 @@ void TestStartup::cleanup()
 
 std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList &words,
                                                                 std::optional<CLIOperationAction> action,
-                                                                QStringList preferred, bool withUI)
+                                                                QStringList preferred, bool withUI,
+                                                                std::function<bool()> shouldHandleReopen)
 {
     auto f = std::make_unique<Fixture>();
     Fixture *raw = f.get();
@@ -129,6 +137,9 @@ std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList
     c.exitProcess = [raw] { ++raw->exits; };
     c.setupNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.setup")); };
     c.clearNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.clear")); };
+    c.shouldHandleReopen = std::move(shouldHandleReopen);
+    c.removeNativeNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.removeNative")); };
+    c.setupGuiServicesEndpoint = [raw] { raw->journal->append(QStringLiteral("link.setupGuiServicesProviderEndpoint")); };
     if (withUI) {
         f->ui = std::make_shared<FakeUIComposition>(f->journal);
         c.ui = f->ui;
@@ -177,6 +188,7 @@ void TestStartup::connectedPhaseRunsInOrderOnce()
         QStringLiteral("cli.applyLaunchOptions"),
         QStringLiteral("link.setLoginDelegate"),
         QStringLiteral("link.setupAppPath"),
+        QStringLiteral("link.setupGuiServicesProviderEndpoint"),
         QStringLiteral("agent.register"),
         QStringLiteral("agent.enable"),
         QStringLiteral("services.markAppLaunched"),
@@ -202,6 +214,39 @@ void TestStartup::connectedPhaseRunsInOrderOnce()
     f->link->connectCompletion();
     f->scheduler.runDue();
     QCOMPARE(f->journal->size(), after);
+}
+
+// A restarted daemon knows nothing of this process: every reconnect registers it again, and the
+// daemon's new snapshot (signed out) reaches the state as a change would.
+void TestStartup::reconnectRegistersAgainAndFollowsTheSnapshot()
+{
+    auto f = makeFixture();
+    f->delegate->applicationWillFinishLaunching();
+    f->delegate->applicationDidFinishLaunching();
+    // The link's notification before the first connection stood belongs to start-up.
+    qsizetype start = f->journal->size();
+    NotificationCenter::defaultCenter().post(daemonConnectionSucceeded);
+    QCOMPARE(f->since(start), QStringList());
+
+    f->link->connectCompletion();
+    f->scheduler.runDue();
+    f->delegate->stateManager()->updateState([](GUIAppState &state) { state.auth = AuthState::authenticated(); });
+    QCOMPARE(f->delegate->stateManager()->currentState().auth, AuthState::authenticated());
+
+    for (int round = 0; round < 2; ++round) {
+        start = f->journal->size();
+        NotificationCenter::defaultCenter().post(daemonConnectionSucceeded);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const QStringList expected{
+            QStringLiteral("cli.log:XPC Connection re-established"),
+            QStringLiteral("link.setupLocale(en)"),
+            QStringLiteral("link.setupAppPath"),
+            QStringLiteral("link.setupGuiServicesProviderEndpoint"),
+        };
+        QCOMPARE(f->since(start), expected);
+        // The stand-in link's mirror is empty: no user is signed in any more.
+        QTRY_COMPARE(f->delegate->stateManager()->currentState().auth, AuthState::unauthenticated());
+    }
 }
 
 void TestStartup::conflictCheck_data()
@@ -323,11 +368,44 @@ void TestStartup::lifecycleEvents()
         QCOMPARE(f->since(start),
                  (QStringList{QStringLiteral("link.analytics(35)"), QStringLiteral("services.startSilentUpdate")}));
     }
+    // A new language withdraws what was shown in the old one, through the registered observer.
+    start = f->journal->size();
+    linguaset::Localizer::shared().setLocale(linguaset::AppLocale::fr);
+    linguaset::Localizer::shared().setLocale(linguaset::AppLocale::en);
+    QCOMPARE(f->since(start), (QStringList{QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative"),
+                                           QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative")}));
     f->link->loggedIn = true;
     f->session->firePowerOff();
     QCOMPARE(f->exits, 1);
     QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
     QVERIFY(m_defaults->boolValue(QStringLiteral("appWillReconnect")));
+}
+
+void TestStartup::reopenAndActivation_data()
+{
+    QTest::addColumn<bool>("rule");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("reopen rule true: the full window")
+        << true << QStringList{QStringLiteral("nav.openLastClosedWindow"), QStringLiteral("nav.changeAppMode(1)")};
+    QTest::newRow("reopen rule false: the mode stays") << false << QStringList{QStringLiteral("nav.openLastClosedWindow")};
+}
+
+// Another start's activation is the reopen request; activity changes reach the home screen.
+void TestStartup::reopenAndActivation()
+{
+    QFETCH(bool, rule);
+    auto f = makeFixture({}, std::nullopt, {}, false, [rule] { return rule; });
+    qsizetype start = f->journal->size();
+    QVERIFY(f->delegate->applicationShouldHandleReopen(true));
+    QTEST(f->since(start), "expected");
+    start = f->journal->size();
+    f->delegate->activate();
+    QTEST(f->since(start), "expected");
+
+    start = f->journal->size();
+    f->delegate->applicationWillBecomeActive();
+    f->delegate->applicationDidResignActive();
+    QCOMPARE(f->since(start), (QStringList{QStringLiteral("nav.willBecomeActive"), QStringLiteral("nav.didResignActive")}));
 }
 
 void TestStartup::uiLanguage_data()

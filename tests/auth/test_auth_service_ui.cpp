@@ -8,6 +8,7 @@
 #include "shared/GlobalConstants.h"
 #include "shared/UserDefaults.h"
 #include "states/GUIAppStateManager.h"
+#include "states/LoginErrorCodes.h"
 
 #include <QtTest>
 
@@ -240,8 +241,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("menuAndEvent");
         const QString channel = QString(ZQError::SDP_CHANNEL_ERROR_DOMAIN);
         const QString plain = QString(ZQError::DEFAULT_ERROR_DOMAIN);
-        QTest::newRow("44, main window current") << 44 << plain << false << true << 1000 << 11 << false;
-        QTest::newRow("44, main window not current") << 44 << plain << false << false << 500 << 11 << true;
+        const QString callbackURL = QString(LoginErrorCodes::callbackURLErrorDomain);
+        // 46: the posture check refused the login; 44 is a single-sign-on failure, not posture.
+        QTest::newRow("46, main window current") << 46 << plain << false << true << 1000 << 11 << false;
+        QTest::newRow("46, main window not current") << 46 << plain << false << false << 500 << 11 << true;
+        QTest::newRow("44, main window current") << 44 << plain << false << true << 500 << 11 << true;
+        QTest::newRow("45, main window current") << 45 << plain << false << true << 500 << 11 << true;
+        QTest::newRow("46 of a callback URL") << 46 << callbackURL << false << true << 500 << 11 << true;
         QTest::newRow("channel with own pair") << 7 << channel << true << true << 1000 << -1 << false;
         QTest::newRow("channel, not current") << 7 << channel << false << false << 500 << 21 << true;
         QTest::newRow("other error") << 2 << plain << false << true << 500 << 11 << true;

@@ -1,6 +1,8 @@
 #include "FakeDaemonLinkAccess.h"
 
 #include "models/applicationmodel/ApplicationModel.h"
+#include "models/applicationmodel/VPNProtocols.h"
+#include "platform/localization/Localizer.h"
 #include "shared/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -57,6 +59,57 @@ private Q_SLOTS:
         QCOMPARE(link->protocolRequests.size(), 1);
         QTEST(int(link->protocolRequests.first()), "number");
         QVERIFY(completed); // the caller's completion reaches the link unchanged
+    }
+
+    // Analytics carry their own numbers, never the daemon's; titles come from the localizer.
+    void protocolValues_data()
+    {
+        QTest::addColumn<VPNProtocols>("choice");
+        QTest::addColumn<int>("analytics");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("titleKey");
+        QTest::addColumn<int>("descriptionKey");
+        QTest::newRow("Automatic") << VPNProtocols::automatic << 0 << u" Automatic"_s << 318 << 314;
+        QTest::newRow("OpenVPN") << VPNProtocols::openVPN << 3 << u" OpenVPN"_s << 317 << 316;
+        QTest::newRow("WireGuard") << VPNProtocols::wireguard << 2 << u" WireGuard"_s << 319 << 315;
+    }
+    void protocolValues()
+    {
+        QFETCH(VPNProtocols, choice);
+        QFETCH(QString, raw);
+        QFETCH(int, titleKey);
+        QFETCH(int, descriptionKey);
+        QTEST(analyticsValue(choice), "analytics");
+        QCOMPARE(VPNProtocolTexts::rawValue(choice), raw);
+        QCOMPARE(VPNProtocolTexts::fromRawValue(raw), std::optional<VPNProtocols>(choice));
+        QCOMPARE(VPNProtocolTexts::fromRawValue(raw.trimmed()), std::nullopt);
+        QCOMPARE(VPNProtocolTexts::fromRawValue(raw.toLower()), std::nullopt);
+        const linguaset::Localizer &localizer = linguaset::Localizer::shared();
+        QCOMPARE(VPNProtocolTexts::title(choice), localizer.text(titleKey));
+        QCOMPARE(VPNProtocolTexts::descriptionText(choice), localizer.text(descriptionKey));
+        QVERIFY(!VPNProtocolTexts::title(choice).isEmpty());
+        QCOMPARE(vpnProtocolFromXpc(xpcProtocolValue(choice)), choice);
+        QCOMPARE(VPNProtocolTexts::allProtocols(),
+                 (QList<VPNProtocols>{VPNProtocols::automatic, VPNProtocols::wireguard, VPNProtocols::openVPN}));
+    }
+
+    void protocolInUse_data()
+    {
+        QTest::addColumn<int>("daemonNumber");
+        QTest::addColumn<QString>("settingsName");
+        QTest::addColumn<VPNProtocols>("expected");
+        QTest::newRow("daemon OpenVPN wins over settings") << 2 << u"wireguard"_s << VPNProtocols::openVPN;
+        QTest::newRow("daemon WireGuard") << 6 << u"openvpn"_s << VPNProtocols::wireguard;
+        QTest::newRow("automatic, settings WireGuard") << 1 << u"WireGuard"_s << VPNProtocols::wireguard;
+        QTest::newRow("automatic, settings OpenVPN") << 1 << u"OPENVPN"_s << VPNProtocols::openVPN;
+        QTest::newRow("automatic, no name") << 1 << QString() << VPNProtocols::automatic;
+        QTest::newRow("unknown number, other name") << 3 << u"ipsec"_s << VPNProtocols::automatic;
+    }
+    void protocolInUse()
+    {
+        QFETCH(int, daemonNumber);
+        QFETCH(QString, settingsName);
+        QTEST(currentVPNProtocol(xqVPNProtocolFromRaw(daemonNumber), settingsName), "expected");
     }
 
     void passThroughs()

@@ -71,6 +71,9 @@ oqutilities::ProcessInfo processFrom(const QString &text)
     info.pid = parts.at(0).toInt();
     info.uid = parts.at(1).toLongLong();
     info.executable = parts.at(2);
+    info.arguments = QStringList{info.executable};
+    if (parts.size() > 4)
+        info.arguments += parts.at(4).split(u' ', Qt::SkipEmptyParts);
     if (parts.at(3) != u"-")
         info.startTime = QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC).addSecs(parts.at(3).toInt());
     return info;
@@ -126,6 +129,13 @@ private Q_SLOTS:
             << QStringList{u"70:0:/usr/local/x/libexec/viviredavar-helper:-100"_s} << u"0"_s << true;
         QTest::newRow("helper started later still counts")
             << QStringList{u"70:0:/x/libexec/viviredavar-helper:5"_s} << u"0"_s << true;
+        // A process that runs a command is no tray instance ("pid:uid:exe:start:arguments").
+        QTest::newRow("older command line (delay 15)")
+            << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << u"0"_s << false;
+        QTest::newRow("older tray with launch options")
+            << QStringList{u"50:1000:"_s + self + u":-10:-USE_STAGING_ENV"_s} << u"0"_s << true;
+        QTest::newRow("older command line and older tray")
+            << QStringList{u"50:1000:"_s + self + u":-10:status"_s, u"60:1000:"_s + self + u":-5"_s} << u"0"_s << true;
         QTest::newRow("unrelated processes") << QStringList{u"1:0:/sbin/init:-999"_s, u"60:1000:/usr/bin/vim:-5"_s}
                                              << u"0"_s << false;
     }
@@ -150,6 +160,38 @@ private Q_SLOTS:
                 return u"com.orvelQuadeVyse.app"_s;
             return u"com.someone.else"_s;
         };
+        env.isCommandLineProcess = [](const QStringList &arguments) {
+            return arguments.size() > 1 && !arguments.at(1).startsWith(u'-');
+        };
+        QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
+    }
+
+    // A process that runs a command counts no other process of the application, the older tray
+    // included; a running helper executable still conflicts.
+    void conflictingInstancesForACommand_data()
+    {
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<bool>("conflict");
+        const QString self = u"/opt/app/viviredavar"_s;
+        QTest::newRow("older tray") << QStringList{u"50:1000:"_s + self + u":-10"_s} << false;
+        QTest::newRow("older command line") << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << false;
+        QTest::newRow("helper executable") << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << true;
+    }
+    void conflictingInstancesForACommand()
+    {
+        QFETCH(QStringList, others);
+        auto table = std::make_shared<FakeProcessTable>();
+        table->table << processFrom(u"100:1000:/opt/app/viviredavar:0:status"_s);
+        for (const QString &other : std::as_const(others))
+            table->table << processFrom(other);
+        ConflictingAppsEnvironment env;
+        env.processTable = table;
+        env.ownPid = 100;
+        env.ownUid = 1000;
+        env.ownExecutable = u"/opt/app/viviredavar"_s;
+        env.bundleId = u"com.orvelQuadeVyse.app"_s;
+        env.helpers = QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
+        env.countsOtherInstances = false;
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
     }
 

@@ -27,20 +27,35 @@ SimProcess::SimProcess(bool control, const std::function<void(QJsonObject &)> &t
         return;
     out.close();
 
-    QStringList args{QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath};
+    m_args = QStringList{QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath};
     if (control)
-        args << QStringLiteral("--control");
+        m_args << QStringLiteral("--control");
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(KESTROVAD_SIM_BINARY), args);
+    m_started = launch();
+}
+
+bool SimProcess::launch()
+{
+    m_process.start(QStringLiteral(KESTROVAD_SIM_BINARY), m_args);
     if (!m_process.waitForStarted(5000))
-        return;
-    m_started = QTest::qWaitFor([this] {
+        return false;
+    return QTest::qWaitFor([this] {
         if (m_process.state() != QProcess::Running)
             return true;
         QLocalSocket probe;
         probe.connectToServer(socketPath());
         return probe.waitForConnected(50);
     }, 10000) && m_process.state() == QProcess::Running;
+}
+
+bool SimProcess::restart()
+{
+    log();
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    log();
+    m_started = launch();
+    return m_started;
 }
 
 SimProcess::~SimProcess()

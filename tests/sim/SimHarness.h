@@ -26,9 +26,15 @@ public:
     QString socketPath() const { return m_dir.filePath(QStringLiteral("kestrovad.sock")); }
     QString dirPath() const { return m_dir.path(); }
     QByteArray log();
+    // Kills the daemon (no clean-up) and starts it again on the same socket and scenario: a
+    // daemon restart, which comes back with the scenario's state. True once it listens again.
+    bool restart();
 
 private:
+    bool launch();
+
     QTemporaryDir m_dir;
+    QStringList m_args;
     QProcess m_process;
     QByteArray m_log;
     bool m_started = false;

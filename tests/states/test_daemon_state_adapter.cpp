@@ -67,6 +67,7 @@ void invoke(DaemonStateAdapter &adapter, const QString &call)
     else if (name == u"onSDPDropped") adapter.onSDPDropped();
     else if (name == u"onSDPClosed") adapter.onSDPClosed();
     else if (name == u"onDaemonStateChanged") adapter.onDaemonStateChanged();
+    else if (name == u"onDaemonReconnected") adapter.onDaemonReconnected();
     else if (name == u"onRefreshTokenExpirationReceived")
         adapter.onRefreshTokenExpirationReceived(argument.isEmpty() ? std::nullopt
                                                                     : std::optional(QDateTime::fromString(argument, Qt::ISODate)));
@@ -305,6 +306,32 @@ private Q_SLOTS:
             << QStringList{forwarded, u"state:authenticationFailed(daemon error 12)"_qs} << QString();
         QTest::newRow("daemon state: logging out stays") << u"onDaemonStateChanged"_qs << AuthState::loggingOut() << true << 1
             << AuthState::loggingOut() << QStringList{forwarded, u"state:loggingOut"_qs} << QString();
+
+        // A reconnect's snapshot: signed in promotes as a change would; signed out ends a session.
+        const QString signedOutLine = u"Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"_qs;
+        const QString logout = u"coordinator.notifyLogoutFinished"_qs;
+        QTest::newRow("reconnect: daemon signed out, app signed in")
+            << u"onDaemonReconnected"_qs << authed << false << 1 << unauth
+            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+        QTest::newRow("reconnect: daemon signed out, app signing in")
+            << u"onDaemonReconnected"_qs << AuthState::authenticating() << false << 1 << unauth
+            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+        QTest::newRow("reconnect: daemon signed out, app signing out")
+            << u"onDaemonReconnected"_qs << AuthState::loggingOut() << false << 1 << unauth
+            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+        QTest::newRow("reconnect: daemon signed out, app signed out")
+            << u"onDaemonReconnected"_qs << unauth << false << 1 << unauth
+            << QStringList{forwarded, u"state:unauthenticated"_qs} << u"!"_qs + signedOutLine;
+        QTest::newRow("reconnect: daemon signed out, session expired stays")
+            << u"onDaemonReconnected"_qs << expired << false << 1 << expired
+            << QStringList{forwarded, u"state:sessionExpired(sessionExpired)"_qs} << u"!"_qs + signedOutLine;
+        QTest::newRow("reconnect: daemon signed in, app signed out")
+            << u"onDaemonReconnected"_qs << unauth << true << 1 << authed
+            << QStringList{forwarded, u"state:authenticated"_qs}
+            << u"onDaemonStateChanged: daemon is logged in, syncing auth state to .authenticated"_qs;
+        QTest::newRow("reconnect: daemon signed in, app signed in")
+            << u"onDaemonReconnected"_qs << authed << true << 1 << authed
+            << QStringList{forwarded, u"state:authenticated"_qs} << u"Daemon link re-established, isLoggedIn: true"_qs;
     }
 
     void callbacks()

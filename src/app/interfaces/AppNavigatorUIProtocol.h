@@ -23,6 +23,9 @@ public:
     // The statistics page and the settings tabs hear of connection-state changes.
     virtual void statisticsConnectionStatusDidChange() = 0;
     virtual void settingsVpnStatusChanged() = 0;
+    // The application became active or stopped being active: the home screen hears of it.
+    virtual void applicationWillBecomeActive() {}
+    virtual void applicationDidResignActive() {}
     // What the navigation observer drives; null when the router has no windows.
     virtual AppNavigatorStateRoutes *stateRoutes() = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/routing/StartupNavigatorAdapter.h"
 
 #include "services/appnavigatorui/AppNavigatorUIProtocol.h"
+#include "services/appnavigatorui/placeholders/MainWindowControllers.h"
 
 StartupNavigatorAdapter::StartupNavigatorAdapter(appnav::AppNavigatorUIProtocol &navigator)
     : m_navigator(navigator)
@@ -66,4 +67,16 @@ StatisticsPostureResetting *StartupNavigatorAdapter::statisticsSubController()
 void StartupNavigatorAdapter::navigateToMainWindowIfNeeded()
 {
     m_navigator.navigateToMainWindowIfNeeded();
+}
+
+void StartupNavigatorAdapter::applicationWillBecomeActive()
+{
+    if (appnav::MainSubController *home = m_navigator.mainSubController())
+        home->applicationWillBecomeActive();
+}
+
+void StartupNavigatorAdapter::applicationDidResignActive()
+{
+    if (appnav::MainSubController *home = m_navigator.mainSubController())
+        home->applicationDidResignActive();
 }

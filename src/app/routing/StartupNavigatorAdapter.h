@@ -22,6 +22,8 @@ public:
     void openLastClosedWindow(bool hasVisibleWindows) override;
     void statisticsConnectionStatusDidChange() override;
     void settingsVpnStatusChanged() override;
+    void applicationWillBecomeActive() override;
+    void applicationDidResignActive() override;
     AppNavigatorStateRoutes *stateRoutes() override { return this; }
 
     void resetSSOReLogin() override;

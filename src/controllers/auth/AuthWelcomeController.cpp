@@ -232,6 +232,14 @@ void AuthWelcomeController::showAppManagementRecoveryError()
     m_errorView->setVisible(true);
 }
 
+void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
+{
+    m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("The browser could not be opened"),
+                           QStringLiteral("Open this address in a browser to sign in:\n")
+                               + address.toString(QUrl::FullyEncoded));
+    m_errorView->setVisible(true);
+}
+
 void AuthWelcomeController::updateStatedUI(bool stopAnimation)
 {
     if (!isOnMainThread()) {

@@ -55,6 +55,8 @@ public:
 
     void updateStatedUI(bool stopAnimation);
     void showAppManagementRecoveryError();
+    // The browser could not be opened for the sign-in: the address to open by hand.
+    void showBrowserOpenFailed(const QUrl &address);
     bool isShowingAppManagementRecovery() const { return m_isShowingAppManagementRecovery; }
     void updateLocale() override;
     // The error banner's height follows its content; other views are ignored.

@@ -13,6 +13,7 @@
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/GUIAppStateManager.h"
+#include "states/LoginErrorCodes.h"
 #include "states/ThreadCallStack.h"
 #include "states/interfaces/UserNotificationPosting.h"
 
@@ -318,7 +319,8 @@ void AuthServiceUI::onLoginError(const ZQError &error)
     if (error.displayTitle && error.displayMessage)
         texts = TextPair{*error.displayTitle, *error.displayMessage};
     const auto state = AuthentificationEntityState::dpcCheckFailed(texts.title, texts.message);
-    if (error.code == 44 || channelError) {
+    // A login the posture check refused (46) asks the login-screen question; 44 is single sign-on.
+    if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::loginPostureCheckFailed) || channelError) {
         if (loginScreenQuestion()) {
             log().info(QStringLiteral("AuthServiceUI: DPC check was failed."));
             showLater(1000ms, state, false);

@@ -1,5 +1,6 @@
 #include "services/authserviceui/AuthServiceUIDaemon.h"
 
+#include "models/applicationmodel/VPNProtocols.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 
 bool KestrovaAuthServiceUIDaemon::shouldLaunchFastLogin() const { return KestrovaXPC::shouldLaunchFastLogin(); }
@@ -9,7 +10,10 @@ bool KestrovaAuthServiceUIDaemon::shouldStartTenantAwarenessOnLaunch() const
     return KestrovaXPC::shouldStartTenantAwarenessOnLaunch();
 }
 SIAFeatureData KestrovaAuthServiceUIDaemon::siaFeatureData() const { return KestrovaXPC::siaFeatureData(); }
-int KestrovaAuthServiceUIDaemon::vpnProtocolAnalyticsValue() const { return int(KestrovaXPC::currentVPNProtocol()); }
+int KestrovaAuthServiceUIDaemon::vpnProtocolAnalyticsValue() const
+{
+    return analyticsValue(currentVPNProtocol());
+}
 void KestrovaAuthServiceUIDaemon::logout() { KestrovaXPC::logout(); }
 void KestrovaAuthServiceUIDaemon::stopTenantAwareness() { KestrovaXPC::stopTenantAwareness(); }
 void KestrovaAuthServiceUIDaemon::installSiaCertificate() { KestrovaXPC::installSiaCertificate(); }

@@ -13,7 +13,7 @@ public:
     virtual bool softLogoutPerformed() const = 0;
     virtual bool shouldStartTenantAwarenessOnLaunch() const = 0;
     virtual SIAFeatureData siaFeatureData() const = 0;
-    // Analytics value of the protocol in use.
+    // Analytics value of the protocol in use (Automatic 0, OpenVPN 3, WireGuard 2).
     virtual int vpnProtocolAnalyticsValue() const = 0;
     // May be called from any thread.
     virtual void logout() = 0;

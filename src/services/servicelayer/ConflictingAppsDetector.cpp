@@ -38,6 +38,8 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
     , m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID())
     , m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs()))
     , m_applicationIDOf(environment.applicationIDOf)
+    , m_isCommandLineProcess(environment.isCommandLineProcess)
+    , m_countsOtherInstances(environment.countsOtherInstances)
 {
     if (!m_applicationIDOf) {
         m_applicationIDOf = [](const QString &executable) {
@@ -50,16 +52,21 @@ bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::Pro
 {
     if (process.pid == m_ownPid)
         return true;
+    if (!m_countsOtherInstances)
+        return false;
     // Only the user's own session counts, as on a desktop where each user runs their own copy.
     if (process.uid != m_ownUid || process.executable.isEmpty())
         return false;
-    if (process.executable == m_ownExecutable)
-        return true;
-    if (!m_bundleId || m_bundleId->isEmpty())
-        return false;
-    if (QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
-        return false;
-    return m_applicationIDOf(process.executable) == m_bundleId;
+    bool sameApplication = process.executable == m_ownExecutable;
+    if (!sameApplication) {
+        if (!m_bundleId || m_bundleId->isEmpty())
+            return false;
+        if (QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
+            return false;
+        sameApplication = m_applicationIDOf(process.executable) == m_bundleId;
+    }
+    // A command runs beside the tray (exit, delay, status): it is no second tray.
+    return sameApplication && !(m_isCommandLineProcess && m_isCommandLineProcess(process.arguments));
 }
 
 bool ConflictingAppsDetector::isConflictingAppsFound() const

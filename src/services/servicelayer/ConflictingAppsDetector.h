@@ -22,11 +22,18 @@ struct ConflictingAppsEnvironment
     std::optional<QList<HelperExecutable>> helpers;    // the install manifest's
     // The application id of the installation that holds an executable; default: its manifest.
     std::function<std::optional<QString>(const QString &executable)> applicationIDOf;
+    // Whether a process of the application runs a command (its arguments, program first): a
+    // command line never conflicts. None: every process of the application counts.
+    std::function<bool(const QStringList &arguments)> isCommandLineProcess;
+    // False when this process runs a command: the application's other processes (the running
+    // tray among them) never count, only the helper executables.
+    bool countsOtherInstances = true;
 };
 
 // Decides whether this process must yield to an instance of the application that was already
 // running (same user), or to a running helper executable of the installation. Of two instances
-// the one started later yields; a tie in start time goes to the smaller process id.
+// the one started later yields; a tie in start time goes to the smaller process id. Only tray
+// instances count: a process that runs a command is never a conflicting instance.
 class ConflictingAppsDetector
 {
 public:
@@ -46,4 +53,6 @@ private:
     std::optional<QString> m_bundleId;
     QList<HelperExecutable> m_helpers;
     std::function<std::optional<QString>(const QString &)> m_applicationIDOf;
+    std::function<bool(const QStringList &)> m_isCommandLineProcess;
+    bool m_countsOtherInstances = true;
 };

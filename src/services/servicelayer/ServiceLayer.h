@@ -88,6 +88,11 @@ public:
     void setAppRouter(ServiceLayerRouting *router) { m_appRouter.store(router); }
 
     bool hasConflictingApps() const { return isConflictingAppsFound(); }
+    // Tells a process that runs a command from a tray instance (start-up wiring; main thread).
+    void setCommandLineProcessClassifier(std::function<bool(const QStringList &arguments)> classifier)
+    {
+        m_conflictCheck.isCommandLineProcess = std::move(classifier);
+    }
 
     // --- operations --------------------------------------------------------------------------
     // Once, after the daemon connection is up.

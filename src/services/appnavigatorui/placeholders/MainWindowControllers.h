@@ -45,6 +45,9 @@ class MainSubController : public ContentController
 public:
     QString description() const override { return QStringLiteral("MainSubController"); }
     virtual void windowShown() {}
+    // The application became active, or stopped being active.
+    virtual void applicationWillBecomeActive() {}
+    virtual void applicationDidResignActive() {}
     virtual void connectTap(const QVariant &sender) { Q_UNUSED(sender); }
     virtual void performIntentionalDisconnect() {}
     virtual void updateNetwork(const ZQNetworkItem &network) { Q_UNUSED(network); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,6 +50,18 @@ public:
     virtual void routeToOnBoardingController() { m_screen = Screen::onBoarding; }
     virtual void setLoggedOutControllerMode(bool tenantAwarenessState) { m_tenantAwareness = tenantAwarenessState; }
     virtual void showAppManagementRecovery() { m_showsRecovery = true; }
+    // The error banners above the window's content, newest last.
+    virtual void showError(const QString &title, const QString &description, bool animated)
+    {
+        Q_UNUSED(animated);
+        m_errors.append({title, description});
+    }
+    virtual void clearAllErrors(bool animated)
+    {
+        Q_UNUSED(animated);
+        m_errors.clear();
+    }
+    QList<QPair<QString, QString>> errors() const { return m_errors; }
 
     Screen screen() const { return m_screen; }
     bool tenantAwarenessMode() const { return m_tenantAwareness; }
@@ -65,6 +79,7 @@ private:
     Screen m_screen = Screen::loggedOut;
     bool m_tenantAwareness = false;
     bool m_showsRecovery = false;
+    QList<QPair<QString, QString>> m_errors;
 };
 
 } // namespace appnav

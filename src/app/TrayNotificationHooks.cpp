@@ -1,0 +1,132 @@
+#include "app/TrayNotificationHooks.h"
+
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+#include "services/appnavigatorui/AppNavigatorUI.h"
+#include "services/appnavigatorui/placeholders/FullUIBaseWindowController.h"
+#include "services/appnavigatorui/placeholders/QuickAccessControllers.h"
+#include "services/servicelayer/ServiceLayer.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+} // namespace
+
+TrayNotificationHooks::TrayNotificationHooks(Environment environment) : m_env(std::move(environment))
+{
+    if (!m_env.notificationsEnabled) {
+        m_env.notificationsEnabled = [] {
+            const std::shared_ptr<ZQSettings> settings = KestrovaXPC::unappliedSettings();
+            return !settings || settings->showNotifications.value;
+        };
+    }
+    if (!m_env.renewSession)
+        m_env.renewSession = [] { KestrovaXPC::renewSession(); };
+    if (!m_env.internetQualityIgnored)
+        m_env.internetQualityIgnored = [] { KestrovaXPC::handleInternetQualityNotificationIgnored(); };
+    if (!m_env.internetQualityDismissed)
+        m_env.internetQualityDismissed = [] { KestrovaXPC::handleInternetQualityNotificationDismissed(); };
+}
+
+appnav::AppNavigatorUI *TrayNotificationHooks::navigator() const
+{
+    return m_env.navigator ? m_env.navigator() : nullptr;
+}
+
+bool TrayNotificationHooks::hasNavigator() const
+{
+    return navigator() != nullptr;
+}
+
+bool TrayNotificationHooks::isQAUIWindowShown() const
+{
+    return appnav::QAUIMenuWindowController::isQAUIWindowShown;
+}
+
+bool TrayNotificationHooks::isFullUIWindowShown() const
+{
+    return appnav::FullUIBaseWindowController::isFullUIWindowShown;
+}
+
+bool TrayNotificationHooks::isApplicationFrontmost() const
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void TrayNotificationHooks::showError(const QString &title, const QString &description, std::optional<bool> animated)
+{
+    if (auto *nav = navigator()) {
+        log().info(QStringLiteral("QAUI: error banner '") + title + QStringLiteral("'"));
+        nav->generalQAUIWindowViewController()->showError(title, description,
+                                                          animated.value_or(isQAUIWindowShown()));
+    }
+}
+
+void TrayNotificationHooks::clearAllErrors(std::optional<bool> animated)
+{
+    if (auto *nav = navigator())
+        nav->generalQAUIWindowViewController()->clearAllErrors(animated.value_or(isQAUIWindowShown()));
+}
+
+void TrayNotificationHooks::showGeneralWindow()
+{
+    if (auto *nav = navigator())
+        nav->generalWindowController()->showWindow();
+}
+
+void TrayNotificationHooks::handleCheckUpdates()
+{
+    // The General settings tab has no manual check of its own yet: the service layer's check.
+    ServiceLayer::shared().checkForNewVersion();
+}
+
+void TrayNotificationHooks::openAuthWindow(bool shouldTriggerSSO)
+{
+    if (auto *nav = navigator())
+        nav->openAuthWindow(shouldTriggerSSO);
+}
+
+void TrayNotificationHooks::moveApplicationWindowToForeground()
+{
+    if (auto *nav = navigator())
+        nav->moveApplicationWindowToForeground();
+}
+
+void TrayNotificationHooks::openUrl(const QUrl &url)
+{
+    if (m_env.openUrl)
+        m_env.openUrl(url);
+}
+
+bool TrayNotificationHooks::areNotificationsEnabled() const
+{
+    return m_env.notificationsEnabled();
+}
+
+void TrayNotificationHooks::login()
+{
+    if (m_env.startBrowserSignIn)
+        m_env.startBrowserSignIn();
+}
+
+void TrayNotificationHooks::renewSession()
+{
+    log().info(QStringLiteral("QAUINotifier: renewing the session"));
+    m_env.renewSession();
+}
+
+void TrayNotificationHooks::handleInternetQualityNotificationIgnored()
+{
+    m_env.internetQualityIgnored();
+}
+
+void TrayNotificationHooks::handleInternetQualityNotificationDismissed()
+{
+    m_env.internetQualityDismissed();
+}

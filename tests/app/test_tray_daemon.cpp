@@ -1,0 +1,313 @@
+#include "SimHarness.h"
+#include "TrayRun.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+} // namespace
+
+// The tests' own notification server on the private session bus: records Notify, and sends
+// ActionInvoked when the test presses a button.
+class RecordingNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call
+    {
+        uint id;
+        QString summary;
+        QStringList actions;
+        QString category;
+    };
+
+    explicit RecordingNotificationServer(const QDBusConnection &connection) : m_connection(connection) {}
+
+    QList<Call> calls;
+
+    void invoke(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        m_connection.send(signal);
+    }
+    // The newest notification of the category ("x-orvelquadevyse.<raw value in lower case>").
+    std::optional<Call> latest(const QString &category) const
+    {
+        for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
+            if (it->category == category)
+                return *it;
+        }
+        return std::nullopt;
+    }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        const uint id = replacesId != 0 ? replacesId : uint(100 + calls.size());
+        calls.append({id, summary, actions, hints.value(QStringLiteral("category")).toString()});
+        return id;
+    }
+    void CloseNotification(uint) {}
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("recording-server");
+    }
+
+private:
+    QDBusConnection m_connection;
+};
+
+// The tray application against the stand-in daemon: notification actions, a daemon restart, and
+// the conflicting-instance check beside the command line.
+class TestTrayDaemon : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Waits; on failure the tray's and the daemon's logs go to the test log.
+    static bool waitFor(TrayRun &run, SimProcess &sim, const std::function<bool()> &condition, const char *what)
+    {
+        if (QTest::qWaitFor(condition, kLimitMs))
+            return true;
+        qWarning().noquote() << "--- tray ---\n" << run.output() << "\n--- daemon ---\n" << QString::fromUtf8(sim.log());
+        QTest::qFail(what, __FILE__, __LINE__);
+        return false;
+    }
+    // The tray's connection as the daemon lists it; empty while there is none.
+    static QJsonObject trayClient(RawClient &control)
+    {
+        const QJsonArray clients = control.call(QStringLiteral("control.clients"))
+                                       .value(QLatin1String("result"))
+                                       .toObject()
+                                       .value(QLatin1String("clients"))
+                                       .toArray();
+        for (const QJsonValue &client : clients) {
+            if (client.toObject().value(QLatin1String("agentType")).toInt() == 0)
+                return client.toObject();
+        }
+        return {};
+    }
+    static bool hasEndpoint(const QJsonObject &client)
+    {
+        return !client.value(QLatin1String("guiServicesEndpoint")).toString().isEmpty();
+    }
+    static void event(RawClient &control, const QString &delegate, const QString &callback,
+                      const QJsonObject &params = {}, const QJsonObject &changes = {})
+    {
+        QJsonObject request{{QStringLiteral("delegate"), delegate},
+                            {QStringLiteral("callback"), callback},
+                            {QStringLiteral("params"), params}};
+        if (!changes.isEmpty())
+            request.insert(QStringLiteral("changes"), changes);
+        control.call(QStringLiteral("control.event"), request);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus (run under dbus-run-session)");
+    }
+
+    // Every action of a notification reaches the daemon or the windows in the running application.
+    void notificationActions()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-notify-server"));
+        if (bus.interface()->isServiceRegistered(kService).value())
+            QSKIP("a notification server already runs on this bus; the test needs a private one");
+        RecordingNotificationServer server(bus);
+        QVERIFY(bus.registerObject(kPath, &server, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(kService));
+
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+        TrayRun run(env, sim.socketPath(), false);
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                     "the tray did not register its endpoint"))
+            return;
+
+        const auto press = [&](const QString &category, const QString &key, const std::function<bool()> &effect,
+                               const char *what) {
+            if (!waitFor(run, sim, [&] { return server.latest(category).has_value(); }, what))
+                return false;
+            const auto call = *server.latest(category);
+            if (key != QLatin1String("default") && !call.actions.contains(key)) {
+                qWarning() << call.actions;
+                QTest::qFail("the notification has no such button", __FILE__, __LINE__);
+                return false;
+            }
+            server.invoke(call.id, key);
+            return waitFor(run, sim, effect, what);
+        };
+
+        // Signed in: the main window opens and stays in front.
+        event(control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
+              {{QStringLiteral("isLoggedIn"), true}});
+        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
+                     "signed in"))
+            return;
+
+        // "Renew" of the session-expiring notice renews the session.
+        event(control, QStringLiteral("login"), QStringLiteral("onSessionExpiryNotice"),
+              {{QStringLiteral("thresholdLeadSeconds"), 300},
+               {QStringLiteral("sessionEnd"), QStringLiteral("2030-05-01T12:00:00.000Z")}});
+        if (!press(QStringLiteral("x-orvelquadevyse.session_expiring"), QStringLiteral("SESSION_EXPIRING"),
+                   [&] { return control.requests(QStringLiteral("renewSession")).size() == 1; }, "Renew"))
+            return;
+
+        // The main window is in front: a notice shown as a badge only is not presented.
+        event(control, QStringLiteral("remoteUI"), QStringLiteral("onUnstableNetworkDetected"));
+        if (!waitFor(run, sim, [&] {
+                return run.output().contains(QStringLiteral("notification not presented while the application is frontmost"));
+            }, "the frontmost rule"))
+            return;
+        QVERIFY(!server.latest(QStringLiteral("x-orvelquadevyse.internet_quality")));
+
+        // A refused sign-in shows the error banner of the quick-access window.
+        event(control, QStringLiteral("login"), QStringLiteral("onLoginError"),
+              {{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), 2}}}});
+        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("QAUI: error banner '")); },
+                     "the error banner"))
+            return;
+
+        // A click on the session-expired notice opens the sign-in window.
+        event(control, QStringLiteral("login"), QStringLiteral("onSessionTimeout"), {{QStringLiteral("reason"), 1}},
+              {{QStringLiteral("isLoggedIn"), false}});
+        const qsizetype opened = run.output().count(QStringLiteral("AppNavigatorUI: Open Auth window"));
+        if (!press(QStringLiteral("x-orvelquadevyse.session_expired"), QStringLiteral("default"),
+                   [&] { return run.output().count(QStringLiteral("AppNavigatorUI: Open Auth window")) > opened; },
+                   "the session-expired click"))
+            return;
+        QVERIFY(bus.unregisterService(kService));
+    }
+
+    // The daemon restarts signed out: the tray follows it and registers itself again.
+    void daemonRestart()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        auto control = std::make_unique<RawClient>(sim.socketPath());
+        QVERIFY(!control->hello(1).isEmpty());
+        TrayRun run(env, sim.socketPath(), false);
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
+                     "the tray did not register its endpoint"))
+            return;
+        event(*control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
+              {{QStringLiteral("isLoggedIn"), true}});
+        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
+                     "signed in"))
+            return;
+
+        control.reset();
+        QVERIFY2(sim.restart(), sim.log().constData());
+        control = std::make_unique<RawClient>(sim.socketPath());
+        QVERIFY(!control->hello(1).isEmpty());
+        if (!waitFor(run, sim, [&] {
+                return run.output().contains(
+                    QStringLiteral("Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
+            }, "the application stayed signed in"))
+            return;
+        // What start-up told the daemon is told the new one.
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
+                     "the endpoint was not registered again"))
+            return;
+        QCOMPARE(control->requests(QStringLiteral("setupAppPath")).size(), 1);
+        QCOMPARE(control->requests(QStringLiteral("setupLocale")).size(), 1);
+        const QJsonObject opened = control->call(QStringLiteral("control.openURL"),
+                                                 {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
+                                                  {QStringLiteral("clientId"), trayClient(*control).value(QLatin1String("clientId"))}})
+                                       .value(QLatin1String("result"))
+                                       .toObject();
+        QVERIFY2(opened.value(QLatin1String("opened")).toBool(), QJsonDocument(opened).toJson().constData());
+        QVERIFY(waitFor(run, sim, [&] { return run.openedPages().contains(QStringLiteral("https://example.com/sign-in")); },
+                        "the page did not open"));
+    }
+
+    // A failing browser is reported to the daemon, never as opened.
+    void browserFailureIsReported()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("BROWSER"), QStringLiteral("/bin/false"));
+        TrayRun run(env, sim.socketPath(), false, extra);
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                     "the tray did not register its endpoint"))
+            return;
+        const QJsonObject result = control.call(QStringLiteral("control.openURL"),
+                                                {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
+                                                 {QStringLiteral("clientId"), trayClient(control).value(QLatin1String("clientId"))}})
+                                       .value(QLatin1String("result"))
+                                       .toObject();
+        QVERIFY2(!result.value(QLatin1String("opened")).toBool(), QJsonDocument(result).toJson().constData());
+        QVERIFY(waitFor(run, sim, [&] {
+            return run.output().contains(QStringLiteral("the browser could not be opened for the sign-in page"));
+        }, "the sign-in window was not told"));
+    }
+
+    // A running command is no conflicting instance for the tray, nor the tray for a command.
+    void commandsBesideTheTray()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+
+        // The tray starts while `delay 15` runs.
+        QProcess delay;
+        QProcessEnvironment delayEnvironment = QProcessEnvironment::systemEnvironment();
+        delayEnvironment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        delay.setProcessEnvironment(delayEnvironment);
+        delay.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("delay"), QStringLiteral("15")});
+        QVERIFY(delay.waitForStarted(5000));
+        TrayRun run(env, sim.socketPath(), false);
+        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                     "the tray did not come up beside a command"))
+            return;
+        QVERIFY(!run.output().contains(QStringLiteral("Found conflicting app running")));
+        QCOMPARE(run.tray().state(), QProcess::Running);
+        delay.kill();
+        delay.waitForFinished(5000);
+
+        // A command runs while the tray is up.
+        QByteArray output;
+        const int status = run.runBeside({QStringLiteral("status")}, &output);
+        QVERIFY2(status >= 0, output.constData());
+        QVERIFY2(output.contains("Check conflicting apps"), output.constData());
+        QVERIFY2(!output.contains("Found conflicting app running"), output.constData());
+        QVERIFY2(output.contains("Starting CLI with command"), output.constData());
+        QCOMPARE(run.tray().state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTrayDaemon)
+#include "test_tray_daemon.moc"
