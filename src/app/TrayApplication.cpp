@@ -22,6 +22,7 @@
 #include "services/notifications/QAUINotifier.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
+#include "view/components/assets/ApplicationIcon.h"
 
 #include <QEvent>
 #include <QUrl>
@@ -56,6 +57,7 @@ int runTrayApplication(int argc, char **argv)
     app.setApplicationName(GlobalConstants::appBundleID());
     app.setApplicationDisplayName(GlobalConstants::appProductName());
     app.setDesktopFileName(GlobalConstants::appBundleID());
+    QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 
     const QString logs = oqutilities::Directories::logsDirectory();
     if (!logs.isEmpty())
