@@ -4,6 +4,8 @@
 #include "controllers/auth/AuthErrorView.h"
 #include "controllers/auth/AuthWelcomeController.h"
 #include "platform/localization/Localizer.h"
+#include "shared/GlobalConstants.h"
+#include "view/components/assets/ApplicationIcon.h"
 #include "view/components/buttons/NSButtonWithHandCursor.h"
 #include "view/components/loaders/ZQAnimationView.h"
 #include "view/components/style/FontConstants.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -269,6 +272,31 @@ private Q_SLOTS:
         QCOMPARE(painted(), NSColor::accentBlue());
         QVERIFY(!button->image().isNull());
         QVERIFY(button->isImageTrailing());
+    }
+
+    void applicationIconIsOurs()
+    {
+        // Named after the application id, so the desktop entry and notifications find it.
+        QCOMPARE(ApplicationIcon::themeName(), GlobalConstants::appBundleID());
+        const NSImage image = ApplicationIcon::image();
+        QVERIFY(!image.isNull());
+        QVERIFY(!ApplicationIcon::icon().isNull());
+        const QImage picture = image.toImage(QSize(64, 64));
+        QCOMPARE(picture.pixelColor(1, 1).alpha(), 0);       // rounded tile
+        QCOMPARE(picture.pixelColor(16, 24), QColor(Qt::white)); // the shield's outline
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+            QImage sheet(272, 136, QImage::Format_ARGB32_Premultiplied);
+            sheet.fill(QColor(0xEF, 0xEF, 0xEF));
+            QPainter painter(&sheet);
+            painter.fillRect(136, 0, 136, 136, QColor(0x2A, 0x2A, 0x2A));
+            image.draw(&painter, QRectF(4, 4, 128, 128));
+            image.draw(&painter, QRectF(140, 4, 64, 64));
+            image.draw(&painter, QRectF(210, 4, 32, 32));
+            image.draw(&painter, QRectF(250, 4, 16, 16));
+            painter.end();
+            QDir().mkpath(dir);
+            sheet.save(QDir(dir).filePath(u"application-icon.png"_qs));
+        }
     }
 
     void textsUseInter()

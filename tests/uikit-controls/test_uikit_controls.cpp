@@ -15,6 +15,7 @@
 
 #include <QMutex>
 #include <QThreadPool>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QtTest>
 
@@ -122,6 +123,11 @@ private Q_SLOTS:
         container.show();
         QVERIFY(QTest::qWaitForWindowExposed(&container));
         control->setOn(true, false);
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            container.grab().save(QDir(dir).filePath(
+                u"switch-"_qs + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-') + u".png"_qs));
+        }
         const QRect pill = control->backgroundView()->geometry();
         // A pill twice as wide as high, round at both ends, inside the control.
         QCOMPARE(pill.width(), 2 * pill.height());

@@ -5,6 +5,7 @@
 #include "view/components/assets/Storyboard.h"
 #include "view/components/assets/StoryboardRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QSet>
@@ -229,6 +230,18 @@ void TestUikitAssets::tintedVectorImageKeepsItsShape()
     }
     QCOMPARE(canvas.pixelColor(4, 24).alpha(), 0);
     QCOMPARE(canvas.pixelColor(24, 24), QColor(Qt::white));
+    if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+        // On a light and a dark backdrop, for a look at the edges.
+        QImage sheet(112, 56, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(0xEF, 0xEF, 0xEF));
+        QPainter painter(&sheet);
+        painter.fillRect(56, 0, 56, 56, QColor(0x16, 0x1E, 0x2C));
+        cross.tinted(QColor(0x34, 0x74, 0xC5)).draw(&painter, QRectF(4, 4, 48, 48));
+        cross.tinted(Qt::white).draw(&painter, QRectF(60, 4, 48, 48));
+        painter.end();
+        QDir().mkpath(dir);
+        sheet.save(QDir(dir).filePath(u"tinted-cross.png"_qs));
+    }
 }
 
 void TestUikitAssets::storyboardFileNames_data()
