@@ -199,6 +199,7 @@ private Q_SLOTS:
             image.save(QDir(dir).filePath(u"signin-"_qs + name + u".png"_qs));
         }
 
+        QCOMPARE(screen.controller->windowTitle(), u"Orvel Quade Vyse"_qs);
         // The window's own background, not the desktop's.
         QCOMPARE(QColor(image.pixel(4, image.height() / 2)), NSColor::appBackground());
 

@@ -228,6 +228,8 @@ void AuthWelcomeController::viewDidLoad()
 void AuthWelcomeController::showEvent(QShowEvent *event)
 {
     NSViewControllerBase::showEvent(event);
+    // The window carries the product's name, not the name of its screen.
+    window()->setWindowTitle(GlobalConstants::appProductName());
     updateAppVersionField();
     updateStatedUI(false);
 }
