@@ -24,6 +24,7 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
+#include "view/components/assets/ApplicationIcon.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -59,6 +60,7 @@ int runTrayApplication(int argc, char **argv)
     app.setApplicationName(GlobalConstants::appBundleID());
     app.setApplicationDisplayName(GlobalConstants::appProductName());
     app.setDesktopFileName(GlobalConstants::appBundleID());
+    QGuiApplication::setWindowIcon(ApplicationIcon::icon());
 
     const QString logs = oqutilities::Directories::logsDirectory();
     if (!logs.isEmpty())

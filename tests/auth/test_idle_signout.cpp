@@ -25,13 +25,16 @@ struct Fixture
     QList<AnalyticsEvent> events;
     std::shared_ptr<IdleSignoutService> service;
 
-    Fixture()
+    explicit Fixture(IdleSignoutService::CurrentConfigProvider daemonConfig = [] { return std::nullopt; })
     {
         auto logout = std::make_shared<SystemLogoutService>([this]() -> AuthServiceUIProtocol * { return auth.get(); });
-        service = IdleSignoutService::create(idle, logout, [this](const AnalyticsEvent &e) {
-            events << e;
-            journal << QStringLiteral("analytics");
-        });
+        service = IdleSignoutService::create(
+            idle, logout,
+            [this](const AnalyticsEvent &e) {
+                events << e;
+                journal << QStringLiteral("analytics");
+            },
+            std::move(daemonConfig));
     }
 };
 
@@ -81,6 +84,45 @@ private Q_SLOTS:
         const auto config = IdleSignoutConfig::fromMinutes(true, minutes);
         QCOMPARE(config.idleTimeout, seconds);
         QCOMPARE(config.hasUsableTimeout(), usable);
+    }
+
+    void armedWhenStartedSignedIn_data()
+    {
+        QTest::addColumn<std::optional<IdleSignoutConfig>>("daemonHolds");
+        QTest::addColumn<Journal>("journal");
+        QTest::addColumn<bool>("monitoring");
+        QTest::newRow("policy on") << std::optional(IdleSignoutConfig::fromMinutes(true, 15))
+                                   << Journal{u"idle.reconfigure(true,900)"_qs, u"idle.start"_qs} << true;
+        QTest::newRow("policy off") << std::optional(IdleSignoutConfig::fromMinutes(false, 15))
+                                    << Journal{u"idle.reconfigure(false,900)"_qs} << false;
+        QTest::newRow("unusable time") << std::optional(IdleSignoutConfig::fromMinutes(true, 0)) << Journal{} << false;
+        QTest::newRow("no daemon yet") << std::optional<IdleSignoutConfig>() << Journal{} << false;
+    }
+    void armedWhenStartedSignedIn()
+    {
+        // The daemon's settings came with its first state, before anyone listened for updates:
+        // a sign-in found at start arms the policy the daemon already holds.
+        QFETCH(std::optional<IdleSignoutConfig>, daemonHolds);
+        QFETCH(Journal, journal);
+        QFETCH(bool, monitoring);
+        int asked = 0;
+        Fixture f([&] {
+            ++asked;
+            return daemonHolds;
+        });
+        f.service->start();
+        QCOMPARE(f.journal, journal);
+        QCOMPARE(f.idle->monitoring, monitoring);
+        QCOMPARE(asked, 1);
+
+        // Once a policy was delivered, it is the one in force.
+        if (monitoring) {
+            f.service->stop();
+            f.service->handleConfigurationChange(IdleSignoutConfig::fromMinutes(false, 15));
+            f.service->start();
+            QVERIFY(!f.idle->monitoring);
+            QCOMPARE(asked, 1);
+        }
     }
 
     void configurationChanges()

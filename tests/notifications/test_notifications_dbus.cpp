@@ -2,6 +2,7 @@
 
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "services/notifications/QAUINotifier.h"
+#include "shared/GlobalConstants.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -25,6 +26,7 @@ public:
     {
         QString appName;
         uint replacesId;
+        QString appIcon;
         QString summary;
         QString body;
         QStringList actions;
@@ -57,9 +59,8 @@ public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
     {
-        Q_UNUSED(appIcon);
         Q_UNUSED(expireTimeout);
-        calls.append({appName, replacesId, summary, body, actions, hints});
+        calls.append({appName, replacesId, appIcon, summary, body, actions, hints});
         return replacesId != 0 ? replacesId : uint(100 + calls.size());
     }
 
@@ -141,6 +142,8 @@ void TestNotificationsDBus::roundTrip()
         const TestNotificationServer::Call &call = server.calls.first();
         QCOMPARE(call.appName, QStringLiteral("Orvel Quade Vyse"));
         QCOMPARE(call.replacesId, 0u);
+        // The application icon, by its theme name: the application id.
+        QCOMPARE(call.appIcon, GlobalConstants::appBundleID());
         QCOMPARE(call.summary, QStringLiteral("Session <ends>"));
         QCOMPARE(call.body, QStringLiteral("in 5 min &amp; &quot;more&quot;")); // the server reads markup
         QCOMPARE(call.actions, (QStringList{QStringLiteral("default"), QString(), QStringLiteral("SESSION_EXPIRING"),

@@ -15,6 +15,8 @@
 
 #include <QMutex>
 #include <QThreadPool>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -92,6 +94,53 @@ private Q_SLOTS:
         control.setOn(true, false);
         QCOMPARE(control.thumbView()->geometry(), onThumb);
         QCOMPARE(control.backgroundView()->layerStyle().cornerRadius, 10.0);
+    }
+
+    void switchKeepsItsShapeWithMoreRoom_data()
+    {
+        QTest::addColumn<bool>("inLayout");
+        QTest::addColumn<QSize>("room");
+        QTest::newRow("wide row of a layout") << true << QSize(300, 20);
+        QTest::newRow("tall cell of a layout") << true << QSize(60, 90);
+        QTest::newRow("resized wide") << false << QSize(200, 20);
+        QTest::newRow("resized large") << false << QSize(120, 80);
+    }
+    void switchKeepsItsShapeWithMoreRoom()
+    {
+        QFETCH(bool, inLayout);
+        QFETCH(QSize, room);
+        QWidget container;
+        auto *control = new SwitchControl(&container);
+        if (inLayout) {
+            auto *layout = new QHBoxLayout(&container);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(control);
+            container.resize(room);
+        } else {
+            container.resize(room + QSize(20, 20));
+            control->resize(room);
+        }
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        control->setOn(true, false);
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            container.grab().save(QDir(dir).filePath(
+                u"switch-"_qs + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-') + u".png"_qs));
+        }
+        const QRect pill = control->backgroundView()->geometry();
+        // A pill twice as wide as high, round at both ends, inside the control.
+        QCOMPARE(pill.width(), 2 * pill.height());
+        QCOMPARE(control->backgroundView()->layerStyle().cornerRadius, pill.height() / 2.0);
+        QVERIFY(control->rect().contains(pill));
+        const QRect thumb = control->thumbView()->geometry();
+        QCOMPARE(thumb.width(), thumb.height());
+        QCOMPARE(thumb.height(), pill.height() - 4);
+        QCOMPARE(thumb.right(), pill.width() - 3);
+        // Nothing is painted outside the pill; a click on it still flips it.
+        QCOMPARE(pixel(control, QPointF(0, 0)).alpha(), 0);
+        pointer::click(control, QPointF(pill.center()));
+        QVERIFY(!control->on());
     }
 
     void clickOnEnabledSwitchAnimatesThenSendsAction()

@@ -5,6 +5,7 @@
 #include "view/components/assets/Storyboard.h"
 #include "view/components/assets/StoryboardRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QSet>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void colorAppearances();
     void roundedRectImage();
     void tinted();
+    void tintedVectorImageKeepsItsShape();
     void storyboardFileNames_data();
     void storyboardFileNames();
     void storyboardRegistry();
@@ -207,6 +209,39 @@ void TestUikitAssets::tinted()
     QCOMPARE(flag.pixelColor(3, 10), QColor(Qt::white));
     QCOMPARE(flag.pixelColor(24, 10), QColor(Qt::white));
     QVERIFY(NSImage().tinted(Qt::red).isNull());
+}
+
+void TestUikitAssets::tintedVectorImageKeepsItsShape()
+{
+    // A vector image paints only its strokes: a tinted cross is a cross, not a filled square.
+    const NSImage cross = ImageResource::crossImage().image();
+    const QImage plain = cross.toImage(QSize(24, 24));
+    const QImage tinted = cross.tinted(QColor(0x34, 0x74, 0xC5)).toImage(QSize(24, 24));
+    QCOMPARE(opaquePixels(tinted), opaquePixels(plain));
+    QCOMPARE(tinted.pixelColor(2, 2).alpha(), 0);
+    QCOMPARE(tinted.pixelColor(12, 3).alpha(), 0);
+    QCOMPARE(tinted.pixelColor(12, 12), QColor(0x34, 0x74, 0xC5));
+    // Drawn into a larger box by a button, it stays a cross too.
+    QImage canvas(48, 48, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        cross.tinted(Qt::white).draw(&painter, QRectF(0, 0, 48, 48));
+    }
+    QCOMPARE(canvas.pixelColor(4, 24).alpha(), 0);
+    QCOMPARE(canvas.pixelColor(24, 24), QColor(Qt::white));
+    if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+        // On a light and a dark backdrop, for a look at the edges.
+        QImage sheet(112, 56, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(0xEF, 0xEF, 0xEF));
+        QPainter painter(&sheet);
+        painter.fillRect(56, 0, 56, 56, QColor(0x16, 0x1E, 0x2C));
+        cross.tinted(QColor(0x34, 0x74, 0xC5)).draw(&painter, QRectF(4, 4, 48, 48));
+        cross.tinted(Qt::white).draw(&painter, QRectF(60, 4, 48, 48));
+        painter.end();
+        QDir().mkpath(dir);
+        sheet.save(QDir(dir).filePath(u"tinted-cross.png"_qs));
+    }
 }
 
 void TestUikitAssets::storyboardFileNames_data()

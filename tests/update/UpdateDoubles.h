@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 // Event monitor driven by the test.
 class FakeEventMonitor : public EventMonitorProtocol
@@ -87,18 +88,33 @@ public:
     bool isScreenLocked() const override { return false; }
 };
 
-// Idle time answered by the test; none means unknown.
+// Idle time answered by the test; none means unknown. With holdAnswers the answers wait
+// until release(), like a desktop service that is slow to answer.
 class FakeIdleTimeSource : public IdleTimeSource
 {
 public:
     QString name() const override { return QStringLiteral("fake"); }
-    std::optional<std::chrono::milliseconds> sessionIdleTime() override
+    void requestSessionIdleTime(Answer answer) override
     {
         ++calls;
-        return idle;
+        if (holdAnswers)
+            held.push_back(std::move(answer));
+        else
+            answer(idle);
+    }
+    bool canTell() const override { return tells; }
+    void release()
+    {
+        std::vector<Answer> waiting;
+        waiting.swap(held);
+        for (Answer &answer : waiting)
+            answer(idle);
     }
 
     std::optional<std::chrono::milliseconds> idle;
+    bool tells = true;
+    bool holdAnswers = false;
+    std::vector<Answer> held;
     int calls = 0;
 };
 

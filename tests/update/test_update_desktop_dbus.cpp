@@ -1,9 +1,12 @@
 #include "platform/idle/DBusIdleTimeSource.h"
 #include "platform/idle/IdleTimeSource.h"
+#include "platform/idle/X11IdleTimeSource.h"
 #include "platform/session/LogindSessionEvents.h"
 #include "platform/session/SessionEventSource.h"
 #include "services/updateservice/EventMonitor.h"
 #include "services/updateservice/UpdateService.h"
+#include "shared/TimeProvider.h"
+#include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -11,9 +14,14 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -42,13 +50,37 @@ public Q_SLOTS:
     }
 };
 
-class FakeMutterIdleMonitor : public QObject
+// Answers at once, or with hold set only when the test releases the answer (from its thread).
+class FakeMutterIdleMonitor : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
 
+public:
+    std::atomic<bool> hold{false};
+    std::atomic<int> calls{0};
+
 public Q_SLOTS:
-    qulonglong GetIdletime() { return 4321; }
+    qulonglong GetIdletime()
+    {
+        ++calls;
+        if (hold) {
+            setDelayedReply(true);
+            m_held << message();
+            m_bus = connection();
+        }
+        return 4321;
+    }
+    void release()
+    {
+        for (const QDBusMessage &call : std::as_const(m_held))
+            m_bus.send(call.createReply(QVariant::fromValue(qulonglong(777))));
+        m_held.clear();
+    }
+
+private:
+    QList<QDBusMessage> m_held;
+    QDBusConnection m_bus{QString()};
 };
 
 // Answers GetSessionIdleTime, or refuses it like desktops that own the name without it.
@@ -83,6 +115,8 @@ private Q_SLOTS:
     void signalsFromOthersAreIgnored();
     void idleSourceChoice_data();
     void idleSourceChoice();
+    void idleQueryNeverWaitsOnTheBus();
+    void x11ScreenSaverWhereNoServiceAnswers();
     void serviceBuildsOnTheRealDesktopSources();
 
 private:
@@ -98,6 +132,8 @@ private:
 
 void TestUpdateDesktopDbus::initTestCase()
 {
+    // The desktop's X11 display is not part of these tests (one of their own is started where needed).
+    qunsetenv("DISPLAY");
     if (!QDBusConnection::sessionBus().isConnected())
         QSKIP("no session bus (run under dbus-run-session)");
     // The fakes answer from their own thread and connection, so blocking calls from the
@@ -144,12 +180,19 @@ void TestUpdateDesktopDbus::withoutServicesFallsBackQuietly()
     QVERIFY(dynamic_cast<NullSessionEventSource *>(session.get()));
     const std::shared_ptr<IdleTimeSource> idle = IdleTimeSource::create(QDBusConnection::sessionBus());
     QCOMPARE(idle->name(), QStringLiteral("none"));
-    QVERIFY(!idle->sessionIdleTime());
+    std::optional<std::optional<std::chrono::milliseconds>> answer;
+    idle->requestSessionIdleTime([&](std::optional<std::chrono::milliseconds> value) { answer = value; });
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(!answer->has_value());
+    QVERIFY(!idle->canTell());
 
     // A disconnected bus gives the same.
     const QDBusConnection none(QStringLiteral("no-such-connection"));
     QVERIFY(!SessionEventSource::create(none)->isAvailable());
-    QCOMPARE(IdleTimeSource::create(none)->name(), QStringLiteral("none"));
+    const std::shared_ptr<IdleTimeSource> noBus = IdleTimeSource::create(none);
+    noBus->requestSessionIdleTime({});
+    QTRY_VERIFY(!noBus->canTell());
+    QCOMPARE(noBus->name(), QStringLiteral("none"));
 }
 
 void TestUpdateDesktopDbus::logindEventsReachTheSource()
@@ -249,9 +292,92 @@ void TestUpdateDesktopDbus::idleSourceChoice()
         serve(endpoint.service, endpoint.path, fake);
     }
     const std::shared_ptr<IdleTimeSource> source = IdleTimeSource::create(QDBusConnection::sessionBus());
+    std::optional<std::optional<std::chrono::milliseconds>> answer;
+    source->requestSessionIdleTime([&](std::optional<std::chrono::milliseconds> idle) { answer = idle; });
+    QTRY_VERIFY(answer.has_value());
     QCOMPARE(source->name(), chosen);
-    const std::optional<std::chrono::milliseconds> idle = source->sessionIdleTime();
-    QCOMPARE(idle ? qint64(idle->count()) : qint64(-1), idleMs);
+    QCOMPARE(*answer ? qint64((*answer)->count()) : qint64(-1), idleMs);
+    QCOMPARE(source->canTell(), idleMs >= 0);
+}
+
+void TestUpdateDesktopDbus::idleQueryNeverWaitsOnTheBus()
+{
+    auto *mutter = new FakeMutterIdleMonitor;
+    const DBusIdleTimeSource::Endpoint endpoint = DBusIdleTimeSource::mutter();
+    serve(endpoint.service, endpoint.path, mutter);
+    const std::shared_ptr<IdleTimeSource> source = IdleTimeSource::create(QDBusConnection::sessionBus());
+    std::optional<std::optional<std::chrono::milliseconds>> first;
+    source->requestSessionIdleTime([&](std::optional<std::chrono::milliseconds> idle) { first = idle; });
+    QTRY_VERIFY(first.has_value());
+    QCOMPARE(source->name(), QStringLiteral("mutter"));
+
+    // The desktop is busy: its answer comes only when the test lets it go. The event monitor's
+    // poll returns at once (a blocking call would have come back empty after its time-out and
+    // counted as activity) and the answer arrives later through the event loop.
+    mutter->hold = true;
+    FakeScheduler scheduler;
+    EventMonitorSources sources;
+    sources.idleTime = source;
+    sources.timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
+    sources.watchApplicationInput = false;
+    QList<EventType> seen;
+    EventMonitor monitor({EventType::mouseKeyboard}, [&](EventType type) { seen << type; }, sources);
+    monitor.startMonitoring();
+    scheduler.advance(2s);
+    QTRY_COMPARE(mutter->calls.load(), 2);
+    QVERIFY(seen.isEmpty());
+    // Further polls while the question is open do not ask again.
+    scheduler.advance(4s);
+    QTest::qWait(0);
+    QVERIFY(seen.isEmpty());
+    QMetaObject::invokeMethod(mutter, &FakeMutterIdleMonitor::release, Qt::QueuedConnection);
+    // 777 ms idle after 6 s: input since the poll before.
+    QTRY_COMPARE(seen, QList<EventType>{EventType::mouseKeyboard});
+    QCOMPARE(mutter->calls.load(), 2);
+}
+
+void TestUpdateDesktopDbus::x11ScreenSaverWhereNoServiceAnswers()
+{
+    // A display of our own, so the test does not depend on the machine's.
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("320x240x24")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QByteArray display = ':' + server.readLine().trimmed();
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray oldType = qgetenv("XDG_SESSION_TYPE");
+    qputenv("DISPLAY", display);
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
+    const auto restore = qScopeGuard([&] {
+        qputenv("DISPLAY", oldDisplay);
+        if (!oldWayland.isEmpty())
+            qputenv("WAYLAND_DISPLAY", oldWayland);
+        qputenv("XDG_SESSION_TYPE", oldType);
+        server.terminate();
+        server.waitForFinished();
+    });
+
+    if (!X11IdleTimeSource::open())
+        QSKIP("built without libXss, or the display has no screen-saver extension");
+    const std::shared_ptr<IdleTimeSource> source = IdleTimeSource::create(QDBusConnection::sessionBus());
+    std::optional<std::optional<std::chrono::milliseconds>> answer;
+    source->requestSessionIdleTime([&](std::optional<std::chrono::milliseconds> idle) { answer = idle; });
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(source->name(), QStringLiteral("x11"));
+    QVERIFY(answer->has_value());
+    QVERIFY((*answer)->count() >= 0);
+    QVERIFY(source->canTell());
+
+    // Under Wayland the extension only sees X clients' input: not used.
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    QVERIFY(!X11IdleTimeSource::open());
 }
 
 void TestUpdateDesktopDbus::serviceBuildsOnTheRealDesktopSources()

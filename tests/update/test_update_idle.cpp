@@ -1,9 +1,11 @@
 #include "UpdateDoubles.h"
 
+#include "platform/idle/SessionIdleTimeSource.h"
 #include "services/updateservice/EventMonitor.h"
 #include "services/updateservice/IdleManager.h"
 #include "shared/TimeProvider.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QtTest>
@@ -67,6 +69,10 @@ private Q_SLOTS:
 
     void eventMonitorReportsSessionInput();
     void eventMonitorCountsUnknownIdleTimeAsActivity();
+    void eventMonitorAsksOneQuestionAtATime();
+    void withoutIdleSourceNothingPolls_data();
+    void withoutIdleSourceNothingPolls();
+    void routineChecksStayOutOfTheLog();
     void eventMonitorSessionEvents_data();
     void eventMonitorSessionEvents();
     void eventMonitorApplicationInput();
@@ -360,7 +366,7 @@ void TestUpdateIdle::eventMonitorCountsUnknownIdleTimeAsActivity()
     // Wired to an idle manager: nobody is taken for idle while input cannot be seen.
     FakeScheduler scheduler;
     EventMonitorSources sources;
-    sources.idleTime = std::make_shared<NullIdleTimeSource>();
+    sources.idleTime = f.idleSource;
     auto timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
     sources.timeProvider = timeProvider;
     sources.watchApplicationInput = false;
@@ -371,6 +377,107 @@ void TestUpdateIdle::eventMonitorCountsUnknownIdleTimeAsActivity()
     manager.startMonitoring();
     scheduler.advance(600s);
     QCOMPARE(idleReports, 0);
+}
+
+void TestUpdateIdle::eventMonitorAsksOneQuestionAtATime()
+{
+    // A desktop service that is slow to answer: the poll returns at once and waits for it.
+    MonitorFixture f({EventType::mouseKeyboard});
+    f.idleSource->holdAnswers = true;
+    f.idleSource->idle = 100ms;
+    f.monitor->startMonitoring();
+    f.scheduler.advance(2s);
+    QCOMPARE(f.idleSource->calls, 1);
+    QVERIFY(f.seen.isEmpty());
+    // Polls while the question is open do not ask again.
+    f.scheduler.advance(4s);
+    QCOMPARE(f.idleSource->calls, 1);
+    f.idleSource->release();
+    QCOMPARE(f.seen, QList<EventType>{EventType::mouseKeyboard});
+    f.scheduler.advance(2s);
+    QCOMPARE(f.idleSource->calls, 2);
+
+    // An answer that arrives after monitoring stopped is dropped.
+    f.monitor->stopMonitoring();
+    f.idleSource->release();
+    QCOMPARE(f.seen.size(), 1);
+}
+
+void TestUpdateIdle::withoutIdleSourceNothingPolls_data()
+{
+    QTest::addColumn<bool>("knownAtStart");
+    QTest::newRow("known before monitoring starts") << true;
+    QTest::newRow("found out at the first poll") << false;
+}
+
+void TestUpdateIdle::withoutIdleSourceNothingPolls()
+{
+    QFETCH(bool, knownAtStart);
+    LogCapture log(m_environment.path(QStringLiteral("logs")), QStringLiteral("nosource"));
+    // The desktop's choice among no candidates that answer.
+    auto silent = std::make_shared<FakeIdleTimeSource>();
+    auto source = std::make_shared<SessionIdleTimeSource>(std::vector<SessionIdleTimeSource::Candidate>{
+        [silent] { return silent; }, [] { return std::shared_ptr<IdleTimeSource>(); }});
+    if (knownAtStart)
+        source->requestSessionIdleTime({});
+    QCOMPARE(source->canTell(), !knownAtStart);
+
+    FakeScheduler scheduler;
+    EventMonitorSources sources;
+    sources.idleTime = source;
+    auto timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
+    sources.timeProvider = timeProvider;
+    sources.watchApplicationInput = false;
+    auto monitor = std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard, EventType::screenLock},
+                                                  EventMonitor::OnActivityDetected{}, sources);
+    QList<bool> reports;
+    IdleManager manager(monitor, 30, timeProvider, [&](bool idle) { reports << idle; });
+    manager.startMonitoring();
+    QVERIFY(manager.isMonitoring());
+    scheduler.advance(600s);
+
+    // Nobody is taken for idle, nothing wakes up any more, and the desktop was asked once.
+    QVERIFY(reports.isEmpty());
+    QVERIFY(!monitor->isPolling());
+    QCOMPARE(scheduler.pendingCount(), 0);
+    QCOMPARE(silent->calls, 1);
+    QVERIFY(!source->canTell());
+    int warnings = 0;
+    for (const QString &line : log.lines())
+        warnings += line.contains(QStringLiteral("[warning]")) ? 1 : 0;
+    QCOMPARE(warnings, 1);
+    QVERIFY(log.containsText(QStringLiteral("IdleTime: no session idle time on this desktop")));
+
+    // Monitoring again starts no timer either.
+    manager.stopMonitoring();
+    manager.startMonitoring();
+    QCOMPARE(scheduler.pendingCount(), 0);
+}
+
+void TestUpdateIdle::routineChecksStayOutOfTheLog()
+{
+    LogCapture log(m_environment.path(QStringLiteral("logs")), QStringLiteral("quiet"));
+    IdleFixture f({EventType::mouseKeyboard, EventType::screenLock}, 300);
+    f.manager.startMonitoring();
+    log.mark();
+    // Ten minutes of an active user, then of a locked screen: the checks write nothing.
+    for (int i = 0; i < 60; ++i) {
+        f.advance(5s);
+        f.monitor->emitActivity(EventType::mouseKeyboard);
+    }
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(u'\n')));
+    f.monitor->emitActivity(EventType::screenLock);
+    log.mark();
+    f.advance(600s);
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY(log.contains(QStringLiteral("IdleManager: Idle detection is paused - skipping check")));
+    // Unlocked and left alone: the check that finds the user idle is logged.
+    f.monitor->emitActivity(EventType::screenUnlock);
+    log.mark();
+    f.advance(305s);
+    QVERIFY(log.containsText(QStringLiteral("IdleManager: Time since last activity: ")));
+    QVERIFY(log.contains(QStringLiteral("IdleManager: Transitioning to idle state")));
+    QCOMPARE(f.reports, (Reports{{true, 1200.0}}));
 }
 
 void TestUpdateIdle::eventMonitorSessionEvents_data()

@@ -1,10 +1,20 @@
 #include "controllers/auth/AuthErrorView.h"
 
+#include "view/components/style/FontConstants.h"
+#include "view/components/style/NSColor.h"
+
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+namespace {
+constexpr qreal kCornerRadius = 8;
+constexpr qreal kAccentWidth = 4;
+} // namespace
 
 AuthErrorView::AuthErrorView(QWidget *parent)
     : QFrame(parent)
@@ -25,15 +35,41 @@ AuthErrorView::AuthErrorView(QWidget *parent)
     m_title->setTextFormat(Qt::PlainText);
     m_description->setTextFormat(Qt::PlainText);
     m_settingsButton->setFlat(true);
+    m_closeButton->setFlat(true);
+    m_tryAgainButton->setFlat(true);
+    m_title->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 14));
+    m_description->setFont(FontConstants::interRegular(13));
+    for (QPushButton *button : {m_closeButton, m_tryAgainButton, m_settingsButton}) {
+        button->setFont(FontConstants::interMedium(13));
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    m_closeButton->setFixedSize(24, 24);
+    // Light text on the banner's own dark panel, whatever the desktop's theme.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, NSColor::panelBackground());
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Button, NSColor::hoverBackground());
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    setPalette(palette);
+    QPalette secondary = palette;
+    secondary.setColor(QPalette::WindowText, NSColor::secondaryGray());
+    m_description->setPalette(secondary);
+    QPalette link = palette;
+    link.setColor(QPalette::ButtonText, NSColor::lightAccentBlue());
+    m_settingsButton->setPalette(link);
+    m_tryAgainButton->setPalette(link);
 
     auto *header = new QHBoxLayout;
     header->addWidget(m_title, 1);
     header->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
+    // Room on the left for the accent bar.
+    layout->setContentsMargins(20, 12, 12, 14);
+    layout->setSpacing(4);
     layout->addLayout(header);
     layout->addWidget(m_description);
-    layout->addWidget(m_tryAgainButton);
-    layout->addWidget(m_settingsButton);
+    layout->addWidget(m_tryAgainButton, 0, Qt::AlignLeft);
+    layout->addWidget(m_settingsButton, 0, Qt::AlignLeft);
 
     connect(m_closeButton, &QPushButton::clicked, this, &AuthErrorView::cancelTap);
     connect(m_tryAgainButton, &QPushButton::clicked, this, &AuthErrorView::tryAgainTap);
@@ -50,6 +86,7 @@ void AuthErrorView::configure(Type type, const QString &title, const QString &de
     m_tryAgainButton->setText(buttonTitle.value_or(QString()));
     m_tryAgainButton->setVisible(buttonTitle.has_value());
     m_settingsButton->setVisible(type == Type::appManagementBlocked && !buttonTitle);
+    update();
 }
 
 QString AuthErrorView::title() const
@@ -60,6 +97,26 @@ QString AuthErrorView::title() const
 QString AuthErrorView::description() const
 {
     return m_description->text();
+}
+
+void AuthErrorView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath panel;
+    panel.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    painter.fillPath(panel, palette().color(QPalette::Window));
+    painter.setClipPath(panel);
+    painter.fillRect(QRectF(bounds.left(), bounds.top(), kAccentWidth, bounds.height()), accentColor());
+    painter.setClipping(false);
+    painter.setPen(QPen(NSColor::hoverBackground(), 1));
+    painter.drawPath(panel);
+}
+
+QColor AuthErrorView::accentColor() const
+{
+    return m_type == Type::appManagementBlocked ? NSColor::accentBlue() : NSColor::alertRed();
 }
 
 void AuthErrorView::resizeEvent(QResizeEvent *event)

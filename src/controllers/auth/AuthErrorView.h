@@ -33,9 +33,12 @@ Q_SIGNALS:
     void sizeChanged(QWidget *view, int newHeight);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QColor accentColor() const;
+
     Type m_type = Type::error;
     QLabel *m_title;
     QLabel *m_description;

@@ -12,13 +12,16 @@
 #include "shared/LocalizationKey.h"
 #include "states/MainThreadQueue.h"
 #include "states/interfaces/UserNotificationPosting.h"
+#include "view/components/assets/ApplicationIcon.h"
 #include "view/components/buttons/NSButtonWithHandCursor.h"
 #include "view/components/loaders/ZQAnimationView.h"
+#include "view/components/style/FontConstants.h"
 #include "view/components/style/NSAttributedString.h"
 #include "view/components/style/NSColor.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -29,6 +32,14 @@ using Case = AuthentificationEntityState::Case;
 namespace {
 
 constexpr qreal kSignInButtonCornerRadius = 8.0;
+constexpr int kSignInButtonHeight = 44;
+constexpr int kContentWidth = 340;
+constexpr int kSideMargin = 56;
+constexpr int kBottomMargin = 20;
+constexpr int kErrorViewMargin = 20;
+constexpr int kErrorViewWidth = 560;
+constexpr int kSignInAnimationSide = 320;
+constexpr int kLoaderSide = 96;
 
 QString text(int key)
 {
@@ -72,53 +83,105 @@ AuthWelcomeController::~AuthWelcomeController() = default;
 
 void AuthWelcomeController::buildViews()
 {
+    // The window's own look, whatever the desktop's theme: every role the children read.
+    setAutoFillBackground(true);
+    setPalette(signInPalette());
+    setFont(FontConstants::interRegular(14));
+
     m_controllerContentView = new QWidget(this);
     m_controllerContentView->setObjectName(QStringLiteral("controllerContentView"));
+    m_controllerContentView->setFixedWidth(kContentWidth);
     m_titleField = new QLabel(m_controllerContentView);
     m_titleField->setObjectName(QStringLiteral("titleField"));
+    m_titleField->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 32));
     m_subtitleField = new QLabel(m_controllerContentView);
     m_subtitleField->setObjectName(QStringLiteral("subtitleField"));
+    m_subtitleField->setFont(FontConstants::interRegular(17));
     for (QLabel *label : {m_titleField, m_subtitleField}) {
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
     }
     m_signInButton = new NSButtonWithHandCursor(m_controllerContentView);
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
+    m_signInButton->setFont(FontConstants::interMedium(15));
+    m_signInButton->setFixedHeight(kSignInButtonHeight);
     m_signUpStackView = new QWidget(m_controllerContentView);
     m_signUpStackView->setObjectName(QStringLiteral("signUpStackView"));
     m_dontHaveAccountField = new QLabel(m_signUpStackView);
     m_dontHaveAccountField->setObjectName(QStringLiteral("dontHaveAccountField"));
     m_signUpButton = new NSButtonWithHandCursor(m_signUpStackView);
     m_signUpButton->setObjectName(QStringLiteral("signUpButton"));
+    m_signUpButton->setFont(FontConstants::interMedium(14));
     auto *signUpRow = new QHBoxLayout(m_signUpStackView);
     signUpRow->setContentsMargins(0, 0, 0, 0);
+    signUpRow->setSpacing(2);
     signUpRow->addWidget(m_dontHaveAccountField);
     signUpRow->addWidget(m_signUpButton);
     signUpRow->addStretch();
 
     auto *content = new QVBoxLayout(m_controllerContentView);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
     content->addWidget(m_titleField);
+    content->addSpacing(12);
     content->addWidget(m_subtitleField);
+    content->addSpacing(36);
     content->addWidget(m_signInButton);
+    content->addSpacing(18);
     content->addWidget(m_signUpStackView);
 
     m_signInAnimationView = new ZQAnimationView(this);
     m_signInAnimationView->setObjectName(QStringLiteral("signInAnimationView"));
+    m_signInAnimationView->setFixedSize(kSignInAnimationSide, kSignInAnimationSide);
     m_loaderAnimationView = new ZQAnimationView(this);
     m_loaderAnimationView->setObjectName(QStringLiteral("loaderAnimationView"));
+    m_loaderAnimationView->setFixedSize(kLoaderSide, kLoaderSide);
     m_loaderStatusInfoLabel = new QLabel(this);
     m_loaderStatusInfoLabel->setObjectName(QStringLiteral("loaderStatusInfoLabel"));
+    m_loaderStatusInfoLabel->setAlignment(Qt::AlignHCenter);
+    m_loaderStatusInfoLabel->setFont(FontConstants::interRegular(15));
     m_errorView = new AuthErrorView(this);
     m_appVersionField = new QLabel(this);
     m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
+    m_appVersionField->setFont(FontConstants::interRegular(12));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_errorView);
-    layout->addWidget(m_signInAnimationView, 1);
-    layout->addWidget(m_loaderAnimationView, 1);
-    layout->addWidget(m_loaderStatusInfoLabel);
-    layout->addWidget(m_controllerContentView);
-    layout->addWidget(m_appVersionField);
+    // Hidden elements keep their room, so nothing moves when the state changes.
+    for (QWidget *view : {m_controllerContentView, static_cast<QWidget *>(m_signInAnimationView),
+                          static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_loaderStatusInfoLabel),
+                          static_cast<QWidget *>(m_errorView)}) {
+        QSizePolicy policy = view->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        view->setSizePolicy(policy);
+    }
+
+    // The sign-in page: content on the left, the animation on the right, both centred vertically.
+    auto *signInPage = new QHBoxLayout;
+    signInPage->setContentsMargins(kSideMargin, 0, kSideMargin - 16, 0);
+    signInPage->addWidget(m_controllerContentView, 0, Qt::AlignVCenter);
+    signInPage->addStretch(1);
+    signInPage->addWidget(m_signInAnimationView, 0, Qt::AlignVCenter);
+    // The loader page, in the middle of the same area.
+    auto *loaderPage = new QVBoxLayout;
+    loaderPage->addStretch(1);
+    loaderPage->addWidget(m_loaderAnimationView, 0, Qt::AlignHCenter);
+    loaderPage->addSpacing(16);
+    loaderPage->addWidget(m_loaderStatusInfoLabel, 0, Qt::AlignHCenter);
+    loaderPage->addStretch(1);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, kErrorViewMargin, 0, kBottomMargin);
+    layout->setSpacing(0);
+    layout->addLayout(signInPage, 0, 0);
+    layout->addLayout(loaderPage, 0, 0);
+    // The banner lies over the top of the pages.
+    layout->addWidget(m_errorView, 0, 0, Qt::AlignTop);
+    m_errorView->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_appVersionField, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
+    m_appVersionField->setContentsMargins(kSideMargin, 0, 0, 0);
+    layout->setRowStretch(0, 1);
+    m_errorView->setFixedWidth(kErrorViewWidth);
+    layout->setAlignment(m_errorView, Qt::AlignTop | Qt::AlignHCenter);
+    m_errorView->raise();
 
     connect(m_signInButton, &QAbstractButton::clicked, this, [this] { signInButtonTap(m_signInButton); });
     connect(m_signUpButton, &QAbstractButton::clicked, this, [this] { signUpButtonTap(); });
@@ -127,6 +190,33 @@ void AuthWelcomeController::buildViews()
     connect(m_errorView, &AuthErrorView::openSystemSettingsTap, this,
             [this] { m_env.openSystemSettings(AppManagementRecoveryConstants::settingsDeepLinkURL()); });
     connect(m_errorView, &AuthErrorView::sizeChanged, this, &AuthWelcomeController::sizeChanged);
+}
+
+QPalette AuthWelcomeController::signInPalette()
+{
+    QPalette palette;
+    const QColor white(Qt::white);
+    palette.setColor(QPalette::Window, NSColor::appBackground());
+    palette.setColor(QPalette::WindowText, white);
+    palette.setColor(QPalette::Base, NSColor::panelBackground());
+    palette.setColor(QPalette::AlternateBase, NSColor::hoverBackground());
+    palette.setColor(QPalette::Text, white);
+    palette.setColor(QPalette::Button, NSColor::hoverBackground());
+    palette.setColor(QPalette::ButtonText, white);
+    palette.setColor(QPalette::BrightText, white);
+    palette.setColor(QPalette::Highlight, NSColor::accentBlue());
+    palette.setColor(QPalette::HighlightedText, white);
+    palette.setColor(QPalette::Link, NSColor::lightAccentBlue());
+    palette.setColor(QPalette::LinkVisited, NSColor::lightAccentBlue());
+    palette.setColor(QPalette::PlaceholderText, NSColor::secondaryGray());
+    palette.setColor(QPalette::ToolTipBase, NSColor::panelBackground());
+    palette.setColor(QPalette::ToolTipText, white);
+    palette.setColor(QPalette::Light, NSColor::hoverBackground().lighter(130));
+    palette.setColor(QPalette::Midlight, NSColor::hoverBackground());
+    palette.setColor(QPalette::Mid, NSColor::panelBackground());
+    palette.setColor(QPalette::Dark, NSColor::appBackground().darker(130));
+    palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    return palette;
 }
 
 void AuthWelcomeController::viewDidLoad()
@@ -138,6 +228,8 @@ void AuthWelcomeController::viewDidLoad()
 void AuthWelcomeController::showEvent(QShowEvent *event)
 {
     NSViewControllerBase::showEvent(event);
+    // The window carries the product's name, not the name of its screen.
+    window()->setWindowTitle(GlobalConstants::appProductName());
     updateAppVersionField();
     updateStatedUI(false);
 }
@@ -160,15 +252,17 @@ void AuthWelcomeController::setupUI()
     QPalette palette = m_appVersionField->palette();
     palette.setColor(QPalette::WindowText, NSColor::secondaryGray());
     m_appVersionField->setPalette(palette);
+    palette = m_dontHaveAccountField->palette();
+    palette.setColor(QPalette::WindowText, NSColor::secondaryGray());
+    m_dontHaveAccountField->setPalette(palette);
     m_signUpStackView->setVisible(true);
 }
 
 void AuthWelcomeController::setupButtons()
 {
-    m_signInButton->setAutoFillBackground(false);
-    m_signInButton->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                                      .arg(NSColor::accentBlue().name())
-                                      .arg(kSignInButtonCornerRadius));
+    m_signInButton->setLayerBackground(NSColor::accentBlue(), kSignInButtonCornerRadius);
+    m_signInButton->setImage(ApplicationIcon::systemSymbol(QStringLiteral("arrow.up.right.square")));
+    m_signInButton->setImageTrailing(true);
     m_signInButton->setImageTintColor(Qt::white);
     m_signInButton->applyTitleStyle(Qt::white, Qt::AlignHCenter);
 }

@@ -76,6 +76,9 @@ public:
     void signInButtonTap(QObject *sender);
     void signUpButtonTap();
 
+    // The window's colours, from the kit's palette: the same on every desktop theme.
+    static QPalette signInPalette();
+
 protected:
     void viewDidLoad() override;
     void showEvent(QShowEvent *event) override;

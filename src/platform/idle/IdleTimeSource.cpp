@@ -1,33 +1,24 @@
 #include "platform/idle/IdleTimeSource.h"
 
 #include "platform/idle/DBusIdleTimeSource.h"
-#include "platform/logging/Logger.h"
+#include "platform/idle/SessionIdleTimeSource.h"
+#include "platform/idle/X11IdleTimeSource.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 
 std::shared_ptr<IdleTimeSource> IdleTimeSource::create(const QDBusConnection &sessionBus)
 {
-    if (sessionBus.isConnected() && sessionBus.interface()) {
-        for (const DBusIdleTimeSource::Endpoint &endpoint :
-             {DBusIdleTimeSource::mutter(), DBusIdleTimeSource::screenSaver()}) {
-            QDBusReply<bool> registered = sessionBus.interface()->isServiceRegistered(endpoint.service);
-            if (!registered.isValid() || !registered.value())
-                continue;
-            // Some desktops own the name but do not implement the method: try it once.
-            auto source = std::make_shared<DBusIdleTimeSource>(sessionBus, endpoint);
-            if (source->sessionIdleTime()) {
-                logweave::uiLogger().info(QStringLiteral("IdleTime: using ") + endpoint.name,
-                                          {logweave::Tag::System});
-                return source;
-            }
-        }
+    std::vector<SessionIdleTimeSource::Candidate> candidates;
+    for (const DBusIdleTimeSource::Endpoint &endpoint :
+         {DBusIdleTimeSource::mutter(), DBusIdleTimeSource::screenSaver()}) {
+        candidates.push_back([sessionBus, endpoint]() -> std::shared_ptr<IdleTimeSource> {
+            if (!sessionBus.isConnected())
+                return nullptr;
+            return std::make_shared<DBusIdleTimeSource>(sessionBus, endpoint);
+        });
     }
-    logweave::uiLogger().info(QStringLiteral("IdleTime: no session idle time on this desktop; only input to our "
-                                             "own windows is seen"),
-                              {logweave::Tag::System});
-    return std::make_shared<NullIdleTimeSource>();
+    candidates.push_back([]() -> std::shared_ptr<IdleTimeSource> { return X11IdleTimeSource::open(); });
+    return std::make_shared<SessionIdleTimeSource>(std::move(candidates));
 }
 
 std::shared_ptr<IdleTimeSource> IdleTimeSource::shared()

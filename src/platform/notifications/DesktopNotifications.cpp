@@ -27,6 +27,11 @@ DesktopNotifications::DesktopNotifications(QObject *parent)
 
 DesktopNotifications::~DesktopNotifications() = default;
 
+QString DesktopNotifications::defaultAppIcon()
+{
+    return QStringLiteral("com.orvelQuadeVyse.app");
+}
+
 std::unique_ptr<DesktopNotifications> DesktopNotifications::createDefault(QObject *parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -19,6 +19,10 @@ public:
     // The key a server reports for a click on the notification's body.
     static QString defaultActionKey();
 
+    // The icon sent with a notification that names none: the application icon's theme name,
+    // which is the application id.
+    static QString defaultAppIcon(); // "com.orvelQuadeVyse.app"
+
     // Capabilities the notifier cares about.
     static QString actionsCapability();    // "actions"
     static QString bodyMarkupCapability(); // "body-markup"

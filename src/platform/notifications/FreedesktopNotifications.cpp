@@ -136,7 +136,8 @@ void FreedesktopNotifications::sendNotify(const DesktopNotification &notificatio
 
     QDBusMessage message =
         QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(), QStringLiteral("Notify"));
-    message << notification.appName << notification.replacesId << notification.appIcon << notification.summary
+    const QString appIcon = notification.appIcon.isEmpty() ? defaultAppIcon() : notification.appIcon;
+    message << notification.appName << notification.replacesId << appIcon << notification.summary
             << bodyForServer(notification.body, capabilities) << actions << hints << notification.expireTimeout;
     watch(m_connection.asyncCall(message, m_timeoutMs), [handler = std::move(handler)](const QDBusPendingCall &call) {
         QDBusPendingReply<uint> reply = call;

@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/AnalyticsEvent.h"
+#include "platform/daemonlink/types/ZQSettings.h"
 #include "platform/logging/Logger.h"
 #include "services/authserviceui/AuthServiceUIProtocol.h"
 #include "services/idlesignoutservice/SystemLogoutService.h"
@@ -34,21 +35,34 @@ QString boolText(bool value)
 
 std::shared_ptr<IdleSignoutService>
 IdleSignoutService::create(std::shared_ptr<IdleManagerProtocol> idleManager,
-                           std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics)
+                           std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics,
+                           CurrentConfigProvider currentConfig)
 {
     if (!logoutService)
         logoutService = std::make_shared<SystemLogoutService>([] { return AuthServiceUIProtocol::installed(); });
-    std::shared_ptr<IdleSignoutService> service(new IdleSignoutService(std::move(logoutService), std::move(analytics)));
+    std::shared_ptr<IdleSignoutService> service(new IdleSignoutService(std::move(logoutService), std::move(analytics), std::move(currentConfig)));
     service->setupIdleManager(std::move(idleManager));
     log().debug(QStringLiteral("Initialized with enabled=") + boolText(service->m_isEnabled));
     return service;
 }
 
-IdleSignoutService::IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics)
-    : m_logoutService(std::move(logoutService)), m_analytics(std::move(analytics))
+IdleSignoutService::IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics,
+                                       CurrentConfigProvider currentConfig)
+    : m_logoutService(std::move(logoutService))
+    , m_analytics(std::move(analytics))
+    , m_currentConfigProvider(std::move(currentConfig))
 {
     if (!m_analytics)
         m_analytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+    if (!m_currentConfigProvider) {
+        m_currentConfigProvider = []() -> std::optional<IdleSignoutConfig> {
+            const std::shared_ptr<ZQSettings> settings = KestrovaXPC::settings();
+            if (!settings)
+                return std::nullopt;
+            return IdleSignoutConfig::fromMinutes(settings->signOutOnIdleConfig.signOutOnIdleEnabled,
+                                                  settings->signOutOnIdleConfig.idleTimeoutMinutes);
+        };
+    }
 }
 
 IdleSignoutService::~IdleSignoutService()
@@ -77,6 +91,15 @@ void IdleSignoutService::setupIdleManager(std::shared_ptr<IdleManagerProtocol> i
 
 void IdleSignoutService::start()
 {
+    // The daemon reports its settings at connection in its first state, not as an update: an
+    // application that starts signed in must read the policy the daemon already holds.
+    if (!m_currentConfig && m_currentConfigProvider) {
+        if (const std::optional<IdleSignoutConfig> config = m_currentConfigProvider(); config && config->hasUsableTimeout()) {
+            handleConfigurationChange(*config);
+            if (m_isEnabled)
+                return; // handled (and started) by the configuration change
+        }
+    }
     if (!m_isEnabled || !m_currentConfig) {
         log().debug(QStringLiteral("Cannot start - not enabled or no config"));
         return;

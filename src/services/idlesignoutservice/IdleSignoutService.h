@@ -16,12 +16,15 @@ class IdleSignoutService : public IdleSignoutServiceProtocol,
 {
 public:
     using AnalyticsSender = std::function<void(const AnalyticsEvent &)>;
+    // The policy the daemon holds now; none when it is not known (no daemon yet).
+    using CurrentConfigProvider = std::function<std::optional<IdleSignoutConfig>()>;
 
     // Without an idle manager a desktop one is built; without a logout service, one that signs
-    // out through authService; analytics go to the daemon unless a sender is given.
+    // out through authService; analytics go to the daemon unless a sender is given; the policy
+    // is read from the daemon's settings unless a provider is given.
     static std::shared_ptr<IdleSignoutService>
     create(std::shared_ptr<IdleManagerProtocol> idleManager, std::shared_ptr<LogoutServiceProtocol> logoutService,
-           AnalyticsSender analytics = {});
+           AnalyticsSender analytics = {}, CurrentConfigProvider currentConfig = {});
     ~IdleSignoutService() override;
 
     bool isEnabled() const override { return m_isEnabled; }
@@ -34,12 +37,14 @@ public:
     void handleConfigurationChange(const IdleSignoutConfig &config) override;
 
 private:
-    IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics);
+    IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics,
+                       CurrentConfigProvider currentConfig);
     void setupIdleManager(std::shared_ptr<IdleManagerProtocol> idleManager);
 
     std::shared_ptr<IdleManagerProtocol> m_idleManager;
     std::shared_ptr<LogoutServiceProtocol> m_logoutService;
     AnalyticsSender m_analytics;
+    CurrentConfigProvider m_currentConfigProvider;
     bool m_isEnabled = false;
     std::optional<IdleSignoutConfig> m_currentConfig;
 };

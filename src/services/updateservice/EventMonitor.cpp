@@ -70,7 +70,7 @@ void EventMonitor::setOnActivityDetected(OnActivityDetected callback)
 
 void EventMonitor::startMonitoring()
 {
-    if (m_eventTypes.contains(EventType::mouseKeyboard) && !m_inputTimer) {
+    if (m_eventTypes.contains(EventType::mouseKeyboard) && !m_inputTimer && canObserveInput()) {
         log().info(QStringLiteral("EventMonitor: Start input observation"));
         m_lastPollTime = m_sources.timeProvider->currentTime();
         QPointer<EventMonitor> guard(this);
@@ -89,6 +89,14 @@ void EventMonitor::startMonitoring()
 void EventMonitor::stopMonitoring()
 {
     log().info(QStringLiteral("EventMonitor: Stop observation"));
+    stopPolling();
+    removeSystemObservers();
+}
+
+void EventMonitor::stopPolling()
+{
+    ++m_generation;
+    m_pollPending = false;
     if (m_inputTimer) {
         m_inputTimer->invalidate();
         m_inputTimer.reset();
@@ -97,18 +105,43 @@ void EventMonitor::stopMonitoring()
         m_filteredApplication->removeEventFilter(this);
         m_filteredApplication.clear();
     }
-    removeSystemObservers();
+}
+
+bool EventMonitor::canObserveInput() const
+{
+    if (!m_eventTypes.contains(EventType::mouseKeyboard))
+        return true;
+    return m_sources.idleTime && m_sources.idleTime->canTell();
 }
 
 void EventMonitor::pollSessionInput()
+{
+    // One question at a time: a slow desktop service is not asked again before it answered.
+    if (m_pollPending || !m_sources.idleTime)
+        return;
+    m_pollPending = true;
+    QPointer<EventMonitor> guard(this);
+    const quint64 generation = m_generation;
+    m_sources.idleTime->requestSessionIdleTime([guard, generation](std::optional<std::chrono::milliseconds> idle) {
+        if (!guard || guard->m_generation != generation)
+            return;
+        guard->m_pollPending = false;
+        guard->handleSessionIdleTime(idle);
+    });
+}
+
+void EventMonitor::handleSessionIdleTime(std::optional<std::chrono::milliseconds> idle)
 {
     const double now = m_sources.timeProvider->currentTime();
     const double sinceLastPoll = now - m_lastPollTime;
     m_lastPollTime = now;
 
-    const std::optional<std::chrono::milliseconds> idle =
-        m_sources.idleTime ? m_sources.idleTime->sessionIdleTime() : std::nullopt;
     if (!idle) {
+        if (!m_sources.idleTime->canTell()) {
+            // Nothing on this desktop tells the idle time (the source logged it): stop asking.
+            stopPolling();
+            return;
+        }
         if (!m_unknownIdleTimeLogged) {
             m_unknownIdleTimeLogged = true;
             log().warning(QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));

@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class IdleTimeSource;
 class SessionEventSource;
@@ -29,9 +31,11 @@ struct EventMonitorSources
 };
 
 // Reports activity of the kinds asked for. mouseKeyboard: the session's idle time going down
-// between two polls, or input to our own windows. When the session's idle time cannot be told,
-// every poll counts as activity, so nobody is taken for idle while working in other
-// applications. Sleep, wake and screen lock come from the session source. Main thread only.
+// between two polls, or input to our own windows. The idle time is asked for asynchronously, one
+// question at a time. When it cannot be told for a while, every poll counts as activity, so
+// nobody is taken for idle while working in other applications; when the desktop has no source
+// at all, there is no polling and canObserveInput() is false. Sleep, wake and screen lock come
+// from the session source. Main thread only.
 class EventMonitor : public QObject, public EventMonitorProtocol
 {
     Q_OBJECT
@@ -48,13 +52,18 @@ public:
     void startMonitoring() override;
     void stopMonitoring() override;
 
+    bool canObserveInput() const override;
+
     bool isRunning() const { return m_inputTimer != nullptr || !m_connections.isEmpty(); }
+    bool isPolling() const { return m_inputTimer != nullptr; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void pollSessionInput();
+    void handleSessionIdleTime(std::optional<std::chrono::milliseconds> idle);
+    void stopPolling();
     void setupSystemObservers();
     void removeSystemObservers();
     void report(EventType type);
@@ -66,6 +75,9 @@ private:
     QPointer<QObject> m_filteredApplication;
     QList<QMetaObject::Connection> m_connections;
     double m_lastPollTime = 0;
+    bool m_pollPending = false;
+    // Answers of an earlier monitoring run are dropped.
+    quint64 m_generation = 0;
     double m_lastApplicationInputReport = -1;
     bool m_unknownIdleTimeLogged = false;
 };

@@ -70,7 +70,9 @@ void IdleManager::startMonitoring()
     m_lastActivityTime = m_timeProvider->currentTime();
     m_isCurrentlyIdle = false;
     m_isMonitoring = true;
-    startPeriodicCheck();
+    // Without a way to see input nobody may be taken for idle: nothing to check.
+    if (m_eventMonitor->canObserveInput())
+        startPeriodicCheck();
 }
 
 void IdleManager::stopMonitoring()
@@ -124,16 +126,30 @@ void IdleManager::handleActivity(EventType type)
 
 void IdleManager::check()
 {
-    if (m_isIdleDetectionPaused) {
-        log().debug(QStringLiteral("IdleManager: Idle detection is paused - skipping check"));
+    if (!m_eventMonitor->canObserveInput()) {
+        // The desktop turned out to have no idle time (logged once by its source).
+        if (m_checkTimer) {
+            m_checkTimer->invalidate();
+            m_checkTimer.reset();
+        }
         return;
     }
+    // The routine checks stay out of the log: an idle application writes nothing every 5 s.
+    // What is logged is the paused state once per pause and the check that finds the user idle.
+    if (m_isIdleDetectionPaused) {
+        if (!m_pauseLogged) {
+            m_pauseLogged = true;
+            log().debug(QStringLiteral("IdleManager: Idle detection is paused - skipping check"));
+        }
+        return;
+    }
+    m_pauseLogged = false;
     const double elapsed = m_timeProvider->currentTime() - m_lastActivityTime;
     const bool shouldBeIdle = elapsed >= m_idleTimeout;
-    log().debug(QStringLiteral("IdleManager: Time since last activity: ") + updatelog::number(elapsed) +
-                QStringLiteral("s, should be idle: ") + updatelog::boolText(shouldBeIdle));
     if (!shouldBeIdle || m_isCurrentlyIdle)
         return;
+    log().debug(QStringLiteral("IdleManager: Time since last activity: ") + updatelog::number(elapsed) +
+                QStringLiteral("s, should be idle: ") + updatelog::boolText(shouldBeIdle));
 
     if (m_eventMonitor->eventTypes().contains(EventType::mediaActivity)) {
         std::optional<MeetingApplicationType> inMeeting;

@@ -57,6 +57,7 @@ private:
     bool m_isCurrentlyIdle = false;
     bool m_isIdleDetectionPaused = false;
     bool m_isMonitoring = false;
+    bool m_pauseLogged = false;
     // Callbacks hold this weakly so nothing runs once the manager is gone.
     std::shared_ptr<IdleManager *> m_self;
 };

@@ -1,6 +1,7 @@
 #include "services/appnavigatorui/placeholders/FullUIBaseWindowController.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -66,7 +67,10 @@ void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
 {
     if (!m_window)
         return;
-    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    // The screen the user is looking at: the one under the pointer.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame = m_window->frameGeometry();

@@ -64,18 +64,20 @@ public:
     QSizeF size() const override { return m_base->size(); }
     void draw(QPainter *painter, const QRectF &target) const override
     {
-        // Colour fill, then keep it only where the source is opaque (destination-in).
+        // The image's own pixels first, then the colour only where they are (source-in): a
+        // vector image paints only its shapes, so filling first would colour its whole box.
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QTransform &t = painter->worldTransform();
         const qreal scale = dpr * std::max(std::hypot(t.m11(), t.m12()), 1e-6);
         const QSize pixels((target.size() * scale).toSize().expandedTo(QSize(1, 1)));
         QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(m_color);
+        layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             m_base->draw(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(layer.rect(), m_color);
         }
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);

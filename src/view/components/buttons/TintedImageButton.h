@@ -2,6 +2,7 @@
 
 #include "view/components/assets/NSImage.h"
 #include "view/components/controls/ButtonWithTextAndImageOffsetCell.h"
+#include "view/components/views/LayerStyle.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -39,6 +40,18 @@ public:
     ButtonWithTextAndImageOffsetCell &cell() { return m_cell; }
     const ButtonWithTextAndImageOffsetCell &cell() const { return m_cell; }
 
+    // The image after the title instead of before it (the pair placed by the title's alignment).
+    void setImageTrailing(bool trailing);
+    bool isImageTrailing() const { return m_imageTrailing; }
+
+    // A filled, rounded background under the image and title (the button's layer). While it is
+    // set, hovering darkens it a little and pressing darkens it more, so the title keeps its
+    // contrast; without it the button shows itself pressed by fading.
+    void setLayerBackground(const QColor &color, qreal cornerRadius = 0);
+    const LayerStyle &layer() const { return m_layer; }
+    // The background as drawn now.
+    QColor shownLayerBackground() const;
+
     QSize sizeHint() const override;
 
     // Draws the image and the title into rect (the button's own drawing).
@@ -55,4 +68,6 @@ private:
     QColor m_titleColor;
     Qt::Alignment m_titleAlignment = Qt::AlignHCenter;
     ButtonWithTextAndImageOffsetCell m_cell;
+    LayerStyle m_layer;
+    bool m_imageTrailing = false;
 };

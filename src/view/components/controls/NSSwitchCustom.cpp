@@ -4,6 +4,7 @@
 #include "view/components/views/NSViewLayerBacked.h"
 
 #include <QMouseEvent>
+#include <QStyle>
 #include <QPropertyAnimation>
 
 namespace {
@@ -18,6 +19,8 @@ QEasingCurve easeIn()
 
 NSSwitchCustom::NSSwitchCustom(QWidget *parent) : QWidget(parent), m_timing(easeIn())
 {
+    // A layout keeps it at its size; the pill keeps its proportions whatever size it is given.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
     setupView();
 }
@@ -138,20 +141,29 @@ void NSSwitchCustom::mousePressEvent(QMouseEvent *event)
 
 void NSSwitchCustom::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && m_backgroundView->geometry().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click)
         clickedWithClick();
 }
 
+QRect NSSwitchCustom::pillRect() const
+{
+    // The largest pill of the size hint's proportions that fits, centred.
+    const QSize pill = sizeHint().scaled(size(), Qt::KeepAspectRatio);
+    return QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, pill, rect());
+}
+
 void NSSwitchCustom::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The pill and the thumb follow the control's size.
-    m_backgroundView->setGeometry(rect());
-    m_backgroundView->setCornerRadius(height() / 2.0);
-    const qreal side = height() - 2 * m_deltaSpacing;
+    // The pill and the thumb follow the control's size, keeping their shape.
+    const QRect pill = pillRect();
+    m_backgroundView->setGeometry(pill);
+    m_backgroundView->setCornerRadius(pill.height() / 2.0);
+    const qreal side = pill.height() - 2 * m_deltaSpacing;
     m_thumbView->resize(QSizeF(side, side).toSize());
     m_thumbView->setCornerRadius(side / 2);
     placeThumb(m_on);

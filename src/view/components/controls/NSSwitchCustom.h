@@ -5,12 +5,12 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 class NSSwitchCustom;
 class NSSwitchThumbView;
 class NSViewLayerBacked;
-#include <QPropertyAnimation>
 
 class NSSwitchDelegate
 {
@@ -67,6 +67,8 @@ public:
 
     // Where the thumb rests for a value.
     QPoint thumbPosition(bool on) const;
+    // Where the pill lies in the control.
+    QRect pillRect() const;
 
     QSize sizeHint() const override { return {40, 20}; }
 
