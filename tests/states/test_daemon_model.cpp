@@ -94,6 +94,14 @@ public:
     bool foreignThread = false;
 };
 
+// Counts the settings delegate's callbacks (on the link's thread).
+class SettingsProbe : public ZQSettingsDelegate
+{
+public:
+    void onUpdated(const ZQSettings &) override { ++updates; }
+    std::atomic<int> updates { 0 };
+};
+
 } // namespace
 
 class TestDaemonModel : public QObject
@@ -368,6 +376,29 @@ private Q_SLOTS:
         settle(model);   // pings over the command line's (current) connection
         QCOMPARE(log.take(), QStringList());
         QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
+    }
+
+    // Any number of models observe the mirror, and the delegate in the slot still gets its call.
+    void sideBySideWithTheDelegates()
+    {
+        DaemonModel first(hub());
+        DaemonModel second(hub());
+        launch();
+        auto probe = std::make_shared<SettingsProbe>();
+        KestrovaXPC::setSettingsDelegate(probe);
+        QTRY_VERIFY(first.hasSnapshot() && second.hasSnapshot());
+        QSignalSpy firstSettings(&first, &DaemonModel::settingsChanged);
+        QSignalSpy secondSettings(&second, &DaemonModel::settingsChanged);
+
+        m_daemon->sendState({ { QStringLiteral("settings"), settingsJson(true) } });
+        m_daemon->sendEvent(QStringLiteral("settings"), QStringLiteral("onUpdated"));
+        settle(first);
+        settle(second);
+        QCOMPARE(firstSettings.size(), 1);
+        QCOMPARE(secondSettings.size(), 1);
+        QCOMPARE(probe->updates.load(), 1);
+        QCOMPARE(KestrovaXPC::settingsDelegate(), probe);
+        QVERIFY(first.settings()->killSwitch.value);
     }
 
     // Gone before the link speaks again: nothing reaches a deleted model.
