@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/FrameWriter.h"
+#include "platform/daemonlink/MirrorObservers.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/logging/Logger.h"
@@ -104,6 +105,12 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     }
 
     bool onLinkThread() const { return QThread::currentThread() == &thread; }
+
+    void tellObservers(MirrorChange::Kind kind, QStringList keys = {})
+    {
+        if (options.mirrorObservers)
+            options.mirrorObservers->notify(MirrorChange { kind, options.agentType, mirror, std::move(keys) });
+    }
 
     QString label() const { return QStringLiteral("DaemonLink[") + options.name + QStringLiteral("]: "); }
 
@@ -328,9 +335,11 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             mirror.replace(message.state);
             if (phase == Phase::AwaitingSnapshot)
                 onSnapshotMirrored();
+            tellObservers(MirrorChange::Kind::Snapshot);
             return;
         case wire::MessageKind::State:
             mirror.merge(message.state);
+            tellObservers(MirrorChange::Kind::State, message.state.keys());
             return;
         case wire::MessageKind::Reply:
             handleReply(message);
@@ -447,6 +456,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         if (phase != Phase::Stopped)
             phase = Phase::Idle;
         failAllPending(wire::ConnectionLost, QStringLiteral("connection to the daemon lost"));
+        if (wasConnected)
+            tellObservers(MirrorChange::Kind::LinkLost);
         if (phase != Phase::Stopped)
             scheduleReconnect();
     }
@@ -479,6 +490,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     void shutdown()
     {
+        const bool wasConnected = phase == Phase::Connected;
         phase = Phase::Stopped;
         if (reconnectTask) {
             scheduler->cancel(reconnectTask);
@@ -487,6 +499,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         closeSocket(true);
         failAllPending(wire::ConnectionLost, QStringLiteral("daemon link stopped"));
         connectedCallbacks.clear();
+        if (wasConnected)
+            tellObservers(MirrorChange::Kind::LinkLost);
     }
 
     // Any thread: registers the request, then writes it straight to the socket.

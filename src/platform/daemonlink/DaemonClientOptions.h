@@ -13,6 +13,8 @@ class NotificationCenter;
 
 namespace daemonlink {
 
+class MirrorObservers;
+
 struct DaemonClientOptions
 {
     QString socketPath = wire::daemonSocketPath();
@@ -32,6 +34,8 @@ struct DaemonClientOptions
     // longest interval.
     int quickRetries = 5;
     QString name = QStringLiteral("link");   // in log lines
+    // Told of every mirror change and of a lost connection; may be null.
+    std::shared_ptr<MirrorObservers> mirrorObservers;
 };
 
 } // namespace daemonlink

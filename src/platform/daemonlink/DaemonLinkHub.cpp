@@ -87,6 +87,7 @@ void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()
             // Only the primary connection reports the link's health: one daemon, one story.
             if (target != m_connections.front())
                 options.postNotifications = false;
+            options.mirrorObservers = m_mirrorObservers;
             target->agentType = agentType;
             target->client = std::make_unique<DaemonClient>(std::move(options));
             target->slots.setMirror(&target->client->mirror());
@@ -96,6 +97,26 @@ void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()
     logweave::uiLogger().info(QStringLiteral("DaemonLink: launching client connection, agent type %1").arg(agentType),
                               { logweave::Tag::XPC });
     target->client->start(std::move(completion), isReconnect);
+}
+
+MirrorObservers::Token DaemonLinkHub::addMirrorObserver(MirrorObserver observer)
+{
+    return m_mirrorObservers->add(std::move(observer), [this](const MirrorObserver &added) {
+        for (const auto &connection : connections()) {
+            if (connection->client && connection->client->isConnected())
+                added(MirrorChange { MirrorChange::Kind::Snapshot, connection->agentType, connection->mirror(), {} });
+        }
+    });
+}
+
+void DaemonLinkHub::removeMirrorObserver(MirrorObservers::Token token)
+{
+    m_mirrorObservers->remove(token);
+}
+
+void DaemonLinkHub::notifyLocalWrite(Connection &connection, const QStringList &keys)
+{
+    m_mirrorObservers->notify(MirrorChange { MirrorChange::Kind::LocalWrite, connection.agentType, connection.mirror(), keys });
 }
 
 void DaemonLinkHub::request(const QString &method, const QJsonObject &params, ReplyHandler handler,

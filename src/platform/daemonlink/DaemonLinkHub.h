@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/DaemonClient.h"
 #include "platform/daemonlink/DelegateSlots.h"
+#include "platform/daemonlink/MirrorObservers.h"
 #include "platform/daemonlink/StateMirror.h"
 
 #include <functional>
@@ -47,6 +48,14 @@ public:
     void request(const QString &method, const QJsonObject &params, ReplyHandler handler = {},
                  std::chrono::milliseconds timeout = std::chrono::milliseconds::zero());
 
+    // Observers of every connection's mirror (also of connections launched later), besides the
+    // delegates: any number, none takes a slot. One added while a connection stands is first told
+    // a Snapshot of that connection, on the calling thread.
+    MirrorObservers::Token addMirrorObserver(MirrorObserver observer);
+    void removeMirrorObserver(MirrorObservers::Token token);
+    // Tells the observers of a write the application made to a connection's mirror.
+    void notifyLocalWrite(Connection &connection, const QStringList &keys);
+
     // Installs a delegate on the current connection and takes the slot from the others.
     template<class Delegate>
     void setDelegate(DelegateSlot<Delegate> DelegateSlots::*slot, const std::shared_ptr<Delegate> &delegate)
@@ -69,6 +78,7 @@ private:
     std::vector<std::shared_ptr<Connection>> m_connections;
     std::shared_ptr<Connection> m_current;
     OptionsFactory m_optionsFactory;
+    const std::shared_ptr<MirrorObservers> m_mirrorObservers = std::make_shared<MirrorObservers>();
 };
 
 } // namespace daemonlink

@@ -220,6 +220,7 @@ void KestrovaXPC::setCurrentNetwork(const std::optional<ZQNetworkItem> &network)
     for (const auto &connection : hub().connections()) {
         connection->mirror().set(QStringLiteral("currentNetwork"), json,
                                  network ? std::make_shared<ZQNetworkItem>(*network) : nullptr);
+        hub().notifyLocalWrite(*connection, { QStringLiteral("currentNetwork") });
     }
     send(QStringLiteral("setCurrentNetwork"), { { QStringLiteral("network"), json } });
 }

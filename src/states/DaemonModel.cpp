@@ -1,0 +1,134 @@
+#include "states/DaemonModel.h"
+
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/StateMirror.h"
+
+using daemonlink::MirrorChange;
+using daemonlink::StateMirror;
+
+namespace {
+
+// Mirror fields the model shows.
+const QString kLoggedIn = QStringLiteral("isLoggedIn");
+const QString kConnectionState = QStringLiteral("connectionState");
+const QString kNetworks = QStringLiteral("networks");
+const QString kCurrentNetwork = QStringLiteral("currentNetwork");
+const QString kSettings = QStringLiteral("settings");
+const QString kPosture = QStringLiteral("dpcComplianceStatus");
+const QString kWebGateway = QStringLiteral("siaFeatureData");
+const QString kStatisticsPage = QStringLiteral("isStatisticsPageEnabled");
+
+// Stores value unless it equals the stored one (always on the first snapshot).
+template<class T, class V>
+bool take(T &stored, const std::optional<V> &value, bool force)
+{
+    if (!value || (!force && stored == *value))
+        return false;
+    stored = *value;
+    return true;
+}
+
+} // namespace
+
+DaemonModel::DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType, QObject *parent)
+    : QObject(parent)
+    , m_hub(hub)
+    , m_agentType(agentType)
+{
+    // Runs on the link's thread (or the writer's); the model is gone only after removal.
+    m_token = m_hub.addMirrorObserver([this](const MirrorChange &change) {
+        if (change.agentType != m_agentType)
+            return;
+        QMetaObject::invokeMethod(this, [this, read = readChange(change)]() { apply(read); }, Qt::QueuedConnection);
+    });
+}
+
+DaemonModel::~DaemonModel()
+{
+    m_hub.removeMirrorObserver(m_token);
+}
+
+DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
+{
+    Change read;
+    if (change.kind == MirrorChange::Kind::LinkLost) {
+        read.reachable = false;
+        return read;
+    }
+    const StateMirror &mirror = change.mirror;
+    const bool all = change.kind == MirrorChange::Kind::Snapshot;
+    read.isSnapshot = all;
+    if (all)
+        read.reachable = true;
+    auto has = [&](const QString &key) { return all || change.keys.contains(key); };
+
+    if (has(kLoggedIn))
+        read.loggedIn = mirror.boolValue(kLoggedIn);
+    if (has(kConnectionState))
+        read.connectionState = xqVPNConnectionStateFromRaw(int(mirror.intValue(kConnectionState)));
+    // The link's shared objects: decoded once per report, here on the link's thread.
+    if (has(kNetworks))
+        read.locations = mirror.object<ZQNetworksModel>(kNetworks, true);
+    if (has(kCurrentNetwork)) {
+        const auto current = mirror.object<ZQNetworkItem>(kCurrentNetwork, true);
+        read.currentLocation = current ? std::optional<ZQNetworkItem>(*current) : std::nullopt;
+    }
+    if (has(kSettings))
+        read.settings = mirror.object<ZQSettings>(kSettings, false);
+    if (has(kPosture))
+        read.posture = dpcComplianceStatusFromRaw(int(mirror.intValue(kPosture)));
+    if (has(kWebGateway))
+        read.webGateway = *mirror.object<SIAFeatureData>(kWebGateway, false);
+    if (has(kStatisticsPage))
+        read.statisticsPageEnabled = mirror.optionalBool(kStatisticsPage).value_or(false);
+    return read;
+}
+
+void DaemonModel::apply(const Change &change)
+{
+    const bool first = change.isSnapshot && !m_hasSnapshot;
+    if (change.isSnapshot)
+        m_hasSnapshot = true;
+
+    const bool reachable = take(m_reachable, change.reachable, first);
+    const bool loggedIn = take(m_loggedIn, change.loggedIn, first);
+    const bool connectionState = take(m_connectionState, change.connectionState, first);
+    bool locations = false;
+    if (change.locations) {
+        const std::shared_ptr<ZQNetworksModel> &shared = *change.locations;
+        std::optional<std::optional<ZQNetworksModel>> value(std::in_place);
+        if (shared)
+            value->emplace(*shared);
+        locations = take(m_locationsValue, value, first);
+        m_locations = shared;   // the link's current object, as KestrovaXPC::networks() gives it
+    }
+    const bool currentLocation = take(m_currentLocation, change.currentLocation, first);
+    bool settings = false;
+    if (change.settings && *change.settings) {
+        settings = take(m_settingsValue, std::optional<ZQSettings>(**change.settings), first);
+        m_settings = *change.settings;   // the link's current object, as KestrovaXPC::settings()
+    }
+    const bool posture = take(m_posture, change.posture, first);
+    const bool webGateway = take(m_webGateway, change.webGateway, first);
+    const bool statisticsPage = take(m_statisticsPageEnabled, change.statisticsPageEnabled, first);
+
+    // Every value is stored before the first signal, so a receiver reads a consistent model.
+    if (reachable)
+        Q_EMIT daemonReachableChanged(m_reachable);
+    if (loggedIn)
+        Q_EMIT loggedInChanged(m_loggedIn);
+    if (connectionState)
+        Q_EMIT connectionStateChanged(m_connectionState);
+    if (locations)
+        Q_EMIT locationsChanged(m_locations);
+    if (currentLocation)
+        Q_EMIT currentLocationChanged(m_currentLocation);
+    if (settings)
+        Q_EMIT settingsChanged(m_settings);
+    if (posture)
+        Q_EMIT postureChanged(m_posture);
+    if (webGateway)
+        Q_EMIT webGatewayChanged(m_webGateway);
+    if (statisticsPage)
+        Q_EMIT statisticsPageEnabledChanged(m_statisticsPageEnabled);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/daemonlink/MirrorObservers.h"
+#include "platform/daemonlink/types/DPCResult.h"
+#include "platform/daemonlink/types/FeatureData.h"
+#include "platform/daemonlink/types/ZQNetworkItem.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "platform/daemonlink/types/ZQSettings.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace daemonlink {
+class DaemonLinkHub;
+}
+
+// The daemon's state for the GUI: one object on the GUI thread over the link's mirror of one
+// connection (the tray client by default). It observes the mirror (no delegate slot), reads what
+// changed on the link's thread, hops to its own thread once per change and emits typed signals.
+//
+// - Each signal is emitted once per real change of its value and never for an equal one.
+// - The first snapshot after the model starts (or the current state, when the link is already
+//   up) emits every signal once; a snapshot after a reconnect emits only what differs.
+// - A lost connection emits daemonReachableChanged(false) only; the values stay as they were.
+// - Within one change the signals come in the order they are declared below.
+// Before the first snapshot the getters answer the daemon's defaults (docs/daemon-protocol.md §3)
+// and null objects. locations() and settings() are the link's current shared objects (what
+// KestrovaXPC::networks() and settings() give); a report of an equal value re-points them
+// without a signal.
+class DaemonModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Observes the connection of agentType (0 the tray client) from now on.
+    explicit DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType = 0, QObject *parent = nullptr);
+    ~DaemonModel() override;
+
+    // A snapshot of the daemon's state has been applied.
+    bool hasSnapshot() const { return m_hasSnapshot; }
+    bool isDaemonReachable() const { return m_reachable; }
+    bool isLoggedIn() const { return m_loggedIn; }
+    XQVPNConnectionState connectionState() const { return m_connectionState; }
+    // The link's shared object (null until the daemon reported locations).
+    std::shared_ptr<ZQNetworksModel> locations() const { return m_locations; }
+    std::optional<ZQNetworkItem> currentLocation() const { return m_currentLocation; }
+    // The link's shared object of the applied settings.
+    std::shared_ptr<ZQSettings> settings() const { return m_settings; }
+    DPCComplianceStatus posture() const { return m_posture; }
+    SIAFeatureData webGateway() const { return m_webGateway; }
+    bool isStatisticsPageEnabled() const { return m_statisticsPageEnabled; }
+
+    // What one mirror change carries to the GUI thread; fields left empty did not change.
+    struct Change
+    {
+        bool isSnapshot = false;
+        std::optional<bool> reachable;
+        std::optional<bool> loggedIn;
+        std::optional<XQVPNConnectionState> connectionState;
+        std::optional<std::shared_ptr<ZQNetworksModel>> locations;
+        std::optional<std::optional<ZQNetworkItem>> currentLocation;
+        std::optional<std::shared_ptr<ZQSettings>> settings;
+        std::optional<DPCComplianceStatus> posture;
+        std::optional<SIAFeatureData> webGateway;
+        std::optional<bool> statisticsPageEnabled;
+    };
+    // Reads a mirror change into a Change (on the thread that tells it).
+    static Change readChange(const daemonlink::MirrorChange &change);
+
+Q_SIGNALS:
+    void daemonReachableChanged(bool reachable);
+    void loggedInChanged(bool loggedIn);
+    void connectionStateChanged(XQVPNConnectionState state);
+    void locationsChanged(std::shared_ptr<ZQNetworksModel> locations);
+    void currentLocationChanged(std::optional<ZQNetworkItem> location);
+    void settingsChanged(std::shared_ptr<ZQSettings> settings);
+    void postureChanged(DPCComplianceStatus status);
+    void webGatewayChanged(SIAFeatureData webGateway);
+    void statisticsPageEnabledChanged(bool enabled);
+
+private:
+    void apply(const Change &change);
+
+    daemonlink::DaemonLinkHub &m_hub;
+    const int m_agentType;
+    daemonlink::MirrorObservers::Token m_token = 0;
+
+    bool m_hasSnapshot = false;
+    bool m_reachable = false;
+    bool m_loggedIn = false;
+    XQVPNConnectionState m_connectionState = XQVPNConnectionState::disconnected;
+    std::shared_ptr<ZQNetworksModel> m_locations;
+    std::optional<ZQNetworksModel> m_locationsValue;   // compared: the shared object may be edited
+    std::optional<ZQNetworkItem> m_currentLocation;
+    std::shared_ptr<ZQSettings> m_settings;
+    ZQSettings m_settingsValue;
+    DPCComplianceStatus m_posture = DPCComplianceStatus::pending;
+    SIAFeatureData m_webGateway;
+    bool m_statisticsPageEnabled = false;
+};

@@ -1,0 +1,420 @@
+#include "../daemonlink/FakeDaemon.h"
+#include "../daemonlink/FakeLinkScheduler.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "states/DaemonModel.h"
+
+#include <QJsonArray>
+#include <QThread>
+#include <QtTest>
+
+using namespace daemonlink;
+using namespace std::chrono_literals;
+
+namespace {
+
+ZQNetworkItem location(const QString &id, const QString &name)
+{
+    ZQNetworkItem item;
+    item.id = id;
+    item.name = name;
+    return item;
+}
+
+QJsonObject locationsJson(const QList<ZQNetworkItem> &items)
+{
+    return ZQNetworksModel(items).toJson();
+}
+
+QJsonObject settingsJson(bool killSwitch)
+{
+    ZQSettings settings;
+    settings.killSwitch.value = killSwitch;
+    return settings.toJson();
+}
+
+QJsonObject webGatewayJson(bool enabled)
+{
+    SIAFeatureData data;
+    data.isSWGEnabled = enabled;
+    data.webFilterState = QStringLiteral("on");
+    return data.toJson();
+}
+
+// The daemon's state the tests start from: every field the model shows, not all at defaults.
+QJsonObject startState()
+{
+    return {
+        { QStringLiteral("isLoggedIn"), true },
+        { QStringLiteral("connectionState"), 0 },
+        { QStringLiteral("networks"), locationsJson({ location(QStringLiteral("fra"), QStringLiteral("Frankfurt")) }) },
+        { QStringLiteral("currentNetwork"), location(QStringLiteral("fra"), QStringLiteral("Frankfurt")).toJson() },
+        { QStringLiteral("settings"), settingsJson(false) },
+        { QStringLiteral("dpcComplianceStatus"), 1 },
+        { QStringLiteral("siaFeatureData"), webGatewayJson(false) },
+        { QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null },
+        { QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.1") },
+    };
+}
+
+const QStringList kAllSignals = { QStringLiteral("reachable"), QStringLiteral("loggedIn"),
+                                  QStringLiteral("connectionState"), QStringLiteral("locations"),
+                                  QStringLiteral("currentLocation"), QStringLiteral("settings"),
+                                  QStringLiteral("posture"), QStringLiteral("webGateway"),
+                                  QStringLiteral("statisticsPage") };
+
+// Records the model's signals by name, in order, and the thread each came on.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(DaemonModel &model)
+    {
+        auto add = [this](const QString &name) {
+            names << name;
+            if (QThread::currentThread() != thread())
+                foreignThread = true;
+        };
+        connect(&model, &DaemonModel::daemonReachableChanged, this, [add] { add(QStringLiteral("reachable")); });
+        connect(&model, &DaemonModel::loggedInChanged, this, [add] { add(QStringLiteral("loggedIn")); });
+        connect(&model, &DaemonModel::connectionStateChanged, this, [add] { add(QStringLiteral("connectionState")); });
+        connect(&model, &DaemonModel::locationsChanged, this, [add] { add(QStringLiteral("locations")); });
+        connect(&model, &DaemonModel::currentLocationChanged, this, [add] { add(QStringLiteral("currentLocation")); });
+        connect(&model, &DaemonModel::settingsChanged, this, [add] { add(QStringLiteral("settings")); });
+        connect(&model, &DaemonModel::postureChanged, this, [add] { add(QStringLiteral("posture")); });
+        connect(&model, &DaemonModel::webGatewayChanged, this, [add] { add(QStringLiteral("webGateway")); });
+        connect(&model, &DaemonModel::statisticsPageEnabledChanged, this, [add] { add(QStringLiteral("statisticsPage")); });
+    }
+
+    QStringList take() { return std::exchange(names, {}); }
+
+    QStringList names;
+    bool foreignThread = false;
+};
+
+// Counts the settings delegate's callbacks (on the link's thread).
+class SettingsProbe : public ZQSettingsDelegate
+{
+public:
+    void onUpdated(const ZQSettings &) override { ++updates; }
+    std::atomic<int> updates { 0 };
+};
+
+} // namespace
+
+class TestDaemonModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_environment;
+    int m_socketNumber = 0;
+    std::unique_ptr<FakeDaemon> m_daemon;
+    std::shared_ptr<FakeLinkScheduler> m_scheduler;
+    NotificationCenter m_center;
+
+    DaemonLinkHub &hub() { return DaemonLinkHub::shared(); }
+
+    void launch(KestrovaAgentType agentType = KestrovaAgentType::gui)
+    {
+        auto launched = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::launchClientXPCConnection(agentType, false, [launched]() { *launched = true; });
+        QTRY_VERIFY(launched->load());
+    }
+
+    // Every frame the daemon sent before is handled by the link, and what the model was told
+    // of it has reached the model.
+    void settle(DaemonModel &model)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::pingDaemon([done](bool) { *done = true; });
+        QTRY_VERIFY(done->load());
+        QCoreApplication::sendPostedEvents(&model, QEvent::MetaCall);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<XQVPNConnectionState>();
+        qRegisterMetaType<DPCComplianceStatus>();
+    }
+
+    void init()
+    {
+        hub().reset();
+        m_daemon = std::make_unique<FakeDaemon>(m_environment.path(QStringLiteral("m%1.sock").arg(++m_socketNumber)));
+        QVERIFY(m_daemon->listen());
+        m_daemon->setSnapshot(startState());
+        m_scheduler = std::make_shared<FakeLinkScheduler>();
+        hub().setOptionsFactory([this](int) {
+            DaemonClientOptions options;
+            options.socketPath = m_daemon->path();
+            options.scheduler = m_scheduler;
+            options.notificationCenter = &m_center;
+            return options;
+        });
+    }
+
+    void cleanup()
+    {
+        hub().reset();
+        m_daemon.reset();
+    }
+
+    // The first snapshot gives every value once, in the declared order, on the model's thread;
+    // the model takes no delegate slot.
+    void firstSnapshotEmitsEveryValueOnce()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        QSignalSpy connection(&model, &DaemonModel::connectionStateChanged);
+        QSignalSpy current(&model, &DaemonModel::currentLocationChanged);
+        QSignalSpy locations(&model, &DaemonModel::locationsChanged);
+        QVERIFY(!model.hasSnapshot());
+        QCOMPARE(model.isDaemonReachable(), false);
+
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+
+        QCOMPARE(log.take(), kAllSignals);
+        QVERIFY(!log.foreignThread);
+        QCOMPARE(connection.size(), 1);
+        QCOMPARE(connection.at(0).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::disconnected);
+        QCOMPARE(current.at(0).at(0).value<std::optional<ZQNetworkItem>>()->id, QStringLiteral("fra"));
+        QCOMPARE(locations.at(0).at(0).value<std::shared_ptr<ZQNetworksModel>>(), KestrovaXPC::networks());
+        QVERIFY(model.isDaemonReachable());
+        QVERIFY(model.isLoggedIn());
+        QCOMPARE(model.posture(), DPCComplianceStatus::compliant);
+        QCOMPARE(model.settings(), KestrovaXPC::settings());
+        QCOMPARE(model.isStatisticsPageEnabled(), false);
+
+        QCOMPARE(KestrovaXPC::loginDelegate(), nullptr);
+        QCOMPARE(KestrovaXPC::vpnStatusUpdatesDelegate(), nullptr);
+        QCOMPARE(KestrovaXPC::dataLoadingDelegate(), nullptr);
+        QCOMPARE(KestrovaXPC::settingsDelegate(), nullptr);
+    }
+
+    void stateChanges_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<QStringList>("emitted");
+
+        const auto frankfurt = location(QStringLiteral("fra"), QStringLiteral("Frankfurt"));
+        const auto paris = location(QStringLiteral("par"), QStringLiteral("Paris"));
+        QTest::newRow("connecting") << QJsonObject { { QStringLiteral("connectionState"), 1 } }
+                                    << QStringList { QStringLiteral("connectionState") };
+        QTest::newRow("connection state unchanged") << QJsonObject { { QStringLiteral("connectionState"), 0 } }
+                                                    << QStringList();
+        QTest::newRow("unknown state reads disconnected") << QJsonObject { { QStringLiteral("connectionState"), 9 } }
+                                                          << QStringList();
+        QTest::newRow("signed out, posture pending")
+            << QJsonObject { { QStringLiteral("dpcComplianceStatus"), 0 }, { QStringLiteral("isLoggedIn"), false } }
+            << QStringList { QStringLiteral("loggedIn"), QStringLiteral("posture") };
+        QTest::newRow("posture unchanged") << QJsonObject { { QStringLiteral("dpcComplianceStatus"), 1 } } << QStringList();
+        QTest::newRow("fields the model does not show")
+            << QJsonObject { { QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.9") },
+                             { QStringLiteral("enableKillSwitch"), true } }
+            << QStringList();
+        QTest::newRow("locations reported again, equal")
+            << QJsonObject { { QStringLiteral("networks"), locationsJson({ frankfurt }) } } << QStringList();
+        QTest::newRow("a location added")
+            << QJsonObject { { QStringLiteral("networks"), locationsJson({ frankfurt, paris }) } }
+            << QStringList { QStringLiteral("locations") };
+        QTest::newRow("locations gone") << QJsonObject { { QStringLiteral("networks"), QJsonValue::Null } }
+                                        << QStringList { QStringLiteral("locations") };
+        QTest::newRow("current location equal")
+            << QJsonObject { { QStringLiteral("currentNetwork"), frankfurt.toJson() } } << QStringList();
+        QTest::newRow("current location moved")
+            << QJsonObject { { QStringLiteral("currentNetwork"), paris.toJson() } }
+            << QStringList { QStringLiteral("currentLocation") };
+        QTest::newRow("current location cleared")
+            << QJsonObject { { QStringLiteral("currentNetwork"), QJsonValue::Null } }
+            << QStringList { QStringLiteral("currentLocation") };
+        QTest::newRow("settings equal") << QJsonObject { { QStringLiteral("settings"), settingsJson(false) } }
+                                        << QStringList();
+        QTest::newRow("kill switch on") << QJsonObject { { QStringLiteral("settings"), settingsJson(true) } }
+                                        << QStringList { QStringLiteral("settings") };
+        QTest::newRow("web gateway equal") << QJsonObject { { QStringLiteral("siaFeatureData"), webGatewayJson(false) } }
+                                           << QStringList();
+        QTest::newRow("web gateway on") << QJsonObject { { QStringLiteral("siaFeatureData"), webGatewayJson(true) } }
+                                        << QStringList { QStringLiteral("webGateway") };
+        QTest::newRow("statistics false, was null") << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), false } }
+                                                    << QStringList();
+        QTest::newRow("statistics page on") << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), true } }
+                                            << QStringList { QStringLiteral("statisticsPage") };
+        QTest::newRow("everything at once, declared order")
+            << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), true },
+                             { QStringLiteral("siaFeatureData"), webGatewayJson(true) },
+                             { QStringLiteral("dpcComplianceStatus"), 2 },
+                             { QStringLiteral("settings"), settingsJson(true) },
+                             { QStringLiteral("currentNetwork"), paris.toJson() },
+                             { QStringLiteral("networks"), locationsJson({ paris }) },
+                             { QStringLiteral("connectionState"), 2 },
+                             { QStringLiteral("isLoggedIn"), false } }
+            << kAllSignals.mid(1);
+    }
+
+    // One state frame: a signal for each value that really changed, none for equal values.
+    void stateChanges()
+    {
+        QFETCH(QJsonObject, changes);
+        QFETCH(QStringList, emitted);
+
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+
+        m_daemon->sendState(changes);
+        settle(model);
+        QCOMPARE(log.take(), emitted);
+
+        // The same frame again changes nothing.
+        m_daemon->sendState(changes);
+        settle(model);
+        QCOMPARE(log.take(), QStringList());
+        QVERIFY(!log.foreignThread);
+    }
+
+    void valuesFollowTheFrames()
+    {
+        DaemonModel model(hub());
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        QSignalSpy state(&model, &DaemonModel::connectionStateChanged);
+
+        // Each frame is its own change: a quick connecting → connected shows both.
+        m_daemon->sendState({ { QStringLiteral("connectionState"), 1 } });
+        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } });
+        settle(model);
+        QCOMPARE(state.size(), 2);
+        QCOMPARE(state.at(0).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::connecting);
+        QCOMPARE(state.at(1).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::connected);
+        QCOMPARE(model.connectionState(), XQVPNConnectionState::connected);
+    }
+
+    // The application's own write of the current location goes through the same path.
+    void localWriteOfTheCurrentLocation()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+
+        KestrovaXPC::setCurrentNetwork(location(QStringLiteral("par"), QStringLiteral("Paris")));
+        QTRY_COMPARE(log.names, QStringList { QStringLiteral("currentLocation") });
+        QCOMPARE(model.currentLocation()->id, QStringLiteral("par"));
+
+        log.take();
+        KestrovaXPC::setCurrentNetwork(location(QStringLiteral("par"), QStringLiteral("Paris")));
+        settle(model);
+        QCOMPARE(log.take(), QStringList());
+    }
+
+    // A lost daemon says only that; the snapshot after the reconnect emits what differs.
+    void snapshotAfterReconnect()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        QSignalSpy reachable(&model, &DaemonModel::daemonReachableChanged);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+
+        QJsonObject later = startState();
+        later.insert(QStringLiteral("connectionState"), 2);
+        later.insert(QStringLiteral("isStatisticsPageEnabled"), true);
+        m_daemon->setSnapshot(later);
+        m_daemon->dropConnections();
+        QTRY_COMPARE(log.names, QStringList { QStringLiteral("reachable") });
+        QCOMPARE(reachable.last().at(0).toBool(), false);
+        QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
+        QVERIFY(model.isLoggedIn());   // the last values stay
+        log.take();
+
+        m_scheduler->advance(500ms);
+        QTRY_COMPARE(log.names.size(), 3);
+        QCOMPARE(log.take(), (QStringList { QStringLiteral("reachable"), QStringLiteral("connectionState"),
+                                            QStringLiteral("statisticsPage") }));
+        QCOMPARE(reachable.last().at(0).toBool(), true);
+        QCOMPARE(model.connectionState(), XQVPNConnectionState::connected);
+        QCOMPARE(m_daemon->hellos().last().isReconnect, true);
+        QVERIFY(!log.foreignThread);
+    }
+
+    // A model made while the link is up starts from the mirror, as from a first snapshot.
+    void modelMadeWhileTheLinkIsUp()
+    {
+        launch();
+        DaemonModel model(hub());
+        SignalLog log(model);
+        QVERIFY(!model.hasSnapshot());   // the values come through the event loop, like any change
+        QTRY_VERIFY(model.hasSnapshot());
+        QCOMPARE(log.take(), kAllSignals);
+
+        m_daemon->sendState({ { QStringLiteral("isLoggedIn"), false } });
+        settle(model);
+        QCOMPARE(log.take(), QStringList { QStringLiteral("loggedIn") });
+    }
+
+    // The command line's connection in the same process is not the tray's model's business.
+    void otherConnectionsAreIgnored()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        launch(KestrovaAgentType::cli);
+        log.take();
+
+        const int cliConnection = m_daemon->hellos().last().connection;
+        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } }, cliConnection);
+        settle(model);   // pings over the command line's (current) connection
+        QCOMPARE(log.take(), QStringList());
+        QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
+    }
+
+    // Any number of models observe the mirror, and the delegate in the slot still gets its call.
+    void sideBySideWithTheDelegates()
+    {
+        DaemonModel first(hub());
+        DaemonModel second(hub());
+        launch();
+        auto probe = std::make_shared<SettingsProbe>();
+        KestrovaXPC::setSettingsDelegate(probe);
+        QTRY_VERIFY(first.hasSnapshot() && second.hasSnapshot());
+        QSignalSpy firstSettings(&first, &DaemonModel::settingsChanged);
+        QSignalSpy secondSettings(&second, &DaemonModel::settingsChanged);
+
+        m_daemon->sendState({ { QStringLiteral("settings"), settingsJson(true) } });
+        m_daemon->sendEvent(QStringLiteral("settings"), QStringLiteral("onUpdated"));
+        settle(first);
+        settle(second);
+        QCOMPARE(firstSettings.size(), 1);
+        QCOMPARE(secondSettings.size(), 1);
+        QCOMPARE(probe->updates.load(), 1);
+        QCOMPARE(KestrovaXPC::settingsDelegate(), probe);
+        QVERIFY(first.settings()->killSwitch.value);
+    }
+
+    // Gone before the link speaks again: nothing reaches a deleted model.
+    void destroyedModelHearsNothing()
+    {
+        launch();
+        {
+            DaemonModel model(hub());
+        }
+        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::pingDaemon([done](bool) { *done = true; });
+        QTRY_VERIFY(done->load());
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDaemonModel)
+#include "test_daemon_model.moc"
