@@ -349,7 +349,9 @@ private Q_SLOTS:
         QCOMPARE(e.agent.timeConnected(), 0.0);
         QVERIFY(!static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSessionRenewed));
         QVERIFY(static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSDPLoginSuccess));
-        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
+        // A connect run follows which location the daemon takes on.
+        QVERIFY(static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
+        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::requestFlushRoutingTable));
         QVERIFY(!static_cast<XQConnectivityDelegate &>(delegate).respondsTo(XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
     }
 
