@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -91,6 +92,14 @@ std::optional<int> runCommandLine(int argc, char **argv)
     logweave::LoggingBootstrap::setConsoleEnabled(false);
     AgentCLI &agent = AgentCLI::shared();
     static CommandLineLaunchEnvironment launchEnvironment(processArguments, agent);
+    if (const auto word = launchEnvironment.unknownWord()) {
+        // A typo must not start the tray application (nor turn on its autostart).
+        const QByteArray text =
+            (CommandLineLaunchEnvironment::unknownCommandText(*word, agent.appName()) + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
+        return 2;
+    }
     if (!launchEnvironment.isCLI()) {
         logweave::LoggingBootstrap::setConsoleEnabled(consoleWasEnabled);
         return std::nullopt;
@@ -126,6 +135,11 @@ std::optional<int> runCommandLine(int argc, char **argv)
         manager.writeToCLILog(QStringLiteral("Check conflicting apps"));
         if (cliFoundConflictingApps(manager))
             return 1;
+    }
+
+    if (command && !cliOperationActionNeedsDaemon(*command)) {
+        manager.startCLIIfNeeded();
+        return QCoreApplication::exec();
     }
 
     // Without a daemon the link retries for ever: end the run once it gives up its quick attempts.

@@ -23,6 +23,16 @@ public:
     QList<CLILaunchOption> options() override { return {}; }
     QStringList processArguments() const override { return m_processArguments; }
 
+    // The word that makes the start neither a command nor the tray application: words that
+    // match no command and are not all launch options (with their values), the tray's own
+    // options or callback URLs. None when the words run a command or start the tray.
+    std::optional<QString> unknownWord();
+    // The first such word of a list of trimmed words that match no command; none when each is
+    // a launch option, one of its values or a callback URL.
+    static std::optional<QString> firstWordNotForTheTray(const QStringList &words);
+    // What standard error shows for an unknown word: the word and the help's usage line.
+    static QString unknownCommandText(const QString &word, const QString &appName);
+
 private:
     QStringList m_processArguments;
     AgentCLI &m_agent;

@@ -16,6 +16,9 @@ struct CliRunOptions
     QByteArray input;        // written to standard input, which is then closed
     QString platform;        // a Qt platform with a private runtime folder; empty runs without a display
     QString display;         // an X11 display name for DISPLAY; empty runs without one
+    QString runtimeDirectory; // XDG_RUNTIME_DIR of the run; empty inherits the test's
+    QString pathPrefix;       // a folder searched first for programs (a stand-in xdg-open)
+    QString stdoutFile;       // standard output goes to this file instead of the test
 
     static CliRunOptions limits(int watchdogMs, int installLimitMs = 0)
     {
@@ -59,6 +62,13 @@ public:
             QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         }
+        if (!options.runtimeDirectory.isEmpty())
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), options.runtimeDirectory);
+        if (!options.pathPrefix.isEmpty())
+            environment.insert(QStringLiteral("PATH"),
+                               options.pathPrefix + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        if (!options.stdoutFile.isEmpty())
+            m_process.setStandardOutputFile(options.stdoutFile);
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
         m_process.waitForStarted();
@@ -67,6 +77,8 @@ public:
     }
 
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    void terminate() { m_process.terminate(); }
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
     bool finish(int waitMs = 60000)
     {
         return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;

@@ -1,3 +1,4 @@
+#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/commands/CLIConnectionCommands.h"
 #include "appcli/commands/CLINetworksListCommand.h"
 
@@ -167,6 +168,64 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(bool, compact);
         QCOMPARE(CLINetworksListCommand::wantsCompactLayout(arguments), compact);
+    }
+
+    // Events seen by one "connect" run while other clients change the connection too:
+    // "will:<id>" announces a location, "connected:<id>" reports it connected.
+    void connectTracker_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("verdict"); // of the last "connected"
+        QTest::addColumn<QString>("reason");
+        using V = CLIConnectTracker::Verdict;
+        const QString overtaken = QStringLiteral("the connection to \"Paris\" was overtaken by a connection to \"Tokyo\"");
+        QTest::newRow("own announcement, then connected")
+            << words("will:fr-par connected:fr-par") << int(V::ours) << QString();
+        QTest::newRow("prepared and will-connect both announce it")
+            << words("will:fr-par will:fr-par connected:fr-par") << int(V::ours) << QString();
+        QTest::newRow("an earlier request's connection is not ours")
+            << words("will:jp-tyo connected:jp-tyo") << int(V::notOurs) << QString();
+        QTest::newRow("an earlier connection, then ours")
+            << words("will:jp-tyo connected:jp-tyo will:fr-par connected:fr-par") << int(V::ours) << QString();
+        QTest::newRow("a later request overtakes")
+            << words("will:fr-par will:jp-tyo connected:jp-tyo") << int(V::overtaken) << overtaken;
+        QTest::newRow("announced, but another is current")
+            << words("will:fr-par connected:jp-tyo") << int(V::overtaken) << overtaken;
+        QTest::newRow("no announcements: the current location tells")
+            << words("connected:fr-par") << int(V::ours) << QString();
+    }
+
+    void connectTracker()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(int, verdict);
+        QFETCH(QString, reason);
+        const QMap<QString, QString> names{{QStringLiteral("fr-par"), QStringLiteral("Paris")},
+                                           {QStringLiteral("jp-tyo"), QStringLiteral("Tokyo")}};
+        const auto location = [&names](const QString &id) {
+            ZQNetworkItem item;
+            item.id = id;
+            item.name = names.value(id);
+            item.vpnConfig = XQVPNConfig{};
+            item.vpnConfig->identifier = id;
+            return item;
+        };
+        CLIConnectTracker tracker;
+        QVERIFY(tracker.connected(location(QStringLiteral("fr-par"))) == CLIConnectTracker::Verdict::notOurs);
+        tracker.requested(location(QStringLiteral("fr-par")));
+        std::optional<CLIConnectTracker::Verdict> last;
+        for (const QString &event : events) {
+            const QString id = event.section(QLatin1Char(':'), 1);
+            if (event.startsWith(QLatin1String("will:")))
+                tracker.announced(id);
+            else
+                last = tracker.connected(location(id));
+        }
+        QVERIFY(last);
+        QCOMPARE(int(*last), verdict);
+        if (!reason.isEmpty())
+            QCOMPARE(tracker.overtakenReason(), reason);
+        QCOMPARE(tracker.stillOurs(location(QStringLiteral("fr-par"))), true);
     }
 
 private:

@@ -112,6 +112,40 @@ private Q_SLOTS:
         QVERIFY(tray.cliOperationAction() == CLIOperationAction::placeholderHelp);
     }
 
+    // Which launch words start the tray and which are an unknown command (exit status 2).
+    void launchWordClasses_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("unknown"); // empty: no unknown word
+        const auto w = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+        QTest::newRow("no words") << QStringList() << QString();
+        QTest::newRow("a command") << w("status") << QString();
+        QTest::newRow("a typo") << w("stauts") << QStringLiteral("stauts");
+        QTest::newRow("--version") << w("--version") << QStringLiteral("--version");
+        QTest::newRow("-v") << w("-v") << QStringLiteral("-v");
+        QTest::newRow("launch options") << w("-RunAsAgent -USE_STAGING_ENV -RESET_ENV -china") << QString();
+        QTest::newRow("the autostart entry's word") << w("-f") << QString();
+        QTest::newRow("option values") << w("-USE_CUSTOM_MTU 1400 -USE_CUSTOM_ENV d.example sdp.d api.d 443 v2.d -RunAsAgent")
+                                       << QString();
+        QTest::newRow("a word after the values") << w("-USE_CUSTOM_MTU 1400 extra") << QStringLiteral("extra");
+        QTest::newRow("debug pair") << w("-NSDocumentRevisionsDebugMode YES -RunAsAgent") << QString();
+        QTest::newRow("callback URL") << w("orvelquadevyse://login.kestrova.net/callback?id_token=t") << QString();
+        QTest::newRow("another scheme") << w("https://login.kestrova.net/callback") << QStringLiteral("https://login.kestrova.net/callback");
+        QTest::newRow("Qt's own options") << w("-platform offscreen --style=fusion -reverse") << QString();
+        QTest::newRow("an unknown word after options") << w("-RunAsAgent stauts") << QStringLiteral("stauts");
+    }
+
+    void launchWordClasses()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, unknown);
+        Engine e;
+        CommandLineLaunchEnvironment environment(QStringList{QStringLiteral("/bin/v")} + words, e.agent);
+        QCOMPARE(environment.unknownWord().value_or(QString()), unknown);
+        if (!unknown.isEmpty())
+            QVERIFY(!environment.isCLI());
+    }
+
     void commandTable()
     {
         for (const CLIHelpRow &row : cliHelpTable())
@@ -349,7 +383,9 @@ private Q_SLOTS:
         QCOMPARE(e.agent.timeConnected(), 0.0);
         QVERIFY(!static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSessionRenewed));
         QVERIFY(static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSDPLoginSuccess));
-        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
+        // A connect run follows which location the daemon takes on.
+        QVERIFY(static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
+        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::requestFlushRoutingTable));
         QVERIFY(!static_cast<XQConnectivityDelegate &>(delegate).respondsTo(XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
     }
 

@@ -46,20 +46,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<CLIOperationAction>("command");
         QTest::addColumn<int>("limitSeconds");
-        QTest::newRow("connect") << CLIOperationAction::vpnConnect << 45;
-        QTest::newRow("exit") << CLIOperationAction::exit << 45;
-        QTest::newRow("prepareForDowngrade") << CLIOperationAction::prepareForDowngrade << 225;
+        QTest::addColumn<int>("connections");
+        QTest::newRow("connect") << CLIOperationAction::vpnConnect << 45 << 1;
+        // "exit" talks to the tray only: it runs without a daemon connection.
+        QTest::newRow("exit") << CLIOperationAction::exit << 45 << 0;
+        QTest::newRow("prepareForDowngrade") << CLIOperationAction::prepareForDowngrade << 225 << 1;
     }
 
     void watchdogEndsAHangingCommand()
     {
         QFETCH(CLIOperationAction, command);
         QFETCH(int, limitSeconds);
+        QFETCH(int, connections);
         TestEnvironment env;
         Fixture f;
         f.environment.action = command;
         f.manager.startCLIIfNeeded();
-        QCOMPARE(f.agent.connections, 1);
+        QCOMPARE(f.agent.connections, connections);
         QCOMPARE(f.agent.runs, 1);
         QCOMPARE(f.agent.output.printed,
                  QStringList{QStringLiteral("Starting CLI with command ") + cliOperationActionCaseName(command)});

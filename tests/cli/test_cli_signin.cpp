@@ -298,11 +298,12 @@ private Q_SLOTS:
         QTest::newRow("token login, no key")
             << cliWords("login token acme ada@acme.example") << false << QJsonObject() << QByteArray()
             << QString() << QStringList{QStringLiteral("Usage: login token <tenant> <email> <apiKey>")} << 1;
+        // The daemon answers: the default environment checks the URL, and the daemon decides.
         QTest::newRow("callback login without a configuration")
             << QStringList{QStringLiteral("login"),
                            kProdCallback + QStringLiteral("?id_token=t&tenant_id=acme")}
             << false << QJsonObject() << QByteArray() << QString()
-            << QStringList{QStringLiteral("Error: com.kestrovad is not reachable")} << 1;
+            << QStringList{QStringLiteral("Error: %1").arg(refusal)} << 1;
         QTest::newRow("callback login waits and reports the refusal")
             << QStringList{QStringLiteral("login"), QStringLiteral("x"),
                            kProdCallback + QStringLiteral("#id_token=forged&tenant_id=acme")}

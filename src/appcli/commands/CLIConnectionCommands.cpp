@@ -2,6 +2,7 @@
 
 #include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/commands/CLISettingsItems.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
@@ -195,6 +196,7 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     const XQVPNConfig config = *chosen->vpnConfig;
 
     cliLog(QStringLiteral("CLI: Change network"));
+    CLIConnectTracker::shared().requested(*chosen);
     KestrovaXPC::setCurrentNetwork(*chosen);
     if (sameNetwork) {
         cliLog(QStringLiteral("CLI: Start connect..."));
@@ -218,6 +220,12 @@ void CLIConnectionCommands::vpnStatusResult(AgentCLI &agent)
     if (!current) {
         cliLog(QStringLiteral("CLI: Current network equal nil"));
         agent.outputManager().doExit(QStringLiteral("Status: Stopped. No available network found."));
+        return;
+    }
+    // After a connect: another client's change may have replaced this run's connection since.
+    if (CLIConnectTracker &tracker = CLIConnectTracker::shared(); !tracker.stillOurs(current)) {
+        cliLog(QStringLiteral("CLI: The requested connection was overtaken"));
+        agent.outputManager().doExit(QStringLiteral("Error: ") + tracker.overtakenReason());
         return;
     }
     CLIStatusValues values;

@@ -2,22 +2,26 @@
 
 #include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLIBrowserPage.h"
 #include "appcli/commands/CLIRemainingCommands.h"
+#include "appcli/output/CLIExitCleanup.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "panekit/GUIServiceLogging.h"
 #include "panekit/GUIServicesProvider.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 #include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/daemonlink/wire/Protocol.h"
 #include "platform/logging/Logger.h"
 #include "services/callbackurl/LoginCallbackURLHandler.h"
-#include "platform/utilities/DesktopOpener.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QUrl>
 
+#include <chrono>
 #include <mutex>
 
 #include <termios.h>
@@ -27,6 +31,9 @@ namespace {
 
 const QString kMissingCallback =
     QStringLiteral("Error: \"Callback url\" missing either in argument or pasteboard");
+
+// How long "login start" waits for the daemon to have the sign-in page opened.
+constexpr std::chrono::seconds kPageWait{15};
 
 // Runs work on the application's thread and waits for it (at once when already there).
 void onAppThread(const std::function<void()> &work)
@@ -104,7 +111,7 @@ bool CLISignInCommands::perform(CLIOperationAction step, AgentCLI &agent)
         agent.loginStatus();
         return true;
     case CLIOperationAction::logout:
-        agent.logout();
+        logout(agent);
         return true;
     default:
         return CLIRemainingCommands::perform(step, agent);
@@ -184,15 +191,14 @@ QString CLISignInCommands::guiServicesEndpoint()
         if (!QCoreApplication::instance())
             return;
         onAppThread([] {
-            auto opener = [](const QUrl &url, GUIServicesProvider::OpenResult done) {
-                if (oqutilities::openWithDesktopOpener(url))
-                    done(std::nullopt);
-                else
-                    done(QStringLiteral("the desktop could not open the address"));
-            };
             panekit::configureGUIServiceLogging(std::make_shared<CLIGUIServiceLogger>());
-            provider = new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), opener);
+            provider = new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), &CLIBrowserPage::open);
         });
+        // The run ends through _exit or a signal, never through the provider's destructor.
+        if (provider && !provider->endpoint().isEmpty()) {
+            CLIExitCleanup::removeFileOnExit(provider->endpoint());
+            CLIExitCleanup::removeDirectoryOnExit(QFileInfo(provider->endpoint()).absolutePath());
+        }
     });
     return provider ? provider->endpoint() : QString();
 }
@@ -213,31 +219,100 @@ void CLISignInCommands::setEnvironmentConfiguration(const QStringList &environme
     cliLog(QStringLiteral("CLI: Environment installed"));
 }
 
+ZQEndpointConfig CLISignInCommands::signInFinishConfiguration()
+{
+    if (const auto recent = KestrovaXPC::recentEndpointConfig())
+        return *recent;
+    // "login start" sets its configuration up without saving it; the daemon keeps it as its
+    // current one, which the callback URL belongs to.
+    if (const auto current = KestrovaXPC::config()) {
+        cliLog(QStringLiteral("CLI: No saved configuration, use the one set up: ") + current->environment.serverName);
+        return *current;
+    }
+    cliLog(QStringLiteral("CLI: No configuration set up, use the default environment"));
+    const ZQEndpointConfig fallback = environmentConfiguration(std::nullopt, {});
+    KestrovaXPC::setupWithConfig(fallback, false);
+    return fallback;
+}
+
+QString CLISignInCommands::logoutRefusalHint(const ZQError &error, bool signOutDisabled)
+{
+    if (error.code != daemonlink::wire::PolicyRefused || signOutDisabled)
+        return {};
+    return QStringLiteral("Sign out from the application's menu instead: it asks for the code your organisation requires.");
+}
+
+void CLISignInCommands::logout(AgentCLI &agent)
+{
+    cliLog(QStringLiteral("CLI: Start logout..."));
+    if (!KestrovaXPC::isLoggedIn()) {
+        // "env" while signed out: no session to end, no sign-out event to wait for.
+        cliLog(QStringLiteral("CLI: No session to end"));
+        agent.asyncSemaphore().release();
+        return;
+    }
+    AgentCLI *engine = &agent;
+    // The signed-out event releases the wait; a refusal ends the run with the daemon's reason.
+    KestrovaXPC::logout([engine](std::optional<ZQError> error) {
+        if (!error)
+            return;
+        cliLogError(QStringLiteral("CLI: Logout refused: ") + error->description());
+        CLIOutputManagerProtocol &out = engine->outputManager();
+        const auto settings = KestrovaXPC::settings();
+        const QString hint = logoutRefusalHint(*error, settings && settings->disableSignOut.value);
+        if (hint.isEmpty()) {
+            out.doExit(QStringLiteral("Error: ") + error->description());
+            return;
+        }
+        out.doPrint(QStringLiteral("Error: ") + error->description());
+        out.doExit(hint);
+    });
+    cliLog(QStringLiteral("CLI: Logout finished..."));
+}
+
 void CLISignInCommands::loginWebStart(AgentCLI &agent)
 {
     cliLog(QStringLiteral("CLI: Start web login..."));
     setEnvironmentConfiguration(agent.arguments());
     cliLog(QStringLiteral("CLI: Perform web login..."));
     KestrovaXPC::login();
-    cliLog(QStringLiteral("CLI: Web page opened..."));
-    agent.outputManager().doPrint(QStringLiteral("Web page opened..."));
-    // Time for the daemon to have the page opened through this process.
-    QThread::sleep(2);
-    agent.outputManager().doExit(0);
+
+    // The daemon has the page opened through this process's GUI-services endpoint.
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    const auto page = CLIBrowserPage::waitForPage(kPageWait);
+    if (!page) {
+        cliLogError(QStringLiteral("CLI: The daemon did not ask to open the sign-in page"));
+        output.doExit(QStringLiteral("Error: com.kestrovad did not open the sign-in page"));
+        return;
+    }
+    if (page->result == CLIBrowserPage::Result::opened) {
+        cliLog(QStringLiteral("CLI: Web page opened..."));
+        output.doPrint(QStringLiteral("Web page opened..."));
+        output.doExit(0);
+        return;
+    }
+    // The address is the user's to open; the log keeps no one-time value of it.
+    const QString address = page->url.toString(QUrl::FullyEncoded);
+    const QString logged = page->url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    output.doPrint(QStringLiteral("Open this address in a web browser to sign in:"));
+    output.doPrintMasked(address, logged);
+    if (page->result == CLIBrowserPage::Result::failed) {
+        cliLogError(QStringLiteral("CLI: The web browser could not be opened"));
+        output.doExit(QStringLiteral("Error: the web browser could not be opened"));
+        return;
+    }
+    cliLog(QStringLiteral("CLI: No display, the sign-in address was shown"));
+    output.doPrint(QStringLiteral("Then run: viviredavar login \"<callback URL>\""));
+    output.doExit(0);
 }
 
 void CLISignInCommands::loginWebFinish(AgentCLI &agent)
 {
     CLIOutputManagerProtocol &output = agent.outputManager();
     cliLog(QStringLiteral("CLI: Finish web login to define JWT and perform auth to KVA..."));
-    const auto config = KestrovaXPC::recentEndpointConfig();
-    if (!config) {
-        cliLog(QStringLiteral("CLI: Daemon endpoint config is not available"));
-        output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
-        return;
-    }
+    const auto config = signInFinishConfiguration();
 
-    std::optional<QString> candidate = chooseCallbackURL(agent.arguments(), *config, std::nullopt);
+    std::optional<QString> candidate = chooseCallbackURL(agent.arguments(), config, std::nullopt);
     if (!candidate) {
         ClipboardReader reader;
         {
@@ -259,7 +334,7 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
             output.doExit(kMissingCallback);
             return;
         }
-        candidate = chooseCallbackURL({}, *config, clipboard.text);
+        candidate = chooseCallbackURL({}, config, clipboard.text);
         if (!candidate) {
             cliLog(QStringLiteral("CLI: Clipboard text is not a callback URL of this configuration"));
             output.doExit(QStringLiteral("Error: the clipboard does not hold a login callback URL"));

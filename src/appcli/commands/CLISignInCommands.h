@@ -2,6 +2,7 @@
 
 #include "appcli/operations/CLIOperationAction.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
+#include "platform/daemonlink/types/ZQError.h"
 #include "platform/daemonlink/types/ZQExtendedAuthResult.h"
 
 #include <QString>
@@ -53,6 +54,15 @@ public:
     static void loginImplicitToken(AgentCLI &agent);
     // Installs the configuration and this process's GUI-services endpoint in the daemon link.
     static void setEnvironmentConfiguration(const QStringList &environmentWords);
+    // The configuration "login" checks the callback URL against: the daemon's saved one, else
+    // the one set up now (by "login start"), else the default environment, which is set up.
+    static ZQEndpointConfig signInFinishConfiguration();
+    // Signs out, or releases the wait at once when no session is there ("env" signed out); a
+    // refusal of the daemon ends the run with its reason.
+    static void logout(AgentCLI &agent);
+    // What the user can do after a refused sign-out: the tray's sign-out asks for the code.
+    // Empty when nothing helps (sign-out disabled, or not a policy refusal).
+    static QString logoutRefusalHint(const ZQError &error, bool signOutDisabled);
     // The GUI-services endpoint of this process (made on first use); empty when none listens.
     static QString guiServicesEndpoint();
 

@@ -1,6 +1,7 @@
 #include "appcli/delegates/CLIDaemonDelegate.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/commands/CLIConnectTracker.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
@@ -284,7 +285,30 @@ void CLIDaemonDelegate::onConnectingToVPN(bool)
 void CLIDaemonDelegate::onConnectedToVPN()
 {
     debug(QStringLiteral("CLI:vpn:onConnectedToVPN()"));
-    m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
+    if (m_agent.mainOperation().action() != CLIOperationAction::vpnConnect) {
+        m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
+        return;
+    }
+    // A connect run counts only the connection it asked for.
+    CLIConnectTracker &tracker = CLIConnectTracker::shared();
+    switch (tracker.connected(KestrovaXPC::currentNetwork())) {
+    case CLIConnectTracker::Verdict::notOurs:
+        debug(QStringLiteral("CLI:vpn:onConnectedToVPN: not the requested connection"));
+        return;
+    case CLIConnectTracker::Verdict::ours:
+        m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
+        return;
+    case CLIConnectTracker::Verdict::overtaken:
+        m_agent.appendXPCResponse(CLIXPCResponse::vpnConnectError(
+            ZQError::fromStatus(std::nullopt, tracker.overtakenReason(), std::nullopt)));
+        return;
+    }
+}
+
+void CLIDaemonDelegate::willConnectToVPN(const XQVPNConfig &config)
+{
+    debug(QStringLiteral("CLI:vpn:willConnectToVPN: ") + config.description());
+    CLIConnectTracker::shared().announced(config.identifier);
 }
 
 void CLIDaemonDelegate::onReConnectingToVPN()
@@ -308,6 +332,7 @@ void CLIDaemonDelegate::onReEstablishRequested()
 void CLIDaemonDelegate::onConnectToAnotherLocationPrepared(const XQVPNConfig &config)
 {
     debug(QStringLiteral("CLI:vpn:onConnectToAnotherLocationPrepared: ") + config.description());
+    CLIConnectTracker::shared().announced(config.identifier);
 }
 
 void CLIDaemonDelegate::onVPNAutoStartRequested()
@@ -358,7 +383,6 @@ bool CLIDaemonDelegate::respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callbac
 {
     using C = ZQVPNConnectionStatusUpdatesDelegate::Callback;
     switch (callback) {
-    case C::willConnectToVPN:
     case C::onSDPReconnectRequested:
     case C::onExtendedConnectParametersRequested:
     case C::requestFlushRoutingTable:

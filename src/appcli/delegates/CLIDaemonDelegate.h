@@ -79,6 +79,7 @@ public:
     void onReConnectingToVPN() override;
     void onDisconnectedFromVPN(bool intentional, bool triggeredByUser) override;
     void onReEstablishRequested() override;
+    void willConnectToVPN(const XQVPNConfig &config) override;
     void onConnectToAnotherLocationPrepared(const XQVPNConfig &config) override;
     void onVPNAutoStartRequested() override;
     void onErrorConnectingToVPN(const XQVPNConnectionError &error) override;

@@ -89,6 +89,11 @@ void AgentCLIManager::startCLIIfNeeded()
     writeToCLILog(QStringLiteral("Starting CLI with command ") + cliOperationActionCaseName(*command));
     const std::chrono::milliseconds timeout = m_timeoutOverride.value_or(
         *command == CLIOperationAction::prepareForDowngrade ? downgradeTimeout : defaultTimeout);
+    if (!cliOperationActionNeedsDaemon(*command)) {
+        waitForCompletion(timeout);
+        m_agent.run();
+        return;
+    }
     std::weak_ptr<AgentCLIManager *> weak = m_self;
     m_agent.establishConnectionToDaemon([weak, timeout] {
         const auto self = weak.lock();

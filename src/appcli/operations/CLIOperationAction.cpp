@@ -90,6 +90,12 @@ bool cliOperationActionSkipsConflictingInstancesCheck(CLIOperationAction action)
     return (kSkipsConflictCheck & bit(action)) != 0;
 }
 
+bool cliOperationActionNeedsDaemon(CLIOperationAction action)
+{
+    // "exit" talks to the tray application over its own socket only.
+    return action != CLIOperationAction::exit;
+}
+
 const QList<CLIHelpRow> &cliHelpTable()
 {
     using A = CLIOperationAction;

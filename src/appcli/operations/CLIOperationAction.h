@@ -43,6 +43,8 @@ std::optional<CLIOperationAction> cliOperationActionFromRawValue(const QString &
 QString cliOperationActionCaseName(CLIOperationAction action);
 bool cliOperationActionIsAsync(CLIOperationAction action);
 bool cliOperationActionSkipsConflictingInstancesCheck(CLIOperationAction action);
+// False for a command that runs without the daemon link (no connection is made for it).
+bool cliOperationActionNeedsDaemon(CLIOperationAction action);
 
 // One row of the help table: its order is the help order and the keyword match order.
 struct CLIHelpRow

@@ -1,7 +1,11 @@
 #include "appcli/output/CLIConsoleOutputManager.h"
 
+#include "appcli/output/CLIExitCleanup.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -12,12 +16,32 @@ void CLIConsoleOutputManager::suppressConsoleLogging()
 
 void CLIConsoleOutputManager::doPrint(const QString &text)
 {
-    logweave::cliLogger().info(QStringLiteral("CLI: Printed into console: \n") + text, {logweave::Tag::CLI});
-    m_ioCLI.write(text, false);
+    doPrintMasked(text, text);
+}
+
+void CLIConsoleOutputManager::doPrintMasked(const QString &text, const QString &loggedAs)
+{
+    logweave::cliLogger().info(QStringLiteral("CLI: Printed into console: \n") + loggedAs, {logweave::Tag::CLI});
+    if (!m_ioCLI.write(text, false)) {
+        const int error = errno ? errno : EIO;
+        int none = 0;
+        if (m_writeError.compare_exchange_strong(none, error))
+            logweave::cliLogger().error(QStringLiteral("CLI: Writing to standard output failed: ")
+                                            + QString::fromLocal8Bit(std::strerror(error)),
+                                        {logweave::Tag::CLI});
+    }
 }
 
 void CLIConsoleOutputManager::doExit(int status)
 {
+    CLIExitCleanup::run();
+    if (const int error = m_writeError.load()) {
+        m_ioCLI.write(QStringLiteral("Error: cannot write to standard output: ")
+                          + QString::fromLocal8Bit(std::strerror(error)),
+                      true);
+        if (status == 0)
+            status = 1;
+    }
     logweave::cliLogger().debug(QStringLiteral("CLI: Exit"), {logweave::Tag::CLI});
     logweave::LoggingBootstrap::flush();
     // Any thread may end the run; no destructors race with the link's threads.

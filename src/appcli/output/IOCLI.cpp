@@ -10,7 +10,7 @@
 
 namespace {
 
-void writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
@@ -19,11 +19,12 @@ void writeAll(int fd, const QByteArray &bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         data += written;
         left -= written;
     }
+    return true;
 }
 
 } // namespace
@@ -57,15 +58,15 @@ void IOCLI::suppressConsoleLogging()
     }
 }
 
-void IOCLI::write(const QString &text, bool toStandardError)
+bool IOCLI::write(const QString &text, bool toStandardError)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);
     const QByteArray bytes = encoder.encode(text + QLatin1Char('\n'));
     if (encoder.hasError())
-        return;
+        return true;
     std::lock_guard lock(m_mutex);
     const int fd = toStandardError ? m_realStderr : m_realStdout;
     if (fd < 0)
-        return;
-    writeAll(fd, bytes);
+        return true;
+    return writeAll(fd, bytes);
 }

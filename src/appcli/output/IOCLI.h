@@ -21,7 +21,8 @@ public:
 
     // The text and "\n" in one write to the real standard output (or error). Before the
     // suppression nothing is written: the console belongs to the rest of the process then.
-    void write(const QString &text, bool toStandardError = false);
+    // False when the bytes could not all be written (a full disk, a closed reader); errno tells why.
+    bool write(const QString &text, bool toStandardError = false);
 
 private:
     std::mutex m_mutex;

@@ -334,6 +334,14 @@ void KestrovaXPC::loginUsingImplicitToken(const QString &tenantId, const QString
 
 void KestrovaXPC::logout() { send(QStringLiteral("logout")); }
 
+void KestrovaXPC::logout(std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("logout"), {}, [completion = std::move(completion)](const RequestOutcome &outcome) {
+        if (completion)
+            completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+    });
+}
+
 void KestrovaXPC::logoutForSSOReauth(std::function<void(SSOReauthLogoutOutcome)> completion)
 {
     ask(QStringLiteral("logoutForSSOReauth"), {}, [completion = std::move(completion)](const RequestOutcome &outcome) {

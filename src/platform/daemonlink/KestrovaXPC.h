@@ -154,6 +154,9 @@ public:
                                         const QString &managementApiKey, bool tryFastLogin,
                                         std::function<void(bool)> onCompleted);
     static void logout();
+    // No error when the daemon took the sign-out on (it then reports onLogoutFinished); else
+    // its refusal (PolicyRefused when the organisation asks for a code) or the link's failure.
+    static void logout(std::function<void(std::optional<ZQError>)> completion);
     // daemonUnavailable without a link, timedOut without an answer.
     static void logoutForSSOReauth(std::function<void(SSOReauthLogoutOutcome)> completion);
     static void renewSession();

@@ -1,0 +1,392 @@
+#include "CliProcessRun.h"
+#include "app/SingleInstanceChannel.h"
+#include "shared/SingleInstanceClient.h"
+
+#include "SimHarness.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+// Every command run as a new user would, against the stand-in daemon: the faults such a run
+// found, one case each.
+
+namespace {
+
+const QString kFirstMilestone = QStringLiteral("Wrap Main processing finished -> Connect to daemon");
+const QString kAddressPrompt = QStringLiteral("Open this address in a web browser to sign in:");
+const QString kCallbackHint = QStringLiteral("Then run: viviredavar login \"<callback URL>\"");
+
+// A private XDG_RUNTIME_DIR for this test and the runs it starts (instance and GUI-services sockets).
+class PrivateRuntime
+{
+public:
+    PrivateRuntime() : m_old(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
+    }
+    ~PrivateRuntime()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_old);
+    }
+    QString path() const { return m_dir.path(); }
+
+    // Sockets and folders of the GUI-services listener left under it.
+    QStringList guiServicesLeftovers() const
+    {
+        QStringList found;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("gui-services")))
+                found << path;
+        }
+        return found;
+    }
+
+private:
+    QByteArray m_old;
+    QTemporaryDir m_dir;
+};
+
+// The address a sign-in page redirects to, without following it.
+QString redirectOf(const QString &page)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(page)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    if (!QTest::qWaitFor([&reply] { return reply->isFinished(); }, 10000))
+        return {};
+    return QString::fromUtf8(reply->rawHeader("Location"));
+}
+
+// A stand-in desktop opener: records the address and exits with the given status.
+QString writeOpener(const QTemporaryDir &dir, int status)
+{
+    QFile script(dir.filePath(QStringLiteral("xdg-open")));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                     .arg(dir.filePath(QStringLiteral("opened")))
+                     .arg(status)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir.path();
+}
+
+void setTermination(QJsonObject &scenario, const QString &action, const QJsonObject &rule)
+{
+    QJsonObject policy = scenario.value(QLatin1String("policy")).toObject();
+    QJsonObject termination = policy.value(QLatin1String("termination")).toObject();
+    termination.insert(action, rule);
+    policy.insert(QStringLiteral("termination"), termination);
+    scenario.insert(QStringLiteral("policy"), policy);
+}
+
+QJsonObject location(const char *id, const char *name)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("name"), QString::fromLatin1(name)},
+                       {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}}}};
+}
+
+} // namespace
+
+class TestCliUserRuns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // "login start", then "login <callback URL>", on a daemon that has no saved endpoint.
+    void browserSignInWithoutASavedEndpoint()
+    {
+        TestEnvironment env;
+        PrivateRuntime runtime;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        const QJsonValue saved = control.hello(0).value(QLatin1String("state")).toObject().value(QLatin1String("recentEndpointConfig"));
+        QVERIFY(saved.isNull() || saved.isUndefined());
+
+        CliRun start(cliWords("login start"), sim.socketPath());
+        QVERIFY2(start.finish(), sim.log().constData());
+        const QStringList shown = start.commandLines();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.value(0), kAddressPrompt);
+        QVERIFY2(shown.value(1).startsWith(QStringLiteral("http://127.0.0.1:")), qPrintable(shown.value(1)));
+        QCOMPARE(shown.value(2), kCallbackHint);
+        QCOMPARE(start.exitCode(), 0);
+
+        // The user opens the address elsewhere and signs in; the browser shows the callback URL.
+        const QString callback = redirectOf(shown.value(1));
+        QVERIFY2(callback.startsWith(QStringLiteral("orvelquadevyse://")), qPrintable(callback));
+
+        CliRun finish({QStringLiteral("login"), callback}, sim.socketPath());
+        QVERIFY2(finish.finish(), sim.log().constData());
+        QCOMPARE(finish.commandLines().value(0), QStringLiteral("Logged in: YES"));
+        QCOMPARE(finish.exitCode(), 0);
+
+        // The endpoint is kept as the daemon's current configuration, never saved for the user.
+        const QJsonArray setups = control.requests(QStringLiteral("setupWithConfig"));
+        QVERIFY(!setups.isEmpty());
+        for (const QJsonValue &setup : setups)
+            QCOMPARE(setup.toObject().value(QLatin1String("params")).toObject().value(QLatin1String("saveConfig")).toBool(), false);
+    }
+
+    void loginStartWithADisplay_data()
+    {
+        QTest::addColumn<int>("openerStatus");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the opener opens the page") << 0 << true << 0;
+        QTest::newRow("the opener fails") << 3 << false << 1;
+    }
+
+    void loginStartWithADisplay()
+    {
+        QFETCH(int, openerStatus);
+        QFETCH(bool, opened);
+        QFETCH(int, exitCode);
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        QTemporaryDir bin;
+        CliRunOptions options;
+        options.display = QStringLiteral(":97");
+        options.pathPrefix = writeOpener(bin, openerStatus);
+        CliRun run(cliWords("login start"), sim.socketPath(), options);
+        QVERIFY2(run.finish(), sim.log().constData());
+
+        QFile record(bin.filePath(QStringLiteral("opened")));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(record.readAll());
+        QVERIFY2(page.startsWith(QStringLiteral("http://127.0.0.1:")), qPrintable(page));
+        if (opened)
+            QCOMPARE(run.commandLines(), QStringList{QStringLiteral("Web page opened...")});
+        else
+            QCOMPARE(run.commandLines(),
+                     (QStringList{kAddressPrompt, page, QStringLiteral("Error: the web browser could not be opened")}));
+        QCOMPARE(run.exitCode(), exitCode);
+    }
+
+    // The GUI-services socket and its folder go, however the run ends.
+    void guiServicesFilesRemoved_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("login start ends") << cliWords("login start") << false;
+        QTest::newRow("env ends") << cliWords("env STAGING") << false;
+        QTest::newRow("terminated while waiting for the page") << cliWords("login start") << true;
+    }
+
+    void guiServicesFilesRemoved()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, terminate);
+        TestEnvironment env;
+        PrivateRuntime runtime;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        if (terminate) // the daemon takes the sign-in but never has a page opened
+            QVERIFY(control.call(QStringLiteral("control.overrideReply"),
+                                 {{QStringLiteral("method"), QStringLiteral("login")}, {QStringLiteral("result"), QJsonObject()}})
+                        .value(QLatin1String("ok")).toBool());
+
+        CliRun run(words, sim.socketPath());
+        if (terminate) {
+            QTRY_VERIFY_WITH_TIMEOUT(control.requests(QStringLiteral("login")).size() == 1, 20000);
+            QVERIFY(!runtime.guiServicesLeftovers().isEmpty());
+            run.terminate();
+            run.finish();
+            QVERIFY(run.crashed());
+        } else {
+            QVERIFY2(run.finish(), sim.log().constData());
+        }
+        QCOMPARE(runtime.guiServicesLeftovers(), QStringList());
+    }
+
+    void envWhileSignedOutEndsAtOnce()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        CliRun run(cliWords("env STAGING"), sim.socketPath(), CliRunOptions::limits(10000));
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.commandLines(),
+                 (QStringList{QStringLiteral("Env staging.kestrova.dev successfully set"), QStringLiteral("Logged in: NO")}));
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    void logoutRefusedByPolicy_data()
+    {
+        QTest::addColumn<bool>("signOutDisabled");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a code is needed")
+            << false
+            << QStringList{QStringLiteral("Error: Sign-out needs the code the policy asks for"),
+                           QStringLiteral("Sign out from the application's menu instead: it asks for the code your "
+                                          "organisation requires.")};
+        QTest::newRow("sign-out disabled") << true << QStringList{QStringLiteral("Error: Sign-out is disabled by policy")};
+    }
+
+    void logoutRefusedByPolicy()
+    {
+        QFETCH(bool, signOutDisabled);
+        QFETCH(QStringList, expected);
+        TestEnvironment env;
+        SimProcess sim(true, [signOutDisabled](QJsonObject &scenario) {
+            signInScenario(scenario);
+            setTermination(scenario, QStringLiteral("signOut"),
+                           {{QStringLiteral("flow"), 1}, {QStringLiteral("confirmationCode"), QStringLiteral("4821")}});
+            if (signOutDisabled) {
+                QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+                QJsonObject settings = state.value(QLatin1String("settings")).toObject();
+                settings.insert(QStringLiteral("disableSignOut"),
+                                QJsonObject{{QStringLiteral("value"), true}, {QStringLiteral("enforced"), true}});
+                state.insert(QStringLiteral("settings"), settings);
+                scenario.insert(QStringLiteral("state"), state);
+            }
+        });
+        QVERIFY(sim.started());
+        CliRun run(cliWords("logout"), sim.socketPath(), CliRunOptions::limits(10000));
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.commandLines(), expected);
+        QCOMPARE(run.exitCode(), 1);
+    }
+
+    void exitNeedsNoDaemon()
+    {
+        TestEnvironment env;
+        PrivateRuntime runtime;
+        CliRun run(cliWords("exit"), env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(10000));
+        QVERIFY(run.finish());
+        QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Skip check conflicting apps"),
+                                           QStringLiteral("Starting CLI with command exit"),
+                                           QStringLiteral("Force closing UI Process..."),
+                                           QStringLiteral("UI Process is not running")}));
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    // An unknown word is refused with status 2; launch options and callback URLs still reach the
+    // tray application, which hands them to the running instance (this test's channel).
+    void launchWords_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("handedOver"); // "activate", the URL, or empty
+        const QString callback = QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=t&tenant_id=acme");
+        QTest::newRow("typo") << cliWords("stauts") << 2 << QString();
+        QTest::newRow("--version") << cliWords("--version") << 2 << QString();
+        QTest::newRow("-v") << cliWords("-v") << 2 << QString();
+        QTest::newRow("launch option") << cliWords("-RunAsAgent") << 0 << QStringLiteral("activate");
+        QTest::newRow("callback URL") << QStringList{callback} << 0 << callback;
+    }
+
+    void launchWords()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(int, exitCode);
+        QFETCH(QString, handedOver);
+        TestEnvironment env;
+        PrivateRuntime runtime;
+        SimProcess sim(false);
+        QVERIFY(sim.started());
+        SingleInstanceChannel channel(SingleInstanceClient::defaultSocketPath());
+        QVERIFY(channel.listen());
+        QString received;
+        QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &channel,
+                         [&received] { received = QStringLiteral("activate"); });
+        QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &channel,
+                         [&received](const QString &url) { received = url; });
+
+        CliRunOptions options;
+        options.platform = QStringLiteral("offscreen");
+        options.runtimeDirectory = runtime.path();
+        CliRun run(words, sim.socketPath(), options);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 30000);
+        QCOMPARE(run.exitCode(), exitCode);
+        if (exitCode == 2) {
+            QCOMPARE(run.lines(), QStringList());
+            QCOMPARE(QString::fromUtf8(run.errors()),
+                     QStringLiteral("Unknown command: %1\nUSAGE: Viviredavar <subcommand>\n"
+                                    "See \"viviredavar help\" for the commands.\n")
+                         .arg(words.first()));
+            QVERIFY(!QFile::exists(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/autostart")));
+        }
+        QTRY_COMPARE(received, handedOver);
+    }
+
+    // Paris and Tokyo at the same time: one connection wins, the other run says it was overtaken.
+    void concurrentConnects()
+    {
+        TestEnvironment env;
+        SimProcess sim(true, [](QJsonObject &scenario) {
+            signInScenario(scenario);
+            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
+            connection.insert(QStringLiteral("connectDelayMs"), 6000); // both requests arrive before it ends
+            scenario.insert(QStringLiteral("connection"), connection);
+        });
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QVERIFY(control.call(QStringLiteral("control.state"),
+                             {{QStringLiteral("changes"),
+                               QJsonObject{{QStringLiteral("networks"),
+                                            QJsonObject{{QStringLiteral("networks"),
+                                                         QJsonArray{location("fr-par", "Paris"), location("jp-tyo", "Tokyo")}}}},
+                                           {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
+                    .value(QLatin1String("ok")).toBool());
+
+        CliRun paris(cliWords("connect Paris"), sim.socketPath(), CliRunOptions::limits(20000));
+        CliRun tokyo(cliWords("connect Tokyo"), sim.socketPath(), CliRunOptions::limits(20000));
+        QVERIFY2(paris.finish(), sim.log().constData());
+        QVERIFY2(tokyo.finish(), sim.log().constData());
+
+        // The winner is the request the daemon took last.
+        const QJsonArray requests = control.requests(QStringLiteral("connectToAnotherLocation"));
+        QCOMPARE(requests.size(), 2);
+        const QString last = requests.last().toObject().value(QLatin1String("params")).toObject()
+                                 .value(QLatin1String("config")).toObject().value(QLatin1String("identifier")).toString();
+        CliRun &winner = last == QLatin1String("fr-par") ? paris : tokyo;
+        CliRun &loser = last == QLatin1String("fr-par") ? tokyo : paris;
+        const QString winnerName = last == QLatin1String("fr-par") ? QStringLiteral("Paris") : QStringLiteral("Tokyo");
+        const QString loserName = last == QLatin1String("fr-par") ? QStringLiteral("Tokyo") : QStringLiteral("Paris");
+        QCOMPARE(winner.commandLines().mid(0, 2),
+                 (QStringList{QStringLiteral("Network:         ") + winnerName, QStringLiteral("Status:          connected")}));
+        QCOMPARE(winner.exitCode(), 0);
+        QCOMPARE(loser.commandLines(),
+                 QStringList{QStringLiteral("Error: the connection to \"%1\" was overtaken by a connection to \"%2\"")
+                                 .arg(loserName, winnerName)});
+        QCOMPARE(loser.exitCode(), 1);
+    }
+
+    void writeErrorOnStandardOutput()
+    {
+        TestEnvironment env;
+        SimProcess sim(true, signInScenario);
+        QVERIFY(sim.started());
+        CliRunOptions options;
+        options.stdoutFile = QStringLiteral("/dev/full");
+        CliRun run(cliWords("status"), sim.socketPath(), options);
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(run.errors()),
+                 QStringLiteral("Error: cannot write to standard output: No space left on device\n"));
+    }
+};
+
+QTEST_MAIN(TestCliUserRuns)
+#include "test_cli_user_runs.moc"
