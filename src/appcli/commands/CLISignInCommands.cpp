@@ -2,6 +2,7 @@
 
 #include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CommandLineEntryClipboard.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "panekit/GUIServiceLogging.h"
@@ -12,9 +13,7 @@
 #include "services/callbackurl/LoginCallbackURLHandler.h"
 #include "platform/utilities/DesktopOpener.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QThread>
 #include <QUrl>
 
@@ -41,11 +40,7 @@ void onAppThread(const std::function<void()> &work)
 
 CLIClipboardRead systemClipboard()
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {std::nullopt, QStringLiteral("no display")};
-    QString text;
-    onAppThread([&text] { text = QGuiApplication::clipboard()->text(); });
-    return {text, {}};
+    return readClipboardThroughHelper(clipboardHelperPath());
 }
 
 std::optional<QString> readKeyFromStandardInput(AgentCLI &agent)

@@ -77,6 +77,11 @@ void AgentCLIManager::changeEndpointConfig(const ZQEndpointConfig &config)
     m_externalPerformer->setup(config);
 }
 
+bool AgentCLIManager::commandNeedsDaemon(CLIOperationAction command)
+{
+    return command != CLIOperationAction::help && command != CLIOperationAction::appVersionCheck;
+}
+
 void AgentCLIManager::startCLIIfNeeded()
 {
     if (!m_launchEnvironment.isCLI())
@@ -89,6 +94,11 @@ void AgentCLIManager::startCLIIfNeeded()
     writeToCLILog(QStringLiteral("Starting CLI with command ") + cliOperationActionCaseName(*command));
     const std::chrono::milliseconds timeout = m_timeoutOverride.value_or(
         *command == CLIOperationAction::prepareForDowngrade ? downgradeTimeout : defaultTimeout);
+    if (!commandNeedsDaemon(*command)) {
+        waitForCompletion(timeout);
+        m_agent.run();
+        return;
+    }
     std::weak_ptr<AgentCLIManager *> weak = m_self;
     m_agent.establishConnectionToDaemon([weak, timeout] {
         const auto self = weak.lock();

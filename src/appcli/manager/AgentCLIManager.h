@@ -28,6 +28,9 @@ public:
                     Scheduler *scheduler = nullptr);
     ~AgentCLIManager();
 
+    // Commands that need nothing of the daemon run without connecting.
+    static bool commandNeedsDaemon(CLIOperationAction command);
+
     void applyLaunchOptions();
     void startCLIIfNeeded();
     void writeToCLILog(const QString &text);

@@ -10,9 +10,20 @@ void CLIConsoleOutputManager::suppressConsoleLogging()
     m_ioCLI.suppressConsoleLogging();
 }
 
+QString CLIConsoleOutputManager::logLineFor(const QString &text)
+{
+    if (text.size() <= kLoggedTextLimit)
+        return QStringLiteral("CLI: Printed into console: \n") + text;
+    // A large output (a long location list) is the command's result, not a log line: the log
+    // keeps its size only.
+    return QStringLiteral("CLI: Printed into console: %1 characters in %2 lines (not copied into the log)")
+        .arg(text.size())
+        .arg(text.count(QLatin1Char('\n')) + 1);
+}
+
 void CLIConsoleOutputManager::doPrint(const QString &text)
 {
-    logweave::cliLogger().info(QStringLiteral("CLI: Printed into console: \n") + text, {logweave::Tag::CLI});
+    logweave::cliLogger().info(logLineFor(text), {logweave::Tag::CLI});
     m_ioCLI.write(text, false);
 }
 

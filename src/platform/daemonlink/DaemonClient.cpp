@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/FrameWriter.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/logging/Logger.h"
@@ -42,6 +43,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         : options(std::move(opts))
         , scheduler(options.scheduler ? options.scheduler : std::make_shared<TimerScheduler>())
     {
+        decoder.setDeferredKeys(options.deferredStateKeys);
     }
 
     DaemonClientOptions options;
@@ -300,18 +302,19 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         decoder.append(current->readAll());
         while (socket == current) {
             QJsonObject object;
-            const auto status = decoder.next(&object);
+            wire::DeferredValues deferred;
+            const auto status = decoder.next(&object, &deferred);
             if (status == wire::FrameDecoder::Status::NeedMore)
                 return;
             if (status == wire::FrameDecoder::Status::Error) {
                 dropConnection(QStringLiteral("broken frame from daemon: ") + decoder.errorString(), true);
                 return;
             }
-            handleObject(object);
+            handleObject(object, deferred);
         }
     }
 
-    void handleObject(const QJsonObject &object)
+    void handleObject(const QJsonObject &object, const wire::DeferredValues &deferred)
     {
         wire::Message message;
         QString error;
@@ -325,12 +328,14 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         }
         switch (message.kind) {
         case wire::MessageKind::Snapshot:
-            mirror.replace(message.state);
+            mirror.replace(message.state, deferred);
+            decodeLocationsIfNew(message.state, deferred);
             if (phase == Phase::AwaitingSnapshot)
                 onSnapshotMirrored();
             return;
         case wire::MessageKind::State:
-            mirror.merge(message.state);
+            mirror.merge(message.state, deferred);
+            decodeLocationsIfNew(message.state, deferred);
             return;
         case wire::MessageKind::Reply:
             handleReply(message);
@@ -344,6 +349,15 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             break;
         }
         dropConnection(QStringLiteral("unexpected message kind \"") + message.kindName + u'"', true);
+    }
+
+    // Link thread: the readers on other threads get the list decoded, with its rows.
+    void decodeLocationsIfNew(const QJsonObject &state, const wire::DeferredValues &deferred)
+    {
+        static const QString key = QStringLiteral("networks");
+        if (!options.decodeLocationsOnArrival || (!state.contains(key) && !deferred.count(key)))
+            return;
+        mirror.object<ZQNetworksModel>(key, true, [](ZQNetworksModel &networks) { networks.prepareRows(); });
     }
 
     void onSnapshotMirrored()
