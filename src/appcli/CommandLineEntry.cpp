@@ -7,6 +7,7 @@
 #include "appcli/manager/CLIExternalPerformer.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
@@ -16,8 +17,6 @@
 #include "shared/Scheduler.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 
 #include <atomic>
 #include <chrono>
@@ -56,27 +55,17 @@ void configureLogging()
     logweave::LoggingBootstrap::configure(settings, directory, QStringLiteral("cli"));
 }
 
-// "login" may read the callback URL from the clipboard, which needs the desktop's display.
-bool wantsClipboard(const std::optional<CLIOperationAction> &command)
+// A command's connections: quick to give up when no daemon listens (a person waits at the
+// terminal), and the location list is decoded only when the command reads it.
+void configureCommandLineConnections()
 {
-    if (command != CLIOperationAction::loginWebFinish)
-        return false;
-    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-        if (!qEnvironmentVariableIsEmpty(name))
-            return true;
-    }
-    return false;
-}
-
-// A display that cannot be reached must not abort the command: fall back to no display, where
-// the clipboard is simply empty.
-void allowDisplayFallback()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    // The platform plugins' complaints about the unreachable display are not the command's output.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    daemonlink::DaemonLinkHub::shared().setOptionsFactory([](int) {
+        daemonlink::DaemonClientOptions options;
+        options.retryInitialDelay = std::chrono::milliseconds(200);
+        options.quickRetries = 4;
+        options.decodeLocationsOnArrival = false;
+        return options;
+    });
 }
 
 } // namespace
@@ -105,11 +94,7 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return std::nullopt;
     }
 
-    const bool clipboard = wantsClipboard(launchEnvironment.cliOperationAction());
-    if (clipboard)
-        allowDisplayFallback();
-    const std::unique_ptr<QCoreApplication> app = clipboard ? std::make_unique<QGuiApplication>(argc, argv)
-                                                            : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
     configureLogging();
 
     static DaemonAuthService authService;
@@ -127,8 +112,14 @@ std::optional<int> runCommandLine(int argc, char **argv)
     logweave::uiLogger().info(QStringLiteral("CLI: suppressing console logging"), {logweave::Tag::CLI});
     output.suppressConsoleLogging();
 
-    manager.writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
     const auto command = launchEnvironment.cliOperationAction();
+    if (command && cliOperationActionAnswersAtOnce(*command)) {
+        // The help and the version need nothing of the daemon: no connection, no waiting.
+        manager.startCLIIfNeeded();
+        return QCoreApplication::exec();
+    }
+
+    manager.writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
     if (command && cliOperationActionSkipsConflictingInstancesCheck(*command)) {
         manager.writeToCLILog(QStringLiteral("Skip check conflicting apps"));
     } else {
@@ -156,11 +147,15 @@ std::optional<int> runCommandLine(int argc, char **argv)
         output.doExit(1);
     });
 
+    configureCommandLineConnections();
     KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false, [] {
         connected = true;
         manager.writeToCLILog(QStringLiteral("XPC Connection established"));
         manager.applyLaunchOptions();
         manager.startCLIIfNeeded();
     });
+    // The command-line connection opens beside the first one instead of after it; the engine
+    // takes it over (and waits for it if need be) once the first one stands.
+    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, {});
     return QCoreApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "appcli/manager/AgentCLIManager.h"
 #include "appcli/manager/InputLaunchArgument.h"
+#include "appcli/output/CLIConsoleOutputManager.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -72,6 +73,48 @@ private Q_SLOTS:
         f.advance(1ms);
         QCOMPARE(f.agent.output.exits, QList<int>{1});
         QCOMPARE(f.agent.output.printed.last(), QStringLiteral("CLI: Timed out"));
+    }
+
+    void commandsWithoutDaemonRunWithoutConnecting_data()
+    {
+        QTest::addColumn<CLIOperationAction>("command");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("help") << CLIOperationAction::help << 0;
+        QTest::newRow("version") << CLIOperationAction::appVersionCheck << 0;
+        QTest::newRow("exit") << CLIOperationAction::exit << 0;
+        QTest::newRow("status") << CLIOperationAction::vpnStatus << 1;
+    }
+
+    void commandsWithoutDaemonRunWithoutConnecting()
+    {
+        QFETCH(CLIOperationAction, command);
+        QFETCH(int, connections);
+        TestEnvironment env;
+        Fixture f;
+        f.environment.action = command;
+        f.manager.startCLIIfNeeded();
+        QCOMPARE(f.agent.connections, connections);
+        QCOMPARE(f.agent.runs, 1);
+        QCOMPARE(cliOperationActionNeedsDaemon(command), connections == 1);
+    }
+
+    void printedTextLogLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a line") << QStringLiteral("Logged in: NO") << QStringLiteral("CLI: Printed into console: \nLogged in: NO");
+        const QString limit(CLIConsoleOutputManager::kLoggedTextLimit, u'x');
+        QTest::newRow("at the limit") << limit << QStringLiteral("CLI: Printed into console: \n") + limit;
+        QTest::newRow("a long list") << (limit + QStringLiteral("\ny\nz"))
+                                     << QStringLiteral("CLI: Printed into console: %1 characters in 3 lines (not copied into the log)")
+                                            .arg(CLIConsoleOutputManager::kLoggedTextLimit + 4);
+    }
+
+    void printedTextLogLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CLIConsoleOutputManager::logLineFor(text), logged);
     }
 
     void watchdogLimitCanBeShortened()

@@ -238,16 +238,25 @@ private Q_SLOTS:
     void help()
     {
         QFETCH(QString, word);
+        // The help needs nothing of the daemon: none listens here.
         TestEnvironment env;
-        SimProcess sim(false);
-        QVERIFY(sim.started());
-        CliRun run({word}, sim.socketPath());
+        CliRun run({word}, env.path(QStringLiteral("nobody-listens.sock")));
         QVERIFY(run.finish());
-        QCOMPARE(run.lines().value(3), QStringLiteral("Starting CLI with command help"));
+        QCOMPARE(run.lines().value(0), QStringLiteral("Starting CLI with command help"));
         const QStringList output = run.commandLines();
         QCOMPARE(output.value(0), QStringLiteral("OVERVIEW: Viviredavar agent"));
         QCOMPARE(output.value(11), QStringLiteral("login start             Open authentication session in default browser."));
         QCOMPARE(output.size(), 36);
+        QCOMPARE(run.exitCode(), 0);
+    }
+
+    void versionWithoutDaemon()
+    {
+        TestEnvironment env;
+        CliRun run({QStringLiteral("version")}, env.path(QStringLiteral("nobody-listens.sock")));
+        QVERIFY(run.finish());
+        QCOMPARE(run.lines().value(0), QStringLiteral("Starting CLI with command appVersionCheck"));
+        QCOMPARE(run.commandLines().value(0).left(17), QStringLiteral("Current version: "));
         QCOMPARE(run.exitCode(), 0);
     }
 

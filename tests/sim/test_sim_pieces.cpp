@@ -2,7 +2,9 @@
 #include "Scenario.h"
 #include "TerminationPolicy.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kestrovadsim;
@@ -118,6 +120,42 @@ private Q_SLOTS:
         Scenario scenario;
         QString error;
         QCOMPARE(Scenario::fromJson(QJsonDocument::fromJson(json).object(), &scenario, &error), valid);
+        QCOMPARE(error.isEmpty(), valid);
+    }
+
+    void largeLocationListsLoad_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("50,000 locations") << 50000 << 40 << true;
+        QTest::newRow("a snapshot over the frame limit") << 50000 << 400 << false;
+    }
+    void largeLocationListsLoad()
+    {
+        QFETCH(int, count);
+        QFETCH(int, nameLength);
+        QFETCH(bool, valid);
+        QJsonArray list;
+        const QString padding(nameLength, u'n');
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("loc-%1").arg(i);
+            list.append(QJsonObject{{QStringLiteral("id"), id},
+                                    {QStringLiteral("name"), padding},
+                                    {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), id},
+                                                                             {QStringLiteral("hostname"), QString(id + QStringLiteral(".gw.example"))}}}});
+        }
+        const QJsonObject json{{QStringLiteral("signedInState"),
+                                QJsonObject{{QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), list}}}}}};
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("large.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(json).toJson());
+        file.close();
+        QVERIFY(file.size() > 8 * 1024 * 1024); // over the earlier file limit
+        Scenario scenario;
+        QString error;
+        QCOMPARE(Scenario::load(file.fileName(), &scenario, &error), valid);
         QCOMPARE(error.isEmpty(), valid);
     }
 

@@ -197,6 +197,31 @@ private Q_SLOTS:
         QCOMPARE(client.findEvent(QStringLiteral("onConnectedToVPN")), qsizetype(-1));
     }
 
+    void locationsAreSentOnlyWhenTheyChange()
+    {
+        SimProcess &sim = startSim();
+        QVERIFY(sim.started());
+        RawClient client(sim.socketPath());
+        client.hello();
+        signIn(client);
+        const auto connectTo = [&client](const QString &id) {
+            client.clearFrames();
+            client.call(QStringLiteral("manualConnect"), {{QStringLiteral("config"), QJsonObject{{QStringLiteral("identifier"), id}}}});
+            return !client.waitEvent(QStringLiteral("onConnectedToVPN")).isEmpty();
+        };
+        const auto disconnect = [&client] {
+            client.call(QStringLiteral("manualDisconnect"));
+            return !client.waitEvent(QStringLiteral("onDisconnectedFromVPN")).isEmpty();
+        };
+        // The first connection to a location changes the recently used ones: the list goes out.
+        QVERIFY(connectTo(QStringLiteral("fr-par")));
+        QVERIFY(client.findState(QStringLiteral("networks")) >= 0);
+        QVERIFY(disconnect());
+        // Again to the most recent one: nothing of the list changes, nothing is sent.
+        QVERIFY(connectTo(QStringLiteral("fr-par")));
+        QCOMPARE(client.findState(QStringLiteral("networks")), qsizetype(-1));
+    }
+
     void tokenSignIn_data()
     {
         QTest::addColumn<QString>("tenant");

@@ -60,6 +60,18 @@ void ClientConnection::send(const QJsonObject &message)
     m_socket->write(frame);
 }
 
+void ClientConnection::sendFrame(const QByteArray &frame)
+{
+    if (m_closing)
+        return;
+    if (frame.isEmpty()) {
+        simLog().error(QStringLiteral("%1: message too large to send, closing").arg(label()));
+        close();
+        return;
+    }
+    m_socket->write(frame);
+}
+
 void ClientConnection::sendRaw(const QByteArray &bytes)
 {
     if (!m_closing)

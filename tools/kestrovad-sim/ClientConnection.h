@@ -35,6 +35,8 @@ public:
     void setGuiServicesEndpoint(const QString &path) { m_guiEndpoint = path; }
 
     void send(const QJsonObject &message);
+    // An already encoded frame (one encoding for every client).
+    void sendFrame(const QByteArray &frame);
     // Bytes as they are, framing included or not (for tests of broken frames).
     void sendRaw(const QByteArray &bytes);
     void close();

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "platform/daemonlink/wire/Protocol.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,7 +9,10 @@
 namespace kestrovadsim {
 
 namespace {
-constexpr qint64 kMaxScenarioBytes = 8 * 1024 * 1024;
+// Large enough for 50,000 locations; what a snapshot carries must still fit in one frame.
+constexpr qint64 kMaxScenarioBytes = 64 * 1024 * 1024;
+// Room a snapshot needs besides the scenario's state fields (defaults, user fields, ...).
+constexpr qint64 kSnapshotReserve = 256 * 1024;
 constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
 
 QString str(const QJsonObject &o, const char *key, const QString &def = {})
@@ -38,6 +43,15 @@ bool Scenario::fromJson(const QJsonObject &json, Scenario *out, QString *error)
         return false;
     }
     s.signedInState = signedIn.toObject();
+    const qint64 stateBytes = QJsonDocument(s.state).toJson(QJsonDocument::Compact).size()
+        + QJsonDocument(s.signedInState).toJson(QJsonDocument::Compact).size();
+    if (stateBytes + kSnapshotReserve > daemonlink::wire::kMaxFrameSize) {
+        *error = QStringLiteral("\"state\" and \"signedInState\" take %1 bytes: a snapshot would exceed the "
+                                "%2-byte frame limit")
+                     .arg(stateBytes)
+                     .arg(daemonlink::wire::kMaxFrameSize);
+        return false;
+    }
 
     const QJsonArray accounts = json.value(QLatin1String("accounts")).toArray();
     for (qsizetype i = 0; i < accounts.size(); ++i) {

@@ -229,7 +229,12 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
         client->setGreeted(message.agentType);
         simLog().info(QStringLiteral("Hello from %1%2").arg(client->label(),
             message.isReconnect ? QStringLiteral(" (reconnect)") : QString()));
-        client->send(wire::makeSnapshot(m_state.all()));
+        // Encoded once per state: a large location list costs one encoding for many clients.
+        if (m_snapshotRevision != m_state.revision() || m_snapshotFrame.isEmpty()) {
+            m_snapshotFrame = wire::encodeFrame(wire::makeSnapshot(m_state.all()));
+            m_snapshotRevision = m_state.revision();
+        }
+        client->sendFrame(m_snapshotFrame);
         return;
     case wire::MessageKind::Request: {
         Request request{client, message.id, message.method, message.params};
@@ -317,10 +322,10 @@ void SimDaemon::flushState()
 {
     if (!m_state.hasPending())
         return;
-    const QJsonObject frame = wire::makeStateChange(m_state.takePending());
+    const QByteArray frame = wire::encodeFrame(wire::makeStateChange(m_state.takePending()));
     for (ClientConnection *client : std::as_const(m_clients)) {
         if (client->greeted())
-            client->send(frame);
+            client->sendFrame(frame);
     }
 }
 
@@ -328,11 +333,11 @@ void SimDaemon::emitEvent(const QString &delegate, const QString &callback, cons
                           ClientConnection *only)
 {
     flushState();
-    const QJsonObject frame = wire::makeEvent(delegate, callback, params);
+    const QByteArray frame = wire::encodeFrame(wire::makeEvent(delegate, callback, params));
     simLog().debug(QStringLiteral("Event %1.%2").arg(delegate, callback));
     for (ClientConnection *client : std::as_const(m_clients)) {
         if (client->greeted() && (!only || client == only))
-            client->send(frame);
+            client->sendFrame(frame);
     }
 }
 

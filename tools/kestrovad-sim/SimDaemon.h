@@ -103,6 +103,8 @@ private:
     Options m_options;
     QLocalServer m_server;
     StateStore m_state;
+    QByteArray m_snapshotFrame;
+    quint64 m_snapshotRevision = 0;
     TerminationPolicy m_policy;
     std::unique_ptr<LocalWebServer> m_web;
     std::unique_ptr<GuiServicesCaller> m_guiServices;

@@ -6,6 +6,7 @@ void StateStore::reset(const QJsonObject &state)
 {
     m_state = state;
     m_pending = {};
+    ++m_revision;
 }
 
 void StateStore::set(const QString &key, const QJsonValue &value)
@@ -15,12 +16,14 @@ void StateStore::set(const QString &key, const QJsonValue &value)
             return;
         m_state.remove(key);
         m_pending.insert(key, QJsonValue::Null);
+        ++m_revision;
         return;
     }
     if (m_state.value(key) == value)
         return;
     m_state.insert(key, value);
     m_pending.insert(key, value);
+    ++m_revision;
 }
 
 void StateStore::merge(const QJsonObject &changes)

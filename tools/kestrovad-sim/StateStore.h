@@ -21,11 +21,14 @@ public:
     void merge(const QJsonObject &changes);
 
     bool hasPending() const { return !m_pending.isEmpty(); }
+    // Grows with every change of the state (so an encoded snapshot can be reused until then).
+    quint64 revision() const { return m_revision; }
     QJsonObject takePending();
 
 private:
     QJsonObject m_state;
     QJsonObject m_pending;
+    quint64 m_revision = 0;
 };
 
 } // namespace kestrovadsim

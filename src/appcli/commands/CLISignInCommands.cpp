@@ -3,6 +3,7 @@
 #include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/commands/CLIBrowserPage.h"
+#include "appcli/CommandLineEntryClipboard.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/output/CLIExitCleanup.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -14,10 +15,8 @@
 #include "platform/logging/Logger.h"
 #include "services/callbackurl/LoginCallbackURLHandler.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QThread>
 #include <QUrl>
 
@@ -48,11 +47,7 @@ void onAppThread(const std::function<void()> &work)
 
 CLIClipboardRead systemClipboard()
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {std::nullopt, QStringLiteral("no display")};
-    QString text;
-    onAppThread([&text] { text = QGuiApplication::clipboard()->text(); });
-    return {text, {}};
+    return readClipboardThroughHelper(clipboardHelperPath());
 }
 
 std::optional<QString> readKeyFromStandardInput(AgentCLI &agent)

@@ -90,10 +90,15 @@ bool cliOperationActionSkipsConflictingInstancesCheck(CLIOperationAction action)
     return (kSkipsConflictCheck & bit(action)) != 0;
 }
 
+bool cliOperationActionAnswersAtOnce(CLIOperationAction action)
+{
+    return action == CLIOperationAction::help || action == CLIOperationAction::appVersionCheck;
+}
+
 bool cliOperationActionNeedsDaemon(CLIOperationAction action)
 {
     // "exit" talks to the tray application over its own socket only.
-    return action != CLIOperationAction::exit;
+    return action != CLIOperationAction::exit && !cliOperationActionAnswersAtOnce(action);
 }
 
 const QList<CLIHelpRow> &cliHelpTable()

@@ -44,6 +44,8 @@ QString cliOperationActionCaseName(CLIOperationAction action);
 bool cliOperationActionIsAsync(CLIOperationAction action);
 bool cliOperationActionSkipsConflictingInstancesCheck(CLIOperationAction action);
 // False for a command that runs without the daemon link (no connection is made for it).
+// The help and the version: printed at once, before any other start-up step.
+bool cliOperationActionAnswersAtOnce(CLIOperationAction action);
 bool cliOperationActionNeedsDaemon(CLIOperationAction action);
 
 // One row of the help table: its order is the help order and the keyword match order.

@@ -14,6 +14,17 @@ void CLIConsoleOutputManager::suppressConsoleLogging()
     m_ioCLI.suppressConsoleLogging();
 }
 
+QString CLIConsoleOutputManager::logLineFor(const QString &text)
+{
+    if (text.size() <= kLoggedTextLimit)
+        return QStringLiteral("CLI: Printed into console: \n") + text;
+    // A large output (a long location list) is the command's result, not a log line: the log
+    // keeps its size only.
+    return QStringLiteral("CLI: Printed into console: %1 characters in %2 lines (not copied into the log)")
+        .arg(text.size())
+        .arg(text.count(QLatin1Char('\n')) + 1);
+}
+
 void CLIConsoleOutputManager::doPrint(const QString &text)
 {
     doPrintMasked(text, text);
@@ -21,7 +32,7 @@ void CLIConsoleOutputManager::doPrint(const QString &text)
 
 void CLIConsoleOutputManager::doPrintMasked(const QString &text, const QString &loggedAs)
 {
-    logweave::cliLogger().info(QStringLiteral("CLI: Printed into console: \n") + loggedAs, {logweave::Tag::CLI});
+    logweave::cliLogger().info(logLineFor(loggedAs), {logweave::Tag::CLI});
     if (!m_ioCLI.write(text, false)) {
         const int error = errno ? errno : EIO;
         int none = 0;

@@ -19,6 +19,11 @@ public:
 
     IOCLI &ioCLI() { return m_ioCLI; }
 
+    // Longest printed text the command log copies whole; a longer one is logged by its size.
+    static constexpr qsizetype kLoggedTextLimit = 4096;
+    // The command log's line for a printed text.
+    static QString logLineFor(const QString &text);
+
 private:
     IOCLI m_ioCLI;
     // errno of the first failed write to standard output; 0 while every line went out.

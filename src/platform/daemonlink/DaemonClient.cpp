@@ -3,6 +3,7 @@
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/FrameWriter.h"
 #include "platform/daemonlink/MirrorObservers.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/logging/Logger.h"
@@ -43,6 +44,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         : options(std::move(opts))
         , scheduler(options.scheduler ? options.scheduler : std::make_shared<TimerScheduler>())
     {
+        decoder.setDeferredKeys(options.deferredStateKeys);
     }
 
     DaemonClientOptions options;
@@ -307,18 +309,19 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         decoder.append(current->readAll());
         while (socket == current) {
             QJsonObject object;
-            const auto status = decoder.next(&object);
+            wire::DeferredValues deferred;
+            const auto status = decoder.next(&object, &deferred);
             if (status == wire::FrameDecoder::Status::NeedMore)
                 return;
             if (status == wire::FrameDecoder::Status::Error) {
                 dropConnection(QStringLiteral("broken frame from daemon: ") + decoder.errorString(), true);
                 return;
             }
-            handleObject(object);
+            handleObject(object, deferred);
         }
     }
 
-    void handleObject(const QJsonObject &object)
+    void handleObject(const QJsonObject &object, const wire::DeferredValues &deferred)
     {
         wire::Message message;
         QString error;
@@ -332,14 +335,16 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         }
         switch (message.kind) {
         case wire::MessageKind::Snapshot:
-            mirror.replace(message.state);
+            mirror.replace(message.state, deferred);
+            decodeLocationsIfNew(message.state, deferred);
             if (phase == Phase::AwaitingSnapshot)
                 onSnapshotMirrored();
             tellObservers(MirrorChange::Kind::Snapshot);
             return;
         case wire::MessageKind::State:
-            mirror.merge(message.state);
-            tellObservers(MirrorChange::Kind::State, message.state.keys());
+            mirror.merge(message.state, deferred);
+            decodeLocationsIfNew(message.state, deferred);
+            tellObservers(MirrorChange::Kind::State, changedKeys(message.state, deferred));
             return;
         case wire::MessageKind::Reply:
             handleReply(message);
@@ -353,6 +358,26 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             break;
         }
         dropConnection(QStringLiteral("unexpected message kind \"") + message.kindName + u'"', true);
+    }
+
+    // The fields a state frame carried, large ones left unparsed among them.
+    static QStringList changedKeys(const QJsonObject &state, const wire::DeferredValues &deferred)
+    {
+        QStringList keys = state.keys();
+        for (const auto &entry : deferred) {
+            if (!keys.contains(entry.first))
+                keys << entry.first;
+        }
+        return keys;
+    }
+
+    // Link thread: the readers on other threads get the list decoded, with its rows.
+    void decodeLocationsIfNew(const QJsonObject &state, const wire::DeferredValues &deferred)
+    {
+        static const QString key = QStringLiteral("networks");
+        if (!options.decodeLocationsOnArrival || (!state.contains(key) && !deferred.count(key)))
+            return;
+        mirror.object<ZQNetworksModel>(key, true, [](ZQNetworksModel &networks) { networks.prepareRows(); });
     }
 
     void onSnapshotMirrored()

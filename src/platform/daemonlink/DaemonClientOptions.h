@@ -4,6 +4,7 @@
 #include "platform/daemonlink/LinkScheduler.h"
 #include "platform/daemonlink/wire/Protocol.h"
 
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -36,6 +37,11 @@ struct DaemonClientOptions
     QString name = QStringLiteral("link");   // in log lines
     // Told of every mirror change and of a lost connection; may be null.
     std::shared_ptr<MirrorObservers> mirrorObservers;
+    // State fields whose large values are parsed only when somebody reads them.
+    QSet<QString> deferredStateKeys { QStringLiteral("networks") };
+    // Decode a new location list (and its rows) on the link thread as soon as it arrives, so
+    // that a reader on another thread finds it ready; off: decoded on first read.
+    bool decodeLocationsOnArrival = true;
 };
 
 } // namespace daemonlink

@@ -25,7 +25,20 @@ ZQNetworksModel::ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks,
     , m_favoriteIds(std::move(favoriteIds))
     , m_lastUsedIds(std::move(lastUsedIds))
 {
-    refreshRows();
+}
+
+const QList<ZQNetworkItem> &ZQNetworksModel::rows() const
+{
+    if (!m_rowsBuilt) {
+        m_rows = buildRows();
+        m_rowsBuilt = true;
+    }
+    return m_rows;
+}
+
+void ZQNetworksModel::prepareRows() const
+{
+    rows();
 }
 
 QList<ZQNetworkItem> ZQNetworksModel::publicNetworks() const
@@ -84,21 +97,24 @@ std::optional<ZQNetworkItem> ZQNetworksModel::network(const QString &id) const
 
 std::optional<ZQNetworkItem> ZQNetworksModel::item(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    const QList<ZQNetworkItem> &all = rows();
+    if (row < 0 || row >= all.size())
         return std::nullopt;
-    return m_rows.at(row);
+    return all.at(row);
 }
 
 bool ZQNetworksModel::isHeader(int row) const
 {
-    return row >= 0 && row < m_rows.size() && m_rows.at(row).isHeader;
+    const QList<ZQNetworkItem> &all = rows();
+    return row >= 0 && row < all.size() && all.at(row).isHeader;
 }
 
 double ZQNetworksModel::rowHeight(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    const QList<ZQNetworkItem> &all = rows();
+    if (row < 0 || row >= all.size())
         return 0.0;
-    return m_rows.at(row).isHeader ? headerRowHeight : locationRowHeight;
+    return all.at(row).isHeader ? headerRowHeight : locationRowHeight;
 }
 
 bool ZQNetworksModel::matches(const ZQNetworkItem &item) const
@@ -112,7 +128,13 @@ bool ZQNetworksModel::matches(const ZQNetworkItem &item) const
 
 void ZQNetworksModel::refreshRows()
 {
-    m_rows.clear();
+    m_rows = buildRows();
+    m_rowsBuilt = true;
+}
+
+QList<ZQNetworkItem> ZQNetworksModel::buildRows() const
+{
+    QList<ZQNetworkItem> built;
     const bool searching = !m_searchText.isEmpty();
     auto section = [&](const ZQNetworkItem &head, const QList<ZQNetworkItem> &items, bool folded) {
         QList<ZQNetworkItem> shown;
@@ -122,9 +144,9 @@ void ZQNetworksModel::refreshRows()
         }
         if (shown.isEmpty())
             return;
-        m_rows.append(head);
+        built.append(head);
         if (!folded)
-            m_rows.append(shown);
+            built.append(shown);
     };
     section(header(QStringLiteral("header.quickAccess"), QStringLiteral("Quick Access"), true),
             favoriteNetworks(), m_collapsed && !searching);
@@ -132,6 +154,7 @@ void ZQNetworksModel::refreshRows()
             privateNetworks(), false);
     section(header(QStringLiteral("header.shared"), QStringLiteral("Shared Networks"), false),
             publicNetworks(), false);
+    return built;
 }
 
 bool ZQNetworksModel::search(const QString &text)
@@ -139,7 +162,7 @@ bool ZQNetworksModel::search(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed == m_searchText)
         return false;
-    const QList<ZQNetworkItem> before = m_rows;
+    const QList<ZQNetworkItem> before = rows();
     m_searchText = trimmed;
     refreshRows();
     return m_rows != before;
@@ -148,7 +171,7 @@ bool ZQNetworksModel::search(const QString &text)
 QList<ZQNetworkItem> ZQNetworksModel::shownNetworks() const
 {
     QList<ZQNetworkItem> out;
-    for (const ZQNetworkItem &n : m_rows) {
+    for (const ZQNetworkItem &n : rows()) {
         if (!n.isHeader)
             out.append(n);
     }
@@ -170,8 +193,9 @@ int ZQNetworksModel::currentNetworkRow() const
 {
     if (m_currentNetworkId.isEmpty())
         return -1;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (!m_rows.at(row).isHeader && m_rows.at(row).id == m_currentNetworkId)
+    const QList<ZQNetworkItem> &all = rows();
+    for (int row = 0; row < all.size(); ++row) {
+        if (!all.at(row).isHeader && all.at(row).id == m_currentNetworkId)
             return row;
     }
     return -1;

@@ -20,6 +20,8 @@ enum class ZQLocationFilterType : int {
 // Rows: a "Quick Access" section (favourites, collapsible), then "Private Networks" and
 // "Shared Networks"; each non-empty section starts with a header item. A search keeps the
 // locations whose title or region contains the text (case-insensitive) and ignores collapse.
+// The rows are built on first use: a reader of the lists alone never pays for them. The first
+// row read is not thread-safe; prepareRows() builds them before a model is shared.
 class ZQNetworksModel
 {
 public:
@@ -46,7 +48,8 @@ public:
     const QStringList &lastUsedIds() const { return m_lastUsedIds; }
 
     // Row operations.
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(rows().size()); }
+    void prepareRows() const;
     std::optional<ZQNetworkItem> item(int row) const;
     bool isHeader(int row) const;
     double rowHeight(int row) const; // 0 for a row that does not exist
@@ -70,12 +73,15 @@ public:
 
 private:
     QList<ZQNetworkItem> byIds(const QStringList &ids) const;
+    const QList<ZQNetworkItem> &rows() const;
+    QList<ZQNetworkItem> buildRows() const;
     bool matches(const ZQNetworkItem &item) const;
 
     std::optional<QList<ZQNetworkItem>> m_networks;
     QStringList m_favoriteIds;
     QStringList m_lastUsedIds;
-    QList<ZQNetworkItem> m_rows;
+    mutable QList<ZQNetworkItem> m_rows;
+    mutable bool m_rowsBuilt = false;
     QString m_searchText;
     QString m_currentNetworkId;
     bool m_collapsed = false;

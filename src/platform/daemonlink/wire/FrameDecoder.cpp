@@ -10,6 +10,8 @@ namespace daemonlink::wire {
 
 namespace {
 constexpr qsizetype kHeaderSize = 4;
+// Frames below this size are parsed whole: putting a value off would not pay.
+constexpr qsizetype kDeferFromSize = 64 * 1024;
 }
 
 QByteArray encodeRawFrame(const QByteArray &payload)
@@ -42,7 +44,7 @@ void FrameDecoder::append(const QByteArray &data)
     m_buffer.append(data);
 }
 
-FrameDecoder::Status FrameDecoder::next(QJsonObject *message)
+FrameDecoder::Status FrameDecoder::next(QJsonObject *message, DeferredValues *deferred)
 {
     if (m_failed)
         return Status::Error;
@@ -57,13 +59,21 @@ FrameDecoder::Status FrameDecoder::next(QJsonObject *message)
     if (available - kHeaderSize < static_cast<qsizetype>(length))
         return Status::NeedMore;
 
-    const QByteArray payload = QByteArray::fromRawData(m_buffer.constData() + m_offset + kHeaderSize,
-                                                       static_cast<qsizetype>(length));
+    QByteArray payload = QByteArray::fromRawData(m_buffer.constData() + m_offset + kHeaderSize,
+                                                 static_cast<qsizetype>(length));
+    if (deferred) {
+        deferred->clear();
+        if (!m_deferredKeys.isEmpty() && payload.size() >= kDeferFromSize)
+            payload = deferMembers(payload, m_deferredKeys, deferred);
+    }
     QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(payload, &parseError);
     m_offset += kHeaderSize + length;
-    if (parseError.error != QJsonParseError::NoError)
+    if (parseError.error != QJsonParseError::NoError) {
+        if (deferred)
+            deferred->clear();
         return fail(QStringLiteral("malformed JSON: ") + parseError.errorString());
+    }
     if (!document.isObject())
         return fail(QStringLiteral("frame is not a JSON object"));
     if (message)

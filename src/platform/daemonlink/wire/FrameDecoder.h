@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/daemonlink/wire/DeferredMembers.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -20,8 +22,11 @@ public:
     enum class Status { NeedMore, Frame, Error };
 
     void append(const QByteArray &data);
-    // Takes the next complete frame into *message.
-    Status next(QJsonObject *message);
+    // Takes the next complete frame into *message. With deferred keys set, large values of those
+    // state fields come out as raw text in *deferred instead (see deferMembers).
+    Status next(QJsonObject *message, DeferredValues *deferred = nullptr);
+    // State fields whose large values are handed over unparsed.
+    void setDeferredKeys(const QSet<QString> &keys) { m_deferredKeys = keys; }
 
     bool hasFailed() const { return m_failed; }
     QString errorString() const { return m_error; }
@@ -31,6 +36,7 @@ public:
 private:
     Status fail(const QString &error);
 
+    QSet<QString> m_deferredKeys;
     QByteArray m_buffer;
     qsizetype m_offset = 0;
     bool m_failed = false;

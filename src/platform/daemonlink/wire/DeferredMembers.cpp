@@ -1,0 +1,176 @@
+#include "platform/daemonlink/wire/DeferredMembers.h"
+
+#include <vector>
+
+namespace daemonlink::wire {
+
+namespace {
+
+class Scanner
+{
+public:
+    Scanner(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
+
+    qsizetype offset() const { return m_p - m_begin; }
+    bool atEnd() const { return m_p >= m_end; }
+    char peek() const { return m_p < m_end ? *m_p : '\0'; }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool take(char c)
+    {
+        skipSpace();
+        if (peek() != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // A string at the cursor; *raw receives its text between the quotes (escapes left as they are).
+    bool string(QByteArray *raw = nullptr)
+    {
+        if (peek() != '"')
+            return false;
+        const char *start = ++m_p;
+        while (m_p < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                if (raw)
+                    *raw = QByteArray::fromRawData(start, m_p - start);
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20 || (c == '\\' && m_end - m_p < 2))
+                return false;
+            m_p += c == '\\' ? 2 : 1;
+        }
+        return false;
+    }
+
+    // Any value at the cursor (after blanks).
+    bool value()
+    {
+        skipSpace();
+        const char c = peek();
+        if (c == '"')
+            return string();
+        if (c == '{' || c == '[')
+            return nested();
+        const char *start = m_p;
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\n'
+               && *m_p != '\r' && *m_p != '\t')
+            ++m_p;
+        return m_p > start;
+    }
+
+private:
+    bool nested()
+    {
+        std::vector<char> closers;
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (c == '"') {
+                if (!string())
+                    return false;
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                closers.push_back(c == '{' ? '}' : ']');
+            } else if (c == '}' || c == ']') {
+                if (closers.empty() || closers.back() != c)
+                    return false;
+                closers.pop_back();
+                if (closers.empty()) {
+                    ++m_p;
+                    return true;
+                }
+            }
+            ++m_p;
+        }
+        return false;
+    }
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+};
+
+struct Span
+{
+    qsizetype start;
+    qsizetype end;
+    QString key;
+};
+
+// The members of the object at the cursor; spans of the deferred ones go to *spans.
+bool scanStateObject(Scanner &s, const QSet<QString> &keys, std::vector<Span> *spans)
+{
+    if (!s.take('{'))
+        return false;
+    if (s.take('}'))
+        return true;
+    do {
+        s.skipSpace();
+        QByteArray rawKey;
+        if (!s.string(&rawKey) || !s.take(':'))
+            return false;
+        s.skipSpace();
+        const qsizetype start = s.offset();
+        const char first = s.peek();
+        if (!s.value())
+            return false;
+        const QString key = QString::fromUtf8(rawKey);
+        if ((first == '{' || first == '[') && keys.contains(key))
+            spans->push_back({start, s.offset(), key});
+    } while (s.take(','));
+    return s.take('}');
+}
+
+} // namespace
+
+QByteArray deferMembers(const QByteArray &payload, const QSet<QString> &keys, DeferredValues *deferred)
+{
+    if (keys.isEmpty() || !deferred)
+        return payload;
+    Scanner s(payload.constData(), payload.constData() + payload.size());
+    std::vector<Span> spans;
+    if (!s.take('{'))
+        return payload;
+    if (!s.take('}')) {
+        do {
+            s.skipSpace();
+            QByteArray rawKey;
+            if (!s.string(&rawKey) || !s.take(':'))
+                return payload;
+            s.skipSpace();
+            if ((rawKey == "state" || rawKey == "changes") && s.peek() == '{' && spans.empty()) {
+                if (!scanStateObject(s, keys, &spans))
+                    return payload;
+            } else if (!s.value()) {
+                return payload;
+            }
+        } while (s.take(','));
+        if (!s.take('}'))
+            return payload;
+    }
+    s.skipSpace();
+    if (!s.atEnd() || spans.empty())
+        return payload;
+
+    QByteArray reduced;
+    qsizetype from = 0;
+    for (const Span &span : spans) {
+        reduced.append(payload.constData() + from, span.start - from);
+        reduced.append("null");
+        (*deferred)[span.key] = payload.mid(span.start, span.end - span.start);
+        from = span.end;
+    }
+    reduced.append(payload.constData() + from, payload.size() - from);
+    return reduced;
+}
+
+} // namespace daemonlink::wire

@@ -1,0 +1,167 @@
+#include "platform/daemonlink/StateMirror.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "platform/daemonlink/types/ZQSettings.h"
+#include "platform/daemonlink/wire/DeferredMembers.h"
+#include "platform/daemonlink/wire/FrameDecoder.h"
+#include "platform/daemonlink/wire/Message.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using namespace daemonlink;
+
+namespace {
+
+QJsonObject locationList(int count, const QString &recent)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("loc-%1").arg(i)},
+                                {QStringLiteral("name"), QStringLiteral("City \"%1\" {x}").arg(i)}});
+    return {{QStringLiteral("networks"), list}, {QStringLiteral("lastUsedIds"), QJsonArray{recent}}};
+}
+
+QByteArray compact(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+const QSet<QString> kNetworks{QStringLiteral("networks")};
+
+} // namespace
+
+class TestStateMirror : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void deferMembersCutsOnlyStateFields_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QByteArray>("deferredText");   // empty: nothing deferred
+
+        const QJsonObject list = locationList(3, QStringLiteral("loc-1"));
+        const QByteArray listText = compact(list);
+        QTest::newRow("snapshot") << compact({{QStringLiteral("kind"), QStringLiteral("snapshot")},
+                                              {QStringLiteral("state"), QJsonObject{{QStringLiteral("isLoggedIn"), true},
+                                                                                     {QStringLiteral("networks"), list}}}})
+                                  << listText;
+        QTest::newRow("state change, spaced")
+            << QByteArray("{ \"kind\" : \"state\", \"changes\" : { \"a\" : [1, {\"b\": \"}\"}], \"networks\" : ") + listText
+                   + QByteArray(" } }")
+            << listText;
+        QTest::newRow("null list") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":null}}") << QByteArray();
+        QTest::newRow("event params are not state")
+            << compact({{QStringLiteral("kind"), QStringLiteral("event")}, {QStringLiteral("params"), QJsonObject{{QStringLiteral("networks"), list}}}})
+            << QByteArray();
+        QTest::newRow("deeper field of the same name")
+            << compact({{QStringLiteral("kind"), QStringLiteral("state")},
+                        {QStringLiteral("changes"), QJsonObject{{QStringLiteral("x"), QJsonObject{{QStringLiteral("networks"), list}}}}}})
+            << QByteArray();
+        QTest::newRow("unbalanced") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{\"networks\":[}}}") << QByteArray();
+        QTest::newRow("unterminated string") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{\"a\":\"x}}}") << QByteArray();
+        QTest::newRow("trailing bytes") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{}}} x") << QByteArray();
+    }
+
+    void deferMembersCutsOnlyStateFields()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, deferredText);
+        wire::DeferredValues deferred;
+        const QByteArray reduced = wire::deferMembers(payload, kNetworks, &deferred);
+        if (deferredText.isEmpty()) {
+            QVERIFY(deferred.empty());
+            QCOMPARE(reduced, payload);
+            return;
+        }
+        QCOMPARE(deferred.size(), size_t(1));
+        QCOMPARE(deferred.at(QStringLiteral("networks")), deferredText);
+        QJsonParseError error{};
+        const QJsonObject parsed = QJsonDocument::fromJson(reduced, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QString container = parsed.contains(QLatin1String("state")) ? QStringLiteral("state") : QStringLiteral("changes");
+        QVERIFY(parsed.value(container).toObject().value(QLatin1String("networks")).isNull());
+    }
+
+    void decoderDefersOnlyLargeFrames()
+    {
+        wire::FrameDecoder decoder;
+        decoder.setDeferredKeys(kNetworks);
+        const QJsonObject small = wire::makeStateChange({{QStringLiteral("networks"), locationList(2, QStringLiteral("loc-0"))}});
+        const QJsonObject large = wire::makeStateChange({{QStringLiteral("networks"), locationList(5000, QStringLiteral("loc-0"))}});
+        decoder.append(wire::encodeFrame(small) + wire::encodeFrame(large));
+        QJsonObject message;
+        wire::DeferredValues deferred;
+        QCOMPARE(decoder.next(&message, &deferred), wire::FrameDecoder::Status::Frame);
+        QVERIFY(deferred.empty());
+        QCOMPARE(message, small);
+        QCOMPARE(decoder.next(&message, &deferred), wire::FrameDecoder::Status::Frame);
+        QCOMPARE(deferred.size(), size_t(1));
+        QVERIFY(message.value(QLatin1String("changes")).toObject().value(QLatin1String("networks")).isNull());
+    }
+
+    void deferredListIsParsedWhenReadAndOnceWhileUnchanged()
+    {
+        StateMirror mirror;
+        const QByteArray first = compact(locationList(4, QStringLiteral("loc-1")));
+        mirror.replace({{QStringLiteral("isLoggedIn"), true}}, {{QStringLiteral("networks"), first}});
+        QVERIFY(mirror.boolValue(QStringLiteral("isLoggedIn")));
+        QCOMPARE(mirror.decodeCount(QStringLiteral("networks")), quint64(0)); // nobody read it
+
+        const auto decoded = mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->allNetworks().size(), 4);
+        const quint64 afterFirstRead = mirror.decodeCount(QStringLiteral("networks"));
+
+        // The same list again, in a change and in a new snapshot: the same object, nothing decoded.
+        mirror.merge({{QStringLiteral("isLoggedIn"), false}}, {{QStringLiteral("networks"), first}});
+        mirror.replace({{QStringLiteral("isLoggedIn"), true}}, {{QStringLiteral("networks"), first}});
+        QCOMPARE(mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true), decoded);
+        QCOMPARE(mirror.decodeCount(QStringLiteral("networks")), afterFirstRead);
+
+        // A changed list is a new object.
+        mirror.merge({}, {{QStringLiteral("networks"), compact(locationList(4, QStringLiteral("loc-2")))}});
+        const auto changed = mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true);
+        QVERIFY(changed != decoded);
+        QCOMPARE(changed->lastUsedIds(), QStringList{QStringLiteral("loc-2")});
+        QCOMPARE(mirror.state().value(QLatin1String("networks")).toObject().value(QLatin1String("lastUsedIds")).toArray().first().toString(),
+                 QStringLiteral("loc-2"));
+
+        // A field the new snapshot leaves out is gone.
+        mirror.replace({{QStringLiteral("isLoggedIn"), true}});
+        QVERIFY(!mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true));
+    }
+
+    void unparseableDeferredListReadsAsNull()
+    {
+        StateMirror mirror;
+        mirror.replace({}, {{QStringLiteral("networks"), QByteArray("{\"networks\":[1,]}")}});
+        QVERIFY(mirror.value(QStringLiteral("networks")).isNull());
+        QVERIFY(!mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true));
+    }
+
+    void otherRecordsAreReplacedOnEveryReport()
+    {
+        // The application may change a settings object locally; the daemon's report undoes it.
+        StateMirror mirror;
+        const QJsonObject settings = ZQSettings().toJson();
+        mirror.replace({{QStringLiteral("settings"), settings}});
+        const auto first = mirror.object<ZQSettings>(QStringLiteral("settings"), false);
+        mirror.merge({{QStringLiteral("settings"), settings}});
+        QVERIFY(mirror.object<ZQSettings>(QStringLiteral("settings"), false) != first);
+    }
+
+    void rowsAreBuiltOnlyWhenRead()
+    {
+        ZQNetworksModel model = ZQNetworksModel::fromJson(locationList(3, QStringLiteral("loc-1")));
+        QCOMPARE(model.allNetworks().size(), 3);
+        QCOMPARE(model.rowCount(), 4); // the section header and three locations
+        QVERIFY(model.isHeader(0));
+        QVERIFY(model.search(QStringLiteral("City \"2\"")));
+        QCOMPARE(model.rowCount(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStateMirror)
+#include "test_state_mirror.moc"
