@@ -9,7 +9,7 @@
 #include "app/SingleInstanceChannel.h"
 #include "app/ServiceLayerAdapter.h"
 #include "app/TrayComposition.h"
-#include "app/tray/TrayMenuService.h"
+#include "ui/tray/TrayMenuService.h"
 #include "app/routing/GuiServicesProviderFactory.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "app/UnixSignalWatcher.h"
@@ -24,7 +24,7 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
-#include "view/components/assets/ApplicationIcon.h"
+#include "ui/kit/assets/ApplicationIcon.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "app/routing/DaemonEventHandler.h"
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
-#include "app/tray/TrayMenuService.h"
-#include "controllers/auth/AuthWelcomeController.h"
+#include "ui/tray/TrayMenuService.h"
+#include "ui/signin/AuthWelcomeController.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/Kestrova.h"
@@ -18,8 +18,8 @@
 #include "platform/logging/LogLevelGate.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
-#include "services/appnavigatorui/AppNavigatorUI.h"
-#include "services/appnavigatorui/SignInWindowContent.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/signin/SignInWindowContent.h"
 #include "services/authserviceui/AuthServiceUI.h"
 #include "services/authserviceui/AuthServiceUIDelegate.h"
 #include "services/authserviceui/AuthServiceUINavigator.h"
@@ -35,8 +35,8 @@
 #include "shared/UserDefaults.h"
 #include "states/DaemonStateAdapter.h"
 #include "states/MainThreadQueue.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/views/NSViewControllerBase.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/views/NSViewControllerBase.h"
 
 #include <QDesktopServices>
 #include <QPointer>

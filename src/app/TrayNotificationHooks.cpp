@@ -2,9 +2,9 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
-#include "services/appnavigatorui/AppNavigatorUI.h"
-#include "services/appnavigatorui/placeholders/FullUIBaseWindowController.h"
-#include "services/appnavigatorui/placeholders/QuickAccessControllers.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/router/placeholders/FullUIBaseWindowController.h"
+#include "ui/router/placeholders/QuickAccessControllers.h"
 #include "services/servicelayer/ServiceLayer.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/tray/TrayMenuService.h"
+#include "ui/tray/TrayMenuService.h"
 
 #include "support/TestEnvironment.h"
 

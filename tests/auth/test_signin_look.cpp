@@ -1,15 +1,15 @@
 #include "AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
-#include "controllers/auth/AuthErrorView.h"
-#include "controllers/auth/AuthWelcomeController.h"
+#include "ui/signin/AuthErrorView.h"
+#include "ui/signin/AuthWelcomeController.h"
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
-#include "view/components/assets/ApplicationIcon.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/loaders/ZQAnimationView.h"
-#include "view/components/style/FontConstants.h"
-#include "view/components/style/NSColor.h"
+#include "ui/kit/assets/ApplicationIcon.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
-#include "controllers/auth/AuthErrorView.h"
-#include "controllers/auth/AuthWelcomeController.h"
-#include "controllers/auth/ConfirmationCodeFormatter.h"
-#include "controllers/auth/PopoverCodeViewState.h"
+#include "ui/signin/AuthErrorView.h"
+#include "ui/signin/AuthWelcomeController.h"
+#include "ui/popovers/ConfirmationCodeFormatter.h"
+#include "ui/popovers/PopoverCodeViewState.h"
 #include "platform/localization/Localizer.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/loaders/ZQAnimationView.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
 
 #include <QApplication>
 #include <QClipboard>

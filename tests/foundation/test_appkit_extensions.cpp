@@ -1,9 +1,9 @@
-#include "utilities/extensions/appkit/ButtonExtensions.h"
-#include "utilities/extensions/appkit/ControllerFactory.h"
-#include "utilities/extensions/appkit/FontExtensions.h"
-#include "utilities/extensions/appkit/LayoutExtensions.h"
-#include "utilities/extensions/appkit/TextMeasuring.h"
-#include "utilities/extensions/appkit/WindowExtensions.h"
+#include "ui/kit/extensions/ButtonExtensions.h"
+#include "ui/kit/extensions/ControllerFactory.h"
+#include "ui/kit/extensions/FontExtensions.h"
+#include "ui/kit/extensions/LayoutExtensions.h"
+#include "ui/kit/extensions/TextMeasuring.h"
+#include "ui/kit/extensions/WindowExtensions.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -6,10 +6,10 @@
 # Folders are relative to src/ and end with "/". An include is resolved to a path under src/
 # (as written, or beside the including file) and matched by prefix.
 
-# The GUI: today's ui-library folders and the wing they move to.
-set(UI_FOLDERS ui/ view/ controllers/ utilities/ services/appnavigatorui/)
+# The GUI wing.
+set(UI_FOLDERS ui/)
 # Core: state, services, notifier, update.
-set(CORE_FOLDERS shared/ states/ models/ healthmonitor/ services/ panekit/)
+set(CORE_FOLDERS shared/ states/ models/ healthmonitor/ services/)
 
 # <rule name> | <folders it applies to> | <folders exempt from it> | <forbidden prefixes> | <Widgets forbidden>
 # (lists inside a field are separated by ",")
@@ -17,7 +17,7 @@ string(REPLACE ";" "," UI_LIST "${UI_FOLDERS}")
 string(REPLACE ";" "," CORE_LIST "${CORE_FOLDERS}")
 set(RULES
     "platform|platform/||${CORE_LIST},${UI_LIST},app/,appcli/|no"
-    "core|${CORE_LIST}|services/appnavigatorui/|${UI_LIST},app/,appcli/|yes"
+    "core|${CORE_LIST}||${UI_LIST},app/,appcli/|yes"
     "command line|appcli/||${UI_LIST},app/|yes"
     "ui|${UI_LIST}||app/,appcli/|no"
 )

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/routing/RouterEnvironment.h"
-#include "services/appnavigatorui/AppNavigatorUIProtocol.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 #include <QStringList>
 

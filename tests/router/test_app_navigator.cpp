@@ -1,9 +1,9 @@
 #include "RouterDoubles.h"
 
-#include "services/appnavigatorui/AppNavigatorUI.h"
-#include "services/appnavigatorui/SignInWindowContent.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/loaders/ZQAnimationView.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/signin/SignInWindowContent.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "panekit/GUIServiceLogging.h"
-#include "panekit/GUIServicesProvider.h"
+#include "services/guiservices/GUIServiceLogging.h"
+#include "services/guiservices/GUIServicesProvider.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/components/views/ModalPresentation.h"
-#include "view/components/views/NSViewControllerBase.h"
+#include "ui/kit/views/ModalPresentation.h"
+#include "ui/kit/views/NSViewControllerBase.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "support/TestEnvironment.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/views/ResetButtonView.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/views/ResetButtonView.h"
 
 #include <QJsonObject>
 #include <QThreadPool>

@@ -5,15 +5,15 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
-#include "view/components/buttons/HoverableBgButton.h"
-#include "view/components/buttons/ImageHoverableButton.h"
-#include "view/components/buttons/ImageSelectableButton.h"
-#include "view/components/buttons/ImageSelectableTooltipButton.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/buttons/TooltipHoverBgButton.h"
-#include "view/components/buttons/TooltipHoverButton.h"
-#include "view/components/buttons/TooltipPopover.h"
-#include "view/components/style/NSColor.h"
+#include "ui/kit/buttons/HoverableBgButton.h"
+#include "ui/kit/buttons/ImageHoverableButton.h"
+#include "ui/kit/buttons/ImageSelectableButton.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/buttons/TooltipHoverBgButton.h"
+#include "ui/kit/buttons/TooltipHoverButton.h"
+#include "ui/kit/buttons/TooltipPopover.h"
+#include "ui/kit/style/NSColor.h"
 
 #include <QtTest>
 

@@ -3,15 +3,15 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
-#include "view/components/buttons/NSButtonWithHandCursor.h"
-#include "view/components/controls/ButtonWithTextAndImageOffsetCell.h"
-#include "view/components/controls/CustomPopUpButtonCell.h"
-#include "view/components/controls/NSCenteredTextFieldCell.h"
-#include "view/components/controls/NSPageControl.h"
-#include "view/components/controls/NSSwitchThumbView.h"
-#include "view/components/controls/SwitchControl.h"
-#include "view/components/style/NSColor.h"
-#include "view/components/views/ResetButtonView.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/controls/ButtonWithTextAndImageOffsetCell.h"
+#include "ui/kit/controls/CustomPopUpButtonCell.h"
+#include "ui/kit/controls/NSCenteredTextFieldCell.h"
+#include "ui/kit/controls/NSPageControl.h"
+#include "ui/kit/controls/NSSwitchThumbView.h"
+#include "ui/kit/controls/SwitchControl.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/kit/views/ResetButtonView.h"
 
 #include <QMutex>
 #include <QThreadPool>

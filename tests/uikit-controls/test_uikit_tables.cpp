@@ -2,10 +2,10 @@
 #include "PointerEvents.h"
 #include "support/TestEnvironment.h"
 
-#include "view/components/tables/HoverableCellView.h"
-#include "view/components/tables/HoverableSubmenuTableView.h"
-#include "view/components/tables/HoverableTableView.h"
-#include "view/components/tables/SelectableTableRowView.h"
+#include "ui/kit/tables/HoverableCellView.h"
+#include "ui/kit/tables/HoverableSubmenuTableView.h"
+#include "ui/kit/tables/HoverableTableView.h"
+#include "ui/kit/tables/SelectableTableRowView.h"
 
 #include <QHeaderView>
 #include <QLabel>

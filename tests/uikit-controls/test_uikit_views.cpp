@@ -4,13 +4,13 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/localization/UILocalizableObserver.h"
-#include "view/components/views/ClickableView.h"
-#include "view/components/views/DisabledScrollView.h"
-#include "view/components/views/HoverableNSView.h"
-#include "view/components/views/NSImageViewLayerBackedClickable.h"
-#include "view/components/views/NSSearchViewLayerBacked.h"
-#include "view/components/views/NSViewLayerBacked.h"
-#include "view/components/views/XibView.h"
+#include "ui/kit/views/ClickableView.h"
+#include "ui/kit/views/DisabledScrollView.h"
+#include "ui/kit/views/HoverableNSView.h"
+#include "ui/kit/views/NSImageViewLayerBackedClickable.h"
+#include "ui/kit/views/NSSearchViewLayerBacked.h"
+#include "ui/kit/views/NSViewLayerBacked.h"
+#include "ui/kit/views/XibView.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -3,7 +3,7 @@
 #include "platform/animation/LottieAnimationCache.h"
 #include "platform/animation/LottieAnimationView.h"
 #include "support/TestEnvironment.h"
-#include "view/components/loaders/ZQAnimationView.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

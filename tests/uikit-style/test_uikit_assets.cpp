@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
-#include "view/components/assets/ColorResource.h"
-#include "view/components/assets/ImageResource.h"
-#include "view/components/assets/NSImage.h"
-#include "view/components/assets/Storyboard.h"
-#include "view/components/assets/StoryboardRegistry.h"
+#include "ui/kit/assets/ColorResource.h"
+#include "ui/kit/assets/ImageResource.h"
+#include "ui/kit/assets/NSImage.h"
+#include "ui/kit/assets/Storyboard.h"
+#include "ui/kit/assets/StoryboardRegistry.h"
 
 #include <QDir>
 #include <QFile>

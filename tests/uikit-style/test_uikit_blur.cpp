@@ -1,5 +1,5 @@
-#include "view/components/loaders/ContentFilterEffect.h"
-#include "view/components/loaders/NSViewEffects.h"
+#include "ui/kit/loaders/ContentFilterEffect.h"
+#include "ui/kit/loaders/NSViewEffects.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

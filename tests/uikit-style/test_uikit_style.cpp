@@ -1,9 +1,9 @@
 #include "support/TestEnvironment.h"
-#include "view/components/style/FontConstants.h"
-#include "view/components/style/HexColorParser.h"
-#include "view/components/style/NSAttributedString.h"
-#include "view/components/style/NSColor.h"
-#include "view/components/style/NSTextField.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/HexColorParser.h"
+#include "ui/kit/style/NSAttributedString.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/kit/style/NSTextField.h"
 
 #include <QFontInfo>
 #include <QLabel>

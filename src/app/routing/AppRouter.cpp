@@ -1,7 +1,7 @@
 #include "app/routing/AppRouter.h"
 
 #include "platform/logging/Logger.h"
-#include "services/appnavigatorui/AppNavigatorUIProtocol.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 using namespace std::chrono_literals;
 

@@ -3,7 +3,7 @@
 #include "app/routing/AppRouter.h"
 #include "platform/logging/Logger.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
-#include "services/appnavigatorui/AppNavigatorUIProtocol.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 #include "shared/GlobalConstants.h"
 #include "states/MainThreadQueue.h"
 

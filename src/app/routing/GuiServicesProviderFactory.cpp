@@ -1,6 +1,6 @@
 #include "app/routing/GuiServicesProviderFactory.h"
 
-#include "panekit/GUIServicesProviderLogger.h"
+#include "services/guiservices/GUIServicesProviderLogger.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 
 #include <QDesktopServices>

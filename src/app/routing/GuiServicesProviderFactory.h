@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panekit/GUIServicesProvider.h"
+#include "services/guiservices/GUIServicesProvider.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/logging/Logger.h"
 #include "platform/utilities/TextExtensions.h"
-#include "services/appnavigatorui/AppNavigatorUIProtocol.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "states/MainThreadQueue.h"
 

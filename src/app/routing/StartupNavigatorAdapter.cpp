@@ -1,7 +1,7 @@
 #include "app/routing/StartupNavigatorAdapter.h"
 
-#include "services/appnavigatorui/AppNavigatorUIProtocol.h"
-#include "services/appnavigatorui/placeholders/MainWindowControllers.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
 
 StartupNavigatorAdapter::StartupNavigatorAdapter(appnav::AppNavigatorUIProtocol &navigator)
     : m_navigator(navigator)

@@ -1,0 +1,82 @@
+#include "ui/kit/style/FontConstants.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kInterFamily = QStringLiteral("Inter");
+
+struct Face
+{
+    const char16_t *suffix;
+    QFont::Weight weight;
+    bool italic;
+};
+
+constexpr Face kFaces[] = {
+    {u"Thin", QFont::Thin, false},          {u"ExtraLight", QFont::ExtraLight, false},
+    {u"Light", QFont::Light, false},        {u"Regular", QFont::Normal, false},
+    {u"Medium", QFont::Medium, false},      {u"SemiBold", QFont::DemiBold, false},
+    {u"Bold", QFont::Bold, false},          {u"ExtraBold", QFont::ExtraBold, false},
+    {u"Black", QFont::Black, false},        {u"Italic", QFont::Normal, true},
+};
+
+void setSize(QFont &font, qreal size)
+{
+    font.setPixelSize(qMax(1, qRound(size)));
+}
+
+} // namespace
+
+bool FontConstants::isInterAvailable()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    return QFontDatabase::families().contains(kInterFamily, Qt::CaseInsensitive);
+}
+
+QFont FontConstants::systemFont(qreal size)
+{
+    QFont font = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+        : QFont();
+    setSize(font, size);
+    return font;
+}
+
+QFont FontConstants::named(const QString &faceName, qreal size)
+{
+    const qsizetype dash = faceName.indexOf(u'-');
+    const QString family = dash < 0 ? faceName : faceName.left(dash);
+    const QString style = dash < 0 ? QStringLiteral("Regular") : faceName.mid(dash + 1);
+
+    if (family.compare(kInterFamily, Qt::CaseInsensitive) != 0 || !isInterAvailable())
+        return systemFont(size);
+
+    for (const Face &face : kFaces) {
+        if (style.compare(QStringView(face.suffix), Qt::CaseInsensitive) == 0) {
+            QFont font(kInterFamily);
+            font.setWeight(face.weight);
+            font.setItalic(face.italic);
+            setSize(font, size);
+            return font;
+        }
+    }
+    return systemFont(size);
+}
+
+QFont FontConstants::interRegular(qreal size)
+{
+    return named(QStringLiteral("Inter-Regular"), size);
+}
+
+QFont FontConstants::interLight(qreal size)
+{
+    return named(QStringLiteral("Inter-Light"), size);
+}
+
+QFont FontConstants::interMedium(qreal size)
+{
+    return named(QStringLiteral("Inter-Medium"), size);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/kit/views/ResetAgentActions.h"
+
+// The application's reset: the shared application model's resetAgent(resetDaemon:) and the click
+// event sent over the daemon link. Every reset button uses it unless a test installs another.
+class ApplicationResetAgentActions : public ResetAgentActions
+{
+public:
+    void resetAgent(bool resetDaemon) override;
+    void sendResetClickAnalytics(ClickOrigin origin) override;
+};

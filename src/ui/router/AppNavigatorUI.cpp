@@ -1,0 +1,453 @@
+#include "ui/router/AppNavigatorUI.h"
+
+#include "platform/logging/Logger.h"
+#include "shared/Scheduler.h"
+#include "states/MainThreadQueue.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+namespace appnav {
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString modeName(AppMode mode)
+{
+    return mode == AppMode::userAgent ? QStringLiteral("userAgent") : QStringLiteral("fullApplication");
+}
+
+QString contentDescription(const FullUIBaseWindowController *controller)
+{
+    const ContentController *content = controller ? controller->contentViewController() : nullptr;
+    return content ? content->description() : QStringLiteral("nil");
+}
+
+} // namespace
+
+AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , m_env(std::move(environment))
+{
+    log().info(QStringLiteral("AppNavigatorUI: Initialization..."));
+    m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"));
+    m_generalWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"),
+                                                                             std::make_unique<GeneralViewController>());
+    m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
+    m_qaUISignOutController = std::make_unique<QAUISignOutController>();
+    m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
+    if (!m_mainSubController)
+        m_mainSubController = std::make_unique<MainSubController>();
+    m_locationsSubController = std::make_unique<LocationsSubController>();
+    m_supportSubController = std::make_unique<SupportSubController>();
+    m_statisticsSubController = std::make_unique<StatisticsSubController>();
+    m_settingsSubController = std::make_unique<SettingsContainerController>();
+    m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
+    m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
+    m_settingsNetworkSubController = std::make_unique<SettingsNetworkController>();
+    std::unique_ptr<AuthWelcomeController> authContent =
+        m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
+    if (!authContent)
+        authContent = std::make_unique<AuthWelcomeController>();
+    m_authWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
+    m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
+        QStringLiteral("FullUITenantAwareness"), std::make_unique<FullUITenantAwarenessViewController>());
+    m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
+
+    // A closing full-size window leaves the taskbar: back to tray-only.
+    for (auto *controller : {m_onBoardingWindowController.get(), m_generalWindowController.get(),
+                             m_authWindowController.get(), m_fullUITenantAwarenessWindowController.get()}) {
+        controller->onWindowWillClose = [this] { changeAppMode(AppMode::userAgent); };
+    }
+    m_generalQAUIWindowViewController->modalOwner = m_qaUISignOutController.get();
+    m_generalQAUIWindowViewController->hideFullUI = [this] { hideFullUI(); };
+    m_qaUISignOutController->hideQAUI = [this] { hideQAUI(); };
+
+    m_currentWindowController = m_authWindowController.get();
+}
+
+AppNavigatorUI::~AppNavigatorUI()
+{
+    // Windows closed by teardown must not call back into a half-destroyed router.
+    for (auto *controller : {m_onBoardingWindowController.get(), m_generalWindowController.get(),
+                             m_authWindowController.get(), m_fullUITenantAwarenessWindowController.get()}) {
+        controller->onWindowWillClose = nullptr;
+        controller->willCloseWindowHandler = nullptr;
+    }
+    m_generalQAUIWindowViewController->hideFullUI = nullptr;
+    m_qaUISignOutController->hideQAUI = nullptr;
+}
+
+NavigatorAppDelegate *AppNavigatorUI::appDelegate() const
+{
+    return m_env.appDelegate ? m_env.appDelegate() : nullptr;
+}
+
+bool AppNavigatorUI::isUserAgentMode() const
+{
+    return m_env.isAppInUserAgentMode && m_env.isAppInUserAgentMode();
+}
+
+void AppNavigatorUI::later(std::function<void()> work)
+{
+    (m_env.scheduler ? *m_env.scheduler : Scheduler::main()).scheduleAfter(0ms, std::move(work));
+}
+
+void AppNavigatorUI::after(std::chrono::milliseconds delay, std::function<void()> work)
+{
+    (m_env.scheduler ? *m_env.scheduler : Scheduler::main()).scheduleAfter(delay, std::move(work));
+}
+
+GeneralViewController *AppNavigatorUI::generalWindowContentController() const
+{
+    return dynamic_cast<GeneralViewController *>(m_generalWindowController->contentViewController());
+}
+
+bool AppNavigatorUI::isGeneralWindowCurrent() const
+{
+    return m_currentWindowController == m_generalWindowController.get();
+}
+
+FullUIBaseWindowController *AppNavigatorUI::effectiveAuthWindowController() const
+{
+    return m_authWindowAppearance == AuthWindowAppearance::tenantAwareness ? m_fullUITenantAwarenessWindowController.get()
+                                                                          : m_authWindowController.get();
+}
+
+void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
+{
+    if (appearance == m_authWindowAppearance) {
+        log().info(QStringLiteral("AppNavigatorUI: Value is the same. Abort"));
+        return;
+    }
+    FullUIBaseWindowController *oldController = effectiveAuthWindowController();
+    if (m_currentWindowController != oldController) {
+        log().info(QStringLiteral("AppNavigatorUI: Controller isn't a effective auth one. Abort"));
+        m_authWindowAppearance = appearance;
+        return;
+    }
+    later([this] { m_currentWindowController = effectiveAuthWindowController(); });
+    if (oldController->isVisible()) {
+        closeAuthWindow();
+        later([this] { openAuthWindow(); });
+    } else {
+        log().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
+    }
+    m_authWindowAppearance = appearance;
+}
+
+void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open Auth window"));
+    FullUIBaseWindowController *auth = effectiveAuthWindowController();
+    if (isUserAgentMode() && shouldTriggerSSO) {
+        auth->orderOut();
+    } else {
+        if (isUserAgentMode())
+            hideQAUI();
+        auth->centerOnScreen(0);
+        auth->showWindow();
+    }
+    m_generalQAUIWindowViewController->showLoggedOutController();
+    m_currentWindowController = effectiveAuthWindowController();
+    if (!shouldTriggerSSO) {
+        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — manual sign-in requested"));
+        return;
+    }
+    const bool fastLogin = m_env.doesFastLoginAvailable && m_env.doesFastLoginAvailable();
+    NavigatorSSOCoordinator *sso = m_env.ssoReLoginCoordinator;
+    const bool available = sso && sso->isSSOAvailable();
+    const bool suppressed = sso && sso->isAutoTriggerSuppressed();
+    if (available && !fastLogin && !suppressed) {
+        log().debug(QStringLiteral("[SSO/UI] SSO available, forcing FullUI for MSAL"));
+        if (isUserAgentMode()) {
+            hideQAUI();
+            effectiveAuthWindowController()->centerOnScreen(0);
+            effectiveAuthWindowController()->showWindow();
+        }
+        sso->triggerIfNeeded();
+    } else {
+        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — doesFastLoginAvailable: ") + boolText(fastLogin)
+                    + QStringLiteral(", isSSOAvailable: ") + boolText(available)
+                    + QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
+    }
+}
+
+void AppNavigatorUI::recoverWithForcedRefresh(std::function<void()> onTerminalFailure)
+{
+    if (m_env.ssoReLoginCoordinator)
+        m_env.ssoReLoginCoordinator->recoverWithForcedRefresh(std::move(onTerminalFailure));
+}
+
+void AppNavigatorUI::resetSSOReLogin()
+{
+    if (m_env.ssoReLoginCoordinator)
+        m_env.ssoReLoginCoordinator->resetSSOReLogin();
+}
+
+void AppNavigatorUI::closeWindowRule(FullUIBaseWindowController *controller, const QString &text)
+{
+    if (controller && controller->window() && controller->isVisible()) {
+        log().info(text);
+        controller->close();
+    } else {
+        log().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
+    }
+}
+
+void AppNavigatorUI::closeAuthWindow()
+{
+    closeWindowRule(effectiveAuthWindowController(), QStringLiteral("AppNavigatorUI: Close Auth window"));
+}
+
+void AppNavigatorUI::closeMainWindow()
+{
+    closeWindowRule(m_generalWindowController.get(), QStringLiteral("AppNavigatorUI: Close Main window"));
+}
+
+void AppNavigatorUI::closeOnBoardingWindow()
+{
+    closeWindowRule(m_onBoardingWindowController.get(), QStringLiteral("AppNavigatorUI: Close On Boarding window"));
+}
+
+void AppNavigatorUI::updateStatedUI()
+{
+    if (!isOnMainThread()) {
+        QPointer<AppNavigatorUI> self(this);
+        postToMainThread([self] {
+            if (!self) {
+                log().warning(QStringLiteral("AppNavigatorUI deallocated prematurely"));
+                return;
+            }
+            self->updateStatedUI();
+        });
+        return;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: Update state UI"));
+    if (auto *auth = dynamic_cast<AuthWelcomeController *>(m_authWindowController->contentViewController())) {
+        log().info(QStringLiteral("AppNavigatorUI: Update auth controller"));
+        auth->updateStatedUI(false);
+    }
+    if (auto *tenant = dynamic_cast<FullUITenantAwarenessViewController *>(
+            m_fullUITenantAwarenessWindowController->contentViewController())) {
+        log().info(QStringLiteral("AppNavigatorUI: Update full tenant awarenesss controller"));
+        tenant->updateStatedUI(false);
+    }
+}
+
+void AppNavigatorUI::setLoggedOutControllerMode(bool tenantAwarenessState)
+{
+    log().info(QStringLiteral("update logged out controller mode to TenantAwareness: ") + boolText(tenantAwarenessState));
+    m_generalQAUIWindowViewController->setLoggedOutControllerMode(tenantAwarenessState);
+    setAuthWindowAppearance(appnav::authWindowAppearance(tenantAwarenessState));
+}
+
+void AppNavigatorUI::openMainWindow()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open Main window"));
+    m_generalWindowController->willCloseWindowHandler = [this](FullUIBaseWindowController *controller) {
+        onWindowIsAboutToBeClosedNotification(controller);
+    };
+    if (isUserAgentMode() || m_generalWindowController->isMiniaturized())
+        m_generalWindowController->orderOut();
+    else
+        m_generalWindowController->showWindow();
+    m_generalQAUIWindowViewController->showLoggedInController();
+    if (m_env.menuService)
+        m_env.menuService->openStatusBarWindow();
+    m_currentWindowController = m_generalWindowController.get();
+    m_mainSubController->windowShown();
+}
+
+void AppNavigatorUI::onWindowIsAboutToBeClosedNotification(FullUIBaseWindowController *windowController)
+{
+    log().info(QStringLiteral("AppNavigatorUI: onWindowIsAboutToBeClosedNotification executed"));
+    m_currentWindowController = windowController;
+}
+
+void AppNavigatorUI::openHomeController()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open Home screen on Main window"));
+    if (generalWindowContentController()) {
+        later([this] {
+            if (auto *general = generalWindowContentController())
+                general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::home));
+        });
+        return;
+    }
+    log().warning(QStringLiteral("AppNavigatorUI: GeneralViewController unavailable"));
+    log().info(QStringLiteral("AppNavigatorUI: generalWindowContentController = ")
+               + contentDescription(m_generalWindowController.get()));
+}
+
+void AppNavigatorUI::openSettingsController()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open Settings screen on Main window"));
+    changeAppMode(AppMode::fullApplication);
+    moveApplicationWindowToForeground();
+    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    if (auto *general = dynamic_cast<GeneralViewController *>(content)) {
+        general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::settings));
+        return;
+    }
+    log().warning(QStringLiteral("AppNavigatorUI: Settings controller unavailable"));
+    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ")
+               + contentDescription(m_currentWindowController));
+}
+
+void AppNavigatorUI::openSupportController()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open Support screen on Main window"));
+    changeAppMode(AppMode::fullApplication);
+    moveApplicationWindowToForeground();
+    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    if (auto *support = dynamic_cast<SupportTabSelectableProtocol *>(content)) {
+        support->selectSupportTab();
+        return;
+    }
+    log().warning(QStringLiteral("AppNavigatorUI: Support controller unavailable"));
+    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ")
+               + contentDescription(m_currentWindowController));
+}
+
+void AppNavigatorUI::openExternalLink(const QUrl &link)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open external link=") + link.toString());
+    if (m_env.openUrl)
+        m_env.openUrl(link);
+}
+
+void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
+    if (type == ModalViewControllerType::runTroubleshooting || type == ModalViewControllerType::appInfoView) {
+        log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") + modalTypeName(type));
+        return;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: Present modal signout/quit window"));
+    QPointer<AppNavigatorUI> self(this);
+    after(500ms, [self, type] {
+        if (self)
+            self->m_qaUISignOutController->openModalWindow(type);
+    });
+}
+
+void AppNavigatorUI::hideModalWindow()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Hide modal signout/quit window"));
+    m_qaUISignOutController->hideModalWindow();
+}
+
+void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open last closed window"));
+    if (m_env.didHandleNotificationResponse && m_env.didHandleNotificationResponse()) {
+        if (m_env.setDidHandleNotificationResponse)
+            m_env.setDidHandleNotificationResponse(false);
+        if (QAUIMenuWindowController::isQAUIWindowShown || FullUIBaseWindowController::isFullUIWindowShown)
+            return;
+        log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> QAUI"));
+        m_generalQAUIWindowViewController->showWindow();
+        return;
+    }
+    if (hasVisibleWindows)
+        return;
+    log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> FullUI"));
+    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    if (dynamic_cast<GeneralViewController *>(content)) {
+        if (FullUIBaseWindowController::isFullUIWindowShown)
+            m_generalWindowController->showWindow();
+    } else if (dynamic_cast<AuthWelcomeController *>(content) || dynamic_cast<FullUITenantAwarenessViewController *>(content)) {
+        effectiveAuthWindowController()->showWindow();
+    } else if (m_currentWindowController) {
+        m_currentWindowController->showWindow();
+    }
+}
+
+void AppNavigatorUI::changeAppMode(AppMode mode)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Change app mode, mode = ") + modeName(mode));
+    NavigatorAppDelegate *delegate = appDelegate();
+    if (!delegate) {
+        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate is unavailable"));
+        return;
+    }
+    if (m_env.setAppInUserAgentMode)
+        m_env.setAppInUserAgentMode(mode == AppMode::userAgent);
+    changeAppModeForOS(mode);
+    delegate->notifyAppModeChangeObservers();
+    if (mode == AppMode::fullApplication) {
+        if (m_currentWindowController)
+            m_currentWindowController->showWindow();
+        hideQAUI();
+    }
+}
+
+void AppNavigatorUI::changeAppModeForOS(AppMode mode)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Change app mode for OS, mode = ") + modeName(mode));
+    NavigatorAppDelegate *delegate = appDelegate();
+    if (!delegate || !delegate->canChangeProcessType()) {
+        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate as ExceptionHandlingObject unavailable"));
+        return;
+    }
+    if (mode == AppMode::fullApplication)
+        delegate->makeAppForeground();
+    else
+        delegate->makeAppBackground();
+    log().info(QStringLiteral("AppNavigatorUI: App mode for OS changed"));
+}
+
+void AppNavigatorUI::moveApplicationWindowToForeground()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Move application window to foreground"));
+    if (isUserAgentMode()) {
+        log().info(QStringLiteral("AppNavigatorUI: Abort, app in user agent mode"));
+        return;
+    }
+    if (m_currentWindowController && m_currentWindowController->window() && m_currentWindowController->isVisible()) {
+        m_currentWindowController->window()->raise();
+        m_currentWindowController->window()->activateWindow();
+    }
+}
+
+void AppNavigatorUI::hideQAUI()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Hide QAUI"));
+    m_generalQAUIWindowViewController->close();
+}
+
+void AppNavigatorUI::hideFullUI()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Hide FullUI"));
+    closeMainWindow();
+    closeOnBoardingWindow();
+    closeAuthWindow();
+}
+
+void AppNavigatorUI::closeCurrentWindow()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Close current NSWindow"));
+    if (!m_currentWindowController || !m_currentWindowController->window()) {
+        log().info(QStringLiteral("AppNavigatorUI: Current NSWindow is nil"));
+        return;
+    }
+    if (m_currentWindowController->isVisible()) {
+        log().info(QStringLiteral("AppNavigatorUI: Window closed"));
+        m_currentWindowController->close();
+    } else {
+        log().info(QStringLiteral("AppNavigatorUI: Window not visible"));
+    }
+}
+
+} // namespace appnav

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ui/router/AppNavigatorEnvironment.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace appnav {
+
+// The one window router: owns every window and screen controller, made once at creation, and
+// decides which window is shown, hidden or brought forward; switches between the full window
+// (taskbar entry) and tray-only modes. Main thread only, except updateStatedUI().
+class AppNavigatorUI : public QObject, public AppNavigatorUIProtocol
+{
+    Q_OBJECT
+
+public:
+    explicit AppNavigatorUI(AppNavigatorEnvironment environment, QObject *parent = nullptr);
+    ~AppNavigatorUI() override;
+
+    FullUIBaseWindowController *generalWindowController() const override { return m_generalWindowController.get(); }
+    FullUIBaseWindowController *currentWindowController() const override { return m_currentWindowController; }
+    FullUIBaseWindowController *authWindowController() const override { return m_authWindowController.get(); }
+    FullUIBaseWindowController *fullUITenantAwarenessWindowController() const override
+    {
+        return m_fullUITenantAwarenessWindowController.get();
+    }
+    FullUIBaseWindowController *onBoardingWindowController() const { return m_onBoardingWindowController.get(); }
+    MainSubController *mainSubController() const override { return m_mainSubController.get(); }
+    LocationsSubController *locationsSubController() const override { return m_locationsSubController.get(); }
+    SettingsContainerController *settingsSubController() const override { return m_settingsSubController.get(); }
+    SupportSubController *supportSubController() const override { return m_supportSubController.get(); }
+    StatisticsSubController *statisticsSubController() const override { return m_statisticsSubController.get(); }
+    GeneralViewController *generalWindowContentController() const override;
+    TenantAwarenessHomeSubController *tenantAwarenessController() const override { return m_tenantAwarenessController.get(); }
+    SettingsGeneralController *settingsGeneralSubController() const override { return m_settingsGeneralSubController.get(); }
+    SettingsNetworkController *settingsNetworkSubController() const override { return m_settingsNetworkSubController.get(); }
+    SettingsProtocolController *settingsProtocolSubController() const override
+    {
+        return m_settingsProtocolSubController.get();
+    }
+    QAUIMenuWindowController *generalQAUIWindowViewController() const override
+    {
+        return m_generalQAUIWindowViewController.get();
+    }
+    QAUISignOutController *qaUISignOutController() const override { return m_qaUISignOutController.get(); }
+    bool isGeneralWindowCurrent() const override;
+    AuthWindowAppearance authWindowAppearance() const override { return m_authWindowAppearance; }
+    void setAuthWindowAppearance(AuthWindowAppearance appearance) override;
+
+    void skipOnBoardingScreen() override;
+    using AppNavigatorUIProtocol::openAuthWindow;
+    void openAuthWindow(bool shouldTriggerSSO) override;
+    void recoverWithForcedRefresh(std::function<void()> onTerminalFailure) override;
+    void resetSSOReLogin() override;
+    void closeAuthWindow() override;
+    void openMainWindow() override;
+    void closeMainWindow() override;
+    void openHomeController() override;
+    void openSettingsController() override;
+    void openSupportController() override;
+    void openExternalLink(const QUrl &link) override;
+    void openModalWindow(ModalViewControllerType type) override;
+    void openLastClosedWindow(bool hasVisibleWindows) override;
+    void hideModalWindow() override;
+    void changeAppMode(AppMode mode) override;
+    void moveApplicationWindowToForeground() override;
+    void hideQAUI() override;
+    void hideFullUI() override;
+    void closeCurrentWindow() override;
+    void navigateOnLogout() override;
+    bool navigateToLoginControllerIfNeeded() override;
+    void navigateToInitialUIOnLaunch() override;
+    void navigateToMainWindowIfNeeded() override;
+    void setLoggedOutControllerMode(bool tenantAwarenessState) override;
+    void updateStatedUI() override;
+
+    void closeOnBoardingWindow();
+    void onWindowIsAboutToBeClosedNotification(FullUIBaseWindowController *windowController);
+
+protected:
+    virtual void showLoggedInUI();
+    virtual void showLoggedOutUI();
+    virtual bool openOnBoardingWindowIfNeeded();
+    virtual void openOnBoardingWindow();
+
+private:
+    void changeAppModeForOS(AppMode mode);
+    FullUIBaseWindowController *effectiveAuthWindowController() const;
+    bool isUserAgentMode() const;
+    void later(std::function<void()> work);
+    void after(std::chrono::milliseconds delay, std::function<void()> work);
+    NavigatorAppDelegate *appDelegate() const;
+    static void closeWindowRule(FullUIBaseWindowController *controller, const QString &text);
+
+    AppNavigatorEnvironment m_env;
+    std::unique_ptr<FullUIBaseWindowController> m_onBoardingWindowController;
+    std::unique_ptr<FullUIBaseWindowController> m_generalWindowController;
+    std::unique_ptr<FullUIBaseWindowController> m_authWindowController;
+    std::unique_ptr<FullUIBaseWindowController> m_fullUITenantAwarenessWindowController;
+    FullUIBaseWindowController *m_currentWindowController = nullptr;
+    std::unique_ptr<QAUIMenuWindowController> m_generalQAUIWindowViewController;
+    std::unique_ptr<QAUISignOutController> m_qaUISignOutController;
+    std::unique_ptr<MainSubController> m_mainSubController;
+    std::unique_ptr<LocationsSubController> m_locationsSubController;
+    std::unique_ptr<SupportSubController> m_supportSubController;
+    std::unique_ptr<StatisticsSubController> m_statisticsSubController;
+    std::unique_ptr<SettingsContainerController> m_settingsSubController;
+    std::unique_ptr<SettingsGeneralController> m_settingsGeneralSubController;
+    std::unique_ptr<SettingsNetworkController> m_settingsNetworkSubController;
+    std::unique_ptr<SettingsProtocolController> m_settingsProtocolSubController;
+    std::unique_ptr<TenantAwarenessHomeSubController> m_tenantAwarenessController;
+    AuthWindowAppearance m_authWindowAppearance = AuthWindowAppearance::signIn;
+};
+
+} // namespace appnav

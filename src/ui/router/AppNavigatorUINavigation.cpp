@@ -1,0 +1,204 @@
+// Navigation after launch, sign-in and sign-out, and the onboarding.
+#include "ui/router/AppNavigatorUI.h"
+
+#include "platform/logging/Logger.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+namespace appnav {
+
+namespace {
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+} // namespace
+
+void AppNavigatorUI::navigateToInitialUIOnLaunch()
+{
+    log().debug(QStringLiteral("AppNavigatorUI: Show initial UI for user after UI app launch..."));
+    const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
+    log().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") + (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    if (loggedIn)
+        showLoggedInUI();
+    else
+        showLoggedOutUI();
+}
+
+void AppNavigatorUI::showLoggedInUI()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Show Logged In UI..."));
+    if (NavigatorAppDelegate *delegate = appDelegate()) {
+        delegate->setAuthentificationEntityStateDpcCheckPassed();
+        delegate->onApplicationDataUpdated();
+        navigateToMainWindowIfNeeded();
+    } else {
+        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
+    }
+    QPointer<AppNavigatorUI> self(this);
+    after(500ms, [self] {
+        if (!self) {
+            log().info(QStringLiteral("AppNavigatorUI: self equal nil"));
+            return;
+        }
+        self->m_mainSubController->updateStatusViewUIOnLoaded();
+    });
+}
+
+void AppNavigatorUI::showLoggedOutUI()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Show Logged Out UI..."));
+    if (openOnBoardingWindowIfNeeded()) {
+        log().info(QStringLiteral("AppNavigatorUI: Welcome screen showed, skip next processing"));
+        return;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: Skip showing welcome screen on launch and open auth screen"));
+    openAuthWindow();
+    const bool fastLogin = m_env.shouldLaunchFastLogin && m_env.shouldLaunchFastLogin();
+    const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
+    if (fastLogin && !loggedIn) {
+        log().info(QStringLiteral("AppNavigatorUI: launch animation from AppDelegate after shouldLaunchFastLogin"));
+        later([this] {
+            if (m_env.menuService)
+                m_env.menuService->onExtendedAuthSucceed();
+            if (NavigatorAppDelegate *delegate = appDelegate())
+                delegate->updateUIForFastLoginIfNeeded();
+            else
+                log().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
+        });
+        return;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: stop animation from AppDelegate in shouldLaunchFastLogin"));
+    QPointer<AppNavigatorUI> self(this);
+    later([self] {
+        if (!self) {
+            log().info(QStringLiteral("AppNavigatorUI: self equal nil"));
+            return;
+        }
+        if (self->m_env.menuService)
+            self->m_env.menuService->onAuthErrorRecieved();
+        self->effectiveAuthWindowController()->showWindow();
+    });
+}
+
+bool AppNavigatorUI::openOnBoardingWindowIfNeeded()
+{
+    if (m_env.isAppManagementRecoveryActive && m_env.isAppManagementRecoveryActive()) {
+        log().info(QStringLiteral("AppNavigatorUI: Skip OnBoarding — app management recovery is active"));
+        return false;
+    }
+    const bool show = m_env.shouldShowOnBoardingWindow && m_env.shouldShowOnBoardingWindow();
+    log().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ")
+               + (show ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!show) {
+        log().info(QStringLiteral("AppNavigatorUI: Skip showing OnBoarding screen on launch"));
+        return false;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: Show welcome screen on launch"));
+    openOnBoardingWindow();
+    log().info(QStringLiteral("AppNavigatorUI: Stop animation"));
+    later([this] {
+        if (m_env.menuService)
+            m_env.menuService->onAuthErrorRecieved();
+    });
+    return true;
+}
+
+void AppNavigatorUI::openOnBoardingWindow()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Open On Boarding window"));
+    m_generalQAUIWindowViewController->routeToOnBoardingController();
+    if (isUserAgentMode()) {
+        m_onBoardingWindowController->orderOut();
+        QPointer<AppNavigatorUI> self(this);
+        after(300ms, [self] {
+            if (self && self->m_env.menuService)
+                self->m_env.menuService->openStatusBarWindow();
+        });
+    } else {
+        m_onBoardingWindowController->showWindow();
+    }
+    m_currentWindowController = m_onBoardingWindowController.get();
+}
+
+void AppNavigatorUI::skipOnBoardingScreen()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Skip On Boarding screen"));
+    if (m_env.storeWelcomePageSeen)
+        m_env.storeWelcomePageSeen();
+    closeOnBoardingWindow();
+    openAuthWindow();
+    if (m_env.isSSOEnabled && m_env.isSSOEnabled())
+        return;
+    after(300ms, [this] {
+        if (m_env.menuService)
+            m_env.menuService->openStatusBarWindow();
+    });
+}
+
+void AppNavigatorUI::navigateToMainWindowIfNeeded()
+{
+    log().debug(QStringLiteral("AppNavigatorUI: Navigate to main window if needed..."));
+    if (isGeneralWindowCurrent()) {
+        log().info(QStringLiteral("AppNavigatorUI: Cancel navigation, already on general screen"));
+        return;
+    }
+    log().info(QStringLiteral("AppNavigatorUI: Checks passed, navigate to main"));
+    closeAuthWindow();
+    openMainWindow();
+}
+
+void AppNavigatorUI::navigateOnLogout()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Navigate for logout..."));
+    hideModalWindow();
+    if (GeneralViewController *general = generalWindowContentController()) {
+        general->dismissModalViewController();
+        general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::home));
+    }
+    m_mainSubController->onDisconnectedFromVPN(true, false);
+    if (m_env.autoReconnectInProgress && m_env.autoReconnectInProgress())
+        m_mainSubController->hideAlwaysOnReconnect();
+    NavigatorAppDelegate *delegate = appDelegate();
+    if (delegate)
+        delegate->onConnectionStatusChanges(XQVPNConnectionState::disconnected);
+    if (m_env.removeAllDeliveredNotifications)
+        m_env.removeAllDeliveredNotifications();
+    closeMainWindow();
+    QPointer<AppNavigatorUI> self(this);
+    later([self] {
+        if (!self)
+            return;
+        if (self->m_env.menuService)
+            self->m_env.menuService->onLoggedOut();
+        self->m_mainSubController->hideErrorView();
+    });
+    if (delegate)
+        delegate->takeBackConnectivityDelegate();
+    else if (m_env.clearConnectivityDelegate)
+        m_env.clearConnectivityDelegate();
+    later([this] {
+        if (m_env.menuService)
+            m_env.menuService->onAuthErrorRecieved();
+    });
+    openAuthWindow();
+    after(1000ms, [this] {
+        if (m_env.menuService)
+            m_env.menuService->openStatusBarWindow();
+    });
+}
+
+bool AppNavigatorUI::navigateToLoginControllerIfNeeded()
+{
+    log().info(QStringLiteral("AppNavigatorUI: Navigate to loginController if needed..."));
+    if (!isGeneralWindowCurrent())
+        return false;
+    log().info(QStringLiteral("AppNavigatorUI: GeneralWindow is active, perform logout..."));
+    if (NavigatorAppDelegate *delegate = appDelegate())
+        delegate->performLogout(UILogoutReason::userInitiated);
+    return true;
+}
+
+} // namespace appnav

@@ -1,0 +1,97 @@
+#include "ui/router/placeholders/FullUIBaseWindowController.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace appnav {
+
+bool FullUIBaseWindowController::isFullUIWindowShown = false;
+
+FullUIBaseWindowController::FullUIBaseWindowController(const QString &title, std::unique_ptr<ContentController> content,
+                                                       QObject *parent)
+    : QObject(parent)
+    , m_window(new QWidget)
+    , m_content(std::move(content))
+{
+    m_window->setWindowTitle(title);
+    m_window->resize(800, 560);
+    if (QWidget *view = m_content ? m_content->view() : nullptr) {
+        auto *layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+    }
+    m_window->installEventFilter(this);
+}
+
+FullUIBaseWindowController::~FullUIBaseWindowController()
+{
+    delete m_window.data();
+}
+
+void FullUIBaseWindowController::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+    isFullUIWindowShown = true;
+}
+
+void FullUIBaseWindowController::orderOut()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void FullUIBaseWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+bool FullUIBaseWindowController::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+bool FullUIBaseWindowController::isMiniaturized() const
+{
+    return m_window && m_window->isMinimized();
+}
+
+void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
+{
+    if (!m_window)
+        return;
+    // The screen the user is looking at: the one under the pointer.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = m_window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center() + QPoint(0, verticalOffset));
+    m_window->move(frame.topLeft());
+}
+
+bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close && m_window->isVisible())
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void FullUIBaseWindowController::windowWillClose()
+{
+    if (willCloseWindowHandler)
+        willCloseWindowHandler(this);
+    isFullUIWindowShown = false;
+    if (onWindowWillClose)
+        onWindowWillClose();
+}
+
+} // namespace appnav

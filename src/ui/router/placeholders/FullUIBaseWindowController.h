@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/router/placeholders/ContentController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace appnav {
+
+// Controller of a full-size window (main window, onboarding, both sign-in looks). The window
+// has a taskbar entry while shown; closing it runs willCloseWindowHandler, clears
+// isFullUIWindowShown and tells onWindowWillClose (the router switches to tray-only).
+class FullUIBaseWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FullUIBaseWindowController(const QString &title, std::unique_ptr<ContentController> content = {},
+                                        QObject *parent = nullptr);
+    ~FullUIBaseWindowController() override;
+
+    QWidget *window() const { return m_window.data(); }
+    ContentController *contentViewController() const { return m_content.get(); }
+
+    virtual void showWindow();
+    // Hidden without closing.
+    virtual void orderOut();
+    virtual void close();
+    bool isVisible() const;
+    bool isMiniaturized() const;
+    void centerOnScreen(int verticalOffset = 0);
+
+    std::function<void(FullUIBaseWindowController *)> willCloseWindowHandler;
+    // Set by the router: what a closing window does after its handler.
+    std::function<void()> onWindowWillClose;
+
+    // True from showWindow() of any full-size window until that window closes.
+    static bool isFullUIWindowShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void windowWillClose();
+
+private:
+    QPointer<QWidget> m_window;
+    std::unique_ptr<ContentController> m_content;
+};
+
+} // namespace appnav

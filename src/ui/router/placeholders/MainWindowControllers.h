@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/daemonlink/types/ZQNetworkItem.h"
+#include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "ui/router/placeholders/ContentController.h"
+#include "states/interfaces/StatisticsPostureResetting.h"
+
+#include <QVariant>
+
+// Stand-ins for the main window's screens, with just the operations the router uses.
+// The main-window work replaces them.
+namespace appnav {
+
+struct GeneralMenuBarModel
+{
+    enum class TopTab { home, networks, statistics, settings, support };
+    enum class BottomTab { logout, exit };
+    struct MenuBar
+    {
+        bool isTop = true;
+        TopTab top = TopTab::home;
+        BottomTab bottom = BottomTab::logout;
+        static MenuBar topTab(TopTab tab) { return {true, tab, BottomTab::logout}; }
+        static MenuBar bottomTab(BottomTab tab) { return {false, TopTab::home, tab}; }
+        friend bool operator==(const MenuBar &, const MenuBar &) = default;
+    };
+};
+
+class GeneralViewController : public ContentController, public SupportTabSelectableProtocol
+{
+public:
+    QString description() const override { return QStringLiteral("GeneralViewController"); }
+    virtual void selectTab(const GeneralMenuBarModel::MenuBar &tab) { m_selectedTab = tab; }
+    virtual void dismissModalViewController() {}
+    void selectSupportTab() override { selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::support)); }
+    GeneralMenuBarModel::MenuBar selectedTab() const { return m_selectedTab; }
+
+private:
+    GeneralMenuBarModel::MenuBar m_selectedTab;
+};
+
+// The home tab.
+class MainSubController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("MainSubController"); }
+    virtual void windowShown() {}
+    // The application became active, or stopped being active.
+    virtual void applicationWillBecomeActive() {}
+    virtual void applicationDidResignActive() {}
+    virtual void connectTap(const QVariant &sender) { Q_UNUSED(sender); }
+    virtual void performIntentionalDisconnect() {}
+    virtual void updateNetwork(const ZQNetworkItem &network) { Q_UNUSED(network); }
+    virtual void networksListUpdated(const ZQNetworksModel &networks) { Q_UNUSED(networks); }
+    // Whether the tab's network view exists (its view was loaded).
+    virtual bool hasNetworkView() const { return false; }
+    virtual void updateStatusViewUIOnLoaded() {}
+    virtual void onDisconnectedFromVPN(bool flag, bool triggeredByUser) { Q_UNUSED(flag); Q_UNUSED(triggeredByUser); }
+    virtual void showErrorView(const QString &errorTitle, const QString &errorDescription)
+    {
+        Q_UNUSED(errorTitle);
+        Q_UNUSED(errorDescription);
+    }
+    virtual void hideErrorView() {}
+    virtual void hideAlwaysOnReconnect() {}
+    virtual void showDaemonConnectingMessage() {}
+    virtual void showDaemonConnectionFailedMessage() {}
+    virtual void showUpdateAvailableNotification() {}
+    virtual void enableForceUpdateUI() {}
+    virtual void disableForceUpdateUI() {}
+    virtual void routeToUpdate() {}
+};
+
+// The locations tab.
+class LocationsSubController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("LocationsSubController"); }
+    virtual void networksListUpdated(const ZQNetworksModel &networks) { Q_UNUSED(networks); }
+    virtual void enableForceUpdateUI() {}
+    virtual void disableForceUpdateUI() {}
+};
+
+class SupportSubController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("SupportSubController"); }
+};
+
+class StatisticsSubController : public ContentController, public StatisticsPostureResetting
+{
+public:
+    QString description() const override { return QStringLiteral("StatisticsSubController"); }
+    virtual void connectionStatusDidChange() {}
+    void resetPostureFailure() override {}
+};
+
+class TenantAwarenessHomeSubController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
+    virtual void onSwgStatusUpdated() {}
+};
+
+// The sign-in screens of the two looks.
+class AuthWelcomeController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("AuthWelcomeController"); }
+    virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
+    virtual void showAppManagementRecoveryError() {}
+};
+
+class FullUITenantAwarenessViewController : public ContentController, public SupportTabSelectableProtocol
+{
+public:
+    QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
+    virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
+    void selectSupportTab() override {}
+};
+
+class SettingsContainerController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("SettingsContainerController"); }
+    virtual void vpnStatusChanged() {}
+};
+
+class SettingsGeneralController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("SettingsGeneralController"); }
+};
+
+class SettingsNetworkController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("SettingsNetworkController"); }
+};
+
+class SettingsProtocolController : public ContentController
+{
+public:
+    QString description() const override { return QStringLiteral("SettingsProtocolController"); }
+};
+
+} // namespace appnav

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/signin/AuthWelcomeController.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
+
+#include <QPointer>
+
+namespace appnav {
+
+// The sign-in window's content as the router holds it: the sign-in screen, which draws the
+// authentication UI state. The window it is placed in owns the screen's widget.
+class SignInWindowContent : public AuthWelcomeController
+{
+public:
+    explicit SignInWindowContent(::AuthWelcomeController::Environment environment);
+    ~SignInWindowContent() override;
+
+    QWidget *view() const override { return m_screen.data(); }
+    ::AuthWelcomeController *screen() const { return m_screen.data(); }
+
+    // Both move to the GUI thread when called elsewhere.
+    void updateStatedUI(bool stopAnimation) override;
+    void showAppManagementRecoveryError() override;
+
+private:
+    QPointer<::AuthWelcomeController> m_screen;
+};
+
+} // namespace appnav
