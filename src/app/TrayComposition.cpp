@@ -273,6 +273,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             return m_authService->authentificationEntityState();
         };
         screen.startBrowserSignIn = startBrowserSignIn;
+        screen.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+        screen.signUpAddress = [] { return KestrovaXPC::appConfig().signUpURL; };
         screen.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
         screen.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
         screen.openSystemSettings = [this](const QUrl &) {

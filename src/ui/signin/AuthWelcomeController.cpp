@@ -3,11 +3,9 @@
 #include "BuildInfo.h"
 #include "ui/signin/AuthErrorView.h"
 #include "models/settings/SettingsUserDefaults.h"
-#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
-#include "services/callbackurl/PendingBrowserSignIn.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
 #include "states/MainThreadQueue.h"
@@ -60,16 +58,6 @@ AuthWelcomeController::AuthWelcomeController(Environment environment, QWidget *p
                    == InitialAuthentificationEntityState::reconnectAfterTermination;
         };
     }
-    if (!m_env.startBrowserSignIn) {
-        m_env.startBrowserSignIn = [] {
-            PendingBrowserSignIn::shared().begin();
-            KestrovaXPC::login();
-        };
-    }
-    if (!m_env.sendAnalytics)
-        m_env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
-    if (!m_env.signUpAddress)
-        m_env.signUpAddress = [] { return KestrovaXPC::appConfig().signUpURL; };
     if (!m_env.openSystemSettings)
         m_env.openSystemSettings = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     if (!m_env.notifier)
@@ -302,7 +290,10 @@ void AuthWelcomeController::signInButtonTap(QObject *sender)
 {
     if (m_env.resetSSOReLogin)
         m_env.resetSSOReLogin();
-    m_env.startBrowserSignIn();
+    if (m_env.startBrowserSignIn)
+        m_env.startBrowserSignIn();
+    if (!m_env.sendAnalytics)
+        return;
     const auto *button = qobject_cast<QAbstractButton *>(sender);
     AnalyticsTrigger trigger;
     trigger.kind = AnalyticsTrigger::Kind::button;

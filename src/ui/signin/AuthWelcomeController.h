@@ -30,7 +30,7 @@ public:
         "Orvel Quade Vyse needs additional permissions to keep you protected. Please open System Settings and "
         "allow Orvel Quade Vyse under Privacy & Security > App Management.");
 
-    // What the window talks to; unset members fall back to the program-wide ones.
+    // What the window talks to, given by the composition; unset members do nothing.
     struct Environment
     {
         // The authentication UI state; none draws the signed-out look.
