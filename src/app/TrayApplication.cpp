@@ -89,8 +89,7 @@ int runTrayApplication(int argc, char **argv)
     c.navigator = std::make_shared<WindowlessNavigator>();
     c.cliManager = std::make_shared<ConsoleCLIManager>(
         environment, std::make_shared<AuthServiceUISignOut>([] { return AuthServiceUIProtocol::installed(); }));
-    auto serviceLayer = std::make_shared<ServiceLayerAdapter>();
-    c.serviceLayer = serviceLayer;
+    c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
     c.launchAgent = std::make_shared<LaunchAgentService>();
     auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
     c.ssoReLoginCoordinator = ssoReLoginCoordinator;
@@ -131,9 +130,6 @@ int runTrayApplication(int argc, char **argv)
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
                      [&delegate](int) { delegate.applicationShouldTerminate(true); });
 
-    // The tray icon follows the connection state.
-    serviceLayer->setConnectionStatusListener(
-        [tray = ui->tray()](XQVPNConnectionState state) { tray->onConnectionStatusUpdated(state); });
     if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
         && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
         ui->startSignInWhenShown();
