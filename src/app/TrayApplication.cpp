@@ -19,7 +19,7 @@
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/session/SessionEventSource.h"
 #include "platform/utilities/Directories.h"
-#include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "services/authserviceui/AuthServiceUI.h"
 #include "services/notifications/QAUINotifier.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
@@ -87,13 +87,16 @@ int runTrayApplication(int argc, char **argv)
     c.link = std::make_shared<KestrovaDaemonLink>();
     // The composition puts the window router in place of this one while the delegate is made.
     c.navigator = std::make_shared<WindowlessNavigator>();
+    auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
+    auto ui = std::make_shared<TrayComposition>(ssoReLoginCoordinator);
     c.cliManager = std::make_shared<ConsoleCLIManager>(
-        environment, std::make_shared<AuthServiceUISignOut>([] { return AuthServiceUIProtocol::installed(); }));
+        environment, std::make_shared<AuthServiceUISignOut>(
+                         [tray = QPointer<TrayComposition>(ui.get())]() -> AuthServiceUIProtocol * {
+                             return tray ? tray->authService() : nullptr;
+                         }));
     c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
     c.launchAgent = std::make_shared<LaunchAgentService>();
-    auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
     c.ssoReLoginCoordinator = ssoReLoginCoordinator;
-    auto ui = std::make_shared<TrayComposition>(ssoReLoginCoordinator);
     c.ui = ui;
     c.session = SessionEventSource::shared();
     c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
