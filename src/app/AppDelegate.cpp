@@ -305,10 +305,8 @@ void AppDelegate::setupStateManagement()
 
 void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
 {
-    // H
+    // H; the tray icon observes the daemon model itself.
     log().info(QStringLiteral("ApplicationState: onConnectionStatusChanges..."));
-    if (m_c.serviceLayer)
-        m_c.serviceLayer->menuServiceConnectionStatusUpdated(state);
     if (m_c.navigator)
         m_c.navigator->statisticsConnectionStatusDidChange();
     switch (state) {

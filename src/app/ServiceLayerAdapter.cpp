@@ -23,12 +23,6 @@ void ServiceLayerAdapter::markAppLaunched()
     ServiceLayer::sharedAppModel().setAppLaunchedFirstTime(true);
 }
 
-void ServiceLayerAdapter::menuServiceConnectionStatusUpdated(XQVPNConnectionState state)
-{
-    if (m_connectionStatusListener)
-        m_connectionStatusListener(state);
-}
-
 void ServiceLayerAdapter::setOnCurrentConnectionStateUpdated(std::function<void(XQVPNConnectionState)> callback)
 {
     ServiceLayer::sharedAppModel().setOnCurrentConnectionStateUpdated(std::move(callback));

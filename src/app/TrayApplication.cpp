@@ -19,7 +19,7 @@
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/session/SessionEventSource.h"
 #include "platform/utilities/Directories.h"
-#include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "services/authserviceui/AuthServiceUI.h"
 #include "services/notifications/QAUINotifier.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
@@ -87,14 +87,16 @@ int runTrayApplication(int argc, char **argv)
     c.link = std::make_shared<KestrovaDaemonLink>();
     // The composition puts the window router in place of this one while the delegate is made.
     c.navigator = std::make_shared<WindowlessNavigator>();
-    c.cliManager = std::make_shared<ConsoleCLIManager>(
-        environment, std::make_shared<AuthServiceUISignOut>([] { return AuthServiceUIProtocol::installed(); }));
-    auto serviceLayer = std::make_shared<ServiceLayerAdapter>();
-    c.serviceLayer = serviceLayer;
-    c.launchAgent = std::make_shared<LaunchAgentService>();
     auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
-    c.ssoReLoginCoordinator = ssoReLoginCoordinator;
     auto ui = std::make_shared<TrayComposition>(ssoReLoginCoordinator);
+    c.cliManager = std::make_shared<ConsoleCLIManager>(
+        environment, std::make_shared<AuthServiceUISignOut>(
+                         [tray = QPointer<TrayComposition>(ui.get())]() -> AuthServiceUIProtocol * {
+                             return tray ? tray->authService() : nullptr;
+                         }));
+    c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
+    c.launchAgent = std::make_shared<LaunchAgentService>();
+    c.ssoReLoginCoordinator = ssoReLoginCoordinator;
     c.ui = ui;
     c.session = SessionEventSource::shared();
     c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
@@ -131,9 +133,6 @@ int runTrayApplication(int argc, char **argv)
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
                      [&delegate](int) { delegate.applicationShouldTerminate(true); });
 
-    // The tray icon follows the connection state.
-    serviceLayer->setConnectionStatusListener(
-        [tray = ui->tray()](XQVPNConnectionState state) { tray->onConnectionStatusUpdated(state); });
     if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
         && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
         ui->startSignInWhenShown();

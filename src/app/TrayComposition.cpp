@@ -1,6 +1,7 @@
 #include "app/TrayComposition.h"
 
 #include "app/AppDelegate.h"
+#include "app/ApplicationResetAgentActions.h"
 #include "app/TrayNotificationHooks.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/DaemonEventHandler.h"
@@ -10,6 +11,7 @@
 #include "ui/signin/AuthWelcomeController.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/Kestrova.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
@@ -33,8 +35,10 @@
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/UserDefaults.h"
+#include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
 #include "states/MainThreadQueue.h"
+#include "states/interfaces/UserNotificationPosting.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/views/NSViewControllerBase.h"
 
@@ -111,7 +115,6 @@ public:
         if (m_c.m_authService)
             m_c.m_authService->updateUIForFastLoginIfNeeded();
     }
-    void takeBackConnectivityDelegate() override { KestrovaXPC::setConnectivityDelegate(m_c.m_daemonEvents); }
     // Full windows carry their own taskbar entry; tray-only needs nothing more here.
     void makeAppForeground() override {}
     void makeAppBackground() override {}
@@ -209,6 +212,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     m_delegate = &delegate;
     m_bridge = std::make_shared<Bridge>(*this);
     Bridge *b = m_bridge.get();
+    m_resetActions = std::make_shared<ApplicationResetAgentActions>();
 
     // The tray icon: the status item and the Dock menu in one.
     TrayMenuService::Actions actions;
@@ -220,7 +224,12 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     actions.openSettings = [this] { m_navigator->openSettingsController(); };
     actions.signOut = [this] { endAsPolicyAllows(false); };
     actions.quit = [this] { endAsPolicyAllows(true); };
-    m_tray = std::make_unique<TrayMenuService>(std::move(actions));
+    m_tray = std::make_unique<TrayMenuService>(std::move(actions), linguaset::Localizer::shared());
+
+    // The tray icon follows the daemon's connection state from the first state frame, windows or not.
+    m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
+    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
+            &TrayMenuService::onConnectionStatusUpdated);
 
     // Router operations.
     AppRouter::Environment routerEnvironment;
@@ -248,7 +257,6 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.isAppManagementRecoveryActive = [] {
         return Kestrova::appManagementRecoveryCoordinator().state() == AppManagementRecoveryState::needed;
     };
-    env.clearConnectivityDelegate = [] { KestrovaXPC::setConnectivityDelegate(nullptr); };
     env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
     env.setAppInUserAgentMode = [](bool value) {
         ServiceLayer::sharedAppModel().setIsAppInUserAgentMode(value);
@@ -272,6 +280,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 return std::nullopt;
             return m_authService->authentificationEntityState();
         };
+        screen.reconnectPending = [] {
+            return SettingsUserDefaults::initialAuthentificationEntityState()
+                   == InitialAuthentificationEntityState::reconnectAfterTermination;
+        };
+        screen.notifier = UserNotificationPosting::notifier();
         screen.startBrowserSignIn = startBrowserSignIn;
         screen.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
         screen.signUpAddress = [] { return KestrovaXPC::appConfig().signUpURL; };
@@ -281,7 +294,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             if (m_recoveryDriver)
                 m_recoveryDriver->openSettings();
         };
-        return std::make_unique<appnav::SignInWindowContent>(std::move(screen));
+        return std::make_unique<appnav::SignInWindowContent>(std::move(screen), linguaset::Localizer::shared());
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);

@@ -10,6 +10,8 @@ class AppDelegate;
 class AppManagementRecoveryDriver;
 class AppRouter;
 class AuthServiceUI;
+class DaemonModel;
+class ResetAgentActions;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
 class RemoteUIEventHandler;
@@ -24,7 +26,8 @@ class AppNavigatorUI;
 // Builds the tray application's user interface around the application delegate: the window
 // router with the sign-in window, the authentication UI service, the login callback URL handler,
 // the router operations with their daemon-event and remote-UI handlers, the idle sign-out
-// service, the app-management recovery driver and the tray icon. Main thread.
+// service, the app-management recovery driver and the tray icon, which follows the daemon model
+// directly. Main thread.
 class TrayComposition : public QObject, public AppUIComposition
 {
     Q_OBJECT
@@ -44,6 +47,10 @@ public:
     appnav::AppNavigatorUI *navigator() const { return m_navigator.get(); }
     AuthServiceUI *authService() const { return m_authService.get(); }
     TrayMenuService *tray() const { return m_tray.get(); }
+    // The daemon's state on the GUI thread, for the tray icon and the windows.
+    DaemonModel *daemonModel() const { return m_model.get(); }
+    // The application's reset, for the windows that host a reset button.
+    std::shared_ptr<ResetAgentActions> resetAgentActions() const { return m_resetActions; }
 
     // The browser could not be opened for a page: the sign-in window shows its address.
     void showBrowserOpenFailed(const QUrl &url);
@@ -61,6 +68,8 @@ private:
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
     AppDelegate *m_delegate = nullptr;
     std::shared_ptr<Bridge> m_bridge;
+    std::unique_ptr<DaemonModel> m_model;
+    std::shared_ptr<ResetAgentActions> m_resetActions;
     std::unique_ptr<TrayMenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;

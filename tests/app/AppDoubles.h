@@ -110,10 +110,6 @@ public:
     }
     void setup() override { m_journal->append(QStringLiteral("services.setup")); }
     void markAppLaunched() override { m_journal->append(QStringLiteral("services.markAppLaunched")); }
-    void menuServiceConnectionStatusUpdated(XQVPNConnectionState state) override
-    {
-        m_journal->append(QStringLiteral("services.menu(%1)").arg(xqVPNConnectionStateName(state)));
-    }
     void setOnCurrentConnectionStateUpdated(std::function<void(XQVPNConnectionState)> callback) override
     {
         m_journal->append(QStringLiteral("services.setOnCurrentConnectionStateUpdated"));

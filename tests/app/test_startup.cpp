@@ -193,7 +193,6 @@ void TestStartup::connectedPhaseRunsInOrderOnce()
         QStringLiteral("agent.enable"),
         QStringLiteral("services.markAppLaunched"),
         QStringLiteral("services.setOnCurrentConnectionStateUpdated"),
-        QStringLiteral("services.menu(disconnected)"),
         QStringLiteral("nav.statistics"),
         QStringLiteral("nav.settings"),
         QStringLiteral("services.setup"),
@@ -333,12 +332,12 @@ void TestStartup::connectionStatesReachTheirListeners()
         QStringList expected;
     } cases[] = {
         {XQVPNConnectionState::connected,
-         {QStringLiteral("services.menu(connected)"), QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
-        {XQVPNConnectionState::connecting, {QStringLiteral("services.menu(connecting)"), QStringLiteral("nav.statistics")}},
+         {QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
+        {XQVPNConnectionState::connecting, {QStringLiteral("nav.statistics")}},
         {XQVPNConnectionState::reconnecting,
-         {QStringLiteral("services.menu(reconnecting)"), QStringLiteral("nav.statistics")}},
+         {QStringLiteral("nav.statistics")}},
         {XQVPNConnectionState::disconnected,
-         {QStringLiteral("services.menu(disconnected)"), QStringLiteral("nav.statistics"),
+         {QStringLiteral("nav.statistics"),
           QStringLiteral("nav.settings")}},
     };
     for (const auto &c : cases) {

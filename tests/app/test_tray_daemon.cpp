@@ -78,8 +78,8 @@ private:
     QDBusConnection m_connection;
 };
 
-// The tray application against the stand-in daemon: notification actions, a daemon restart, and
-// the conflicting-instance check beside the command line.
+// The tray application against the stand-in daemon: notification actions, a daemon restart, the
+// tray icon's connection state, and the conflicting-instance check beside the command line.
 class TestTrayDaemon : public QObject
 {
     Q_OBJECT
@@ -271,6 +271,51 @@ private Q_SLOTS:
         QVERIFY(waitFor(run, sim, [&] {
             return run.output().contains(QStringLiteral("the browser could not be opened for the sign-in page"));
         }, "the sign-in window was not told"));
+    }
+
+    // The tray icon follows the daemon's connection state from the first state frame, before any
+    // window opens and without the quick-access window.
+    void trayIconFollowsConnectionState()
+    {
+        TestEnvironment env;
+        SimProcess sim(true, [](QJsonObject &scenario) {
+            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+            state.insert(QStringLiteral("connectionState"), 2);
+            state.insert(QStringLiteral("isConnectedToVPN"), true);
+            scenario.insert(QStringLiteral("state"), state);
+        });
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+        TrayRun run(env, sim.socketPath(), false);
+        const QString prefix = QStringLiteral("MenuService: tray icon ");
+        const auto icons = [&] {
+            QStringList names;
+            for (const QString &line : run.output().split(QLatin1Char('\n'))) {
+                const qsizetype at = line.indexOf(prefix);
+                if (at >= 0)
+                    names.append(line.mid(at + prefix.size()).trimmed());
+            }
+            return names;
+        };
+        if (!waitFor(run, sim, [&] { return icons().size() == 2; }, "the first state frame did not reach the icon"))
+            return;
+        QCOMPARE(icons(), QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected")}));
+        const qsizetype firstWindow = run.output().indexOf(QStringLiteral("AppNavigatorUI: Open"));
+        QVERIFY(firstWindow < 0 || run.output().indexOf(prefix + QStringLiteral("menuBarConnected")) < firstWindow);
+
+        event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
+              {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
+              {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}});
+        if (!waitFor(run, sim, [&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
+            return;
+        event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
+              {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
+        if (!waitFor(run, sim, [&] { return icons().size() == 4; }, "the connecting state did not reach the icon"))
+            return;
+        QCOMPARE(icons(), QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected"),
+                                       QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnecting")}));
+        QVERIFY(!run.output().contains(QStringLiteral("AppNavigatorUI: Open Main window")));
     }
 
     // A running command is no conflicting instance for the tray, nor the tray for a command.

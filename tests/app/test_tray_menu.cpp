@@ -1,3 +1,4 @@
+#include "platform/localization/Localizer.h"
 #include "ui/tray/TrayMenuService.h"
 
 #include "support/TestEnvironment.h"
@@ -29,7 +30,7 @@ struct Fixture
         a.openSettings = [this] { calls << QStringLiteral("openSettings"); };
         a.signOut = [this] { calls << QStringLiteral("signOut"); };
         a.quit = [this] { calls << QStringLiteral("quit"); };
-        tray = std::make_unique<TrayMenuService>(std::move(a));
+        tray = std::make_unique<TrayMenuService>(std::move(a), linguaset::Localizer::shared());
     }
 
     // Opens the menu as the tray would and lists its items by name.

@@ -1,6 +1,7 @@
 #include "RouterDoubles.h"
 
 #include "ui/router/AppNavigatorUI.h"
+#include "platform/localization/Localizer.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
@@ -29,7 +30,6 @@ public:
     void notifyAppModeChangeObservers() override { m_log.add(QStringLiteral("app.notifyAppModeChangeObservers")); }
     void performLogout(UILogoutReason reason) override { m_log.add(QStringLiteral("app.performLogout %1").arg(int(reason))); }
     void updateUIForFastLoginIfNeeded() override { m_log.add(QStringLiteral("app.updateUIForFastLoginIfNeeded")); }
-    void takeBackConnectivityDelegate() override { m_log.add(QStringLiteral("app.takeBackConnectivityDelegate")); }
     void makeAppForeground() override { m_log.add(QStringLiteral("app.makeAppForeground")); }
     void makeAppBackground() override { m_log.add(QStringLiteral("app.makeAppBackground")); }
 
@@ -80,7 +80,6 @@ struct Fixture
         env.didHandleNotificationResponse = [this] { return notificationAnswered; };
         env.setDidHandleNotificationResponse = [this](bool value) { notificationAnswered = value; };
         env.removeAllDeliveredNotifications = [this] { log.add(QStringLiteral("notifications.removeAllDelivered")); };
-        env.clearConnectivityDelegate = [this] { log.add(QStringLiteral("link.clearConnectivityDelegate")); };
         env.makeMainSubController = [this] {
             auto tab = std::make_unique<RecordingHomeTab>(log);
             home = tab.get();
@@ -237,8 +236,6 @@ private Q_SLOTS:
         if (hasDelegate)
             expected << QStringLiteral("app.onConnectionStatusChanges 0");
         expected << QStringLiteral("notifications.removeAllDelivered");
-        expected << (hasDelegate ? QStringLiteral("app.takeBackConnectivityDelegate")
-                                 : QStringLiteral("link.clearConnectivityDelegate"));
         expected << QStringLiteral("menu.onLoggedOut") << QStringLiteral("home.hideErrorView")
                  << QStringLiteral("menu.onAuthErrorRecieved") << QStringLiteral("menu.openStatusBarWindow");
         QCOMPARE(f.log.calls, expected);
@@ -286,7 +283,7 @@ private Q_SLOTS:
             e.reconnectPending = [] { return false; };
             e.startBrowserSignIn = [&signIns] { ++signIns; };
             e.sendAnalytics = [](const AnalyticsEvent &) {};
-            auto content = std::make_unique<appnav::SignInWindowContent>(std::move(e));
+            auto content = std::make_unique<appnav::SignInWindowContent>(std::move(e), linguaset::Localizer::shared());
             screen = content->screen();
             return content;
         });

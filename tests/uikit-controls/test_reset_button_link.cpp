@@ -1,5 +1,6 @@
 #include "FakeDaemon.h"
 
+#include "app/ApplicationResetAgentActions.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/utilities/NotificationCenter.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
             return std::optional(QJsonObject{{QStringLiteral("result"), daemonAnswer}});
         });
 
-        ResetButtonView view;
+        ResetButtonView view(std::make_shared<ApplicationResetAgentActions>());
         view.setPlacedInSettings(placedInSettings);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
 

@@ -352,7 +352,7 @@ private Q_SLOTS:
 
     void resetButtonTitleFollowsTheLanguage()
     {
-        ResetButtonView view;
+        ResetButtonView view(nullptr);
         NSButtonWithHandCursor *button = view.resetButton();
         QCOMPARE(button->objectName(), QStringLiteral("resetButton"));
         QCOMPARE(button->text(), linguaset::Localizer::shared().text(LocalizationKey::resetAgentButtonTitle));
@@ -374,17 +374,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, placedInSettings);
         QFETCH(int, origin);
-        RecordingResetActions actions;
-        ResetButtonView::installActions(&actions);
-        ResetButtonView view;
+        auto actions = std::make_shared<RecordingResetActions>();
+        ResetButtonView view(actions);
         view.setPlacedInSettings(placedInSettings);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
         QThreadPool::globalInstance()->waitForDone();
-        ResetButtonView::installActions(nullptr);
-        QCOMPARE(actions.resets, (QList<bool>{true, true}));
-        QCOMPARE(actions.origins.size(), 2);
-        QCOMPARE(int(actions.origins.first()), origin);
+        QCOMPARE(actions->resets, (QList<bool>{true, true}));
+        QCOMPARE(actions->origins.size(), 2);
+        QCOMPARE(int(actions->origins.first()), origin);
     }
 
 private:

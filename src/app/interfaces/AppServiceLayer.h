@@ -16,8 +16,6 @@ public:
     virtual bool hasConflictingApps() = 0;
     virtual void setup() = 0;
     virtual void markAppLaunched() = 0;
-    // The status item and the menus hear of the connection state.
-    virtual void menuServiceConnectionStatusUpdated(XQVPNConnectionState state) = 0;
     // The application model's callback for connection-state changes.
     virtual void setOnCurrentConnectionStateUpdated(std::function<void(XQVPNConnectionState)> callback) = 0;
     virtual void startHealthMonitor() = 0;

@@ -28,8 +28,6 @@ public:
     virtual void notifyAppModeChangeObservers() = 0;
     virtual void performLogout(UILogoutReason reason) = 0;
     virtual void updateUIForFastLoginIfNeeded() = 0;
-    // Takes the connectivity callbacks back from the home tab.
-    virtual void takeBackConnectivityDelegate() = 0;
     // Whether the delegate can change how the process presents itself; false skips the two below.
     virtual bool canChangeProcessType() const { return true; }
     // A full window with a taskbar entry, brought forward.
@@ -74,8 +72,6 @@ struct AppNavigatorEnvironment
     std::function<bool()> doesFastLoginAvailable;
     std::function<bool()> isSSOEnabled;
     std::function<bool()> isAppManagementRecoveryActive;
-    // Clears the link's connectivity delegate when there is no application delegate.
-    std::function<void()> clearConnectivityDelegate;
 
     std::function<bool()> isAppInUserAgentMode;
     std::function<void(bool)> setAppInUserAgentMode;

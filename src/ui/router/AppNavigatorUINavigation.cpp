@@ -175,10 +175,6 @@ void AppNavigatorUI::navigateOnLogout()
             self->m_env.menuService->onLoggedOut();
         self->m_mainSubController->hideErrorView();
     });
-    if (delegate)
-        delegate->takeBackConnectivityDelegate();
-    else if (m_env.clearConnectivityDelegate)
-        m_env.clearConnectivityDelegate();
     later([this] {
         if (m_env.menuService)
             m_env.menuService->onAuthErrorRecieved();

@@ -2,7 +2,6 @@
 
 #include "BuildInfo.h"
 #include "ui/signin/AuthErrorView.h"
-#include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
@@ -39,29 +38,15 @@ constexpr int kErrorViewWidth = 560;
 constexpr int kSignInAnimationSide = 320;
 constexpr int kLoaderSide = 96;
 
-QString text(int key)
-{
-    return linguaset::Localizer::shared().text(key);
-}
-
 } // namespace
 
-AuthWelcomeController::AuthWelcomeController(QWidget *parent) : AuthWelcomeController(Environment(), parent) {}
-
-AuthWelcomeController::AuthWelcomeController(Environment environment, QWidget *parent)
-    : NSViewControllerBase(parent), m_env(std::move(environment))
+AuthWelcomeController::AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer,
+                                             QWidget *parent)
+    : NSViewControllerBase(parent), m_env(std::move(environment)), m_localizer(localizer)
 {
     setObjectName(QStringLiteral("AuthWelcomeController"));
-    if (!m_env.reconnectPending) {
-        m_env.reconnectPending = [] {
-            return SettingsUserDefaults::initialAuthentificationEntityState()
-                   == InitialAuthentificationEntityState::reconnectAfterTermination;
-        };
-    }
     if (!m_env.openSystemSettings)
         m_env.openSystemSettings = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    if (!m_env.notifier)
-        m_env.notifier = UserNotificationPosting::notifier();
     if (m_env.versionText.isEmpty())
         m_env.versionText = QString::fromLatin1(BuildInfo::version) + QLatin1Char('.') + QString::fromLatin1(BuildInfo::buildNumber);
     buildViews();
@@ -257,16 +242,16 @@ void AuthWelcomeController::setupButtons()
 
 void AuthWelcomeController::updateTexts()
 {
-    m_signInButton->setText(linguaset::Localizer::shared().text(LocalizationKey::authSignInButton, {GlobalConstants::appProductName()}));
-    m_signUpButton->setText(text(LocalizationKey::authSignUpButton));
-    m_loaderStatusInfoLabel->setText(text(LocalizationKey::devicePostureCheckTitleProgress));
+    m_signInButton->setText(m_localizer.text(LocalizationKey::authSignInButton, {GlobalConstants::appProductName()}));
+    m_signUpButton->setText(m_localizer.text(LocalizationKey::authSignUpButton));
+    m_loaderStatusInfoLabel->setText(m_localizer.text(LocalizationKey::devicePostureCheckTitleProgress));
     m_titleField->setText(
-        NSAttributedString::styled(text(LocalizationKey::authTitle), Qt::AlignLeading, 40, 4.0, m_titleField->font(), QColor(Qt::white))
+        NSAttributedString::styled(m_localizer.text(LocalizationKey::authTitle), Qt::AlignLeading, 40, 4.0, m_titleField->font(), QColor(Qt::white))
             .toHtml(m_titleField->font()));
     m_subtitleField->setText(
-        NSAttributedString::styled(text(LocalizationKey::authSubtitle), Qt::AlignLeading, 27, 4.0, m_subtitleField->font(), QColor(Qt::white))
+        NSAttributedString::styled(m_localizer.text(LocalizationKey::authSubtitle), Qt::AlignLeading, 27, 4.0, m_subtitleField->font(), QColor(Qt::white))
             .toHtml(m_subtitleField->font()));
-    m_dontHaveAccountField->setText(text(LocalizationKey::authDontHaveAccount));
+    m_dontHaveAccountField->setText(m_localizer.text(LocalizationKey::authDontHaveAccount));
 }
 
 void AuthWelcomeController::updateLocale()
@@ -363,7 +348,7 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
         m_loaderStatusInfoLabel->setVisible(true);
         break;
     case Case::dpcCheckPassed:
-        if (m_env.reconnectPending()) {
+        if (m_env.reconnectPending && m_env.reconnectPending()) {
             m_loaderAnimationView->setVisible(true);
             m_loaderStatusInfoLabel->setVisible(true);
         }

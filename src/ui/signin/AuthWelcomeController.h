@@ -35,7 +35,7 @@ public:
     {
         // The authentication UI state; none draws the signed-out look.
         std::function<std::optional<AuthentificationEntityState>()> state;
-        // True when the application recorded at its last end that it will reconnect.
+        // True when the application recorded at its last end that it will reconnect; none: false.
         std::function<bool()> reconnectPending;
         // Starts the browser sign-in (marks it pending, then asks the daemon).
         std::function<void()> startBrowserSignIn;
@@ -45,12 +45,12 @@ public:
         // The router's external-link opener; none: links are not opened.
         std::function<void(const QUrl &)> openExternalLink;
         std::function<void(const QUrl &)> openSystemSettings;
+        // Where a failed sign-in is posted; none: not posted.
         std::shared_ptr<UserNotificationPosting> notifier;
         QString versionText;
     };
 
-    explicit AuthWelcomeController(QWidget *parent = nullptr);
-    AuthWelcomeController(Environment environment, QWidget *parent);
+    AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer, QWidget *parent = nullptr);
     ~AuthWelcomeController() override;
 
     void updateStatedUI(bool stopAnimation);
@@ -92,6 +92,7 @@ private:
     void updateAppVersionField();
 
     Environment m_env;
+    const linguaset::Localizer &m_localizer;
     NSButtonWithHandCursor *m_signInButton = nullptr;
     NSButtonWithHandCursor *m_signUpButton = nullptr;
     ZQAnimationView *m_signInAnimationView = nullptr;

@@ -4,8 +4,9 @@
 
 namespace appnav {
 
-SignInWindowContent::SignInWindowContent(::AuthWelcomeController::Environment environment)
-    : m_screen(new ::AuthWelcomeController(std::move(environment), nullptr))
+SignInWindowContent::SignInWindowContent(::AuthWelcomeController::Environment environment,
+                                         const linguaset::Localizer &localizer)
+    : m_screen(new ::AuthWelcomeController(std::move(environment), localizer, nullptr))
 {
 }
 

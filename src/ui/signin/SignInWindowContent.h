@@ -12,7 +12,7 @@ namespace appnav {
 class SignInWindowContent : public AuthWelcomeController
 {
 public:
-    explicit SignInWindowContent(::AuthWelcomeController::Environment environment);
+    SignInWindowContent(::AuthWelcomeController::Environment environment, const linguaset::Localizer &localizer);
     ~SignInWindowContent() override;
 
     QWidget *view() const override { return m_screen.data(); }

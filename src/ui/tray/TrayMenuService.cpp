@@ -19,11 +19,6 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-QString text(int key)
-{
-    return linguaset::Localizer::shared().text(key);
-}
-
 QString iconName(TrayMenuService::Icon icon)
 {
     switch (icon) {
@@ -47,8 +42,9 @@ void run(const std::function<void()> &action)
 
 } // namespace
 
-TrayMenuService::TrayMenuService(Actions actions, QObject *parent)
-    : QObject(parent), m_actions(std::move(actions)), m_trayIcon(new QSystemTrayIcon(this)), m_menu(new QMenu)
+TrayMenuService::TrayMenuService(Actions actions, const linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_actions(std::move(actions)), m_localizer(localizer), m_trayIcon(new QSystemTrayIcon(this)),
+      m_menu(new QMenu)
 {
     m_trayIcon->setToolTip(GlobalConstants::appProductName());
     m_trayIcon->setContextMenu(m_menu);
@@ -108,27 +104,32 @@ TrayMenuService::Icon TrayMenuService::icon() const
 
 void TrayMenuService::updateIcon()
 {
-    m_trayIcon->setIcon(NSImage::imageNamed(iconName(icon())).icon());
+    const Icon current = icon();
+    if (m_shownIcon == current)
+        return;
+    m_shownIcon = current;
+    m_trayIcon->setIcon(NSImage::imageNamed(iconName(current)).icon());
+    log().info(QStringLiteral("MenuService: tray icon ") + iconName(current));
 }
 
 void TrayMenuService::rebuildMenu()
 {
     m_menu->clear();
     if (m_signedInMenu) {
-        QAction *showItem = m_menu->addAction(linguaset::Localizer::shared().text(
+        QAction *showItem = m_menu->addAction(m_localizer.text(
             LocalizationKey::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
         showItem->setObjectName(QStringLiteral("showItem"));
         connect(showItem, &QAction::triggered, this, [this] { run(m_actions.showQuickAccess); });
-        QAction *signOutItem = m_menu->addAction(text(LocalizationKey::signOutTitle));
+        QAction *signOutItem = m_menu->addAction(m_localizer.text(LocalizationKey::signOutTitle));
         signOutItem->setObjectName(QStringLiteral("signOutItem"));
         connect(signOutItem, &QAction::triggered, this, [this] { run(m_actions.signOut); });
     } else {
-        QAction *signInItem = m_menu->addAction(text(LocalizationKey::signInButtonTitle));
+        QAction *signInItem = m_menu->addAction(m_localizer.text(LocalizationKey::signInButtonTitle));
         signInItem->setObjectName(QStringLiteral("signInItem"));
         connect(signInItem, &QAction::triggered, this, [this] { run(m_actions.openSignIn); });
     }
     m_menu->addSeparator();
-    QAction *quitItem = m_menu->addAction(text(LocalizationKey::quitTitle));
+    QAction *quitItem = m_menu->addAction(m_localizer.text(LocalizationKey::quitTitle));
     quitItem->setObjectName(QStringLiteral("quitItem"));
     connect(quitItem, &QAction::triggered, this, [this] { run(m_actions.quit); });
 }

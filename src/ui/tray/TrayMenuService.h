@@ -10,7 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+namespace linguaset {
+class Localizer;
+}
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -43,7 +47,7 @@ public:
 
     enum class Icon { disconnected, connecting, connected, needsAttention };
 
-    explicit TrayMenuService(Actions actions, QObject *parent = nullptr);
+    TrayMenuService(Actions actions, const linguaset::Localizer &localizer, QObject *parent = nullptr);
     ~TrayMenuService() override;
 
     // Puts the icon into the tray (logs once when the desktop has no tray).
@@ -79,9 +83,11 @@ private:
     void updateIcon();
 
     Actions m_actions;
+    const linguaset::Localizer &m_localizer;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_menu = nullptr;
     XQVPNConnectionState m_state = XQVPNConnectionState::disconnected;
     bool m_needsAttention = false;
     bool m_signedInMenu = false;
+    std::optional<Icon> m_shownIcon;
 };

@@ -2,7 +2,8 @@
 
 // What the reset button asks of the application: the reset itself (the application model's
 // resetAgent(resetDaemon:), which quits the application once the daemon accepts) and the
-// analytics event of the click. ApplicationResetAgentActions is the application's.
+// analytics event of the click. The composition gives the application's (ApplicationResetAgentActions)
+// to the window that hosts the button.
 class ResetAgentActions
 {
 public:

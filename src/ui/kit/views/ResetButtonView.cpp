@@ -4,18 +4,12 @@
 #include "shared/LocalizationKey.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/NSColor.h"
-#include "ui/kit/views/ApplicationResetAgentActions.h"
 
 #include <QHBoxLayout>
 #include <QThreadPool>
 
-#include <atomic>
-
-namespace {
-std::atomic<ResetAgentActions *> s_actions{nullptr};
-}
-
-ResetButtonView::ResetButtonView(QWidget *parent) : XibView(parent), m_resetButton(new NSButtonWithHandCursor(view()))
+ResetButtonView::ResetButtonView(std::shared_ptr<ResetAgentActions> actions, QWidget *parent)
+    : XibView(parent), m_actions(std::move(actions)), m_resetButton(new NSButtonWithHandCursor(view()))
 {
     m_resetButton->setObjectName(QStringLiteral("resetButton"));
     auto *layout = new QHBoxLayout(view());
@@ -27,18 +21,6 @@ ResetButtonView::ResetButtonView(QWidget *parent) : XibView(parent), m_resetButt
 }
 
 ResetButtonView::~ResetButtonView() = default;
-
-void ResetButtonView::installActions(ResetAgentActions *actions)
-{
-    s_actions.store(actions);
-}
-
-ResetAgentActions &ResetButtonView::installedActions()
-{
-    static ApplicationResetAgentActions application;
-    ResetAgentActions *installed = s_actions.load();
-    return installed ? *installed : application;
-}
 
 void ResetButtonView::awakeFromNib()
 {
@@ -61,7 +43,9 @@ void ResetButtonView::updateLocale()
 
 void ResetButtonView::doReset()
 {
-    ResetAgentActions *actions = &installedActions();
+    const std::shared_ptr<ResetAgentActions> actions = m_actions;
+    if (!actions)
+        return;
     QThreadPool::globalInstance()->start([actions] { actions->resetAgent(true); });
     actions->sendResetClickAnalytics(m_isPlacedInSettings ? ResetAgentActions::ClickOrigin::SupportTab
                                                           : ResetAgentActions::ClickOrigin::MainTab);

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class NSButtonWithHandCursor;
 
 // One grey button that resets the agent and the daemon; the application then quits.
@@ -16,19 +18,14 @@ class ResetButtonView : public XibView, public linguaset::UILocalizableObserver
     Q_PROPERTY(bool isPlacedInSettings READ isPlacedInSettings WRITE setPlacedInSettings)
 
 public:
-    explicit ResetButtonView(QWidget *parent = nullptr);
+    // actions: the reset and its click event, given by the host (none: the click does nothing).
+    explicit ResetButtonView(std::shared_ptr<ResetAgentActions> actions, QWidget *parent = nullptr);
     ~ResetButtonView() override;
 
     NSButtonWithHandCursor *resetButton() const { return m_resetButton; }
 
     bool isPlacedInSettings() const { return m_isPlacedInSettings; }
     void setPlacedInSettings(bool placed) { m_isPlacedInSettings = placed; }
-
-    // Replaces the application's reset and analytics operations (not owned; nullptr: the
-    // application's own again).
-    static void installActions(ResetAgentActions *actions);
-    // The installed operations, else the application's (ApplicationResetAgentActions).
-    static ResetAgentActions &installedActions();
 
     void updateLocale() override;
 
@@ -41,6 +38,7 @@ protected:
     virtual void setupButton();
 
 private:
+    std::shared_ptr<ResetAgentActions> m_actions;
     QPointer<NSButtonWithHandCursor> m_resetButton;
     bool m_isPlacedInSettings = true;
 };

@@ -3,7 +3,7 @@
 #include "ui/kit/views/ResetAgentActions.h"
 
 // The application's reset: the shared application model's resetAgent(resetDaemon:) and the click
-// event sent over the daemon link. Every reset button uses it unless a test installs another.
+// event sent over the daemon link. The composition hands it to the windows with a reset button.
 class ApplicationResetAgentActions : public ResetAgentActions
 {
 public:

@@ -1,4 +1,4 @@
-#include "ui/kit/views/ApplicationResetAgentActions.h"
+#include "app/ApplicationResetAgentActions.h"
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "services/servicelayer/ServiceLayer.h"
