@@ -10,6 +10,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/delegates/ZQDataLoadingDelegate.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "ui/models/LocationsModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -238,10 +239,12 @@ void BM_trayLocationUpdate10k_guiThread(benchmark::State &state)
 
         const auto start = std::chrono::steady_clock::now();
         const auto networks = KestrovaXPC::networks();
-        benchmark::DoNotOptimize(networks->rowCount());
+        LocationsModel rows;
+        rows.setLocations(networks);
+        benchmark::DoNotOptimize(rows.rowCount());
         benchmark::DoNotOptimize(networks->lastUsedNetworks());
         benchmark::DoNotOptimize(networks->favoriteNetworks());
-        benchmark::DoNotOptimize(networks->item(networks->rowCount() - 1));
+        benchmark::DoNotOptimize(rows.item(rows.rowCount() - 1));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     control.stop();
@@ -254,8 +257,10 @@ void BM_trayLocationUpdate10k_decodeOnGuiThread(benchmark::State &state)
 {
     const QByteArray json = QJsonDocument(locations(kLargeCount, 4)).toJson(QJsonDocument::Compact);
     for (auto _ : state) {
-        const ZQNetworksModel model = ZQNetworksModel::fromJson(QJsonDocument::fromJson(json).object());
-        benchmark::DoNotOptimize(model.rowCount());
+        LocationsModel rows;
+        rows.setLocations(std::make_shared<const ZQNetworksModel>(
+            ZQNetworksModel::fromJson(QJsonDocument::fromJson(json).object())));
+        benchmark::DoNotOptimize(rows.rowCount());
     }
 }
 

@@ -152,14 +152,11 @@ private Q_SLOTS:
         QVERIFY(mirror.object<ZQSettings>(QStringLiteral("settings"), false) != first);
     }
 
-    void rowsAreBuiltOnlyWhenRead()
+    void locationListDecodes()
     {
-        ZQNetworksModel model = ZQNetworksModel::fromJson(locationList(3, QStringLiteral("loc-1")));
+        const ZQNetworksModel model = ZQNetworksModel::fromJson(locationList(3, QStringLiteral("loc-1")));
         QCOMPARE(model.allNetworks().size(), 3);
-        QCOMPARE(model.rowCount(), 4); // the section header and three locations
-        QVERIFY(model.isHeader(0));
-        QVERIFY(model.search(QStringLiteral("City \"2\"")));
-        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.allNetworks().at(2).name, QStringLiteral("City \"2\" {x}"));
     }
 };
 

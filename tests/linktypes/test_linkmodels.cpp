@@ -1,4 +1,4 @@
-// Behaviour of the daemon-link models: location rows, endpoint hosts, version direction,
+// Behaviour of the daemon-link models: location lists, endpoint hosts, version direction,
 // delegate protocols and their weak slots.
 #include "platform/daemonlink/delegates/RemoteUIProtocol.h"
 #include "platform/daemonlink/delegates/XQConnectivityDelegate.h"
@@ -33,14 +33,6 @@ ZQNetworksModel sampleModel()
                            {QStringLiteral("s2")}, {QStringLiteral("s1"), QStringLiteral("gone")});
 }
 
-QStringList rowNames(const ZQNetworksModel &m)
-{
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out.append((m.isHeader(r) ? QStringLiteral("#") : QString()) + m.item(r)->name);
-    return out;
-}
-
 class CountingLogin : public ZQLoginDelegate
 {
 public:
@@ -68,60 +60,16 @@ class TestLinkModels : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void locationRows()
+    void locationLists()
     {
-        ZQNetworksModel m = sampleModel();
-        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("Paris"),
-                                           QStringLiteral("#Private Networks"), QStringLiteral("Office"),
-                                           QStringLiteral("#Shared Networks"), QStringLiteral("Berlin"),
-                                           QStringLiteral("Paris")}));
-        QVERIFY(m.item(0)->isCollapsible);
-        QVERIFY(!m.item(2)->isCollapsible);
-        QCOMPARE(m.rowHeight(0), ZQNetworksModel::headerRowHeight);
-        QCOMPARE(m.rowHeight(1), ZQNetworksModel::locationRowHeight);
-        QCOMPARE(m.rowHeight(99), 0.0);
-        QVERIFY(!m.item(-1));
-        QVERIFY(!m.isHeader(99));
+        const ZQNetworksModel m = sampleModel();
+        QCOMPARE(m.favoriteNetworks().size(), 1);
         // Unknown ids in the recent list are skipped.
         QCOMPARE(m.lastUsedNetworks().size(), 1);
         QCOMPARE(m.networks(ZQLocationFilterType::privateLocations).size(), 1);
         QCOMPARE(m.networks(ZQLocationFilterType::publicLocations).size(), 2);
-    }
 
-    void collapseAndSearch()
-    {
-        ZQNetworksModel m = sampleModel();
-        m.toggleCollapse();
-        QVERIFY(m.isSectionCollapsed());
-        QCOMPARE(rowNames(m).mid(0, 2), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("#Private Networks")}));
-
-        // A search matches title or region, ignores case and shows collapsed sections open.
-        QVERIFY(m.search(QStringLiteral("germ")));
-        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Shared Networks"), QStringLiteral("Berlin")}));
-        QCOMPARE(m.searchText(), QStringLiteral("germ"));
-        QVERIFY(!m.search(QStringLiteral("germ ")));
-        QVERIFY(m.search(QStringLiteral("PAR")));
-        QCOMPARE(rowNames(m), (QStringList{QStringLiteral("#Quick Access"), QStringLiteral("Paris"),
-                                           QStringLiteral("#Shared Networks"), QStringLiteral("Paris")}));
-        QVERIFY(m.search(QStringLiteral("nothing")));
-        QCOMPARE(m.rowCount(), 0);
-        QVERIFY(m.shownNetworks().isEmpty());
-        QVERIFY(m.search(QString()));
-        QCOMPARE(m.rowCount(), 6); // collapsed again without a search
-    }
-
-    void currentNetworkRow()
-    {
-        ZQNetworksModel m = sampleModel();
-        QCOMPARE(m.currentNetworkRow(), -1);
-        m.setCurrentNetworkId(QStringLiteral("s1"));
-        QCOMPARE(m.currentNetworkRow(), 5);
-        m.search(QStringLiteral("paris"));
-        QCOMPARE(m.currentNetworkRow(), -1);
-        m.setCurrentNetworkId(QStringLiteral("header.quickAccess")); // headers are never current
-        QCOMPARE(m.currentNetworkRow(), -1);
-
-        const QList<ZQNetworkItem> list = sampleModel().allNetworks();
+        const QList<ZQNetworkItem> list = m.allNetworks();
         QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("s2"), QStringLiteral("other"), true)), 2);
         QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("x"), QStringLiteral("Paris"), false)), -1);
         QCOMPARE(firstIndexOfNetwork(list, ZQNetworkItem()), -1); // empty ids never match

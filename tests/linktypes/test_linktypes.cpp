@@ -212,7 +212,7 @@ private Q_SLOTS:
         });
         QTest::newRow("ZQNetworksModel") << Check([=] {
             const ZQNetworksModel m = ZQNetworksModel::fromJson(empty);
-            return !m.networks().has_value() && m.rowCount() == 0 && m.currentNetworkRow() < 0;
+            return !m.networks().has_value() && m.allNetworks().isEmpty() && m.favoriteIds().isEmpty();
         });
         QTest::newRow("ZQAppConfig") << Check([=] {
             const ZQAppConfig c = ZQAppConfig::fromJson(empty);

@@ -371,13 +371,13 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         return keys;
     }
 
-    // Link thread: the readers on other threads get the list decoded, with its rows.
+    // Link thread: the readers on other threads get the list decoded.
     void decodeLocationsIfNew(const QJsonObject &state, const wire::DeferredValues &deferred)
     {
         static const QString key = QStringLiteral("networks");
         if (!options.decodeLocationsOnArrival || (!state.contains(key) && !deferred.count(key)))
             return;
-        mirror.object<ZQNetworksModel>(key, true, [](ZQNetworksModel &networks) { networks.prepareRows(); });
+        mirror.object<ZQNetworksModel>(key, true);
     }
 
     void onSnapshotMirrored()

@@ -39,7 +39,7 @@ struct DaemonClientOptions
     std::shared_ptr<MirrorObservers> mirrorObservers;
     // State fields whose large values are parsed only when somebody reads them.
     QSet<QString> deferredStateKeys { QStringLiteral("networks") };
-    // Decode a new location list (and its rows) on the link thread as soon as it arrives, so
+    // Decode a new location list on the link thread as soon as it arrives, so
     // that a reader on another thread finds it ready; off: decoded on first read.
     bool decodeLocationsOnArrival = true;
 };

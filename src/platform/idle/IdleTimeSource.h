@@ -34,16 +34,3 @@ public:
     // when none answers, one warning is logged and canTell() becomes false.
     static std::shared_ptr<IdleTimeSource> create(const QDBusConnection &sessionBus);
 };
-
-// Knows nothing: every question is answered with none.
-class NullIdleTimeSource : public IdleTimeSource
-{
-public:
-    QString name() const override { return QStringLiteral("none"); }
-    void requestSessionIdleTime(Answer answer) override
-    {
-        if (answer)
-            answer(std::nullopt);
-    }
-    bool canTell() const override { return false; }
-};

@@ -7,7 +7,7 @@
 #include "states/MainThreadQueue.h"
 
 const QString AppManagementRecoveryDriver::kDescription =
-    QStringLiteral("Additional permissions are needed to keep you protected. Click to open System Settings.");
+    QStringLiteral("Additional permissions are needed to keep you protected. Click for the steps to grant them.");
 
 AppManagementRecoveryDriver::AppManagementRecoveryDriver(Environment environment)
     : m_env(std::move(environment))

@@ -22,7 +22,7 @@ AuthErrorView::AuthErrorView(QWidget *parent)
     , m_description(new QLabel(this))
     , m_closeButton(new QPushButton(QStringLiteral("✕"), this))
     , m_tryAgainButton(new QPushButton(this))
-    , m_settingsButton(new QPushButton(QStringLiteral("Open System Settings"), this))
+    , m_settingsButton(new QPushButton(QStringLiteral("How to Fix"), this))
 {
     setObjectName(QStringLiteral("errorView"));
     m_title->setObjectName(QStringLiteral("errorTitle"));

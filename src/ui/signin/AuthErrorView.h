@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 
 // The sign-in window's error banner: title, description, close and try-again buttons, and for
-// the App Management problem a link that opens the system settings.
+// the App Management problem a link to the steps that grant the permissions.
 class AuthErrorView : public QFrame
 {
     Q_OBJECT

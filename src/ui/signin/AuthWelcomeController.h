@@ -27,8 +27,8 @@ class AuthWelcomeController : public NSViewControllerBase, public linguaset::UIL
 public:
     inline static const QString appManagementTitle = QStringLiteral("Further steps are needed");
     inline static const QString appManagementDescription = QStringLiteral(
-        "Orvel Quade Vyse needs additional permissions to keep you protected. Please open System Settings and "
-        "allow Orvel Quade Vyse under Privacy & Security > App Management.");
+        "Orvel Quade Vyse needs additional permissions to keep you protected. Click \"How to Fix\" for the "
+        "steps to grant them.");
 
     // What the window talks to, given by the composition; unset members do nothing.
     struct Environment

@@ -16,18 +16,12 @@ enum class ZQLocationFilterType : int {
     privateLocations = 2,
 };
 
-// The daemon's list of locations and the rows a location list shows of it.
-// Rows: a "Quick Access" section (favourites, collapsible), then "Private Networks" and
-// "Shared Networks"; each non-empty section starts with a header item. A search keeps the
-// locations whose title or region contains the text (case-insensitive) and ignores collapse.
-// The rows are built on first use: a reader of the lists alone never pays for them. The first
-// row read is not thread-safe; prepareRows() builds them before a model is shared.
+// The daemon's list of locations with the user's favourites and recent ones. Read-only once
+// decoded, so readers on any thread may share one object; the list's rows are the GUI's
+// (ui/models/LocationsModel).
 class ZQNetworksModel
 {
 public:
-    static constexpr double headerRowHeight = 28.0;
-    static constexpr double locationRowHeight = 40.0;
-
     ZQNetworksModel() = default;
     explicit ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks,
                              QStringList favoriteIds = {}, QStringList lastUsedIds = {});
@@ -47,24 +41,9 @@ public:
     const QStringList &favoriteIds() const { return m_favoriteIds; }
     const QStringList &lastUsedIds() const { return m_lastUsedIds; }
 
-    // Row operations.
-    int rowCount() const { return int(rows().size()); }
-    void prepareRows() const;
-    std::optional<ZQNetworkItem> item(int row) const;
-    bool isHeader(int row) const;
-    double rowHeight(int row) const; // 0 for a row that does not exist
-    void refreshRows();
-    bool search(const QString &text); // true when the rows changed
-    const QString &searchText() const { return m_searchText; }
-    QList<ZQNetworkItem> shownNetworks() const;
-    bool isSectionCollapsed() const { return m_collapsed; }
-    void toggleCollapse();
-    void setCurrentNetworkId(const QString &id);
-    int currentNetworkRow() const; // negative when the current network is not among the rows
-
     QJsonObject toJson() const;
     static ZQNetworksModel fromJson(const QJsonObject &json);
-    // Same data; search, collapse and current network are view state and not compared.
+    // Same data.
     friend bool operator==(const ZQNetworksModel &a, const ZQNetworksModel &b)
     {
         return a.m_networks == b.m_networks && a.m_favoriteIds == b.m_favoriteIds
@@ -73,16 +52,8 @@ public:
 
 private:
     QList<ZQNetworkItem> byIds(const QStringList &ids) const;
-    const QList<ZQNetworkItem> &rows() const;
-    QList<ZQNetworkItem> buildRows() const;
-    bool matches(const ZQNetworkItem &item) const;
 
     std::optional<QList<ZQNetworkItem>> m_networks;
     QStringList m_favoriteIds;
     QStringList m_lastUsedIds;
-    mutable QList<ZQNetworkItem> m_rows;
-    mutable bool m_rowsBuilt = false;
-    QString m_searchText;
-    QString m_currentNetworkId;
-    bool m_collapsed = false;
 };

@@ -1,0 +1,339 @@
+#include "ui/models/LocationsModel.h"
+
+#include "states/DaemonModel.h"
+
+#include <QSize>
+
+namespace {
+
+ZQNetworkItem header(const QString &id, const QString &name, bool collapsible)
+{
+    ZQNetworkItem h;
+    h.id = id;
+    h.name = name;
+    h.displayName = name;
+    h.isHeader = true;
+    h.isCollapsible = collapsible;
+    return h;
+}
+
+bool showsSplitTunneling(const ZQNetworkItem &item)
+{
+    if (!item.splitTunneling)
+        return false;
+    return !item.vpnConfig || !item.vpnConfig->isSplitTunnelList ||
+           !item.vpnConfig->splitTunnelList.isEmpty();
+}
+
+} // namespace
+
+LocationsModel::LocationsModel(QObject *parent)
+    : QAbstractListModel(parent),
+      m_headers{header(QStringLiteral("header.quickAccess"), QStringLiteral("Quick Access"), true),
+                header(QStringLiteral("header.private"), QStringLiteral("Private Networks"), false),
+                header(QStringLiteral("header.shared"), QStringLiteral("Shared Networks"), false)}
+{
+}
+
+LocationsModel::LocationsModel(DaemonModel &daemon, QObject *parent) : LocationsModel(parent)
+{
+    m_locations = daemon.locations();
+    m_connectionState = daemon.connectionState();
+    if (const auto current = daemon.currentLocation())
+        m_currentNetworkId = current->id;
+    connect(&daemon, &DaemonModel::locationsChanged, this,
+            [this](const std::shared_ptr<ZQNetworksModel> &locations) { setLocations(locations); });
+    connect(&daemon, &DaemonModel::currentLocationChanged, this,
+            [this](const std::optional<ZQNetworkItem> &location) {
+                setCurrentNetworkId(location ? location->id : QString());
+            });
+    connect(&daemon, &DaemonModel::connectionStateChanged, this, &LocationsModel::setConnectionState);
+}
+
+void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locations)
+{
+    beginResetModel();
+    m_locations = std::move(locations);
+    m_rows.clear();
+    m_rowsBuilt = false;
+    endResetModel();
+}
+
+void LocationsModel::setCurrentNetworkId(const QString &id)
+{
+    if (id == m_currentNetworkId)
+        return;
+    const QString before = m_currentNetworkId;
+    m_currentNetworkId = id;
+    rowsOfChanged(before);
+    rowsOfChanged(id);
+}
+
+void LocationsModel::setConnectionState(XQVPNConnectionState state)
+{
+    if (state == m_connectionState)
+        return;
+    m_connectionState = state;
+    rowsOfChanged(m_currentNetworkId);
+}
+
+void LocationsModel::rowsOfChanged(const QString &id)
+{
+    // Rows not built yet are read fresh by whoever asks first.
+    if (id.isEmpty() || !m_rowsBuilt)
+        return;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).network >= 0 && itemOf(m_rows.at(row)).id == id) {
+            const QModelIndex at = index(row, 0);
+            Q_EMIT dataChanged(at, at, {IsCurrentRole, StatusRole});
+        }
+    }
+}
+
+const QList<LocationsModel::Row> &LocationsModel::rows() const
+{
+    if (!m_rowsBuilt) {
+        m_rows = buildRows();
+        m_rowsBuilt = true;
+    }
+    return m_rows;
+}
+
+bool LocationsModel::matches(const ZQNetworkItem &item) const
+{
+    if (m_searchText.isEmpty())
+        return true;
+    return item.title().contains(m_searchText, Qt::CaseInsensitive) ||
+           item.name.contains(m_searchText, Qt::CaseInsensitive) ||
+           (item.vpnConfig && item.vpnConfig->gatewayLocation.contains(m_searchText, Qt::CaseInsensitive));
+}
+
+QList<LocationsModel::Row> LocationsModel::buildRows() const
+{
+    QList<Row> built;
+    if (!m_locations || !m_locations->networks())
+        return built;
+    const QList<ZQNetworkItem> &all = *m_locations->networks();
+
+    // One pass: the first location of each id, and the matching locations of each kind.
+    QHash<QString, int> firstById;
+    firstById.reserve(all.size());
+    QList<int> privateRows;
+    QList<int> sharedRows;
+    for (int i = 0; i < all.size(); ++i) {
+        const ZQNetworkItem &n = all.at(i);
+        if (n.isHeader)
+            continue;
+        if (!n.id.isEmpty() && !firstById.contains(n.id))
+            firstById.insert(n.id, i);
+        if (matches(n))
+            (n.isPrivate ? privateRows : sharedRows).append(i);
+    }
+    QList<int> favoriteRows;
+    for (const QString &id : m_locations->favoriteIds()) {
+        const auto found = firstById.constFind(id);
+        if (found != firstById.constEnd() && matches(all.at(*found)))
+            favoriteRows.append(*found);
+    }
+
+    const bool searching = !m_searchText.isEmpty();
+    auto section = [&](Section s, const QList<int> &items, bool folded) {
+        if (items.isEmpty())
+            return;
+        built.append(Row{s, -1});
+        if (folded)
+            return;
+        for (int i : items)
+            built.append(Row{s, i});
+    };
+    built.reserve(favoriteRows.size() + privateRows.size() + sharedRows.size() + 3);
+    section(Section::quickAccess, favoriteRows, m_collapsed && !searching);
+    section(Section::privateNetworks, privateRows, false);
+    section(Section::sharedNetworks, sharedRows, false);
+    return built;
+}
+
+const ZQNetworkItem &LocationsModel::itemOf(const Row &row) const
+{
+    if (row.network < 0)
+        return m_headers[int(row.section)];
+    return m_locations->networks()->at(row.network);
+}
+
+LocationsModel::RowStatus LocationsModel::statusOf(const Row &row) const
+{
+    if (row.network < 0 || m_currentNetworkId.isEmpty() || itemOf(row).id != m_currentNetworkId)
+        return RowStatus::none;
+    switch (m_connectionState) {
+    case XQVPNConnectionState::connected:
+        return RowStatus::connected;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        return RowStatus::connecting;
+    case XQVPNConnectionState::disconnected:
+        break;
+    }
+    return RowStatus::none;
+}
+
+int LocationsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows().size());
+}
+
+QVariant LocationsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = rows().at(index.row());
+    const ZQNetworkItem &n = itemOf(row);
+    const bool isHead = row.network < 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        return n.title();
+    case Qt::SizeHintRole:
+        return QSize(-1, int(isHead ? headerRowHeight : locationRowHeight));
+    case ItemRole:
+        return QVariant::fromValue(n);
+    case IdRole:
+        return n.id;
+    case IsHeaderRole:
+        return isHead;
+    case IsCollapsibleRole:
+        return isHead && n.isCollapsible;
+    case IsCollapsedRole:
+        return isHead && n.isCollapsible && m_collapsed && m_searchText.isEmpty();
+    case SectionRole:
+        return QVariant::fromValue(row.section);
+    case IsPrivateRole:
+        return !isHead && n.isPrivate;
+    case RegionRole:
+        return n.vpnConfig ? n.vpnConfig->gatewayLocation : QString();
+    case FlagSourceRole:
+        return n.iconSource;
+    case IsCurrentRole:
+        return !isHead && !m_currentNetworkId.isEmpty() && n.id == m_currentNetworkId;
+    case StatusRole:
+        return QVariant::fromValue(statusOf(row));
+    case SplitTunnelingRole:
+        return !isHead && showsSplitTunneling(n);
+    case DnsFilteringRole:
+        return !isHead && n.dnsFiltering;
+    case PrivateDnsRole:
+        return !isHead && n.privateDNS;
+    case HeightRole:
+        return isHead ? headerRowHeight : locationRowHeight;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags LocationsModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    // Headers are clickable (fold) but never selected.
+    if (rows().at(index.row()).network < 0)
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> LocationsModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert({
+        {ItemRole, "item"},
+        {IdRole, "id"},
+        {IsHeaderRole, "isHeader"},
+        {IsCollapsibleRole, "isCollapsible"},
+        {IsCollapsedRole, "isCollapsed"},
+        {SectionRole, "section"},
+        {IsPrivateRole, "isPrivate"},
+        {RegionRole, "region"},
+        {FlagSourceRole, "flagSource"},
+        {IsCurrentRole, "isCurrent"},
+        {StatusRole, "status"},
+        {SplitTunnelingRole, "splitTunneling"},
+        {DnsFilteringRole, "dnsFiltering"},
+        {PrivateDnsRole, "privateDNS"},
+        {HeightRole, "height"},
+    });
+    return names;
+}
+
+std::optional<ZQNetworkItem> LocationsModel::item(int row) const
+{
+    const QList<Row> &all = rows();
+    if (row < 0 || row >= all.size())
+        return std::nullopt;
+    return itemOf(all.at(row));
+}
+
+bool LocationsModel::isHeader(int row) const
+{
+    const QList<Row> &all = rows();
+    return row >= 0 && row < all.size() && all.at(row).network < 0;
+}
+
+double LocationsModel::rowHeight(int row) const
+{
+    const QList<Row> &all = rows();
+    if (row < 0 || row >= all.size())
+        return 0.0;
+    return all.at(row).network < 0 ? headerRowHeight : locationRowHeight;
+}
+
+void LocationsModel::resetRows(QList<Row> built)
+{
+    beginResetModel();
+    m_rows = std::move(built);
+    m_rowsBuilt = true;
+    endResetModel();
+}
+
+void LocationsModel::refreshRows()
+{
+    resetRows(buildRows());
+}
+
+bool LocationsModel::search(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == m_searchText)
+        return false;
+    const QList<Row> before = rows();
+    m_searchText = trimmed;
+    QList<Row> after = buildRows();
+    if (after == before)
+        return false;
+    resetRows(std::move(after));
+    return true;
+}
+
+QList<ZQNetworkItem> LocationsModel::shownNetworks() const
+{
+    QList<ZQNetworkItem> out;
+    for (const Row &row : rows()) {
+        if (row.network >= 0)
+            out.append(itemOf(row));
+    }
+    return out;
+}
+
+void LocationsModel::toggleCollapse()
+{
+    m_collapsed = !m_collapsed;
+    refreshRows();
+}
+
+int LocationsModel::currentNetworkRow() const
+{
+    if (m_currentNetworkId.isEmpty())
+        return -1;
+    const QList<Row> &all = rows();
+    for (int row = 0; row < all.size(); ++row) {
+        if (all.at(row).network >= 0 && itemOf(all.at(row)).id == m_currentNetworkId)
+            return row;
+    }
+    return -1;
+}

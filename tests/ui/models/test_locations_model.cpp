@@ -1,0 +1,311 @@
+// The locations list's rows: sections, fold, search, roles, and following the daemon model.
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "states/DaemonModel.h"
+#include "ui/models/LocationsModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+ZQNetworkItem loc(const QString &id, const QString &name, bool isPrivate, const QString &region = {})
+{
+    ZQNetworkItem n;
+    n.id = id;
+    n.name = name;
+    n.isPrivate = isPrivate;
+    if (!region.isEmpty()) {
+        n.vpnConfig = XQVPNConfig();
+        n.vpnConfig->gatewayLocation = region;
+    }
+    return n;
+}
+
+// Office (private), Berlin/Germany and Paris/France (shared); Paris is a favourite.
+std::shared_ptr<const ZQNetworksModel> sample(QStringList favorites = {QStringLiteral("s2")})
+{
+    return std::make_shared<ZQNetworksModel>(
+        QList<ZQNetworkItem>{
+            loc(QStringLiteral("p1"), QStringLiteral("Office"), true),
+            loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false, QStringLiteral("Germany")),
+            loc(QStringLiteral("s2"), QStringLiteral("Paris"), false, QStringLiteral("France"))},
+        favorites);
+}
+
+// Headers are marked with '#'.
+QStringList rowNames(const LocationsModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QModelIndex i = m.index(r, 0);
+        out.append((i.data(LocationsModel::IsHeaderRole).toBool() ? QStringLiteral("#") : QString()) +
+                   i.data(Qt::DisplayRole).toString());
+    }
+    return out;
+}
+
+struct Tested
+{
+    LocationsModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
+class TestLocationsModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rows_data()
+    {
+        QTest::addColumn<std::shared_ptr<const ZQNetworksModel>>("list");
+        QTest::addColumn<bool>("collapse");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString quick = QStringLiteral("#Quick Access");
+        const QString priv = QStringLiteral("#Private Networks");
+        const QString shared = QStringLiteral("#Shared Networks");
+        const QString office = QStringLiteral("Office"), berlin = QStringLiteral("Berlin"),
+                      paris = QStringLiteral("Paris");
+
+        QTest::newRow("no list yet") << std::shared_ptr<const ZQNetworksModel>() << false << QString()
+                                     << QStringList();
+        QTest::newRow("list not delivered")
+            << std::make_shared<const ZQNetworksModel>() << false << QString() << QStringList();
+        QTest::newRow("empty list") << std::make_shared<const ZQNetworksModel>(QList<ZQNetworkItem>{})
+                                    << false << QString() << QStringList();
+        QTest::newRow("all sections") << sample() << false << QString()
+                                      << QStringList{quick, paris, priv, office, shared, berlin, paris};
+        QTest::newRow("unknown favourites skipped")
+            << sample({QStringLiteral("gone"), QStringLiteral("s1"), QStringLiteral("p1")}) << false
+            << QString() << QStringList{quick, berlin, office, priv, office, shared, berlin, paris};
+        QTest::newRow("no favourites: no quick access")
+            << sample({}) << false << QString() << QStringList{priv, office, shared, berlin, paris};
+        QTest::newRow("folded quick access")
+            << sample() << true << QString() << QStringList{quick, priv, office, shared, berlin, paris};
+        QTest::newRow("search by region, any case")
+            << sample() << false << QStringLiteral("germ") << QStringList{shared, berlin};
+        QTest::newRow("search opens the fold")
+            << sample() << true << QStringLiteral("PAR") << QStringList{quick, paris, shared, paris};
+        QTest::newRow("search trimmed")
+            << sample() << false << QStringLiteral("  office\n") << QStringList{priv, office};
+        QTest::newRow("search without match")
+            << sample() << false << QStringLiteral("nothing") << QStringList();
+        QTest::newRow("headers in the daemon's list are not locations")
+            << std::make_shared<const ZQNetworksModel>(QList<ZQNetworkItem>{
+                   [] {
+                       ZQNetworkItem h = loc(QStringLiteral("h"), QStringLiteral("Header"), false);
+                       h.isHeader = true;
+                       return h;
+                   }(),
+                   loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false)})
+            << false << QString() << QStringList{shared, berlin};
+    }
+
+    void rows()
+    {
+        QFETCH(std::shared_ptr<const ZQNetworksModel>, list);
+        QFETCH(bool, collapse);
+        QFETCH(QString, search);
+        QFETCH(QStringList, expected);
+
+        Tested t;
+        t.model.setLocations(list);
+        if (collapse)
+            t.model.toggleCollapse();
+        t.model.search(search);
+        QCOMPARE(rowNames(t.model), expected);
+        QCOMPARE(t.model.isSectionCollapsed(), collapse);
+
+        int locations = 0;
+        for (int r = 0; r < t.model.rowCount(); ++r) {
+            const bool header = t.model.isHeader(r);
+            locations += header ? 0 : 1;
+            QCOMPARE(t.model.rowHeight(r),
+                     header ? LocationsModel::headerRowHeight : LocationsModel::locationRowHeight);
+            QCOMPARE(t.model.index(r, 0).data(LocationsModel::HeightRole).toDouble(), t.model.rowHeight(r));
+            QCOMPARE(t.model.item(r)->isHeader, header);
+            QCOMPARE(bool(t.model.flags(t.model.index(r, 0)) & Qt::ItemIsSelectable), !header);
+        }
+        QCOMPARE(t.model.shownNetworks().size(), locations);
+        QCOMPARE(t.model.rowHeight(-1), 0.0);
+        QCOMPARE(t.model.rowHeight(t.model.rowCount()), 0.0);
+        QVERIFY(!t.model.item(t.model.rowCount()));
+        QVERIFY(!t.model.isHeader(-1));
+    }
+
+    void searchReportsChanges()
+    {
+        Tested t;
+        t.model.setLocations(sample());
+        QSignalSpy resets(&t.model, &QAbstractItemModel::modelReset);
+        QVERIFY(t.model.search(QStringLiteral("germ")));
+        QCOMPARE(t.model.searchText(), QStringLiteral("germ"));
+        QVERIFY(!t.model.search(QStringLiteral(" germ ")));  // same text after trimming
+        QVERIFY(!t.model.search(QStringLiteral("GERMANY"))); // other text, same rows
+        QCOMPARE(t.model.searchText(), QStringLiteral("GERMANY"));
+        QCOMPARE(resets.size(), 1);
+        QVERIFY(t.model.search(QString()));
+        QCOMPARE(t.model.rowCount(), 7);
+        QCOMPARE(resets.size(), 2);
+    }
+
+    void headerFoldRoles()
+    {
+        Tested t;
+        t.model.setLocations(sample());
+        const auto header = [&](int row, int role) { return t.model.index(row, 0).data(role).toBool(); };
+        QVERIFY(header(0, LocationsModel::IsCollapsibleRole));
+        QVERIFY(!header(2, LocationsModel::IsCollapsibleRole));
+        QVERIFY(!header(0, LocationsModel::IsCollapsedRole));
+        t.model.toggleCollapse();
+        QVERIFY(header(0, LocationsModel::IsCollapsedRole));
+        // During a search every header is drawn open.
+        QVERIFY(t.model.search(QStringLiteral("e"))); // every location matches
+        QCOMPARE(t.model.rowCount(), 7);
+        QVERIFY(!header(0, LocationsModel::IsCollapsedRole));
+        QVERIFY(!header(2, LocationsModel::IsCollapsedRole));
+        QCOMPARE(t.model.index(0, 0).data(LocationsModel::SectionRole).value<LocationsModel::Section>(),
+                 LocationsModel::Section::quickAccess);
+        QCOMPARE(t.model.index(6, 0).data(LocationsModel::SectionRole).value<LocationsModel::Section>(),
+                 LocationsModel::Section::sharedNetworks);
+    }
+
+    void locationRoles_data()
+    {
+        QTest::addColumn<bool>("splitTunneling");
+        QTest::addColumn<int>("config"); // 0 none, 1 list off, 2 list on and empty, 3 list on with entries
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("off") << false << 0 << false;
+        QTest::newRow("on, no configuration") << true << 0 << true;
+        QTest::newRow("on, list off") << true << 1 << true;
+        QTest::newRow("on, list on and empty") << true << 2 << false;
+        QTest::newRow("on, list on with entries") << true << 3 << true;
+    }
+
+    void locationRoles()
+    {
+        QFETCH(bool, splitTunneling);
+        QFETCH(int, config);
+        QFETCH(bool, shown);
+
+        ZQNetworkItem n = loc(QStringLiteral("s1"), QStringLiteral("Berlin"), true);
+        n.displayName = QStringLiteral("Berlin 1");
+        n.iconSource = QStringLiteral(":/flags/de.svg");
+        n.splitTunneling = splitTunneling;
+        n.dnsFiltering = true;
+        if (config > 0) {
+            n.vpnConfig = XQVPNConfig();
+            n.vpnConfig->gatewayLocation = QStringLiteral("Germany");
+            n.vpnConfig->isSplitTunnelList = config >= 2;
+            if (config == 3)
+                n.vpnConfig->splitTunnelList = {QStringLiteral("10.0.0.0/8")};
+        }
+        Tested t;
+        t.model.setLocations(std::make_shared<const ZQNetworksModel>(QList<ZQNetworkItem>{n}));
+        const QModelIndex row = t.model.index(1, 0);
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("Berlin 1"));
+        QCOMPARE(row.data(LocationsModel::ItemRole).value<ZQNetworkItem>(), n);
+        QCOMPARE(row.data(LocationsModel::IdRole).toString(), QStringLiteral("s1"));
+        QVERIFY(row.data(LocationsModel::IsPrivateRole).toBool());
+        QCOMPARE(row.data(LocationsModel::RegionRole).toString(),
+                 config > 0 ? QStringLiteral("Germany") : QString());
+        QCOMPARE(row.data(LocationsModel::FlagSourceRole).toString(), QStringLiteral(":/flags/de.svg"));
+        QCOMPARE(row.data(LocationsModel::SplitTunnelingRole).toBool(), shown);
+        QVERIFY(row.data(LocationsModel::DnsFilteringRole).toBool());
+        QVERIFY(!row.data(LocationsModel::PrivateDnsRole).toBool());
+        QCOMPARE(row.data(Qt::SizeHintRole).toSize().height(), int(LocationsModel::locationRowHeight));
+        QVERIFY(t.model.roleNames().contains(LocationsModel::StatusRole));
+    }
+
+    // The composition hands in the daemon model; a new list resets the rows, the current
+    // location and the connection state update only the rows they touch.
+    void followsTheDaemonModel()
+    {
+        daemonlink::DaemonLinkHub::shared().reset();
+        DaemonModel daemon(daemonlink::DaemonLinkHub::shared());
+        LocationsModel model(daemon);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 0);
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        Q_EMIT daemon.locationsChanged(std::const_pointer_cast<ZQNetworksModel>(sample()));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(model.currentNetworkRow(), -1);
+
+        Q_EMIT daemon.currentLocationChanged(loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false));
+        QCOMPARE(model.currentNetworkRow(), 5);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.takeFirst().at(0).toModelIndex().row(), 5);
+        QVERIFY(model.index(5, 0).data(LocationsModel::IsCurrentRole).toBool());
+        QCOMPARE(model.index(5, 0).data(LocationsModel::StatusRole).value<LocationsModel::RowStatus>(),
+                 LocationsModel::RowStatus::none);
+
+        Q_EMIT daemon.connectionStateChanged(XQVPNConnectionState::reconnecting);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(model.index(5, 0).data(LocationsModel::StatusRole).value<LocationsModel::RowStatus>(),
+                 LocationsModel::RowStatus::connecting);
+        Q_EMIT daemon.connectionStateChanged(XQVPNConnectionState::connected);
+        QCOMPARE(model.index(5, 0).data(LocationsModel::StatusRole).value<LocationsModel::RowStatus>(),
+                 LocationsModel::RowStatus::connected);
+        QCOMPARE(model.index(6, 0).data(LocationsModel::StatusRole).value<LocationsModel::RowStatus>(),
+                 LocationsModel::RowStatus::none);
+        changes.clear();
+
+        // Moving to Paris touches the old row and both rows of Paris (favourite and shared).
+        Q_EMIT daemon.currentLocationChanged(loc(QStringLiteral("s2"), QStringLiteral("Paris"), false));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(model.currentNetworkRow(), 1); // its first row: Quick Access
+        QVERIFY(!model.index(5, 0).data(LocationsModel::IsCurrentRole).toBool());
+        QVERIFY(model.index(6, 0).data(LocationsModel::IsCurrentRole).toBool());
+
+        // A new list resets; search and fold stay in force.
+        model.search(QStringLiteral("paris"));
+        Q_EMIT daemon.locationsChanged(std::make_shared<ZQNetworksModel>(
+            QList<ZQNetworkItem>{loc(QStringLiteral("s3"), QStringLiteral("Paris South"), false),
+                                 loc(QStringLiteral("s4"), QStringLiteral("Rome"), false)}));
+        QCOMPARE(resets.size(), 3);
+        QCOMPARE(rowNames(model),
+                 (QStringList{QStringLiteral("#Shared Networks"), QStringLiteral("Paris South")}));
+        QCOMPARE(model.currentNetworkRow(), -1);
+        Q_EMIT daemon.locationsChanged(nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A large list builds in one pass; every location lands in its section, favourites once more.
+    void tenThousandLocations()
+    {
+        QList<ZQNetworkItem> list;
+        QStringList favorites;
+        for (int i = 0; i < 10000; ++i) {
+            list.append(loc(QStringLiteral("id-%1").arg(i), QStringLiteral("City %1").arg(i), i % 10 == 0,
+                            QStringLiteral("Region %1").arg(i % 50)));
+            if (i % 200 == 0)
+                favorites.append(QStringLiteral("id-%1").arg(i));
+        }
+        Tested t;
+        t.model.setLocations(std::make_shared<const ZQNetworksModel>(list, favorites));
+        QCOMPARE(t.model.rowCount(), 3 + 10000 + favorites.size());
+        QCOMPARE(t.model.shownNetworks().size(), 10000 + favorites.size());
+        QCOMPARE(t.model.item(1)->id, QStringLiteral("id-0"));
+        QVERIFY(t.model.isHeader(1 + favorites.size()));
+        QCOMPARE(t.model.item(2 + favorites.size())->id, QStringLiteral("id-0"));        // first private
+        QCOMPARE(t.model.item(3 + favorites.size() + 1000)->id, QStringLiteral("id-1")); // first shared
+
+        t.model.setCurrentNetworkId(QStringLiteral("id-9999"));
+        QCOMPARE(t.model.currentNetworkRow(), t.model.rowCount() - 1);
+        QVERIFY(t.model.search(QStringLiteral("region 7")));
+        // Regions 7 and 70..79 do not exist (i % 50): only region 7.
+        QCOMPARE(t.model.shownNetworks().size(), 200);
+        QVERIFY(t.model.search(QString()));
+        QCOMPARE(t.model.rowCount(), 3 + 10000 + favorites.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocationsModel)
+#include "test_locations_model.moc"
