@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 
-#include "platform/daemonlink/types/JsonFieldTable.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 #include <QJsonValue>
 #include <QStringList>

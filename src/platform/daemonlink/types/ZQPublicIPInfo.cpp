@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQPublicIPInfo.h"
 
-#include "platform/daemonlink/types/JsonFieldTable.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 

@@ -44,7 +44,9 @@ public:
         else if constexpr (std::is_same_v<M, QDateTime>) {
             if (member.isValid())
                 object.insert(key, dateValue(member));
-        } else if constexpr (std::is_enum_v<M>)
+        } else if constexpr (std::is_same_v<M, quint32>)
+            object.insert(key, qint64(member));
+        else if constexpr (std::is_enum_v<M>)
             object.insert(key, enumValue(member));
         else if constexpr (isList<M>)
             object.insert(key, arrayOf(member));
@@ -75,6 +77,8 @@ public:
             member = readInt(m_json, key, member);
         else if constexpr (std::is_same_v<M, qint64>)
             member = readInt64(m_json, key, member);
+        else if constexpr (std::is_same_v<M, quint32>)
+            member = readUInt32(m_json, key, member);
         else if constexpr (std::is_same_v<M, double>)
             member = readDouble(m_json, key, member);
         else if constexpr (std::is_same_v<M, QDateTime>)
