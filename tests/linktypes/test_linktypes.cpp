@@ -17,6 +17,7 @@
 #include "platform/daemonlink/types/ZQPublicIPInfo.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
+#include "platform/vpnapi/PredefinedEnvironment.h"
 #include "platform/vpnapi/RouteRecord.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
 #include "platform/vpnapi/TLVNConfig.h"
@@ -198,6 +199,17 @@ private Q_SLOTS:
                 {QStringLiteral("alwaysOn"), QJsonObject{{QStringLiteral("enforced"), true}}}});
             return s.alwaysOn.enforced && !s.alwaysOn.value && s.autoUpdate.value;
         });
+        QTest::newRow("ZQSettings partial item keeps an on default") << Check([] {
+            const ZQSettings s = ZQSettings::fromJson(QJsonObject{
+                {QStringLiteral("showNotifications"), QJsonObject{{QStringLiteral("enforced"), true}}},
+                {QStringLiteral("autoUpdate"), QStringLiteral("off")}});
+            return s.showNotifications.value && s.showNotifications.enforced && s.autoUpdate == ZQSettingBoolItem(true);
+        });
+        QTest::newRow("ZQSettings present protocol is read whole") << Check([] {
+            const ZQSettings s = ZQSettings::fromJson(
+                QJsonObject{{QStringLiteral("vpnProtocol"), QJsonObject{{QStringLiteral("enforced"), true}}}});
+            return s.vpnProtocol == ZQSettingStringItem(QString(), true);
+        });
         QTest::newRow("XQVPNConfig") << Check([=] {
             const XQVPNConfig c = XQVPNConfig::fromJson(empty);
             return c == XQVPNConfig() && c.vpnProtocol == 1;
@@ -358,6 +370,26 @@ private Q_SLOTS:
         const QJsonObject flow = ServiceTerminationDecision{ServiceTerminationFlow::confirmationCode, {}}.toJson();
         QCOMPARE(flow.value(QStringLiteral("flow")).toInt(-1), 1);
         QVERIFY(!flow.contains(QStringLiteral("detail")));
+    }
+
+    // Each name table reads back what it writes.
+    void enumNamesRoundTrip()
+    {
+        for (const XQVPNProtocol protocol : {XQVPNProtocol::automatic, XQVPNProtocol::openVPN, XQVPNProtocol::wireGuard})
+            QCOMPARE(xqVPNProtocolFromRawName(xqVPNProtocolName(protocol)), protocol);
+        QCOMPARE(xqVPNProtocolFromRawName(QStringLiteral(" Auto ")), XQVPNProtocol::automatic);
+        QCOMPARE(xqVPNProtocolName(static_cast<XQVPNProtocol>(4)), QStringLiteral("Automatic"));
+        QCOMPARE(xqVPNProtocolFromRaw(1), XQVPNProtocol::automatic);
+        QCOMPARE(xqVPNProtocolFromRaw(2), XQVPNProtocol::openVPN);
+
+        QStringList rawValues;
+        for (const PredefinedEnvironment env : allPredefinedEnvironments()) {
+            rawValues.append(predefinedEnvironmentRawValue(env));
+            QCOMPARE(predefinedEnvironmentFromRawValue(rawValues.last().toUpper()), env);
+        }
+        QCOMPARE(rawValues, QStringList({QStringLiteral("prod"), QStringLiteral("eu"), QStringLiteral("in"),
+                                         QStringLiteral("au"), QStringLiteral("ca"), QStringLiteral("staging"),
+                                         QStringLiteral("integration")}));
     }
 
     void rawValueFallbacks()

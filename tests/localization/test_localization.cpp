@@ -91,6 +91,7 @@ private Q_SLOTS:
     void everyKeyRoundTrips();
     void numbersWithoutKey_data();
     void numbersWithoutKey();
+    void localeCodesRoundTrip();
 
     void translationsAreComplete_data();
     void translationsAreComplete();
@@ -188,6 +189,20 @@ void LocalizationTest::numbersWithoutKey()
     Localizer localizer;
     QVERIFY(localizer.text(number).isEmpty());
     QVERIFY(localizer.text(number, {u"x"_s}).isEmpty());
+}
+
+void LocalizationTest::localeCodesRoundTrip()
+{
+    QStringList codes;
+    for (const AppLocale locale : linguaset::supportedLocales()) {
+        codes.append(linguaset::localeCode(locale));
+        QCOMPARE(linguaset::localeFromCode(codes.last()), locale);
+        QVERIFY(!linguaset::localeDisplayName(locale).isEmpty());
+    }
+    QCOMPARE(codes, QStringList({u"en"_s, u"fr"_s, u"es"_s, u"de"_s, u"it"_s}));
+    QCOMPARE(linguaset::localeDisplayName(AppLocale::fr), u"Fran\u00e7ais"_s);
+    QVERIFY(!linguaset::localeFromCode(u"EN"));
+    QVERIFY(!linguaset::localeFromCode(u""));
 }
 
 void LocalizationTest::translationsAreComplete_data()

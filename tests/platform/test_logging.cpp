@@ -133,6 +133,15 @@ private Q_SLOTS:
         if (known)
             QCOMPARE(int(s), severity);
     }
+    void severityNamesRoundTrip()
+    {
+        for (const Severity s : {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
+            Severity read = Severity::Trace;
+            QVERIFY(severityFromName(severityName(s), &read));
+            QCOMPARE(read, s);
+        }
+        QCOMPARE(severityName(Severity::Warning), u"warning"_s);
+    }
 
     void gateByLevelName_data()
     {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace logweave {
 
@@ -68,14 +69,20 @@ QString tagsText(Tags tags)
     return QString::fromStdString(tagsUtf8(tags));
 }
 
+namespace {
+
+// Level names; the first name of a level is the one it is shown with.
+constexpr std::pair<const char *, Severity> kSeverityNames[] = {
+    {"trace", Severity::Trace},     {"debug", Severity::Debug}, {"info", Severity::Info},
+    {"warning", Severity::Warning}, {"warn", Severity::Warning}, {"error", Severity::Error}};
+
+} // namespace
+
 QString severityName(Severity severity)
 {
-    switch (severity) {
-    case Severity::Trace: return QStringLiteral("trace");
-    case Severity::Debug: return QStringLiteral("debug");
-    case Severity::Info: return QStringLiteral("info");
-    case Severity::Warning: return QStringLiteral("warning");
-    case Severity::Error: return QStringLiteral("error");
+    for (const auto &[text, level] : kSeverityNames) {
+        if (level == severity)
+            return QString::fromLatin1(text);
     }
     return {};
 }
@@ -83,10 +90,7 @@ QString severityName(Severity severity)
 bool severityFromName(const QString &name, Severity *out)
 {
     const QString n = name.trimmed().toLower();
-    static const std::pair<const char *, Severity> table[] = {
-        {"trace", Severity::Trace}, {"debug", Severity::Debug}, {"info", Severity::Info},
-        {"warning", Severity::Warning}, {"warn", Severity::Warning}, {"error", Severity::Error}};
-    for (const auto &[text, severity] : table) {
+    for (const auto &[text, severity] : kSeverityNames) {
         if (n == QLatin1String(text)) {
             if (out)
                 *out = severity;

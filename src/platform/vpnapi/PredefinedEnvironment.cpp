@@ -1,31 +1,45 @@
 #include "platform/vpnapi/PredefinedEnvironment.h"
 
+namespace {
+
+struct EnvironmentName
+{
+    PredefinedEnvironment environment;
+    const char *rawValue;
+};
+
+// Every predefined environment, in order, with its raw value.
+constexpr EnvironmentName kEnvironments[] = {
+    {PredefinedEnvironment::production, "prod"}, {PredefinedEnvironment::eu, "eu"},
+    {PredefinedEnvironment::in, "in"},           {PredefinedEnvironment::au, "au"},
+    {PredefinedEnvironment::ca, "ca"},           {PredefinedEnvironment::staging, "staging"},
+    {PredefinedEnvironment::integration, "integration"},
+};
+
+} // namespace
+
 QList<PredefinedEnvironment> allPredefinedEnvironments()
 {
-    return {PredefinedEnvironment::production, PredefinedEnvironment::eu, PredefinedEnvironment::in,
-            PredefinedEnvironment::au, PredefinedEnvironment::ca, PredefinedEnvironment::staging,
-            PredefinedEnvironment::integration};
+    QList<PredefinedEnvironment> out;
+    for (const EnvironmentName &entry : kEnvironments)
+        out.append(entry.environment);
+    return out;
 }
 
 QString predefinedEnvironmentRawValue(PredefinedEnvironment env)
 {
-    switch (env) {
-    case PredefinedEnvironment::production: return QStringLiteral("prod");
-    case PredefinedEnvironment::eu: return QStringLiteral("eu");
-    case PredefinedEnvironment::in: return QStringLiteral("in");
-    case PredefinedEnvironment::au: return QStringLiteral("au");
-    case PredefinedEnvironment::ca: return QStringLiteral("ca");
-    case PredefinedEnvironment::staging: return QStringLiteral("staging");
-    case PredefinedEnvironment::integration: return QStringLiteral("integration");
+    for (const EnvironmentName &entry : kEnvironments) {
+        if (entry.environment == env)
+            return QLatin1String(entry.rawValue);
     }
     return QString();
 }
 
 std::optional<PredefinedEnvironment> predefinedEnvironmentFromRawValue(const QString &raw)
 {
-    for (PredefinedEnvironment env : allPredefinedEnvironments()) {
-        if (predefinedEnvironmentRawValue(env).compare(raw, Qt::CaseInsensitive) == 0)
-            return env;
+    for (const EnvironmentName &entry : kEnvironments) {
+        if (raw.compare(QLatin1String(entry.rawValue), Qt::CaseInsensitive) == 0)
+            return entry.environment;
     }
     return std::nullopt;
 }

@@ -14,16 +14,7 @@ struct RouteRecord
         return QStringLiteral("RouteRecord(destination: %1, gateway: %2, interface: %3)")
             .arg(destination, gateway, interfaceName);
     }
-    QJsonObject toJson() const
-    {
-        return QJsonObject{{QStringLiteral("destination"), destination},
-                           {QStringLiteral("gateway"), gateway},
-                           {QStringLiteral("interfaceName"), interfaceName}};
-    }
-    static RouteRecord fromJson(const QJsonObject &json)
-    {
-        return {jsonfields::readString(json, u"destination"), jsonfields::readString(json, u"gateway"),
-                jsonfields::readString(json, u"interfaceName")};
-    }
+    QJsonObject toJson() const;
+    static RouteRecord fromJson(const QJsonObject &json);
     friend bool operator==(const RouteRecord &, const RouteRecord &) = default;
 };

@@ -8,13 +8,7 @@ struct SupportPhone
     QString country;
     QString number;
 
-    QJsonObject toJson() const
-    {
-        return QJsonObject{{QStringLiteral("country"), country}, {QStringLiteral("number"), number}};
-    }
-    static SupportPhone fromJson(const QJsonObject &json)
-    {
-        return {jsonfields::readString(json, u"country"), jsonfields::readString(json, u"number")};
-    }
+    QJsonObject toJson() const;
+    static SupportPhone fromJson(const QJsonObject &json);
     friend bool operator==(const SupportPhone &, const SupportPhone &) = default;
 };

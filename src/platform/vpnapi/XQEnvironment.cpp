@@ -1,6 +1,6 @@
 #include "platform/vpnapi/XQEnvironment.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -83,27 +83,26 @@ QString XQEnvironment::description() const
         .arg(apiHostname, sdpv2Hostname.value_or(QStringLiteral("none")));
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &e) {
+    f(u"serverName", e.serverName);
+    f(u"domain", e.domain);
+    f(u"sdpHostname", e.sdpHostname);
+    f(u"apiHostname", e.apiHostname);
+    f(u"sdpPortValue", e.sdpPortValue);
+    f(u"sdpv2Hostname", e.sdpv2Hostname);
+};
+
+} // namespace
+
 QJsonObject XQEnvironment::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"serverName", serverName);
-    o.insert(u"domain", domain);
-    o.insert(u"sdpHostname", sdpHostname);
-    o.insert(u"apiHostname", apiHostname);
-    o.insert(u"sdpPortValue", qint64(sdpPortValue));
-    putOpt(o, u"sdpv2Hostname", sdpv2Hostname);
-    return o;
+    return writeFields(*this, fields);
 }
 
+// Field by field: a stored environment is taken as it was, not re-filled from the table.
 XQEnvironment XQEnvironment::fromJson(const QJsonObject &json)
 {
-    // Field by field: a stored environment is taken as it was, not re-filled from the table.
-    XQEnvironment e;
-    e.serverName = readString(json, u"serverName");
-    e.domain = readString(json, u"domain");
-    e.sdpHostname = readString(json, u"sdpHostname");
-    e.apiHostname = readString(json, u"apiHostname");
-    e.sdpPortValue = readUInt32(json, u"sdpPortValue", defaultPort);
-    e.sdpv2Hostname = readOptString(json, u"sdpv2Hostname");
-    return e;
+    return readFields<XQEnvironment>(json, fields);
 }

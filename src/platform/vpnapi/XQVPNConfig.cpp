@@ -1,6 +1,6 @@
 #include "platform/vpnapi/XQVPNConfig.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -11,28 +11,26 @@ QString XQVPNConfig::description() const
         .arg(vpnProtocol);
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &c) {
+    f(u"identifier", c.identifier);
+    f(u"gatewayLocation", c.gatewayLocation);
+    f(u"publicIP", c.publicIP);
+    f(u"hostname", c.hostname);
+    f(u"vpnProtocol", c.vpnProtocol);
+    f(u"isSplitTunnelList", c.isSplitTunnelList);
+    f(u"splitTunnelList", c.splitTunnelList);
+};
+
+} // namespace
+
 QJsonObject XQVPNConfig::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"identifier", identifier);
-    o.insert(u"gatewayLocation", gatewayLocation);
-    o.insert(u"publicIP", publicIP);
-    o.insert(u"hostname", hostname);
-    o.insert(u"vpnProtocol", vpnProtocol);
-    o.insert(u"isSplitTunnelList", isSplitTunnelList);
-    o.insert(u"splitTunnelList", QJsonArray::fromStringList(splitTunnelList));
-    return o;
+    return writeFields(*this, fields);
 }
 
 XQVPNConfig XQVPNConfig::fromJson(const QJsonObject &json)
 {
-    XQVPNConfig c;
-    c.identifier = readString(json, u"identifier");
-    c.gatewayLocation = readString(json, u"gatewayLocation");
-    c.publicIP = readString(json, u"publicIP");
-    c.hostname = readString(json, u"hostname");
-    c.vpnProtocol = readInt(json, u"vpnProtocol", 1);
-    c.isSplitTunnelList = readBool(json, u"isSplitTunnelList");
-    c.splitTunnelList = readList<QString>(json, u"splitTunnelList");
-    return c;
+    return readFields<XQVPNConfig>(json, fields);
 }

@@ -9,13 +9,7 @@ struct XQVPNConnectionError
     int code = 0;
 
     QString description() const { return message; }
-    QJsonObject toJson() const
-    {
-        return QJsonObject{{QStringLiteral("message"), message}, {QStringLiteral("code"), code}};
-    }
-    static XQVPNConnectionError fromJson(const QJsonObject &json)
-    {
-        return {jsonfields::readString(json, u"message"), jsonfields::readInt(json, u"code")};
-    }
+    QJsonObject toJson() const;
+    static XQVPNConnectionError fromJson(const QJsonObject &json);
     friend bool operator==(const XQVPNConnectionError &, const XQVPNConnectionError &) = default;
 };

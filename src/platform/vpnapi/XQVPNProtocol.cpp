@@ -1,32 +1,49 @@
 #include "platform/vpnapi/XQVPNProtocol.h"
 
+namespace {
+
+struct ProtocolName
+{
+    XQVPNProtocol protocol;
+    const char *name;
+};
+
+// Names as shown; reading a name ignores letter case.
+constexpr ProtocolName kNames[] = {
+    {XQVPNProtocol::automatic, "Automatic"},
+    {XQVPNProtocol::openVPN, "OpenVPN"},
+    {XQVPNProtocol::wireGuard, "Wireguard"},
+};
+
+} // namespace
+
 XQVPNProtocol xqVPNProtocolFromRaw(int raw)
 {
-    switch (raw) {
-    case 2: return XQVPNProtocol::openVPN;
-    case 6: return XQVPNProtocol::wireGuard;
-    default: return XQVPNProtocol::automatic;
+    for (const ProtocolName &entry : kNames) {
+        if (static_cast<int>(entry.protocol) == raw)
+            return entry.protocol;
     }
+    return XQVPNProtocol::automatic;
 }
 
 std::optional<XQVPNProtocol> xqVPNProtocolFromRawName(const QString &name)
 {
-    const QString n = name.trimmed().toLower();
-    if (n == u"automatic" || n == u"auto")
+    const QString n = name.trimmed();
+    if (n.compare(u"auto", Qt::CaseInsensitive) == 0)
         return XQVPNProtocol::automatic;
-    if (n == u"openvpn")
-        return XQVPNProtocol::openVPN;
-    if (n == u"wireguard")
-        return XQVPNProtocol::wireGuard;
+    for (const ProtocolName &entry : kNames) {
+        if (n.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.protocol;
+    }
     return std::nullopt;
 }
 
 QString xqVPNProtocolName(XQVPNProtocol protocol)
 {
-    switch (xqVPNProtocolFromRaw(static_cast<int>(protocol))) {
-    case XQVPNProtocol::openVPN: return QStringLiteral("OpenVPN");
-    case XQVPNProtocol::wireGuard: return QStringLiteral("Wireguard");
-    case XQVPNProtocol::automatic: break;
+    const XQVPNProtocol known = xqVPNProtocolFromRaw(static_cast<int>(protocol));
+    for (const ProtocolName &entry : kNames) {
+        if (entry.protocol == known)
+            return QLatin1String(entry.name);
     }
-    return QStringLiteral("Automatic");
+    return QLatin1String(kNames[0].name);
 }

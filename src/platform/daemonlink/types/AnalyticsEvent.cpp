@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 #include <QJsonValue>
 #include <QStringList>
@@ -19,17 +19,31 @@ QString AnalyticsTrigger::description() const
     return text ? QStringLiteral("%1(\"%2\")").arg(name, *text) : name;
 }
 
+namespace {
+
+constexpr auto triggerFields = [](auto &f, auto &t) {
+    f(u"kind", t.kind);
+    f(u"text", t.text);
+};
+
+// The context options and the parameters are coded apart below.
+constexpr auto eventFields = [](auto &f, auto &e) {
+    f(u"category", e.category);
+    f(u"type", e.type);
+    f(u"triggeredBy", e.triggeredBy);
+    f(u"wantsBeIgnoredIfRecentlySent", e.wantsBeIgnoredIfRecentlySent);
+};
+
+} // namespace
+
 QJsonObject AnalyticsTrigger::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"kind", enumValue(kind));
-    putOpt(o, u"text", text);
-    return o;
+    return writeFields(*this, triggerFields);
 }
 
 AnalyticsTrigger AnalyticsTrigger::fromJson(const QJsonObject &json)
 {
-    return {readEnum(json, u"kind", Kind::none), readOptString(json, u"text")};
+    return readFields<AnalyticsTrigger>(json, triggerFields);
 }
 
 AnalyticsEvent::AnalyticsEvent(int category_, int type_, std::optional<AnalyticsContextOptions> contextIncludes_,
@@ -107,12 +121,9 @@ QString AnalyticsEvent::description() const
 
 QJsonObject AnalyticsEvent::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"category", category);
-    o.insert(u"type", type);
+    QJsonObject o = writeFields(*this, eventFields);
     if (contextIncludes)
         o.insert(u"contextIncludes", contextIncludes->rawValue);
-    putOpt(o, u"triggeredBy", triggeredBy);
     QJsonObject params;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         const QVariant &v = it.value();
@@ -121,24 +132,19 @@ QJsonObject AnalyticsEvent::toJson() const
                                                                 : QJsonValue::fromVariant(v));
     }
     o.insert(u"parameters", params);
-    putOpt(o, u"wantsBeIgnoredIfRecentlySent", wantsBeIgnoredIfRecentlySent);
     return o;
 }
 
 AnalyticsEvent AnalyticsEvent::fromJson(const QJsonObject &json)
 {
-    AnalyticsEvent e;
-    e.category = readInt(json, u"category");
-    e.type = readInt(json, u"type");
+    AnalyticsEvent e = readFields<AnalyticsEvent>(json, eventFields);
     if (json.value(u"contextIncludes").isDouble())
         e.contextIncludes = AnalyticsContextOptions{readInt(json, u"contextIncludes")};
-    e.triggeredBy = readOptObject<AnalyticsTrigger>(json, u"triggeredBy");
     const QJsonObject params = json.value(u"parameters").toObject();
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
         // Unknown keys are dropped: only the library's keys are meaningful.
         if (const auto key = analyticsParameterFromName(it.key()))
             e.parameters.insert(*key, it.value().toVariant());
     }
-    e.wantsBeIgnoredIfRecentlySent = readOptBool(json, u"wantsBeIgnoredIfRecentlySent");
     return e;
 }

@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/DPCResult.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -34,20 +34,22 @@ ZQError DPCResult::nonComplianceError() const
     return ZQError::fromStatus(std::nullopt, errorMessage, std::nullopt);
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &r) {
+    f(u"complianceStatus", r.complianceStatus);
+    f(u"errorTitle", r.errorTitle);
+    f(u"errorMessage", r.errorMessage);
+};
+
+} // namespace
+
 QJsonObject DPCResult::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"complianceStatus", enumValue(complianceStatus));
-    putOpt(o, u"errorTitle", errorTitle);
-    putOpt(o, u"errorMessage", errorMessage);
-    return o;
+    return writeFields(*this, fields);
 }
 
 DPCResult DPCResult::fromJson(const QJsonObject &json)
 {
-    DPCResult r;
-    r.complianceStatus = readEnum(json, u"complianceStatus", DPCComplianceStatus::pending);
-    r.errorTitle = readOptString(json, u"errorTitle");
-    r.errorMessage = readOptString(json, u"errorMessage");
-    return r;
+    return readFields<DPCResult>(json, fields);
 }

@@ -1,61 +1,60 @@
 #include "platform/daemonlink/types/FeatureData.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
+namespace {
+
+constexpr auto ssoFields = [](auto &f, auto &d) {
+    f(u"isSSOEnabled", d.isSSOEnabled);
+    f(u"clientId", d.clientId);
+    f(u"tenant", d.tenant);
+    f(u"isAutoTriggerSuppressed", d.isAutoTriggerSuppressed);
+    f(u"isRenewalPending", d.isRenewalPending);
+    f(u"shouldStayInSignInWindow", d.shouldStayInSignInWindow);
+};
+
+constexpr auto siaFields = [](auto &f, auto &d) {
+    f(u"isSWGEnabled", d.isSWGEnabled);
+    f(u"isProtectionEnabled", d.isProtectionEnabled);
+    f(u"isSecurityEngineEnabled", d.isSecurityEngineEnabled);
+    f(u"webFilterState", d.webFilterState);
+    f(u"malwareProtectionState", d.malwareProtectionState);
+};
+
+constexpr auto logsFields = [](auto &f, auto &s) {
+    f(u"isEnabled", s.isEnabled);
+};
+
+} // namespace
+
 QJsonObject ZQSSOFeatureData::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"isSSOEnabled", isSSOEnabled);
-    o.insert(u"clientId", clientId);
-    o.insert(u"tenant", tenant);
-    o.insert(u"isAutoTriggerSuppressed", isAutoTriggerSuppressed);
-    o.insert(u"isRenewalPending", isRenewalPending);
-    o.insert(u"shouldStayInSignInWindow", shouldStayInSignInWindow);
-    return o;
+    return writeFields(*this, ssoFields);
 }
 
 ZQSSOFeatureData ZQSSOFeatureData::fromJson(const QJsonObject &json)
 {
-    ZQSSOFeatureData d;
-    d.isSSOEnabled = readBool(json, u"isSSOEnabled");
-    d.clientId = readString(json, u"clientId");
-    d.tenant = readString(json, u"tenant");
-    d.isAutoTriggerSuppressed = readBool(json, u"isAutoTriggerSuppressed");
-    d.isRenewalPending = readBool(json, u"isRenewalPending");
-    d.shouldStayInSignInWindow = readBool(json, u"shouldStayInSignInWindow");
-    return d;
+    return readFields<ZQSSOFeatureData>(json, ssoFields);
 }
 
 QJsonObject SIAFeatureData::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"isSWGEnabled", isSWGEnabled);
-    o.insert(u"isProtectionEnabled", isProtectionEnabled);
-    o.insert(u"isSecurityEngineEnabled", isSecurityEngineEnabled);
-    o.insert(u"webFilterState", webFilterState);
-    o.insert(u"malwareProtectionState", malwareProtectionState);
-    return o;
+    return writeFields(*this, siaFields);
 }
 
 SIAFeatureData SIAFeatureData::fromJson(const QJsonObject &json)
 {
-    SIAFeatureData d;
-    d.isSWGEnabled = readBool(json, u"isSWGEnabled");
-    d.isProtectionEnabled = readBool(json, u"isProtectionEnabled");
-    d.isSecurityEngineEnabled = readBool(json, u"isSecurityEngineEnabled");
-    d.webFilterState = readString(json, u"webFilterState");
-    d.malwareProtectionState = readString(json, u"malwareProtectionState");
-    return d;
+    return readFields<SIAFeatureData>(json, siaFields);
 }
 
 QJsonObject ExtensiveLogsCollectionStatus::toJson() const
 {
-    return QJsonObject{{QStringLiteral("isEnabled"), isEnabled}};
+    return writeFields(*this, logsFields);
 }
 
 ExtensiveLogsCollectionStatus ExtensiveLogsCollectionStatus::fromJson(const QJsonObject &json)
 {
-    return {readBool(json, u"isEnabled")};
+    return readFields<ExtensiveLogsCollectionStatus>(json, logsFields);
 }

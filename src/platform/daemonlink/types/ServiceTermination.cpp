@@ -1,18 +1,24 @@
 #include "platform/daemonlink/types/ServiceTermination.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &d) {
+    f(u"flow", d.flow);
+    f(u"detail", d.detail);
+};
+
+} // namespace
+
 QJsonObject ServiceTerminationDecision::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"flow", enumValue(flow));
-    putOpt(o, u"detail", detail);
-    return o;
+    return writeFields(*this, fields);
 }
 
 ServiceTerminationDecision ServiceTerminationDecision::fromJson(const QJsonObject &json)
 {
-    return {readEnum(json, u"flow", ServiceTerminationFlow::confirmation), readOptString(json, u"detail")};
+    return readFields<ServiceTerminationDecision>(json, fields);
 }

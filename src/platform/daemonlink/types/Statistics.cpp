@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/Statistics.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -42,101 +42,103 @@ std::optional<StatisticsRowIdentifier> statisticsRowIdentifierFromRawValue(const
     return static_cast<StatisticsRowIdentifier>(i);
 }
 
+namespace {
+
+constexpr auto valueFields = [](auto &f, auto &v) {
+    f(u"kind", v.kind);
+    f(u"number", v.number);
+    f(u"string", v.string);
+    f(u"date", v.date);
+};
+
+constexpr auto rowFields = [](auto &f, auto &r) {
+    f(u"id", r.id);
+    f(u"value", r.value);
+    f(u"sampledAt", r.sampledAt);
+    f(u"note", r.note);
+};
+
+constexpr auto snapshotFields = [](auto &f, auto &s) {
+    f(u"rows", s.rows);
+};
+
+constexpr auto liveStatsFields = [](auto &f, auto &s) {
+    f(u"cpuPercent", s.cpuPercent);
+    f(u"memoryBytes", s.memoryBytes);
+    f(u"packetsSent", s.packetsSent);
+    f(u"packetsReceived", s.packetsReceived);
+};
+
+constexpr auto latencyFields = [](auto &f, auto &r) {
+    f(u"tunnelMs", r.tunnelMs);
+    f(u"baseMs", r.baseMs);
+    f(u"sampledAt", r.sampledAt);
+};
+
+constexpr auto replyFields = [](auto &f, auto &r) {
+    f(u"measurementStatus", r.measurementStatus);
+    f(u"liveStats", r.liveStats);
+    f(u"latency", r.latency);
+};
+
+} // namespace
+
 QJsonObject StatisticsValue::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"kind", enumValue(kind));
-    putOpt(o, u"number", number);
-    putOpt(o, u"string", string);
-    putOpt(o, u"date", date);
-    return o;
+    return writeFields(*this, valueFields);
 }
 
 StatisticsValue StatisticsValue::fromJson(const QJsonObject &json)
 {
-    StatisticsValue v;
-    v.kind = readEnum(json, u"kind", StatisticsValueKind::none);
-    v.number = readOptDouble(json, u"number");
-    v.string = readOptString(json, u"string");
-    v.date = readOptDate(json, u"date");
-    return v;
+    return readFields<StatisticsValue>(json, valueFields);
 }
 
 QJsonObject StatisticsRow::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"id", id);
-    o.insert(u"value", value.toJson());
-    putOpt(o, u"sampledAt", sampledAt);
-    putOpt(o, u"note", note);
-    return o;
+    return writeFields(*this, rowFields);
 }
 
 StatisticsRow StatisticsRow::fromJson(const QJsonObject &json)
 {
-    StatisticsRow r;
-    r.id = readString(json, u"id");
-    r.value = readObject<StatisticsValue>(json, u"value");
-    r.sampledAt = readOptDate(json, u"sampledAt");
-    r.note = readOptString(json, u"note");
-    return r;
+    return readFields<StatisticsRow>(json, rowFields);
 }
 
 QJsonObject StatisticsSnapshot::toJson() const
 {
-    return QJsonObject{{QStringLiteral("rows"), arrayOf(rows)}};
+    return writeFields(*this, snapshotFields);
 }
 
 StatisticsSnapshot StatisticsSnapshot::fromJson(const QJsonObject &json)
 {
-    return {readList<StatisticsRow>(json, u"rows")};
+    return readFields<StatisticsSnapshot>(json, snapshotFields);
 }
 
 QJsonObject LiveStats::toJson() const
 {
-    QJsonObject o;
-    putOpt(o, u"cpuPercent", cpuPercent);
-    putOpt(o, u"memoryBytes", memoryBytes);
-    putOpt(o, u"packetsSent", packetsSent);
-    putOpt(o, u"packetsReceived", packetsReceived);
-    return o;
+    return writeFields(*this, liveStatsFields);
 }
 
 LiveStats LiveStats::fromJson(const QJsonObject &json)
 {
-    return {readOptDouble(json, u"cpuPercent"), readOptDouble(json, u"memoryBytes"),
-            readOptDouble(json, u"packetsSent"), readOptDouble(json, u"packetsReceived")};
+    return readFields<LiveStats>(json, liveStatsFields);
 }
 
 QJsonObject LatencyReading::toJson() const
 {
-    QJsonObject o;
-    putOpt(o, u"tunnelMs", tunnelMs);
-    putOpt(o, u"baseMs", baseMs);
-    if (sampledAt.isValid())
-        o.insert(u"sampledAt", dateValue(sampledAt));
-    return o;
+    return writeFields(*this, latencyFields);
 }
 
 LatencyReading LatencyReading::fromJson(const QJsonObject &json)
 {
-    return {readOptDouble(json, u"tunnelMs"), readOptDouble(json, u"baseMs"), readDate(json, u"sampledAt")};
+    return readFields<LatencyReading>(json, latencyFields);
 }
 
 QJsonObject StatisticsMeasurementReply::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"measurementStatus", enumValue(measurementStatus));
-    putOpt(o, u"liveStats", liveStats);
-    putOpt(o, u"latency", latency);
-    return o;
+    return writeFields(*this, replyFields);
 }
 
 StatisticsMeasurementReply StatisticsMeasurementReply::fromJson(const QJsonObject &json)
 {
-    StatisticsMeasurementReply r;
-    r.measurementStatus = readEnum(json, u"measurementStatus", StatisticsMeasurementStatus::failed);
-    r.liveStats = readOptObject<LiveStats>(json, u"liveStats");
-    r.latency = readOptObject<LatencyReading>(json, u"latency");
-    return r;
+    return readFields<StatisticsMeasurementReply>(json, replyFields);
 }

@@ -1,40 +1,33 @@
 #include "platform/daemonlink/types/ZQAppConfig.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &c) {
+    f(u"latestAppVersion", c.latestAppVersion);
+    f(u"downloadLink", c.downloadLink);
+    f(u"updateDestination", c.updateDestination);
+    f(u"signUpURL", c.signUpURL);
+    f(u"configDate", c.configDate);
+    f(u"hideLiveChat", c.hideLiveChat);
+    f(u"hideContactInfo", c.hideContactInfo);
+    f(u"hideUserGuide", c.hideUserGuide);
+    f(u"liveChatURL", c.liveChatURL);
+    f(u"userGuideURL", c.userGuideURL);
+    f(u"supportPhones", c.supportPhones);
+};
+
+} // namespace
+
 QJsonObject ZQAppConfig::toJson() const
 {
-    QJsonObject o;
-    putOpt(o, u"latestAppVersion", latestAppVersion);
-    o.insert(u"downloadLink", downloadLink);
-    o.insert(u"updateDestination", updateDestination);
-    o.insert(u"signUpURL", signUpURL);
-    if (configDate.isValid())
-        o.insert(u"configDate", dateValue(configDate));
-    o.insert(u"hideLiveChat", hideLiveChat);
-    o.insert(u"hideContactInfo", hideContactInfo);
-    o.insert(u"hideUserGuide", hideUserGuide);
-    o.insert(u"liveChatURL", liveChatURL);
-    o.insert(u"userGuideURL", userGuideURL);
-    o.insert(u"supportPhones", arrayOf(supportPhones));
-    return o;
+    return writeFields(*this, fields);
 }
 
 ZQAppConfig ZQAppConfig::fromJson(const QJsonObject &json)
 {
-    ZQAppConfig c;
-    c.latestAppVersion = readOptString(json, u"latestAppVersion");
-    c.downloadLink = readString(json, u"downloadLink");
-    c.updateDestination = readString(json, u"updateDestination");
-    c.signUpURL = readString(json, u"signUpURL");
-    c.configDate = readDate(json, u"configDate");
-    c.hideLiveChat = readBool(json, u"hideLiveChat");
-    c.hideContactInfo = readBool(json, u"hideContactInfo");
-    c.hideUserGuide = readBool(json, u"hideUserGuide");
-    c.liveChatURL = readString(json, u"liveChatURL");
-    c.userGuideURL = readString(json, u"userGuideURL");
-    c.supportPhones = readList<SupportPhone>(json, u"supportPhones");
-    return c;
+    return readFields<ZQAppConfig>(json, fields);
 }

@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -60,21 +60,26 @@ QString ZQEndpointConfig::description() const
         .arg(isCustom ? QStringLiteral("custom, ") : QString(), environment.description());
 }
 
+namespace {
+
+// The environment is written whole and read apart: a missing one is the library's default.
+constexpr auto fields = [](auto &f, auto &c) { f(u"isCustom", c.isCustom); };
+
+} // namespace
+
 QJsonObject ZQEndpointConfig::toJson() const
 {
-    QJsonObject o;
+    QJsonObject o = writeFields(*this, fields);
     o.insert(u"environment", environment.toJson());
-    o.insert(u"isCustom", isCustom);
     return o;
 }
 
 ZQEndpointConfig ZQEndpointConfig::fromJson(const QJsonObject &json)
 {
-    ZQEndpointConfig c;
+    ZQEndpointConfig c = readFields<ZQEndpointConfig>(json, fields);
     if (json.value(u"environment").isObject())
         c.environment = readObject<XQEnvironment>(json, u"environment");
     else
         c.environment = XQEnvironment::libraryDefault();
-    c.isCustom = readBool(json, u"isCustom");
     return c;
 }

@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQError.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -48,28 +48,26 @@ QString ZQError::description() const
     return QStringLiteral("Error %1 (%2)").arg(code).arg(errorDomain);
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &e) {
+    f(u"code", e.code);
+    f(u"message", e.message);
+    f(u"errorCode", e.errorCode);
+    f(u"errorDomain", e.errorDomain);
+    f(u"isSDPError", e.isSDPError);
+    f(u"displayTitle", e.displayTitle);
+    f(u"displayMessage", e.displayMessage);
+};
+
+} // namespace
+
 QJsonObject ZQError::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"code", code);
-    putOpt(o, u"message", message);
-    putOpt(o, u"errorCode", errorCode);
-    o.insert(u"errorDomain", errorDomain);
-    o.insert(u"isSDPError", isSDPError);
-    putOpt(o, u"displayTitle", displayTitle);
-    putOpt(o, u"displayMessage", displayMessage);
-    return o;
+    return writeFields(*this, fields);
 }
 
 ZQError ZQError::fromJson(const QJsonObject &json)
 {
-    ZQError e;
-    e.code = readInt(json, u"code");
-    e.message = readOptString(json, u"message");
-    e.errorCode = readOptString(json, u"errorCode");
-    e.errorDomain = readString(json, u"errorDomain", QString(DEFAULT_ERROR_DOMAIN));
-    e.isSDPError = readBool(json, u"isSDPError");
-    e.displayTitle = readOptString(json, u"displayTitle");
-    e.displayMessage = readOptString(json, u"displayMessage");
-    return e;
+    return readFields<ZQError>(json, fields);
 }

@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQExtendedAuthResult.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -12,17 +12,22 @@ QString ZQExtendedAuthResult::description() const
         .arg(token.size());
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &r) {
+    f(u"tenant", r.tenant);
+    f(u"token", r.token);
+    f(u"tokenType", r.tokenType);
+};
+
+} // namespace
+
 QJsonObject ZQExtendedAuthResult::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"tenant", tenant);
-    o.insert(u"token", token);
-    o.insert(u"tokenType", enumValue(tokenType));
-    return o;
+    return writeFields(*this, fields);
 }
 
 ZQExtendedAuthResult ZQExtendedAuthResult::fromJson(const QJsonObject &json)
 {
-    return ZQExtendedAuthResult(readString(json, u"tenant"), readString(json, u"token"),
-                                readEnum(json, u"tokenType", TokenType::defaultToken));
+    return readFields<ZQExtendedAuthResult>(json, fields);
 }

@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -11,44 +11,35 @@ QString ZQNetworkItem::description() const
              vpnConfig ? vpnConfig->description() : QStringLiteral("nil"));
 }
 
+namespace {
+
+constexpr auto fields = [](auto &f, auto &n) {
+    f(u"id", n.id);
+    f(u"name", n.name);
+    f(u"displayName", n.displayName);
+    f(u"vpnConfig", n.vpnConfig);
+    f(u"iconSource", n.iconSource);
+    f(u"isPrivate", n.isPrivate);
+    f(u"isHeader", n.isHeader);
+    f(u"isCollapsible", n.isCollapsible);
+    f(u"isAutomatic", n.isAutomatic);
+    f(u"splitTunneling", n.splitTunneling);
+    f(u"dnsFiltering", n.dnsFiltering);
+    f(u"privateDNS", n.privateDNS);
+    f(u"customDNS", n.customDNS);
+    f(u"customConfiguration", n.customConfiguration);
+};
+
+} // namespace
+
 QJsonObject ZQNetworkItem::toJson() const
 {
-    QJsonObject o;
-    o.insert(u"id", id);
-    o.insert(u"name", name);
-    o.insert(u"displayName", displayName);
-    putOpt(o, u"vpnConfig", vpnConfig);
-    o.insert(u"iconSource", iconSource);
-    o.insert(u"isPrivate", isPrivate);
-    o.insert(u"isHeader", isHeader);
-    o.insert(u"isCollapsible", isCollapsible);
-    o.insert(u"isAutomatic", isAutomatic);
-    o.insert(u"splitTunneling", splitTunneling);
-    o.insert(u"dnsFiltering", dnsFiltering);
-    o.insert(u"privateDNS", privateDNS);
-    o.insert(u"customDNS", customDNS);
-    o.insert(u"customConfiguration", customConfiguration);
-    return o;
+    return writeFields(*this, fields);
 }
 
 ZQNetworkItem ZQNetworkItem::fromJson(const QJsonObject &json)
 {
-    ZQNetworkItem n;
-    n.id = readString(json, u"id");
-    n.name = readString(json, u"name");
-    n.displayName = readString(json, u"displayName");
-    n.vpnConfig = readOptObject<XQVPNConfig>(json, u"vpnConfig");
-    n.iconSource = readString(json, u"iconSource");
-    n.isPrivate = readBool(json, u"isPrivate");
-    n.isHeader = readBool(json, u"isHeader");
-    n.isCollapsible = readBool(json, u"isCollapsible");
-    n.isAutomatic = readBool(json, u"isAutomatic");
-    n.splitTunneling = readBool(json, u"splitTunneling");
-    n.dnsFiltering = readBool(json, u"dnsFiltering");
-    n.privateDNS = readBool(json, u"privateDNS");
-    n.customDNS = readBool(json, u"customDNS");
-    n.customConfiguration = readBool(json, u"customConfiguration");
-    return n;
+    return readFields<ZQNetworkItem>(json, fields);
 }
 
 qsizetype firstIndexOfNetwork(const QList<ZQNetworkItem> &list, const ZQNetworkItem &network)

@@ -11,11 +11,8 @@ struct ZQPublicIPInfo
     ZQPublicIPInfo() = default;
     explicit ZQPublicIPInfo(const QString &ipAddress_) : ipAddress(ipAddress_) {}
 
-    QJsonObject toJson() const { return QJsonObject{{QStringLiteral("ipAddress"), ipAddress}}; }
-    static ZQPublicIPInfo fromJson(const QJsonObject &json)
-    {
-        return ZQPublicIPInfo(json.value(u"ipAddress").toString());
-    }
+    QJsonObject toJson() const;
+    static ZQPublicIPInfo fromJson(const QJsonObject &json);
     friend bool operator==(const ZQPublicIPInfo &, const ZQPublicIPInfo &) = default;
 };
 // The library's protocol type for public-IP answers is this record.

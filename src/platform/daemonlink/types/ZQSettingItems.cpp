@@ -1,73 +1,99 @@
 #include "platform/daemonlink/types/ZQSettingItems.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
+namespace {
+
+constexpr auto wifiFields = [](auto &f, auto &n) {
+    f(u"ssid", n.ssid);
+    f(u"bssid", n.bssid);
+};
+
+constexpr auto wiredFields = [](auto &f, auto &n) {
+    f(u"name", n.name);
+    f(u"identifier", n.identifier);
+};
+
+constexpr auto boolFields = [](auto &f, auto &i) {
+    f(u"value", i.value);
+    f(u"enforced", i.enforced);
+};
+
+constexpr auto stringFields = [](auto &f, auto &i) {
+    f(u"value", i.value);
+    f(u"enforced", i.enforced);
+};
+
+constexpr auto networksFields = [](auto &f, auto &i) {
+    f(u"networks", i.networks);
+    f(u"enforced", i.enforced);
+};
+
+constexpr auto wiredNetworksFields = [](auto &f, auto &i) {
+    f(u"networks", i.networks);
+    f(u"enforced", i.enforced);
+};
+
+} // namespace
+
 QJsonObject ZQWiFiNetwork::toJson() const
 {
-    return QJsonObject{{QStringLiteral("ssid"), ssid}, {QStringLiteral("bssid"), bssid}};
+    return writeFields(*this, wifiFields);
 }
 
 ZQWiFiNetwork ZQWiFiNetwork::fromJson(const QJsonObject &json)
 {
-    return ZQWiFiNetwork(readString(json, u"ssid"), readString(json, u"bssid"));
+    return readFields<ZQWiFiNetwork>(json, wifiFields);
 }
 
 QJsonObject ZQWiredNetwork::toJson() const
 {
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("identifier"), identifier}};
+    return writeFields(*this, wiredFields);
 }
 
 ZQWiredNetwork ZQWiredNetwork::fromJson(const QJsonObject &json)
 {
-    return {readString(json, u"name"), readString(json, u"identifier")};
+    return readFields<ZQWiredNetwork>(json, wiredFields);
 }
 
 QJsonObject ZQSettingBoolItem::toJson() const
 {
-    return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("enforced"), enforced}};
+    return writeFields(*this, boolFields);
 }
 
 ZQSettingBoolItem ZQSettingBoolItem::fromJson(const QJsonObject &json)
 {
-    return ZQSettingBoolItem(readBool(json, u"value"), readBool(json, u"enforced"));
+    return readFields<ZQSettingBoolItem>(json, boolFields);
 }
 
 QJsonObject ZQSettingStringItem::toJson() const
 {
-    return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("enforced"), enforced}};
+    return writeFields(*this, stringFields);
 }
 
 ZQSettingStringItem ZQSettingStringItem::fromJson(const QJsonObject &json)
 {
-    return ZQSettingStringItem(readString(json, u"value"), readBool(json, u"enforced"));
+    return readFields<ZQSettingStringItem>(json, stringFields);
 }
 
 QJsonObject ZQSettingNetworksItem::toJson() const
 {
-    return QJsonObject{{QStringLiteral("networks"), arrayOf(networks)},
-                       {QStringLiteral("enforced"), enforced}};
+    return writeFields(*this, networksFields);
 }
 
 ZQSettingNetworksItem ZQSettingNetworksItem::fromJson(const QJsonObject &json)
 {
-    ZQSettingNetworksItem item;
-    item.networks = readList<ZQWiFiNetwork>(json, u"networks");
-    item.enforced = readBool(json, u"enforced");
-    return item;
+    return readFields<ZQSettingNetworksItem>(json, networksFields);
 }
 
 QJsonObject ZQSettingWiredNetworksItem::toJson() const
 {
-    return QJsonObject{{QStringLiteral("networks"), arrayOf(networks)},
-                       {QStringLiteral("enforced"), enforced}};
+    return writeFields(*this, wiredNetworksFields);
 }
 
 ZQSettingWiredNetworksItem ZQSettingWiredNetworksItem::fromJson(const QJsonObject &json)
 {
-    ZQSettingWiredNetworksItem item;
-    item.networks = readList<ZQWiredNetwork>(json, u"networks");
-    item.enforced = readBool(json, u"enforced");
-    return item;
+    return readFields<ZQSettingWiredNetworksItem>(json, wiredNetworksFields);
 }

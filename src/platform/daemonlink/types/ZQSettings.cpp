@@ -1,28 +1,74 @@
 #include "platform/daemonlink/types/ZQSettings.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
+namespace {
+
+constexpr auto signOutOnIdleFields = [](auto &f, auto &c) {
+    f(u"signOutOnIdleEnabled", c.signOutOnIdleEnabled);
+    f(u"idleTimeoutMinutes", c.idleTimeoutMinutes);
+};
+
+constexpr auto locationPolicyFields = [](auto &f, auto &p) {
+    f(u"isPublicLocationsAllowed", p.isPublicLocationsAllowed);
+};
+
+// The settings record's fields but the switch items and the protocol below.
+constexpr auto settingsFields = [](auto &f, auto &s) {
+    f(u"trustedWifiList", s.trustedWifiList);
+    f(u"isTrustedNetworksLocked", s.isTrustedNetworksLocked);
+    f(u"wiredTrustedNetworksList", s.wiredTrustedNetworksList);
+    f(u"locationPolicy", s.locationPolicy);
+    f(u"signOutOnIdleConfig", s.signOutOnIdleConfig);
+};
+
+// The switch items. A present item is read over the member, so a missing value keeps the
+// member's default (some default to on); a missing item keeps the member whole.
+struct BoolItemField
+{
+    QStringView name;
+    ZQSettingBoolItem ZQSettings::*member;
+};
+
+constexpr BoolItemField boolItemFields[] = {
+    {u"alwaysOn", &ZQSettings::alwaysOn},
+    {u"automaticWifiSecurity", &ZQSettings::automaticWifiSecurity},
+    {u"trustedWifiStatus", &ZQSettings::trustedWifiStatus},
+    {u"killSwitch", &ZQSettings::killSwitch},
+    {u"wiredTrustedNetworksEnabled", &ZQSettings::wiredTrustedNetworksEnabled},
+    {u"connectOnLaunch", &ZQSettings::connectOnLaunch},
+    {u"showNotifications", &ZQSettings::showNotifications},
+    {u"showIASecurityNotifications", &ZQSettings::showIASecurityNotifications},
+    {u"autoUpdate", &ZQSettings::autoUpdate},
+    {u"crashReport", &ZQSettings::crashReport},
+    {u"forcedUpdate", &ZQSettings::forcedUpdate},
+    {u"stubDNSLeak", &ZQSettings::stubDNSLeak},
+    {u"disableSignOut", &ZQSettings::disableSignOut},
+    {u"hideResetAgent", &ZQSettings::hideResetAgent},
+};
+
+} // namespace
+
 QJsonObject ZQSignOutOnIdleConfig::toJson() const
 {
-    return QJsonObject{{QStringLiteral("signOutOnIdleEnabled"), signOutOnIdleEnabled},
-                       {QStringLiteral("idleTimeoutMinutes"), idleTimeoutMinutes}};
+    return writeFields(*this, signOutOnIdleFields);
 }
 
 ZQSignOutOnIdleConfig ZQSignOutOnIdleConfig::fromJson(const QJsonObject &json)
 {
-    return {readBool(json, u"signOutOnIdleEnabled"), readInt(json, u"idleTimeoutMinutes")};
+    return readFields<ZQSignOutOnIdleConfig>(json, signOutOnIdleFields);
 }
 
 QJsonObject ZQLocationPolicy::toJson() const
 {
-    return QJsonObject{{QStringLiteral("isPublicLocationsAllowed"), isPublicLocationsAllowed}};
+    return writeFields(*this, locationPolicyFields);
 }
 
 ZQLocationPolicy ZQLocationPolicy::fromJson(const QJsonObject &json)
 {
-    return {readBool(json, u"isPublicLocationsAllowed", true)};
+    return readFields<ZQLocationPolicy>(json, locationPolicyFields);
 }
 
 ZQSettingBoolItem *ZQSettings::networkItem(ZQSettingsNetworkItem item)
@@ -61,60 +107,26 @@ const ZQSettingBoolItem *ZQSettings::generalItem(ZQSettingsGeneralItem item) con
 
 QJsonObject ZQSettings::toJson() const
 {
-    QJsonObject o;
+    QJsonObject o = writeFields(*this, settingsFields);
     o.insert(u"vpnProtocol", vpnProtocol.toJson());
-    o.insert(u"alwaysOn", alwaysOn.toJson());
-    o.insert(u"automaticWifiSecurity", automaticWifiSecurity.toJson());
-    o.insert(u"trustedWifiStatus", trustedWifiStatus.toJson());
-    o.insert(u"killSwitch", killSwitch.toJson());
-    o.insert(u"trustedWifiList", trustedWifiList.toJson());
-    o.insert(u"isTrustedNetworksLocked", isTrustedNetworksLocked);
-    o.insert(u"wiredTrustedNetworksEnabled", wiredTrustedNetworksEnabled.toJson());
-    o.insert(u"wiredTrustedNetworksList", wiredTrustedNetworksList.toJson());
-    o.insert(u"connectOnLaunch", connectOnLaunch.toJson());
-    o.insert(u"showNotifications", showNotifications.toJson());
-    o.insert(u"showIASecurityNotifications", showIASecurityNotifications.toJson());
-    o.insert(u"autoUpdate", autoUpdate.toJson());
-    o.insert(u"crashReport", crashReport.toJson());
-    o.insert(u"forcedUpdate", forcedUpdate.toJson());
-    o.insert(u"stubDNSLeak", stubDNSLeak.toJson());
-    o.insert(u"disableSignOut", disableSignOut.toJson());
-    o.insert(u"hideResetAgent", hideResetAgent.toJson());
-    o.insert(u"locationPolicy", locationPolicy.toJson());
-    o.insert(u"signOutOnIdleConfig", signOutOnIdleConfig.toJson());
+    for (const BoolItemField &field : boolItemFields)
+        o.insert(field.name, (this->*field.member).toJson());
     return o;
 }
 
 ZQSettings ZQSettings::fromJson(const QJsonObject &json)
 {
-    ZQSettings s;
-    // A missing item keeps its default; a present one is read whole.
-    auto boolItem = [&json](QStringView key, ZQSettingBoolItem &item) {
-        if (json.value(key).isObject()) {
-            const QJsonObject o = json.value(key).toObject();
-            item = ZQSettingBoolItem(readBool(o, u"value", item.value), readBool(o, u"enforced"));
-        }
-    };
+    ZQSettings s = readFields<ZQSettings>(json, settingsFields);
+    // A missing protocol keeps the default; a present one is read whole.
     if (json.value(u"vpnProtocol").isObject())
         s.vpnProtocol = readObject<ZQSettingStringItem>(json, u"vpnProtocol");
-    boolItem(u"alwaysOn", s.alwaysOn);
-    boolItem(u"automaticWifiSecurity", s.automaticWifiSecurity);
-    boolItem(u"trustedWifiStatus", s.trustedWifiStatus);
-    boolItem(u"killSwitch", s.killSwitch);
-    s.trustedWifiList = readObject<ZQSettingNetworksItem>(json, u"trustedWifiList");
-    s.isTrustedNetworksLocked = readBool(json, u"isTrustedNetworksLocked");
-    boolItem(u"wiredTrustedNetworksEnabled", s.wiredTrustedNetworksEnabled);
-    s.wiredTrustedNetworksList = readObject<ZQSettingWiredNetworksItem>(json, u"wiredTrustedNetworksList");
-    boolItem(u"connectOnLaunch", s.connectOnLaunch);
-    boolItem(u"showNotifications", s.showNotifications);
-    boolItem(u"showIASecurityNotifications", s.showIASecurityNotifications);
-    boolItem(u"autoUpdate", s.autoUpdate);
-    boolItem(u"crashReport", s.crashReport);
-    boolItem(u"forcedUpdate", s.forcedUpdate);
-    boolItem(u"stubDNSLeak", s.stubDNSLeak);
-    boolItem(u"disableSignOut", s.disableSignOut);
-    boolItem(u"hideResetAgent", s.hideResetAgent);
-    s.locationPolicy = readObject<ZQLocationPolicy>(json, u"locationPolicy");
-    s.signOutOnIdleConfig = readObject<ZQSignOutOnIdleConfig>(json, u"signOutOnIdleConfig");
+    for (const BoolItemField &field : boolItemFields) {
+        const QJsonValue value = json.value(field.name);
+        if (!value.isObject())
+            continue;
+        ZQSettingBoolItem &item = s.*field.member;
+        const QJsonObject o = value.toObject();
+        item = ZQSettingBoolItem(readBool(o, u"value", item.value), readBool(o, u"enforced"));
+    }
     return s;
 }

@@ -1,0 +1,21 @@
+#include "platform/daemonlink/types/ZQPublicIPInfo.h"
+
+#include "platform/vpnapi/JsonFieldTable.h"
+
+using namespace jsonfields;
+
+namespace {
+
+constexpr auto fields = [](auto &f, auto &info) { f(u"ipAddress", info.ipAddress); };
+
+} // namespace
+
+QJsonObject ZQPublicIPInfo::toJson() const
+{
+    return writeFields(*this, fields);
+}
+
+ZQPublicIPInfo ZQPublicIPInfo::fromJson(const QJsonObject &json)
+{
+    return readFields<ZQPublicIPInfo>(json, fields);
+}

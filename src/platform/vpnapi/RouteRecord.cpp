@@ -1,0 +1,25 @@
+#include "platform/vpnapi/RouteRecord.h"
+
+#include "platform/vpnapi/JsonFieldTable.h"
+
+using namespace jsonfields;
+
+namespace {
+
+constexpr auto fields = [](auto &f, auto &r) {
+    f(u"destination", r.destination);
+    f(u"gateway", r.gateway);
+    f(u"interfaceName", r.interfaceName);
+};
+
+} // namespace
+
+QJsonObject RouteRecord::toJson() const
+{
+    return writeFields(*this, fields);
+}
+
+RouteRecord RouteRecord::fromJson(const QJsonObject &json)
+{
+    return readFields<RouteRecord>(json, fields);
+}
