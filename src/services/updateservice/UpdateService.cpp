@@ -374,6 +374,8 @@ void UpdateService::setDownloadingState()
     }
     log().info(QStringLiteral("UpdateService: starting to download update"));
     flowEntry(QStringLiteral("Start downloading new version. Current version: ") + currentVersion());
+    const ZQAppConfig offer = m_link->appConfig();
+    downloader.setExpectedPackage({offer.packageSize, offer.packageSha256});
     downloader.downloadUpdate(link);
 }
 
