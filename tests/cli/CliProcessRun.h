@@ -67,6 +67,7 @@ public:
     }
 
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
     bool finish(int waitMs = 60000)
     {
         return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;
