@@ -206,6 +206,8 @@ private Q_SLOTS:
         const QByteArray package = "0123456789abcdef";
         const QByteArray zip = "application/zip";
         const QString same = QStringLiteral("=");
+        // The download's own removal of the file already removed before it.
+        const QString removal = QStringLiteral("Removing existing downloaded installer error: ");
         const QStringList fresh{QStringLiteral("file not exist <path>"), QStringLiteral("Downloading ...")};
         QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1) << qint64(-1) << QString()
                                    << fresh << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
@@ -220,18 +222,18 @@ private Q_SLOTS:
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << QString()
             << QStringList{QStringLiteral("CLI: Updater: existing file not used (no SHA-256 offered to check it), "
                                           "downloading again"),
-                           QStringLiteral("Downloading ...")}
+                           QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("file of the announced size, other SHA-256")
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << same
             << QStringList{QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
                                           "downloading again"),
-                           QStringLiteral("Downloading ...")}
+                           QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("other size fetched again")
             << QByteArray("old") << zip << true << qint64(-1) << qint64(-1) << QString()
             << QStringList{QStringLiteral("CLI: Updater: size NOT EQUAL: Optional(16) != Optional(3)"),
-                           QStringLiteral("Downloading ...")}
+                           QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("no size anywhere: the old file stays")
             << QByteArray("old") << zip << false << qint64(-1) << qint64(-1) << QString()
@@ -465,8 +467,9 @@ private Q_SLOTS:
             << QStringList{urlLine,
                            QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
                                           "downloading again"),
-                           QStringLiteral("Downloading ..."), QStringLiteral("Installer started"),
-                           QStringLiteral("UPDATED!")}
+                           QStringLiteral("Downloading ..."),
+                           QStringLiteral("Removing existing downloaded installer error: *"),
+                           QStringLiteral("Installer started"), QStringLiteral("UPDATED!")}
             << 0;
         QTest::newRow("update refused by the daemon")
             << w("update") << true << QStringLiteral("99.0") << QString() << QByteArray("=")

@@ -190,7 +190,7 @@ ReDownloadStatus Updater::download()
             removeFile(location);
             status = ReDownloadStatus::notPresent;
         }
-        existingFile = QFileInfo::exists(location);
+        existingFile = true;
     }
     if (status != ReDownloadStatus::notPresent)
         return status;
