@@ -39,10 +39,30 @@ bool SingleInstanceChannel::isListening() const
     return m_server && m_server->isListening();
 }
 
+LocalServerGuard::Limits SingleInstanceChannel::defaultLimits()
+{
+    LocalServerGuard::Limits limits;
+    limits.maxConnections = 32;
+    limits.idleTimeout = std::chrono::seconds(10);
+    // One byte over the longest request, so that a longer one shows as such.
+    limits.maxPendingBytes = maximumRequestSize + 1;
+    return limits;
+}
+
 bool SingleInstanceChannel::listen()
 {
     if (isListening())
         return true;
+    if (!listenOnPath(false))
+        return false;
+    // The guard logs a failed attempt to listen again once, not each time.
+    if (!m_guard)
+        m_guard = new LocalServerGuard(m_server, QStringLiteral("SingleInstance"), m_limits, [this] { return listenOnPath(true); });
+    return true;
+}
+
+bool SingleInstanceChannel::listenOnPath(bool quiet)
+{
     if (m_socketPath.isEmpty()) {
         log().error(QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
         return false;
@@ -61,7 +81,8 @@ bool SingleInstanceChannel::listen()
     if (m_server->listen(m_socketPath))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-        log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
+        if (!quiet)
+            log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
         return false;
     }
     // A socket file exists: either another instance answers, or it was left behind.
@@ -74,7 +95,8 @@ bool SingleInstanceChannel::listen()
     QLocalServer::removeServer(m_socketPath);
     if (m_server->listen(m_socketPath))
         return true;
-    log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
+    if (!quiet)
+        log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
     return false;
 }
 
@@ -89,6 +111,8 @@ void SingleInstanceChannel::onNewConnection()
             socket->deleteLater();
             continue;
         }
+        if (!m_guard->admit(socket))
+            continue;
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         if (socket->bytesAvailable() > 0)
@@ -98,11 +122,10 @@ void SingleInstanceChannel::onNewConnection()
 
 void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
 {
+    m_guard->noteActivity(socket);
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maximumRequestSize) {
-            log().warning(QStringLiteral("SingleInstance: request too long, connection closed"));
-            socket->abort();
-        }
+        // The guard reads at most one byte more than the longest request ahead.
+        m_guard->exceedsPendingLimit(socket, socket->bytesAvailable());
         return;
     }
     const QByteArray line = socket->readLine(maximumRequestSize + 1);
@@ -128,6 +151,7 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
         return;
     case Request::Kind::quit:
         // The asker learns that we have gone when this connection closes.
+        m_guard->setBusy(socket, true);
         log().info(QStringLiteral("SingleInstance: quit requested by another process"));
         Q_EMIT quitRequested();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/LocalServerGuard.h"
 #include "shared/SingleInstanceClient.h"
 
 #include <QByteArray>
@@ -31,8 +32,12 @@ public:
 
     QString socketPath() const { return m_socketPath; }
     // Starts listening; false when another instance answers on the socket or listening fails.
+    // Once listening, a server that stops (accept failed) is logged and listens again.
     bool listen();
     bool isListening() const;
+    // Connection cap, idle limit and read-ahead of the instance socket; set before listen().
+    static LocalServerGuard::Limits defaultLimits();
+    void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
 
     // Hands a callback URL (or, without one, an activation request) to the running instance.
     static HandOverResult handOver(const QString &socketPath, const std::optional<QString> &callbackURL,
@@ -52,7 +57,10 @@ Q_SIGNALS:
 private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
+    bool listenOnPath(bool quiet);
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
+    LocalServerGuard *m_guard = nullptr;
+    LocalServerGuard::Limits m_limits = defaultLimits();
 };

@@ -14,6 +14,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/WindowlessNavigator.h"
+#include "appcli/CLIArgumentMasking.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
@@ -78,6 +79,8 @@ int runTrayApplication(int argc, char **argv)
     }
 
     auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
+    // Both copies are taken: the callback URL's token and state leave the process list.
+    climasking::hideSecretsInProcessArguments(argc, argv, climasking::defaultSensitiveNames());
     // A command runs beside the tray: only another tray instance conflicts.
     ServiceLayer::shared().setCommandLineProcessClassifier([](const QStringList &arguments) {
         return LaunchEnvironment(arguments, LaunchEnvironment::defaultEngine()).isCLI();

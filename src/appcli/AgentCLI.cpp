@@ -1,5 +1,6 @@
 #include "appcli/AgentCLI.h"
 
+#include "appcli/CLIArgumentMasking.h"
 #include "appcli/CLILog.h"
 #include "appcli/delegates/CLIDaemonDelegate.h"
 #include "appcli/output/CLIConsoleOutputManager.h"
@@ -20,8 +21,7 @@ AgentCLI &AgentCLI::shared()
 
 AgentCLI::AgentCLI(std::unique_ptr<CLIOutputManagerProtocol> outputManager)
     : m_outputManager(std::move(outputManager)),
-      m_sensitiveURLParamNames{QStringLiteral("id_token"), QStringLiteral("access_token"),
-                               QStringLiteral("refresh_token"), QStringLiteral("code"), QStringLiteral("token")},
+      m_sensitiveURLParamNames(climasking::defaultSensitiveNames()),
       m_delegate(std::make_shared<CLIDaemonDelegate>(*this))
 {
 }
@@ -211,64 +211,10 @@ void AgentCLI::setupXPCDelegates()
 
 QString AgentCLI::maskedArguments(const QString &arguments) const
 {
-    QStringList words = arguments.split(QLatin1Char(' '));
-    if (words.size() >= 5 && words.at(0).toLower() == QLatin1String("login")
-        && words.at(1).toLower() == QLatin1String("token")) {
-        for (qsizetype i = 4; i < words.size(); ++i)
-            words[i] = QStringLiteral("***");
-    }
-    for (QString &word : words) {
-        if (!word.contains(QLatin1String("://")))
-            continue;
-        if (const auto masked = maskSensitiveURLParameters(word))
-            word = *masked;
-    }
-    return words.join(QLatin1Char(' '));
+    return climasking::maskedWords(arguments.split(QLatin1Char(' ')), m_sensitiveURLParamNames).join(QLatin1Char(' '));
 }
 
 std::optional<QString> AgentCLI::maskSensitiveURLParameters(const QString &word) const
 {
-    // Items of a fragment are read like query items.
-    QString text = word;
-    text.replace(QLatin1Char('#'), QLatin1Char('?'));
-    const qsizetype queryStart = text.indexOf(QLatin1Char('?'));
-    if (!QUrl(text, QUrl::StrictMode).isValid()) {
-        // Cannot be read item by item: hide everything after the first "?" or "#".
-        if (queryStart < 0)
-            return std::nullopt;
-        return word.left(queryStart + 1) + QStringLiteral("***");
-    }
-    if (queryStart < 0)
-        return std::nullopt;
-
-    // Items are separated by "&", and by a further "?" (a fragment after a query), so that no
-    // item hides inside another one's value.
-    QString rebuilt = text.left(queryStart + 1);
-    bool sensitive = false;
-    qsizetype itemStart = queryStart + 1;
-    while (itemStart <= text.size()) {
-        qsizetype itemEnd = itemStart;
-        while (itemEnd < text.size() && text.at(itemEnd) != QLatin1Char('&') && text.at(itemEnd) != QLatin1Char('?'))
-            ++itemEnd;
-        const QString item = text.mid(itemStart, itemEnd - itemStart);
-        const QString name = item.section(QLatin1Char('='), 0, 0);
-        const QString decodedName = QUrl::fromPercentEncoding(name.toUtf8()).toLower();
-        if (!item.isEmpty() && m_sensitiveURLParamNames.contains(decodedName)) {
-            rebuilt += name + QStringLiteral("=***");
-            sensitive = true;
-        } else {
-            rebuilt += item;
-        }
-        if (itemEnd < text.size())
-            rebuilt += text.at(itemEnd);
-        itemStart = itemEnd + 1;
-    }
-    if (!sensitive)
-        return std::nullopt;
-    if (word.contains(QLatin1Char('#')) && !word.contains(QLatin1Char('?'))) {
-        const qsizetype question = rebuilt.indexOf(QLatin1Char('?'));
-        if (question >= 0)
-            rebuilt[question] = QLatin1Char('#');
-    }
-    return rebuilt;
+    return climasking::maskURLWord(word, m_sensitiveURLParamNames);
 }

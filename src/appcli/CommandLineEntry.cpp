@@ -1,6 +1,7 @@
 #include "appcli/CommandLineEntry.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/CLIArgumentMasking.h"
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/manager/AgentCLIManager.h"
 #include "appcli/manager/CLIConflictCheck.h"
@@ -93,6 +94,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
         logweave::LoggingBootstrap::setConsoleEnabled(consoleWasEnabled);
         return std::nullopt;
     }
+    // The words are parsed: keys and tokens leave the process list.
+    climasking::hideSecretsInProcessArguments(argc, argv, agent.sensitiveURLParamNames());
 
     QCoreApplication app(argc, argv);
     configureLogging();

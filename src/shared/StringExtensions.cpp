@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 bool isEqualIgnoringCase(const std::optional<QString> &lhs, const std::optional<QString> &rhs)
 {
     if (!lhs || !rhs)
@@ -63,17 +65,36 @@ std::strong_ordering numericCompare(const QString &a, const QString &b)
 
 } // namespace
 
+namespace {
+
+// Dot-separated components compared one by one; the shorter list counts as padded with "0".
+std::strong_ordering compareComponents(const QStringList &left, const QStringList &right, bool pad)
+{
+    const qsizetype count = pad ? std::max(left.size(), right.size()) : std::min(left.size(), right.size());
+    static const QString zero = QStringLiteral("0");
+    for (qsizetype index = 0; index < count; ++index) {
+        const QString &a = index < left.size() ? left.at(index) : zero;
+        const QString &b = index < right.size() ? right.at(index) : zero;
+        if (const auto order = numericCompare(a, b); order != 0)
+            return order;
+    }
+    return pad ? std::strong_ordering::equal : left.size() <=> right.size();
+}
+
+} // namespace
+
 std::strong_ordering compareVersion(const QString &receiver, const QString &other)
 {
-    QStringList left = receiver.split(u'.');
-    QStringList right = other.split(u'.');
-    if (left.size() == right.size())
-        return numericCompare(receiver, other);
-    while (left.size() < right.size())
-        left.append(QStringLiteral("0"));
-    while (right.size() < left.size())
-        right.append(QStringLiteral("0"));
-    return numericCompare(left.join(u'.'), right.join(u'.'));
+    // "<release>[-<pre-release>]": a pre-release sorts below its release.
+    const qsizetype dashA = receiver.indexOf(u'-');
+    const qsizetype dashB = other.indexOf(u'-');
+    const QString releaseA = dashA < 0 ? receiver : receiver.left(dashA);
+    const QString releaseB = dashB < 0 ? other : other.left(dashB);
+    if (const auto order = compareComponents(releaseA.split(u'.'), releaseB.split(u'.'), true); order != 0)
+        return order;
+    if (dashA < 0 || dashB < 0)
+        return (dashA < 0) <=> (dashB < 0);
+    return compareComponents(receiver.mid(dashA + 1).split(u'.'), other.mid(dashB + 1).split(u'.'), false);
 }
 
 bool isNewerVersion(const QString &receiver, const QString &than)

@@ -11,9 +11,11 @@ bool isEqualIgnoringCase(const std::optional<QString> &lhs, const std::optional<
 // "on" or "off".
 QString onOffText(bool value);
 
-// Orders two version texts: less means receiver is older. Components split at "."; lists of
-// different length are padded with "0" components; digit runs compare by numeric value,
-// other characters by character value (case matters).
+// Orders two version texts: less means receiver is older. Components split at "." and compared
+// one by one; lists of different length are padded with "0" components; within a component digit
+// runs compare by numeric value, other characters by character value (case matters). A
+// pre-release after "-" sorts below its release ("4.2-beta" < "4.2" == "4.2.0"); two pre-releases
+// of one release compare by their own components. A total order.
 std::strong_ordering compareVersion(const QString &receiver, const QString &other);
 bool isNewerVersion(const QString &receiver, const QString &than);
 bool isOlderVersion(const QString &receiver, const QString &than);

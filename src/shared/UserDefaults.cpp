@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
@@ -65,7 +66,8 @@ std::optional<QDateTime> parseDate(const QVariant &value)
 }
 
 // Lines QSettings would drop or misread when it rewrites the file: not empty, not a comment,
-// not a closed "[section]" and without "=".
+// not a closed "[section]" and without "="; and text that is not UTF-8, which a rewrite would
+// replace.
 bool hasDamagedLines(const QString &path)
 {
     QFile file(path);
@@ -73,6 +75,10 @@ bool hasDamagedLines(const QString &path)
         return false;
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    if (utf8.hasError())
         return true;
     for (const QByteArray &raw : bytes.split('\n')) {
         const QByteArray line = raw.trimmed();
@@ -94,6 +100,10 @@ bool hasDamagedLines(const QString &path)
 UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    // Far larger than any real settings file: not read at all (QSettings would hold all of it).
+    const QFileInfo existing(filePath);
+    if (existing.isFile() && existing.size() > maximumFileSize)
+        setAsideOversizedFile(existing.size());
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     m_settings->setFallbacksEnabled(false);
     if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
@@ -105,11 +115,39 @@ UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 
 UserDefaults::~UserDefaults() = default;
 
+QString UserDefaults::damagedCopyTarget() const
+{
+    // The first damaged copy stays; later damage replaces the second one, so repeated damage
+    // cannot fill the disk.
+    const QString first = m_filePath + QStringLiteral(".damaged");
+    if (!QFileInfo::exists(first))
+        return first;
+    const QString latest = m_filePath + QStringLiteral(".damaged-1");
+    QFile::remove(latest);
+    return latest;
+}
+
+void UserDefaults::setAsideOversizedFile(qint64 size)
+{
+    const QString copy = damagedCopyTarget();
+    if (QFile::rename(m_filePath, copy)) {
+        m_damagedCopyPath = copy;
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
+                                                    "was not read; defaults apply; it was moved to ")
+                                         .arg(size)
+                                     + copy);
+    } else {
+        QFile::remove(m_filePath);
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
+                                                    "was not read; it could not be moved aside and was removed: ")
+                                         .arg(size)
+                                     + m_filePath);
+    }
+}
+
 void UserDefaults::keepDamagedCopy()
 {
-    QString copy = m_filePath + QStringLiteral(".damaged");
-    for (int index = 1; QFileInfo::exists(copy); ++index)
-        copy = m_filePath + QStringLiteral(".damaged-") + QString::number(index);
+    const QString copy = damagedCopyTarget();
     if (QFile::copy(m_filePath, copy)) {
         m_damagedCopyPath = copy;
         logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file is damaged, unreadable values "

@@ -12,11 +12,15 @@
 
 // The per-user settings store: an INI file with registered defaults that answer for keys holding
 // no value (defaults are never written). A value of the wrong type reads as the registered default
-// and logs one warning per key; a damaged file is copied aside before anything rewrites it.
-// Safe to use from any thread.
+// and logs one warning per key; a damaged file (lines QSettings cannot keep, text that is not
+// UTF-8) is copied aside before anything rewrites it: "<file>.damaged" keeps the first damage,
+// "<file>.damaged-1" the latest. A file over maximumFileSize is not read but moved aside, with
+// one warning. Safe to use from any thread.
 class UserDefaults : public KeyValueStore
 {
 public:
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
+
     explicit UserDefaults(const QString &filePath);
     ~UserDefaults() override;
 
@@ -53,6 +57,8 @@ private:
     void warnWrongType(const QString &key, const QVariant &value, const char *expected) const;
     void markWritten(const QString &key);
     void keepDamagedCopy();
+    void setAsideOversizedFile(qint64 size);
+    QString damagedCopyTarget() const;
 
     mutable QMutex m_mutex;
     QString m_filePath;

@@ -1,5 +1,6 @@
 // A second process for the tests: hands a URL or an activation to a running instance, runs
-// the tray application's entry, or dies through std::terminate with the exception handler set.
+// the tray application's entry, dies through std::terminate with the exception handler set, or
+// floods a local socket with idle connections.
 #include "app/ExceptionHandler.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/TrayApplication.h"
@@ -7,10 +8,44 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+// Opens count connections to the socket and holds them (sending nothing) until standard input
+// closes. Prints "ready <opened>" once every attempt has been made.
+int flood(const char *path, int count)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
+    int opened = 0;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        // A full backlog makes connect wait; do not wait for ever.
+        timeval limit{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+            ++opened;
+        else
+            ::close(fd);
+    }
+    std::printf("ready %d\n", opened);
+    std::fflush(stdout);
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    return 0;
+}
 
 // An exception nobody can handle ends in std::terminate.
 void failHard()
@@ -29,6 +64,9 @@ int main(int argc, char **argv)
     // The tray application itself, with the remaining words as its launch words.
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0)
         return runTrayApplication(argc - 1, argv + 1);
+
+    if (argc >= 4 && std::strcmp(argv[1], "flood") == 0)
+        return flood(argv[2], std::atoi(argv[3]));
 
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -79,6 +79,7 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     void terminate() { m_process.terminate(); }
     bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    qint64 pid() const { return m_process.processId(); }
     bool finish(int waitMs = 60000)
     {
         return m_process.waitForFinished(waitMs) && m_process.exitStatus() == QProcess::NormalExit;

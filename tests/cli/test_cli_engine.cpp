@@ -1,6 +1,7 @@
 #include "CliDoubles.h"
 
 #include "appcli/AgentCLI.h"
+#include "appcli/CLIArgumentMasking.h"
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/delegates/CLIDaemonDelegate.h"
 #include "support/TestEnvironment.h"
@@ -192,11 +193,26 @@ private Q_SLOTS:
             << QStringLiteral("login token acme a@b.c secretKey extra") << QStringLiteral("login token acme a@b.c *** ***");
         QTest::newRow("letter case of the command ignored")
             << QStringLiteral("LOGIN Token acme a@b.c secretKey") << QStringLiteral("LOGIN Token acme a@b.c ***");
-        QTest::newRow("no key, nothing masked") << QStringLiteral("login token acme a@b.c")
-                                                << QStringLiteral("login token acme a@b.c");
+        // Fewer than three words: one of them may be a key given in the wrong place.
+        QTest::newRow("two words, both masked") << QStringLiteral("login token acme secretKey")
+                                                << QStringLiteral("login token *** ***");
+        QTest::newRow("key from standard input") << QStringLiteral("login token acme a@b.c -")
+                                                 << QStringLiteral("login token acme a@b.c -");
+        QTest::newRow("prefix of the command word")
+            << QStringLiteral("login tokens acme a@b.c secretKey") << QStringLiteral("login tokens acme a@b.c ***");
+        QTest::newRow("help option first")
+            << QStringLiteral("-h login token acme a@b.c secretKey") << QStringLiteral("-h login token acme a@b.c ***");
+        QTest::newRow("help command first")
+            << QStringLiteral("help login token acme a@b.c secretKey") << QStringLiteral("help login token acme a@b.c ***");
+        QTest::newRow("launch option first")
+            << QStringLiteral("-NSDocumentRevisionsDebugMode YES login token acme a@b.c secretKey")
+            << QStringLiteral("-NSDocumentRevisionsDebugMode YES login token acme a@b.c ***");
         QTest::newRow("fragment items")
             << QStringLiteral("login app://login.x.com/callback#id_token=abc.def&state=42")
-            << QStringLiteral("login app://login.x.com/callback#id_token=***&state=42");
+            << QStringLiteral("login app://login.x.com/callback#id_token=***&state=***");
+        QTest::newRow("password of an address")
+            << QStringLiteral("env x.com sdp.x.com https://user:pa55@api.x.com/api/")
+            << QStringLiteral("env x.com sdp.x.com https://user:***@api.x.com/api/");
         QTest::newRow("query and fragment")
             << QStringLiteral("login app://x.com/cb?a=1#code=xyz") << QStringLiteral("login app://x.com/cb?a=1?code=***");
         QTest::newRow("encoded name, several items")
@@ -204,8 +220,10 @@ private Q_SLOTS:
         QTest::newRow("names without letter case")
             << QStringLiteral("login app://x.com/cb?ID_Token=abc&Access_TOKEN=def&tenant_id=t")
             << QStringLiteral("login app://x.com/cb?ID_Token=***&Access_TOKEN=***&tenant_id=t");
-        QTest::newRow("no sensitive item") << QStringLiteral("login app://x.com/cb?state=1&tenant_id=t")
-                                           << QStringLiteral("login app://x.com/cb?state=1&tenant_id=t");
+        QTest::newRow("sign-in state") << QStringLiteral("login app://x.com/cb?state=1&tenant_id=t")
+                                       << QStringLiteral("login app://x.com/cb?state=***&tenant_id=t");
+        QTest::newRow("no sensitive item") << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken")
+                                           << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken");
         QTest::newRow("unparsable word masked after the question mark")
             << QStringLiteral("login app://x.com/{cb}?id_token=abc") << QStringLiteral("login app://x.com/{cb}?***");
         QTest::newRow("unparsable word masked after the hash")
@@ -218,6 +236,29 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         Engine e;
         QCOMPARE(e.agent.maskedArguments(line), logged);
+    }
+
+    void processArgumentsHidden()
+    {
+        // The launch words as the kernel keeps them; one word may hold a blank.
+        std::vector<QByteArray> memory{"viviredavar", "login token", "acme", "a@b.c", "secretKey9",
+                                       "x://h/cb?id_token=abc&tenant_id=t"};
+        std::vector<char *> argv;
+        for (QByteArray &word : memory)
+            argv.push_back(word.data());
+        climasking::hideSecretsInProcessArguments(int(argv.size()), argv.data(), climasking::defaultSensitiveNames());
+        QCOMPARE(QByteArray(argv[1]), QByteArray("login token"));
+        QCOMPARE(QByteArray(argv[3]), QByteArray("a@b.c"));
+        QCOMPARE(QByteArray(argv[4]), QByteArray("***"));
+        QCOMPARE(QByteArray(argv[5]), QByteArray("***"));
+        // Nothing of the secret stays in the word's memory.
+        QVERIFY(!memory[4].contains("Key9"));
+        QCOMPARE(memory[4].size(), qsizetype(10));
+
+        std::vector<QByteArray> callback{"viviredavar", "x://h/cb?id_token=abcdef&state=s7&tenant_id=t"};
+        std::vector<char *> words{callback[0].data(), callback[1].data()};
+        climasking::hideSecretsInProcessArguments(2, words.data(), climasking::defaultSensitiveNames());
+        QCOMPARE(QByteArray(words[1]), QByteArray("x://h/cb?id_token=***&state=***&tenant_id=t"));
     }
 
     void helpText()
@@ -235,7 +276,8 @@ private Q_SLOTS:
         QCOMPARE(lines.at(14), QStringLiteral("login status            Login status"));
         QCOMPARE(lines.at(15), QStringLiteral("login token             Login using implicit token. Specify tenant, your email, and management API key."));
         QCOMPARE(lines.last(), QString(24, QLatin1Char(' ')) + QStringLiteral("Usage: prepareForDowngrade <targetVersion>"));
-        QCOMPARE(lines.size(), 11 + 21 + 4);
+        QCOMPARE(lines.size(), 11 + 21 + 5);
+        QVERIFY(lines.contains(QString(24, QLatin1Char(' ')) + QStringLiteral("Use - as <apiKey> to read the key from standard input (other local users can see command words).")));
 
         e.agent.defineOperation({QStringLiteral("help")});
         QVERIFY_THROWS_EXCEPTION(ExitRequested, e.agent.runChain());

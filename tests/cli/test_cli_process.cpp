@@ -3,7 +3,10 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
@@ -246,7 +249,7 @@ private Q_SLOTS:
         const QStringList output = run.commandLines();
         QCOMPARE(output.value(0), QStringLiteral("OVERVIEW: Viviredavar agent"));
         QCOMPARE(output.value(11), QStringLiteral("login start             Open authentication session in default browser."));
-        QCOMPARE(output.size(), 36);
+        QCOMPARE(output.size(), 37);
         QCOMPARE(run.exitCode(), 0);
     }
 
@@ -338,6 +341,21 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/{cb}?code=c0de9")}
             << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/{cb}?***")
             << QStringLiteral("c0de9");
+        // The prefix match selects the token sign-in for "tokens" too.
+        QTest::newRow("prefix of the command word")
+            << QStringList{QStringLiteral("login"), QStringLiteral("tokens"), QStringLiteral("acme"),
+                           QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
+            << QStringLiteral("CLI: Received arguments: login tokens acme ada@acme.example ***")
+            << QStringLiteral("superSecretKey9");
+        QTest::newRow("help option first")
+            << QStringList{QStringLiteral("-h"), QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
+                           QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
+            << QStringLiteral("CLI: Received arguments: -h login token acme ada@acme.example ***")
+            << QStringLiteral("superSecretKey9");
+        QTest::newRow("sign-in state")
+            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/callback?id_token=t0k&state=st4te77&tenant_id=acme")}
+            << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/callback?id_token=***&state=***&tenant_id=acme")
+            << QStringLiteral("st4te77");
     }
 
     void logMasksSecrets()
@@ -350,7 +368,14 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         CliRun run(words, sim.socketPath());
         QVERIFY(run.finish());
-        QCOMPARE(run.exitCode(), 1);
+        // Help ends well; the rest fails without a signed-in daemon.
+        QCOMPARE(run.exitCode(), words.first() == QLatin1String("-h") ? 0 : 1);
+        QDirIterator logs(QFileInfo(cliLogPath()).absolutePath() + QStringLiteral("/.."), QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) {
+            QFile any(logs.next());
+            QVERIFY(any.open(QIODevice::ReadOnly));
+            QVERIFY2(!any.readAll().contains(secret.toUtf8()), qPrintable(any.fileName()));
+        }
         QFile log(cliLogPath());
         QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
         const QString text = QString::fromUtf8(log.readAll());
@@ -358,6 +383,35 @@ private Q_SLOTS:
         QVERIFY(!text.contains(secret));
         QVERIFY(text.contains(QStringLiteral("CLI: Printed into console")));
         QCOMPARE(QFile(cliLogPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
+    // Other local users read a process's words in the process list (/proc/<pid>/cmdline).
+    void processListHidesSecrets_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QByteArray>("secret");
+        QTest::newRow("management key") << cliWords("login token acme ada@acme.example superSecretKey9")
+                                        << QByteArray("superSecretKey9");
+        QTest::newRow("callback URL") << cliWords("login orvelquadevyse://login.acme.example/callback?id_token=t0k3n99&state=st4te77&tenant_id=acme")
+                                      << QByteArray("t0k3n99");
+    }
+
+    void processListHidesSecrets()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QByteArray, secret);
+        TestEnvironment env;
+        // Nobody answers: the command stays up until its watchdog ends it.
+        CliRun run(words, env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(4000));
+        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(run.pid());
+        auto read = [&cmdline] {
+            QFile file(cmdline);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY(read().contains("***"));
+        QVERIFY(run.running());
+        QVERIFY(!read().contains(secret));
+        QVERIFY(run.finish());
     }
 };
 

@@ -8,7 +8,11 @@
 #include "shared/GlobalConstants.h"
 #include "support/TestEnvironment.h"
 
+#include "LocalWebServer.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -52,13 +56,24 @@ struct DownloadRun
     QStringList printed;
     ReDownloadStatus status = ReDownloadStatus::notPresent;
     std::optional<QString> location;
+    qint64 elapsedMs = 0;
 };
 
-DownloadRun runDownload(const QString &link, const QString &folder, double downloadTimeoutSec = 600)
+struct DownloadOptions
+{
+    double downloadTimeoutSec = 600;
+    double requestTimeoutSec = 600;
+    std::optional<qint64> offerSize;
+    QString offerSha256;
+};
+
+DownloadRun runDownload(const QString &link, const QString &folder, const DownloadOptions &options = {})
 {
     DownloadRun run;
     std::mutex mutex;
     std::atomic<bool> done{false};
+    QElapsedTimer clock;
+    clock.start();
     QThread *worker = QThread::create([&] {
         Updater updater([&](const QString &line) {
             std::lock_guard lock(mutex);
@@ -66,7 +81,9 @@ DownloadRun runDownload(const QString &link, const QString &folder, double downl
         });
         updater.setDownloadLink(link);
         updater.setFolder(folder);
-        updater.setDownloadTimeoutSec(downloadTimeoutSec);
+        updater.setDownloadTimeoutSec(options.downloadTimeoutSec);
+        updater.setRequestTimeoutSec(options.requestTimeoutSec);
+        updater.setExpectedPackage(options.offerSize, options.offerSha256);
         run.status = updater.download();
         run.location = updater.location();
         done = true;
@@ -77,7 +94,13 @@ DownloadRun runDownload(const QString &link, const QString &folder, double downl
         qWarning("download did not end within 60 s");
     worker->wait();
     delete worker;
+    run.elapsedMs = clock.elapsed();
     return run;
+}
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace
@@ -173,44 +196,78 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<bool>("sendLength");
         QTest::addColumn<qint64>("cutAfter");
+        QTest::addColumn<qint64>("offerSize");     // -1: the offer gives none
+        QTest::addColumn<QString>("offerSha256");  // "=": the package's; empty: none
         QTest::addColumn<QStringList>("expected"); // after the url line; <path> stands for the package file
         QTest::addColumn<ReDownloadStatus>("status");
         QTest::addColumn<QByteArray>("methods");   // requests the server saw
-        QTest::addColumn<QByteArray>("fileAfter"); // "-": no file after the run; "=": the package
+        QTest::addColumn<QByteArray>("fileAfter"); // "-": no file after the run; "=": the package; else the content
 
-        const QString removal = QStringLiteral("Removing existing downloaded installer error: ");
         const QByteArray package = "0123456789abcdef";
         const QByteArray zip = "application/zip";
-        QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1)
-                                   << QStringList{QStringLiteral("file not exist <path>"),
-                                                  QStringLiteral("Downloading ...")}
-                                   << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
-        QTest::newRow("complete file kept")
-            << package << zip << true << qint64(-1) << QStringList() << ReDownloadStatus::sizeMatching
-            << QByteArray("HEAD") << QByteArray("=");
+        const QString same = QStringLiteral("=");
+        // The download's own removal of the file already removed before it.
+        const QString removal = QStringLiteral("Removing existing downloaded installer error: ");
+        const QStringList fresh{QStringLiteral("file not exist <path>"), QStringLiteral("Downloading ...")};
+        QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1) << qint64(-1) << QString()
+                                   << fresh << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
+        QTest::newRow("first run, offer's size and SHA-256")
+            << QByteArray("-") << zip << true << qint64(-1) << qint64(16) << same << fresh
+            << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
+        QTest::newRow("complete file confirmed by the offer's SHA-256")
+            << package << zip << true << qint64(-1) << qint64(-1) << same << QStringList()
+            << ReDownloadStatus::sizeMatching << QByteArray("HEAD") << QByteArray("=");
+        // A file of the right size proves nothing by itself.
+        QTest::newRow("file of the announced size, no SHA-256 to check it")
+            << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << QString()
+            << QStringList{QStringLiteral("CLI: Updater: existing file not used (no SHA-256 offered to check it), "
+                                          "downloading again"),
+                           QStringLiteral("Downloading ..."), removal}
+            << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
+        QTest::newRow("file of the announced size, other SHA-256")
+            << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << same
+            << QStringList{QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
+                                          "downloading again"),
+                           QStringLiteral("Downloading ..."), removal}
+            << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("other size fetched again")
-            << QByteArray("old") << zip << true << qint64(-1)
+            << QByteArray("old") << zip << true << qint64(-1) << qint64(-1) << QString()
             << QStringList{QStringLiteral("CLI: Updater: size NOT EQUAL: Optional(16) != Optional(3)"),
                            QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
-        QTest::newRow("no announced size: replaced after the download")
-            << QByteArray("old") << zip << false << qint64(-1)
-            << QStringList{QStringLiteral("Downloading ...")} << ReDownloadStatus::downloaded
-            << QByteArray("HEAD GET") << QByteArray("=");
-        QTest::newRow("text page") << QByteArray("-") << QByteArray("text/html") << true << qint64(-1)
-                                   << QStringList{QStringLiteral("file not exist <path>"),
-                                                  QStringLiteral("Downloading ..."),
-                                                  QStringLiteral("Error downloading: nil")}
+        QTest::newRow("no size anywhere: the old file stays")
+            << QByteArray("old") << zip << false << qint64(-1) << qint64(-1) << QString()
+            << QStringList{QStringLiteral("Downloading ..."),
+                           QStringLiteral("Error downloading: the package's size is not known")}
+            << ReDownloadStatus::failed << QByteArray("HEAD GET") << QByteArray("old");
+        QTest::newRow("no announced size, the offer's size")
+            << QByteArray("-") << zip << false << qint64(-1) << qint64(16) << QString() << fresh
+            << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
+        QTest::newRow("close-delimited body cut short")
+            << QByteArray("-") << zip << false << qint64(5) << qint64(16) << QString()
+            << (fresh + QStringList{QStringLiteral("Error downloading: received 5 of 16 bytes")})
+            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("close-delimited body, no size anywhere")
+            << QByteArray("-") << zip << false << qint64(5) << qint64(-1) << QString()
+            << (fresh + QStringList{QStringLiteral("Error downloading: the package's size is not known")})
+            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("shorter than the offer")
+            << QByteArray("-") << zip << true << qint64(-1) << qint64(20) << QString()
+            << (fresh + QStringList{QStringLiteral("Error downloading: the server announces 16 bytes, expected 20")})
+            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("other SHA-256 than the offer's")
+            << QByteArray("-") << zip << true << qint64(-1) << qint64(16) << sha256("other")
+            << (fresh + QStringList{QStringLiteral("Error downloading: SHA-256 does not match the offer")})
+            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("text page") << QByteArray("-") << QByteArray("text/html") << true << qint64(-1) << qint64(-1)
+                                   << QString() << (fresh + QStringList{QStringLiteral("Error downloading: nil")})
                                    << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("no content type counts as text")
-            << QByteArray("-") << QByteArray() << true << qint64(-1)
-            << QStringList{QStringLiteral("file not exist <path>"), QStringLiteral("Downloading ..."),
-                           QStringLiteral("Error downloading: nil")}
-            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
-        QTest::newRow("cut short") << QByteArray("-") << zip << true << qint64(5)
-                                   << QStringList{QStringLiteral("file not exist <path>"),
-                                                  QStringLiteral("Downloading ..."),
-                                                  QStringLiteral("Error downloading: *")}
+            << QByteArray("-") << QByteArray() << true << qint64(-1) << qint64(-1) << QString()
+            << (fresh + QStringList{QStringLiteral("Error downloading: nil")}) << ReDownloadStatus::failed
+            << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("cut short") << QByteArray("-") << zip << true << qint64(5) << qint64(-1) << QString()
+                                   << (fresh + QStringList{QStringLiteral("Error downloading: *")})
                                    << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
     }
 
@@ -220,6 +277,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QFETCH(bool, sendLength);
         QFETCH(qint64, cutAfter);
+        QFETCH(qint64, offerSize);
+        QFETCH(QString, offerSha256);
         QFETCH(QStringList, expected);
         QFETCH(ReDownloadStatus, status);
         QFETCH(QByteArray, methods);
@@ -240,12 +299,16 @@ private Q_SLOTS:
         if (existing != "-")
             QVERIFY(writeFile(path, existing));
 
-        const DownloadRun run = runDownload(server.url("/pkg/update.zip").toString(), folder);
+        DownloadOptions options;
+        if (offerSize >= 0)
+            options.offerSize = offerSize;
+        options.offerSha256 = offerSha256 == QLatin1String("=") ? sha256(package) : offerSha256;
+        const DownloadRun run = runDownload(server.url("/pkg/update.zip").toString(), folder, options);
         QCOMPARE(run.status, status);
         QCOMPARE(run.location, std::optional<QString>(path));
         QCOMPARE(run.printed.value(0), QStringLiteral("CLI: Updater: url : /pkg/update.zip"));
         const QStringList printed = run.printed.mid(1);
-        QCOMPARE(printed.size(), expected.size());
+        QVERIFY2(printed.size() == expected.size(), qPrintable(printed.join(QLatin1Char('\n'))));
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QString line = expected.at(i);
             line.replace(QStringLiteral("<path>"), path);
@@ -262,10 +325,43 @@ private Q_SLOTS:
         if (fileAfter == "-")
             QVERIFY(!QFile::exists(path));
         else
-            QCOMPARE(readFile(path), package);
+            QCOMPARE(readFile(path), fileAfter == "=" ? package : fileAfter);
         // No temporary download is left behind.
         QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("cli-update-*")}, QDir::Files),
                  QStringList());
+    }
+
+    void missingFolderIsCreated()
+    {
+        TestEnvironment env;
+        TestHttpServer server;
+        TestHttpServer::File file;
+        file.content = "0123456789abcdef";
+        server.setFile("/pkg/update.zip", file);
+        server.setContentType("/pkg/update.zip", "application/zip");
+        const QString folder = env.path(QStringLiteral("data/not/yet"));
+        const DownloadRun run = runDownload(server.url("/pkg/update.zip").toString(), folder);
+        QCOMPARE(run.status, ReDownloadStatus::downloaded);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("auto-update.zip"))), file.content);
+    }
+
+    void stalledServerEndsWithClearError()
+    {
+        TestEnvironment env;
+        TestHttpServer server;
+        TestHttpServer::File file;
+        file.content = QByteArray(4096, 'x');
+        server.setFile("/slow.zip", file);
+        server.setContentType("/slow.zip", "application/zip");
+        server.stallAfter = 10;
+        DownloadOptions options;
+        options.requestTimeoutSec = 1;
+        const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), options);
+        QCOMPARE(run.status, ReDownloadStatus::failed);
+        QCOMPARE(run.printed.last(), QStringLiteral("Error downloading: the server sent nothing for 1 seconds"));
+        // Within the request limit, long before the download limit.
+        QVERIFY2(run.elapsedMs < 30000, qPrintable(QString::number(run.elapsedMs)));
+        QVERIFY(!QFile::exists(env.path(QStringLiteral("auto-update.zip"))));
     }
 
     void downloaderRefusesLinks_data()
@@ -299,7 +395,9 @@ private Q_SLOTS:
         server.setFile("/slow.zip", file);
         server.setContentType("/slow.zip", "application/zip");
         server.stallAfter = 10;
-        const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), 0.3);
+        DownloadOptions options;
+        options.downloadTimeoutSec = 0.3;
+        const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), options);
         QCOMPARE(run.status, ReDownloadStatus::failed);
         QCOMPARE(run.printed.last(), QStringLiteral("Download takes too long"));
         QVERIFY(!QFile::exists(env.path(QStringLiteral("auto-update.zip"))));
@@ -313,7 +411,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("offer"); // the daemon's offered version; empty: none
         QTest::addColumn<QString>(
             "link"); // replaces the download link when set ("<sim>" = the daemon's server)
-        QTest::addColumn<QByteArray>("existing"); // "-": no package file before the run; "=": a complete one
+        QTest::addColumn<QByteArray>("existing"); // "-": no package file before the run; "=": a complete one;
+                                                  // "~": one of the package's size, other content
         QTest::addColumn<QJsonObject>("replyRule"); // control request for the daemon's answers
         QTest::addColumn<int>("watchdogMs");
         QTest::addColumn<int>("installLimitMs");
@@ -361,6 +460,15 @@ private Q_SLOTS:
         QTest::newRow("update with the package already there")
             << w("update") << true << QStringLiteral("99.0") << QString() << QByteArray("=") << none << 0 << 0
             << QStringList{urlLine, QStringLiteral("new version found at <path>"),
+                           QStringLiteral("Installer started"), QStringLiteral("UPDATED!")}
+            << 0;
+        QTest::newRow("update with a file of the package's size, other content")
+            << w("update") << true << QStringLiteral("99.0") << QString() << QByteArray("~") << none << 0 << 0
+            << QStringList{urlLine,
+                           QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
+                                          "downloading again"),
+                           QStringLiteral("Downloading ..."),
+                           QStringLiteral("Removing existing downloaded installer error: *"),
                            QStringLiteral("Installer started"), QStringLiteral("UPDATED!")}
             << 0;
         QTest::newRow("update refused by the daemon")
@@ -471,6 +579,8 @@ private Q_SLOTS:
         const QString dataHome = QString::fromUtf8(qgetenv("XDG_DATA_HOME"));
         const QString path = QDir(dataHome).filePath(QStringLiteral("auto-update.zip"));
         if (existing == "=")
+            QVERIFY(writeFile(path, kestrovadsim::LocalWebServer::packageBytes(0, packageSize)));
+        else if (existing == "~")
             QVERIFY(writeFile(path, QByteArray(packageSize, 'p')));
 
         CliRun run(words, sim.socketPath(), CliRunOptions::limits(watchdogMs, installLimitMs));
@@ -489,7 +599,7 @@ private Q_SLOTS:
         QCOMPARE(run.errors(), QByteArray());
 
         if (expected.contains(QStringLiteral("Downloading ...")) && exitCode == 0)
-            QCOMPARE(QFileInfo(path).size(), packageSize);
+            QCOMPARE(readFile(path), kestrovadsim::LocalWebServer::packageBytes(0, packageSize));
         if (words.first() == QLatin1String("prepareForDowngrade") && words.size() > 1) {
             const QJsonArray requests = control.requests(QStringLiteral("prepareForDowngrade"));
             QCOMPARE(requests.size(), 1);

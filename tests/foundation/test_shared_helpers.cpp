@@ -18,6 +18,7 @@ class TestSharedHelpers : public QObject
 private Q_SLOTS:
     void versionComparison_data();
     void versionComparison();
+    void versionOrderIsTotal();
     void snakeToCamelCase_data();
     void snakeToCamelCase();
     void collections();
@@ -50,6 +51,47 @@ void TestSharedHelpers::versionComparison_data()
     QTest::newRow("empty component") << "1..2" << "1.0.2" << -1;
     QTest::newRow("empty texts") << "" << "" << 0;
     QTest::newRow("empty vs zero") << "" << "0" << -1;
+    QTest::newRow("pre-release below release") << "4.2-beta" << "4.2" << -1;
+    QTest::newRow("pre-release below padded release") << "4.2-beta" << "4.2.0" << -1;
+    QTest::newRow("pre-release above older release") << "4.2-beta" << "4.1.9" << 1;
+    QTest::newRow("padded pre-releases equal") << "4.2.0-beta" << "4.2-beta" << 0;
+    QTest::newRow("pre-release numbers") << "4.2-beta.2" << "4.2-beta.10" << -1;
+    QTest::newRow("pre-release names") << "4.2-alpha" << "4.2-beta" << -1;
+    QTest::newRow("shorter pre-release first") << "4.2-beta" << "4.2-beta.1" << -1;
+    QTest::newRow("components do not run together") << "1.2" << "1-2" << 1;
+}
+
+void TestSharedHelpers::versionOrderIsTotal()
+{
+    // Ascending; versions in one inner list are equal.
+    const QList<QStringList> ranks{
+        {QStringLiteral("")},
+        {QStringLiteral("0"), QStringLiteral("0.0")},
+        {QStringLiteral("4.1.9")},
+        {QStringLiteral("4.2-alpha"), QStringLiteral("4.2.0-alpha")},
+        {QStringLiteral("4.2-beta")},
+        {QStringLiteral("4.2-beta.1")},
+        {QStringLiteral("4.2-beta.10")},
+        {QStringLiteral("4.2"), QStringLiteral("4.2.0"), QStringLiteral("4.02.00")},
+        {QStringLiteral("4.2.0.1")},
+        {QStringLiteral("4.2.1-rc1")},
+        {QStringLiteral("4.2.1")},
+        {QStringLiteral("4.10")},
+    };
+    for (qsizetype i = 0; i < ranks.size(); ++i) {
+        for (qsizetype j = 0; j < ranks.size(); ++j) {
+            for (const QString &a : ranks.at(i)) {
+                for (const QString &b : ranks.at(j)) {
+                    const auto order = compareVersion(a, b);
+                    const int actual = order < 0 ? -1 : (order > 0 ? 1 : 0);
+                    const int expected = i < j ? -1 : (i > j ? 1 : 0);
+                    if (actual != expected)
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" vs \"%2\": %3 instead of %4")
+                                             .arg(a, b).arg(actual).arg(expected)));
+                }
+            }
+        }
+    }
 }
 
 void TestSharedHelpers::versionComparison()

@@ -5,7 +5,9 @@
 #include "shared/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using linguaset::AppLocale;
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void wrongTypes();
     void damagedFileIsKept_data();
     void damagedFileIsKept();
+    void damagedCopiesAreBounded();
+    void oversizedFileIsNotRead();
     void onboardingDecision();
     void initialAuthState();
     void localeStorage_data();
@@ -215,6 +219,7 @@ void TestUserDefaults::damagedFileIsKept_data()
     QTest::newRow("unclosed section") << QByteArray("[General]\nshowWelcomePage=false\n[Broken\nsendCrashReportsData=false\n");
     QTest::newRow("line without value") << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData\n");
     QTest::newRow("binary") << QByteArray("[General]\nshowWelcomePage=false\n\x01\x00\x02\n", 36);
+    QTest::newRow("not UTF-8") << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData=fa\xffse\n");
 }
 
 void TestUserDefaults::damagedFileIsKept()
@@ -240,6 +245,44 @@ void TestUserDefaults::damagedFileIsKept()
     UserDefaults again(path);
     QCOMPARE(again.damagedCopyPath(), path + QStringLiteral(".damaged-1"));
     QCOMPARE(readFile(path + QStringLiteral(".damaged")), damaged);
+}
+
+void TestUserDefaults::damagedCopiesAreBounded()
+{
+    const QString path = freshPath();
+    for (int damage = 1; damage <= 4; ++damage) {
+        const QByteArray damaged = "[General]\nbroken line " + QByteArray::number(damage) + '\n';
+        writeFile(path, damaged);
+        UserDefaults store(path);
+        QCOMPARE(readFile(store.damagedCopyPath()), damaged);
+    }
+    // The first damage and the latest one.
+    QCOMPARE(readFile(path + QStringLiteral(".damaged")), QByteArray("[General]\nbroken line 1\n"));
+    QCOMPARE(readFile(path + QStringLiteral(".damaged-1")), QByteArray("[General]\nbroken line 4\n"));
+    QDir folder(QFileInfo(path).absolutePath());
+    QCOMPARE(folder.entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged*")}, QDir::Files).size(), 2);
+}
+
+void TestUserDefaults::oversizedFileIsNotRead()
+{
+    const QString path = freshPath();
+    QByteArray huge("[General]\nshowWelcomePage=false\n");
+    while (huge.size() <= UserDefaults::maximumFileSize)
+        huge += "; " + QByteArray(1022, 'x') + '\n';
+    writeFile(path, huge);
+    const int before = logLinesWith(QStringLiteral("far too large"));
+    {
+        UserDefaults store(path);
+        QVERIFY(!store.contains(SettingsUserDefaults::showWelcomePage));
+        QCOMPARE(store.damagedCopyPath(), path + QStringLiteral(".damaged"));
+        store.setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(logLinesWith(QStringLiteral("far too large")) - before, 1);
+    QCOMPARE(QFileInfo(path + QStringLiteral(".damaged")).size(), huge.size());
+    QVERIFY(QFileInfo(path).size() < 1024);
+    UserDefaults reopened(path);
+    QVERIFY(reopened.boolValue(SettingsUserDefaults::appLaunchedFirstTime));
 }
 
 void TestUserDefaults::onboardingDecision()

@@ -71,14 +71,18 @@ private Q_SLOTS:
     void refusedLinks();
     void redirects_data();
     void redirects();
-    void localFileLinkIsMoved();
-    void unknownSizeCompletesWithoutProgress();
+    void localFileLinkIsCopied();
+    void packageChecks_data();
+    void packageChecks();
     void verifiesThePackage();
+    void storedSizesOutOfRange_data();
+    void storedSizesOutOfRange();
+    void serviceChecksTheOffer();
     void serviceDownloadsAndAsksToInstall();
     void serviceStopDuringDownloadIsNotAFailure();
 
 private:
-    std::unique_ptr<AUDownloader> makeDownloader();
+    std::unique_ptr<AUDownloader> makeDownloader(qint64 maximumPackageSize = qint64(1) << 30);
 
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<UserDefaults> m_store;
@@ -111,9 +115,10 @@ void TestUpdateDownloader::cleanup()
     m_environment.reset();
 }
 
-std::unique_ptr<AUDownloader> TestUpdateDownloader::makeDownloader()
+std::unique_ptr<AUDownloader> TestUpdateDownloader::makeDownloader(qint64 maximumPackageSize)
 {
     AUDownloaderOptions options;
+    options.maximumPackageSize = maximumPackageSize;
     options.linkPolicy.allowHttpOnLoopback = true;
     options.privateDirectory = m_environment->path(QStringLiteral("private/update"));
     options.store = m_store.get();
@@ -357,7 +362,7 @@ void TestUpdateDownloader::redirects()
         QCOMPARE(readFile(m_destination), m_content);
 }
 
-void TestUpdateDownloader::localFileLinkIsMoved()
+void TestUpdateDownloader::localFileLinkIsCopied()
 {
     const QString source = m_environment->path(QStringLiteral("package-from-config.zip"));
     QFile file(source);
@@ -370,20 +375,106 @@ void TestUpdateDownloader::localFileLinkIsMoved()
     WAIT_FOR_END();
     QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
     QVERIFY(m_server->requests.isEmpty());
-    QVERIFY(!QFile::exists(source));
+    // The user's own file stays where it was.
+    QCOMPARE(readFile(source), m_content);
     QCOMPARE(readFile(m_destination), m_content);
     QCOMPARE(m_downloader->latestDownloadedVersionLink(), std::optional(link));
     QVERIFY(m_downloader->verifyDownloadedUpdate(std::nullopt));
 }
 
-void TestUpdateDownloader::unknownSizeCompletesWithoutProgress()
+void TestUpdateDownloader::packageChecks_data()
 {
-    m_server->setFile("/a.zip", {m_content, etagA, {}, true, false, {}});
+    QTest::addColumn<bool>("sendLength");
+    QTest::addColumn<bool>("resumable");
+    QTest::addColumn<qint64>("cutAfter");    // -1: the whole body
+    QTest::addColumn<qint64>("offerSize");   // -1: the offer gives none
+    QTest::addColumn<QString>("offerSha");   // "=": the package's; empty: none
+    QTest::addColumn<qint64>("maximumSize"); // the downloader's cap
+    QTest::addColumn<bool>("ready");
+
+    const qint64 size = 256 * 1024;
+    const qint64 cap = qint64(1) << 30;
+    const QString same = QStringLiteral("=");
+    const QString other = QString(64, QLatin1Char('0'));
+    QTest::newRow("offer's size and SHA-256") << true << true << qint64(-1) << size << same << cap << true;
+    QTest::newRow("no length, offer's size") << false << true << qint64(-1) << size << QString() << cap << true;
+    // A body that ends with the connection may have been cut: without a size it is not trusted.
+    QTest::newRow("no length, no offered size") << false << true << qint64(-1) << qint64(-1) << QString() << cap
+                                                << false;
+    QTest::newRow("no length, ends early") << false << false << qint64(1000) << size << QString() << cap << false;
+    QTest::newRow("announced length other than the offer's")
+        << true << true << qint64(-1) << size + 1 << QString() << cap << false;
+    QTest::newRow("announced length over the cap") << true << true << qint64(-1) << qint64(-1) << QString()
+                                                   << size - 1 << false;
+    QTest::newRow("no length, grows over the cap") << false << true << qint64(-1) << qint64(-1) << QString()
+                                                   << size - 1 << false;
+    QTest::newRow("other SHA-256 than the offer's") << true << true << qint64(-1) << qint64(-1) << other << cap
+                                                    << false;
+}
+
+void TestUpdateDownloader::packageChecks()
+{
+    QFETCH(bool, sendLength);
+    QFETCH(bool, resumable);
+    QFETCH(qint64, cutAfter);
+    QFETCH(qint64, offerSize);
+    QFETCH(QString, offerSha);
+    QFETCH(qint64, maximumSize);
+    QFETCH(bool, ready);
+    m_downloader = makeDownloader(maximumSize);
+    m_server->setFile("/a.zip", {m_content, resumable ? etagA : QByteArray(), {}, resumable, sendLength, {}});
+    if (cutAfter >= 0)
+        m_server->cutAfter = {cutAfter};
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
+    UpdatePackageExpectation expected;
+    if (offerSize >= 0)
+        expected.size = offerSize;
+    expected.sha256 = offerSha == QLatin1String("=") ? digest : offerSha;
+    m_downloader->setExpectedPackage(expected);
+
     m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
     WAIT_FOR_END();
-    QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
-    QVERIFY(m_delegate.progress.isEmpty());
+    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    if (!ready) {
+        QVERIFY(!QFile::exists(m_destination));
+        QVERIFY(!m_downloader->latestDownloadedVersionLink());
+        return;
+    }
     QCOMPARE(readFile(m_destination), m_content);
+    // The record holds what was expected, not what was written.
+    const std::optional<UpdatePackageRecord> record = m_downloader->resumeStore().loadPackageRecord();
+    QVERIFY(record);
+    QCOMPARE(record->size, qint64(m_content.size()));
+    QCOMPARE(record->sha256, expected.sha256);
+    QVERIFY(m_downloader->verifyDownloadedUpdate(std::nullopt));
+}
+
+void TestUpdateDownloader::storedSizesOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<qint64>("read");
+    QTest::newRow("huge") << QByteArray("1e300") << qint64(-1);
+    QTest::newRow("huge negative") << QByteArray("-1e300") << qint64(-1);
+    QTest::newRow("just over 64 bits") << QByteArray("1e19") << qint64(-1);
+    QTest::newRow("fraction") << QByteArray("12.5") << qint64(-1);
+    QTest::newRow("text") << QByteArray("\"12\"") << qint64(-1);
+    QTest::newRow("plain") << QByteArray("1234") << qint64(1234);
+}
+
+void TestUpdateDownloader::storedSizesOutOfRange()
+{
+    QFETCH(QByteArray, size);
+    QFETCH(qint64, read);
+    const UpdateResumeStore store(m_environment->path(QStringLiteral("private/sizes")));
+    QVERIFY(store.ensureDirectory());
+    // Converting such a number to an integer unchecked is undefined behaviour.
+    for (const QString &name : {UpdateResumeStore::resumeDataFileName(), UpdateResumeStore::packageRecordFileName()}) {
+        QFile file(QDir(store.directory()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"link":"https://x.example/p.zip","validator":"\"v\"","size":)" + size + '}');
+    }
+    QCOMPARE(store.loadResumeData()->totalSize, read);
+    QCOMPARE(store.loadPackageRecord()->size, read);
 }
 
 void TestUpdateDownloader::verifiesThePackage()
@@ -451,6 +542,18 @@ struct ServiceRig
 };
 
 } // namespace
+
+void TestUpdateDownloader::serviceChecksTheOffer()
+{
+    ServiceRig rig(m_server->url("/a.zip").toString(), m_destination,
+                   m_environment->path(QStringLiteral("private/update")), m_store.get());
+    rig.daemon->config.packageSize = m_content.size();
+    rig.daemon->config.packageSha256 = QString(64, QLatin1Char('0'));
+    rig.service->startImmediatelyUpdate();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.recorder->states.contains(AutoUpdateState::failedToDownloadUpdate), 15000);
+    QVERIFY(rig.daemon->installRequests.isEmpty());
+    QVERIFY(!QFile::exists(m_destination));
+}
 
 void TestUpdateDownloader::serviceDownloadsAndAsksToInstall()
 {

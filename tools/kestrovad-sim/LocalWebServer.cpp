@@ -2,6 +2,7 @@
 
 #include "SimLog.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -75,6 +76,15 @@ void LocalWebServer::setPackage(const QString &fileName, qint64 size)
 QUrl LocalWebServer::packageUrl() const
 {
     return QUrl(baseUrl() + QStringLiteral("/download/") + m_packageName);
+}
+
+QString LocalWebServer::packageSha256() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    constexpr qint64 chunk = 1 << 20;
+    for (qint64 at = 0; at < m_packageSize; at += chunk)
+        hash.addData(packageBytes(at, qMin(chunk, m_packageSize - at)));
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QByteArray LocalWebServer::packageBytes(qint64 from, qint64 length)

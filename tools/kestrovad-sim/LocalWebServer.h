@@ -33,6 +33,8 @@ public:
     void setPackage(const QString &fileName, qint64 size);
     QUrl packageUrl() const;
     qint64 packageSize() const { return m_packageSize; }
+    // SHA-256 of the package, in lower-case hex.
+    QString packageSha256() const;
     // Bytes [from, from + length) of the package.
     static QByteArray packageBytes(qint64 from, qint64 length);
 

@@ -137,6 +137,9 @@ void SimDaemon::seedState()
         if (!m_scenario.updateVersion.isEmpty()) {
             config.insert(QStringLiteral("latestAppVersion"), m_scenario.updateVersion);
             config.insert(QStringLiteral("downloadLink"), m_web->packageUrl().toString());
+            // The client checks what it downloaded against these.
+            config.insert(QStringLiteral("packageSize"), m_web->packageSize());
+            config.insert(QStringLiteral("packageSha256"), m_web->packageSha256());
         }
         state.insert(QStringLiteral("appConfig"), config);
     };

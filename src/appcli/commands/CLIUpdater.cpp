@@ -5,6 +5,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -80,10 +81,12 @@ QNetworkRequest packageRequest(const QUrl &url, int timeoutMs)
 void checkRedirects(QNetworkReply *reply, const UpdateLinkPolicy &policy)
 {
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, &policy](const QUrl &target) {
-        if (policy.allows(target))
+        if (policy.allows(target)) {
             Q_EMIT reply->redirectAllowed();
-        else
+        } else {
+            reply->setProperty("refusedRedirect", true);
             reply->abort();
+        }
     });
 }
 
@@ -117,7 +120,13 @@ Updater::Updater(Print print) : m_print(std::move(print))
 
 ReDownloadStatus Updater::download()
 {
-    const QString link = m_link ? *m_link : KestrovaXPC::appConfig().downloadLink;
+    const ZQAppConfig config = (m_link && m_expectationSet) ? ZQAppConfig() : KestrovaXPC::appConfig();
+    const QString link = m_link ? *m_link : config.downloadLink;
+    if (!m_expectationSet) {
+        m_expectedSize = config.packageSize;
+        m_expectedSha256 = config.packageSha256;
+    }
+    m_expectedSha256 = m_expectedSha256.trimmed();
     const QUrl url(link);
     m_print(QStringLiteral("CLI: Updater: url : ") + url.path());
     if (!m_policy.allows(url)) {
@@ -135,11 +144,16 @@ ReDownloadStatus Updater::download()
             QStringLiteral("Can's get user's \"Library/Application Support\" error:no writable data folder"));
         return ReDownloadStatus::failed;
     }
+    if (!QDir().mkpath(folder)) {
+        m_print(QStringLiteral("Can's get user's \"Library/Application Support\" error:cannot create ") + folder);
+        return ReDownloadStatus::failed;
+    }
     const QString location = QDir(folder).filePath(QLatin1String(packageFileName));
     m_location = location;
 
     ReDownloadStatus status = ReDownloadStatus::notPresent;
     bool existingFile = false;
+    std::optional<qint64> expected = m_expectedSize;
     const QFileInfo info(location);
     if (!info.exists()) {
         m_print(QStringLiteral("file not exist ") + location);
@@ -151,13 +165,25 @@ ReDownloadStatus Updater::download()
             m_print(QStringLiteral("Connection takes too long"));
             return ReDownloadStatus::failed;
         }
-        if (announced) {
-            if (*announced == localSize) {
+        if (!expected)
+            expected = announced;
+        if (expected) {
+            if (*expected == localSize) {
                 status = ReDownloadStatus::sizeMatching;
             } else {
                 status = ReDownloadStatus::sizeDiffer;
-                m_print(QStringLiteral("CLI: Updater: size NOT EQUAL: ") + optionalText(*announced) +
+                m_print(QStringLiteral("CLI: Updater: size NOT EQUAL: ") + optionalText(*expected) +
                         QStringLiteral(" != ") + optionalText(localSize));
+            }
+        }
+        // A size that fits proves nothing: only the offered SHA-256 lets the file be used as is.
+        if (status == ReDownloadStatus::sizeMatching) {
+            const QString mismatch =
+                m_expectedSha256.isEmpty() ? QStringLiteral("no SHA-256 offered to check it") : digestMismatch(location);
+            if (!mismatch.isEmpty()) {
+                m_print(QStringLiteral("CLI: Updater: existing file not used (") + mismatch +
+                        QStringLiteral("), downloading again"));
+                status = ReDownloadStatus::sizeDiffer;
             }
         }
         if (status == ReDownloadStatus::sizeDiffer) {
@@ -168,7 +194,20 @@ ReDownloadStatus Updater::download()
     }
     if (status != ReDownloadStatus::notPresent)
         return status;
-    return fetch(url, existingFile);
+    return fetch(url, existingFile, expected);
+}
+
+QString Updater::digestMismatch(const QString &path) const
+{
+    if (m_expectedSha256.isEmpty())
+        return {};
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QStringLiteral("the package cannot be read");
+    if (QString::fromLatin1(hash.result().toHex()).compare(m_expectedSha256, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("SHA-256 does not match the offer");
+    return {};
 }
 
 std::optional<qint64> Updater::announcedSize(const QUrl &url, bool *timedOut)
@@ -189,25 +228,46 @@ std::optional<qint64> Updater::announcedSize(const QUrl &url, bool *timedOut)
     return std::nullopt;
 }
 
-ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile)
+ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile, std::optional<qint64> expectedSize)
 {
     const QString location = *m_location;
     QEventLoop dispatcher;
     QNetworkAccessManager network;
-    network.setTransferTimeout(milliseconds(m_requestTimeoutSec));
+    const int stallMs = milliseconds(m_requestTimeoutSec);
+    network.setTransferTimeout(stallMs);
 
     auto temporary = std::make_unique<QTemporaryFile>(
         QDir(QDir::tempPath()).filePath(QStringLiteral("cli-update-XXXXXX")));
     temporary->setAutoRemove(false);
     bool writeFailed = !temporary->open();
 
-    QNetworkReply *reply = network.get(packageRequest(url, milliseconds(m_requestTimeoutSec)));
+    QNetworkReply *reply = network.get(packageRequest(url, stallMs));
     checkRedirects(reply, m_policy);
     qint64 received = 0;
+    QString refusal;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (code < 200 || code >= 300 || !refusal.isEmpty())
+            return;
+        const qint64 length = contentLength(*reply);
+        if (length >= 0 && expectedSize && length != *expectedSize)
+            refusal = QStringLiteral("the server announces ") + QString::number(length) +
+                      QStringLiteral(" bytes, expected ") + QString::number(*expectedSize);
+        else if (length > maximumPackageSize)
+            refusal = QStringLiteral("the server announces ") + QString::number(length) + QStringLiteral(" bytes");
+        if (!refusal.isEmpty())
+            reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const QByteArray chunk = reply->readAll();
-        if (writeFailed)
+        if (writeFailed || !refusal.isEmpty())
             return;
+        const qint64 limit = expectedSize ? *expectedSize : maximumPackageSize;
+        if (received + chunk.size() > limit) {
+            refusal = QStringLiteral("more than ") + QString::number(limit) + QStringLiteral(" bytes");
+            reply->abort();
+            return;
+        }
         if (temporary->write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -222,7 +282,7 @@ ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile)
         m_print(QStringLiteral("Download takes too long"));
         return ReDownloadStatus::failed;
     }
-    if (!writeFailed) {
+    if (!writeFailed && refusal.isEmpty()) {
         const QByteArray rest = reply->readAll();
         if (temporary->write(rest) != rest.size())
             writeFailed = true;
@@ -235,11 +295,36 @@ ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile)
     QString mime = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (mime.isEmpty())
         mime = QStringLiteral("text");
-    const qint64 expected = contentLength(*reply);
-    const bool transferred = reply->error() == QNetworkReply::NoError && !writeFailed;
-    const bool complete = expected < 0 || received == expected;
+    // The offer's size, else the one announced before (HEAD), else this answer's.
+    const qint64 length = contentLength(*reply);
+    const qint64 expected = expectedSize ? *expectedSize : length;
+    const bool transferred = reply->error() == QNetworkReply::NoError && !writeFailed && refusal.isEmpty();
+    const bool isText = mime.contains(QLatin1String("text"));
+    QString error;
+    if (!refusal.isEmpty())
+        error = refusal;
+    else if (writeFailed)
+        error = QStringLiteral("cannot write the download: ") + temporary->errorString();
+    else if (reply->property("refusedRedirect").toBool())
+        error = QStringLiteral("refused a redirect to a link that is not allowed");
+    else if (reply->error() == QNetworkReply::OperationCanceledError)
+        // The transfer time-out: a stalled server.
+        error = QStringLiteral("the server sent nothing for %1 seconds").arg(m_requestTimeoutSec);
+    else if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
+    else if (isText)
+        error = QStringLiteral("nil");
+    else if (expected < 0)
+        // A body that ends with the connection cannot be told from one cut short.
+        error = QStringLiteral("the package's size is not known");
+    else if (received != expected)
+        error = QStringLiteral("received ") + QString::number(received) + QStringLiteral(" of ") +
+                QString::number(expected) + QStringLiteral(" bytes");
+    else
+        error = digestMismatch(temporary->fileName());
+
     ReDownloadStatus status = ReDownloadStatus::notPresent;
-    if (transferred && complete && !mime.contains(QLatin1String("text"))) {
+    if (transferred && error.isEmpty()) {
         if (existingFile)
             removeFile(location);
         if (QFile::rename(temporary->fileName(), location)) {
@@ -250,14 +335,6 @@ ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile)
             temporary->remove();
         }
     } else {
-        QString error = QStringLiteral("nil");
-        if (reply->error() != QNetworkReply::NoError)
-            error = reply->errorString();
-        else if (writeFailed)
-            error = QStringLiteral("cannot write the download: ") + temporary->errorString();
-        else if (!complete)
-            error = QStringLiteral("received ") + QString::number(received) + QStringLiteral(" of ") +
-                    QString::number(expected) + QStringLiteral(" bytes");
         m_print(QStringLiteral("Error downloading: ") + error);
         removeFile(temporary->fileName());
         status = ReDownloadStatus::failed;

@@ -111,7 +111,8 @@ const QList<CLIHelpRow> &cliHelpTable()
         {A::loginStatus, QStringLiteral("Login status\n")},
         {A::loginImplicitToken,
          QStringLiteral("Login using implicit token. Specify tenant, your email, and management API key.\nUsage: login "
-                        "token <tenant> <email> <apiKey>")},
+                        "token <tenant> <email> <apiKey>\nUse - as <apiKey> to read the key from standard input "
+                        "(other local users can see command words).")},
         {A::loginWebFinish, QStringLiteral("Login using callback url from browser")},
         {A::logout, QStringLiteral("Logout")},
         {A::vpnStatus, QStringLiteral("Current VPN status")},

@@ -42,8 +42,19 @@ QString loggableUrl(const QUrl &url)
 
 } // namespace
 
+LocalServerGuard::Limits GUIServicesProvider::defaultLimits()
+{
+    LocalServerGuard::Limits limits;
+    limits.maxConnections = 16;
+    limits.idleTimeout = std::chrono::seconds(10);
+    // An openURL request is a few kilobytes; the frame format would allow 16 MiB.
+    limits.maxPendingBytes = 256 * 1024;
+    return limits;
+}
+
 GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidatorProtocol> validator,
-                                         UrlOpener opener, const QString &runtimeDirectory, QObject *parent)
+                                         UrlOpener opener, const QString &runtimeDirectory, QObject *parent,
+                                         const LocalServerGuard::Limits &limits)
     : QObject(parent)
     , m_validator(std::move(validator))
     , m_opener(std::move(opener))
@@ -67,6 +78,14 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
     }
     m_endpoint = m_server->fullServerName();
     connect(m_server, &QLocalServer::newConnection, this, &GUIServicesProvider::onNewConnection);
+    m_guard = new LocalServerGuard(
+        m_server, QStringLiteral("GUIServicesProvider"), limits, [this, path] { return m_server->listen(path); },
+        [](LocalServerGuard::Level level, const QString &text) {
+            if (level == LocalServerGuard::Level::info)
+                panekit::guiServiceLog().info([text]() -> QString { return text; });
+            else
+                panekit::guiServiceLog().error([text]() -> QString { return text; });
+        });
     panekit::guiServiceLog().debug([]() -> QString { return QStringLiteral("start listening..."); });
 }
 
@@ -93,6 +112,8 @@ bool GUIServicesProvider::isListening() const
 void GUIServicesProvider::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!m_guard->admit(socket))
+            continue;
         const qintptr descriptor = socket->socketDescriptor();
         const auto peer = codesign::readPeerCredentials(descriptor);
         const QString pid = peer ? QString::number(peer->pid) : QStringLiteral("unknown");
@@ -121,13 +142,19 @@ void GUIServicesProvider::serve(QLocalSocket *socket)
     socket->setParent(this);
     auto decoder = std::make_shared<wire::FrameDecoder>();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Answers count as activity: the idle limit applies again once a reply went out.
+    connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { m_guard->setBusy(socket, false); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, decoder] {
+        m_guard->noteActivity(socket);
         decoder->append(socket->readAll());
         for (;;) {
             QJsonObject object;
             const auto status = decoder->next(&object);
-            if (status == wire::FrameDecoder::Status::NeedMore)
+            if (status == wire::FrameDecoder::Status::NeedMore) {
+                // What stays buffered is one unfinished frame.
+                m_guard->exceedsPendingLimit(socket, decoder->bufferedBytes());
                 return;
+            }
             if (status == wire::FrameDecoder::Status::Error) {
                 panekit::guiServiceLog().error([decoder]() -> QString {
                     return QStringLiteral("closing connection: ") + decoder->errorString();
@@ -144,6 +171,7 @@ void GUIServicesProvider::serve(QLocalSocket *socket)
             }
             if (message.kind != wire::MessageKind::Request)
                 continue;
+            m_guard->setBusy(socket, true);
             handleRequest(socket, message.id, message.method, message.params);
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/codesign/ZQCodeSignValidatorProtocol.h"
+#include "shared/LocalServerGuard.h"
 
 #include <QObject>
 #include <QString>
@@ -29,8 +30,10 @@ public:
     using UrlOpener = std::function<void(const QUrl &url, OpenResult done)>;
 
     // runtimeDirectory: where the private folder is made; empty for the user's runtime directory.
+    // limits: connection cap, idle limit and the largest request held in memory.
     GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidatorProtocol> validator, UrlOpener opener,
-                        const QString &runtimeDirectory = {}, QObject *parent = nullptr);
+                        const QString &runtimeDirectory = {}, QObject *parent = nullptr,
+                        const LocalServerGuard::Limits &limits = defaultLimits());
     ~GUIServicesProvider() override;
 
     // Absolute path of the listening socket; empty when listening failed.
@@ -38,6 +41,7 @@ public:
     bool isListening() const;
 
     static constexpr char kOpenedText[] = "Open complete with default browser";
+    static LocalServerGuard::Limits defaultLimits();
 
 Q_SIGNALS:
     // A peer passed the check and is served.
@@ -54,6 +58,7 @@ private:
     std::shared_ptr<const ZQCodeSignValidatorProtocol> m_validator;
     UrlOpener m_opener;
     QLocalServer *m_server = nullptr;
+    LocalServerGuard *m_guard = nullptr;
     QString m_directory;
     QString m_endpoint;
 };

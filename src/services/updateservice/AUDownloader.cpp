@@ -175,7 +175,8 @@ void AUDownloader::startJob(quint64 generation, const QString &link)
     }
     if (url.isLocalFile()) {
         log().info(QStringLiteral("AUDownloader: Local file URL detected, skipping network download"));
-        handleSuccessUpdateLoading(url.toLocalFile(), -1);
+        // The offer's size when it gives one; the user's own file is not changed.
+        handleSuccessUpdateLoading(url.toLocalFile(), m_expected.size.value_or(QFileInfo(url.toLocalFile()).size()), true);
         return;
     }
     if (!checkAndResumeDownloadIfPossible(url))
@@ -320,6 +321,17 @@ void AUDownloader::onMetaData()
         return; // errors end in onFinished
     }
 
+    if (m_totalSize > m_options.maximumPackageSize
+        || (m_expected.size && m_totalSize >= 0 && m_totalSize != *m_expected.size)) {
+        log().error(QStringLiteral("AUDownloader: the server announces ") + QString::number(m_totalSize) +
+                    QStringLiteral(" bytes, expected ") +
+                    (m_expected.size ? QString::number(*m_expected.size)
+                                     : QStringLiteral("at most ") + QString::number(m_options.maximumPackageSize)));
+        m_abort = AbortReason::refused;
+        reply->abort();
+        return;
+    }
+
     const QByteArray etag = reply->rawHeader("ETag").trimmed();
     const QByteArray lastModified = reply->rawHeader("Last-Modified").trimmed();
     // If-Range takes a strong entity tag or a date only.
@@ -348,6 +360,14 @@ void AUDownloader::onReadyRead()
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
+    const qint64 limit = expectedSize() >= 0 ? expectedSize() : m_options.maximumPackageSize;
+    if (m_written + data.size() > limit) {
+        log().error(QStringLiteral("AUDownloader: the package grows past ") + QString::number(limit) +
+                    QStringLiteral(" bytes"));
+        m_abort = AbortReason::refused;
+        reply->abort();
+        return;
+    }
     if (m_partial.write(data) != data.size()) {
         log().error(QStringLiteral("AUDownloader: can't write the download: ") + m_partial.errorString());
         m_abort = AbortReason::localFailure;
@@ -390,14 +410,22 @@ void AUDownloader::onFinished()
     }
 
     if (error == QNetworkReply::NoError) {
-        if (m_totalSize >= 0 && m_written != m_totalSize) {
+        const qint64 expected = expectedSize();
+        if (expected < 0) {
+            // A body that ends with the connection cannot be told from one cut short.
+            log().error(QStringLiteral("AUDownloader: neither the offer nor the server gives the package's size"));
+            m_store.removeResumeData();
+            failDownload();
+            return;
+        }
+        if (m_written != expected) {
             log().warning(QStringLiteral("AUDownloader: download ended after ") + QString::number(m_written) +
-                          QStringLiteral(" of ") + QString::number(m_totalSize) + QStringLiteral(" bytes"));
+                          QStringLiteral(" of ") + QString::number(expected) + QStringLiteral(" bytes"));
             handleResumableDownload();
             return;
         }
         log().info(QStringLiteral("AUDownloader: Download task completed successfully without error"));
-        handleSuccessUpdateLoading(m_store.partialPath(), m_totalSize);
+        handleSuccessUpdateLoading(m_store.partialPath(), expected);
         return;
     }
     if (isConnectionLoss(error)) {
@@ -440,7 +468,38 @@ void AUDownloader::handleResumableDownload()
     resumeDownload(m_url, data);
 }
 
-void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 expectedSize)
+qint64 AUDownloader::expectedSize() const
+{
+    if (m_expected.size)
+        return *m_expected.size;
+    return m_totalSize;
+}
+
+QString AUDownloader::packageMismatch(const QString &path, qint64 expectedSize) const
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return QStringLiteral("no file at ") + path;
+    if (expectedSize < 0)
+        return QStringLiteral("the package's size is not known");
+    if (expectedSize > m_options.maximumPackageSize)
+        return QStringLiteral("the package is larger than ") + QString::number(m_options.maximumPackageSize) +
+               QStringLiteral(" bytes");
+    if (file.size() != expectedSize)
+        return QStringLiteral("size ") + QString::number(file.size()) + QStringLiteral(" instead of ") +
+               QString::number(expectedSize);
+    if (!m_expected.sha256.trimmed().isEmpty()) {
+        QFile bytes(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!bytes.open(QIODevice::ReadOnly) || !hash.addData(&bytes))
+            return QStringLiteral("the package cannot be read");
+        if (QString::fromLatin1(hash.result().toHex()).compare(m_expected.sha256.trimmed(), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("the package's SHA-256 does not match the offer");
+    }
+    return {};
+}
+
+void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 expectedSize, bool localFile)
 {
     removeResumeData();
     m_resumeAttemptCount = 0;
@@ -448,18 +507,15 @@ void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 ex
     deleteDownloadedFileIfExists();
 
     QString moveError;
-    const QFileInfo source(location);
-    if (m_destination.isEmpty()) {
+    if (m_destination.isEmpty())
         moveError = QStringLiteral("no destination");
-    } else if (!source.isFile()) {
-        moveError = QStringLiteral("no file at ") + location;
-    } else if (expectedSize >= 0 && source.size() != expectedSize) {
-        moveError = QStringLiteral("size ") + QString::number(source.size()) + QStringLiteral(" instead of ") +
-                    QString::number(expectedSize);
-    } else {
+    else
+        moveError = packageMismatch(location, expectedSize);
+    if (moveError.isEmpty()) {
         QDir().mkpath(QFileInfo(m_destination).absolutePath());
         QFile file(location);
-        if (!file.rename(m_destination))
+        // A local file stays where the user keeps it: it is copied, never moved.
+        if (!(localFile ? file.copy(m_destination) : file.rename(m_destination)))
             moveError = file.errorString();
     }
     if (!moveError.isEmpty()) {
@@ -469,7 +525,7 @@ void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 ex
         failDownload();
         return;
     }
-    m_store.savePackageRecord({m_currentDownloadLink.value_or(QString()), QFileInfo(m_destination).size()});
+    m_store.savePackageRecord({m_currentDownloadLink.value_or(QString()), expectedSize, m_expected.sha256.trimmed()});
     setLatestDownloadedVersionLink(m_currentDownloadLink);
     m_currentDownloadLink.reset();
     setState(AUDownloaderState::ready);
@@ -566,12 +622,15 @@ bool AUDownloader::verifyDownloadedUpdate(const std::optional<QString> &expected
         return refuse(QStringLiteral("the package has ") + QString::number(info.size()) +
                       QStringLiteral(" bytes instead of ") + QString::number(record->size));
     }
-    if (expectedSha256 && !expectedSha256->isEmpty()) {
+    const QString sha256 = expectedSha256 && !expectedSha256->isEmpty() ? *expectedSha256
+                           : record && record->link == latestDownloadedVersionLink().value_or(QString()) ? record->sha256
+                                                                                                        : QString();
+    if (!sha256.isEmpty()) {
         QFile file(m_destination);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
             return refuse(QStringLiteral("the package cannot be read"));
-        if (QString::fromLatin1(hash.result().toHex()).compare(expectedSha256->trimmed(), Qt::CaseInsensitive) != 0)
+        if (QString::fromLatin1(hash.result().toHex()).compare(sha256.trimmed(), Qt::CaseInsensitive) != 0)
             return refuse(QStringLiteral("the package's SHA-256 does not match"));
     }
     return true;

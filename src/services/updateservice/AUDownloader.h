@@ -25,14 +25,18 @@ struct AUDownloaderOptions
     UserDefaults *store = nullptr;
     // A transfer without any data for this long counts as a lost connection.
     std::chrono::milliseconds transferTimeout{180000};
+    // A package announced or growing past this is refused.
+    qint64 maximumPackageSize = qint64(1) << 30;
 };
 
 // Fetches the update package over HTTPS and stores it at the destination. A lost connection
 // resumes with Range and If-Range from the bytes kept in a private folder (at most
 // maxResumeAttempts times per download, and across restarts of the process); the resume data
 // names the link, validator and size it belongs to, so another link starts afresh. A server
-// that answers a range with the whole file restarts cleanly. A file link is taken as a
-// finished download. Main thread only; the delegate is called on it.
+// that answers a range with the whole file restarts cleanly. A file link is copied as a
+// finished download. A package counts as downloaded only with the expected size (from the offer,
+// else as the server announced it; unknown or over maximumPackageSize fails) and, when the offer
+// gives one, the expected SHA-256. Main thread only; the delegate is called on it.
 class AUDownloader : public QObject, public AUDownloaderProtocol
 {
     Q_OBJECT
@@ -52,6 +56,7 @@ public:
     std::optional<QString> currentDownloadLink() const override { return m_currentDownloadLink; }
     bool isUpdateDownloaded() const override;
 
+    void setExpectedPackage(const UpdatePackageExpectation &expected) override { m_expected = expected; }
     void downloadUpdate(const QString &link) override;
     void cancelUpdateDownload() override;
     void deleteDownloadedUpdate() override;
@@ -75,7 +80,11 @@ private:
     void onReadyRead();
     void onFinished();
     void handleResumableDownload();
-    void handleSuccessUpdateLoading(const QString &location, qint64 expectedSize);
+    void handleSuccessUpdateLoading(const QString &location, qint64 expectedSize, bool localFile = false);
+    // The size the finished package must have; -1 when nobody said.
+    qint64 expectedSize() const;
+    // Why the bytes at path are not the expected package; empty when they are.
+    QString packageMismatch(const QString &path, qint64 expectedSize) const;
     void removeResumeData();
     void deleteDownloadedFileIfExists();
     void failDownload();
@@ -89,6 +98,7 @@ private:
     QNetworkAccessManager *m_network;
     AUDownloaderDelegate *m_delegate = nullptr;
 
+    UpdatePackageExpectation m_expected;
     AUDownloaderState m_state = AUDownloaderState::idle;
     double m_progress = 0;
     std::optional<QString> m_currentDownloadLink;

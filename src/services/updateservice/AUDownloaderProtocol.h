@@ -6,6 +6,13 @@
 
 #include <optional>
 
+// What the update offer says of its package; a download that does not match it fails.
+struct UpdatePackageExpectation
+{
+    std::optional<qint64> size; // bytes
+    QString sha256;             // hex; empty when the offer gives none
+};
+
 // The update package downloader as the update service uses it.
 class AUDownloaderProtocol
 {
@@ -24,6 +31,9 @@ public:
     // A file lies at the destination.
     virtual bool isUpdateDownloaded() const = 0;
 
+    // What the next downloadUpdate() must bring; without a size the server's announced length
+    // counts, and a package of unknown size fails.
+    virtual void setExpectedPackage(const UpdatePackageExpectation &) {}
     // Starts (or keeps) the download of link.
     virtual void downloadUpdate(const QString &link) = 0;
     // Stops the running download on purpose: no failure is reported for it.

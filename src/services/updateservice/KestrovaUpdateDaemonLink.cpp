@@ -24,8 +24,8 @@ ZQAppConfig KestrovaUpdateDaemonLink::appConfig() const
 
 std::optional<QString> KestrovaUpdateDaemonLink::expectedPackageSha256() const
 {
-    // The application configuration carries no package digest yet.
-    return std::nullopt;
+    const QString sha256 = KestrovaXPC::appConfig().packageSha256.trimmed();
+    return sha256.isEmpty() ? std::nullopt : std::optional<QString>(sha256);
 }
 
 std::optional<DowngradePrepareStatus> KestrovaUpdateDaemonLink::validateDowngradeTarget(const QString &target) const

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 
 std::optional<QJsonObject> readObject(const QString &path)
@@ -24,6 +26,19 @@ std::optional<QJsonObject> readObject(const QString &path)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+// A byte count read from JSON; -1 when it is absent, negative, fractional or too large to be a
+// file size (converting such a double to an integer is undefined).
+qint64 readSize(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return -1;
+    const double number = value.toDouble();
+    constexpr double largest = 9007199254740992.0; // 2^53: every integer below is exact
+    if (!(number >= 0 && number <= largest) || number != std::floor(number))
+        return -1;
+    return qint64(number);
 }
 
 bool writeObject(const QString &path, const QJsonObject &object, QString *error)
@@ -87,7 +102,7 @@ std::optional<UpdateResumeData> UpdateResumeStore::loadResumeData() const
     UpdateResumeData data;
     data.link = object->value(QLatin1String("link")).toString();
     data.validator = object->value(QLatin1String("validator")).toString();
-    data.totalSize = qint64(object->value(QLatin1String("size")).toDouble(-1));
+    data.totalSize = readSize(object->value(QLatin1String("size")));
     if (data.link.isEmpty() || data.validator.isEmpty())
         return std::nullopt;
     return data;
@@ -135,7 +150,8 @@ std::optional<UpdatePackageRecord> UpdateResumeStore::loadPackageRecord() const
         return std::nullopt;
     UpdatePackageRecord record;
     record.link = object->value(QLatin1String("link")).toString();
-    record.size = qint64(object->value(QLatin1String("size")).toDouble(-1));
+    record.size = readSize(object->value(QLatin1String("size")));
+    record.sha256 = object->value(QLatin1String("sha256")).toString();
     return record;
 }
 
@@ -144,6 +160,8 @@ bool UpdateResumeStore::savePackageRecord(const UpdatePackageRecord &record) con
     if (!ensureDirectory())
         return false;
     QJsonObject object{{QLatin1String("link"), record.link}, {QLatin1String("size"), double(record.size)}};
+    if (!record.sha256.isEmpty())
+        object.insert(QLatin1String("sha256"), record.sha256);
     return writeObject(QDir(m_directory).filePath(packageRecordFileName()), object, nullptr);
 }
 

@@ -13,11 +13,12 @@ struct UpdateResumeData
     qint64 totalSize = -1;
 };
 
-// The finished package as it was downloaded.
+// The finished package as it was expected (from the offer or the server, never from the file).
 struct UpdatePackageRecord
 {
     QString link;
     qint64 size = -1;
+    QString sha256; // hex, when the offer gave one
 };
 
 // Files of the downloader in one private (0700) folder of the user: "updateResumeData.dat"

@@ -372,6 +372,8 @@ void UpdateService::setDownloadingState()
     cancelRestartTask();
     log().info(QStringLiteral("UpdateService: starting to download update"));
     flowEntry(QStringLiteral("Start downloading new version. Current version: ") + currentVersion());
+    const ZQAppConfig offer = m_link->appConfig();
+    downloader.setExpectedPackage({offer.packageSize, offer.packageSha256});
     downloader.downloadUpdate(link);
 }
 

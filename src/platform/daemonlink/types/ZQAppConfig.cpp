@@ -24,10 +24,21 @@ constexpr auto fields = [](auto &f, auto &c) {
 
 QJsonObject ZQAppConfig::toJson() const
 {
-    return writeFields(*this, fields);
+    QJsonObject o = writeFields(*this, fields);
+    // The package's size and digest travel only when known.
+    if (packageSize)
+        o.insert(u"packageSize", *packageSize);
+    if (!packageSha256.isEmpty())
+        o.insert(u"packageSha256", packageSha256);
+    return o;
 }
 
 ZQAppConfig ZQAppConfig::fromJson(const QJsonObject &json)
 {
-    return readFields<ZQAppConfig>(json, fields);
+    ZQAppConfig c = readFields<ZQAppConfig>(json, fields);
+    // A size that is no positive whole number counts as not given.
+    if (const auto size = readOptInt64(json, u"packageSize"); size && *size > 0)
+        c.packageSize = size;
+    c.packageSha256 = readString(json, u"packageSha256");
+    return c;
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+
+// Keeps a local-socket server usable when local peers open many connections or send much:
+// - at most maxConnections stay open; a newcomer displaces the oldest connection that has
+//   nothing in progress, or is turned away when every one has work in progress;
+// - a connection that sends nothing for idleTimeout (and has nothing in progress) is closed;
+// - a connection reads at most maxPendingBytes ahead; the owner closes one whose unfinished
+//   request grows past that (exceedsPendingLimit);
+// - a server that stopped listening (Qt closes it for good when accept fails, for example when
+//   the process runs out of file descriptors) is logged and made to listen again.
+// Lives on the server's thread.
+class LocalServerGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Limits
+    {
+        int maxConnections = 32;
+        std::chrono::milliseconds idleTimeout{10000};
+        qint64 maxPendingBytes = 64 * 1024;
+        std::chrono::milliseconds listenCheckInterval{1000};
+    };
+    enum class Level { info, warning, error };
+    using LogLine = std::function<void(Level level, const QString &text)>;
+    // Listens again on the server's address; true when it listens.
+    using Relisten = std::function<bool()>;
+
+    // name prefixes the log lines ("SingleInstance"); the guard is parented to the server.
+    LocalServerGuard(QLocalServer *server, QString name, Limits limits, Relisten relisten, LogLine log = {});
+    ~LocalServerGuard() override;
+
+    const Limits &limits() const { return m_limits; }
+
+    // Takes a freshly accepted connection under watch; false when it was turned away (aborted,
+    // deleted later).
+    bool admit(QLocalSocket *socket);
+    // The peer sent something: its idle time starts again.
+    void noteActivity(QLocalSocket *socket);
+    // While busy (a request being answered, or a connection kept open on purpose) the idle limit
+    // does not apply and the connection is not displaced.
+    void setBusy(QLocalSocket *socket, bool busy);
+    // True (and the connection aborted) when pendingBytes is over the limit.
+    bool exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes);
+
+    int connectionCount() const { return int(m_connections.size()); }
+
+private:
+    struct Connection
+    {
+        QPointer<QLocalSocket> socket;
+        QTimer *idleTimer = nullptr;
+        bool busy = false;
+    };
+
+    Connection *find(QLocalSocket *socket);
+    void forget(QLocalSocket *socket);
+    void close(QLocalSocket *socket);
+    void checkListening();
+    void log(Level level, const QString &text) const;
+
+    QPointer<QLocalServer> m_server;
+    QString m_name;
+    Limits m_limits;
+    Relisten m_relisten;
+    LogLine m_log;
+    QList<Connection> m_connections;
+    QTimer *m_listenCheck = nullptr;
+    bool m_capReported = false;
+    bool m_relistenFailing = false;
+};
