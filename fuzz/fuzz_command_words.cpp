@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList masked = climasking::maskedWords(words, agent.sensitiveURLParamNames());
     fuzz::require(masked.size() == words.size());
     // The masking of a key given as a word: it is gone from the log line.
-    if (words.size() >= 5 && words.at(0).compare(QLatin1String("login"), Qt::CaseInsensitive) == 0
-        && words.at(1).compare(QLatin1String("token"), Qt::CaseInsensitive) == 0 && !words.at(4).contains(u' ')
-        && words.at(4) != QLatin1String("-") && !words.at(0).contains(u' ') && !words.at(1).contains(u' ')
-        && !words.at(2).contains(u' ') && !words.at(3).contains(u' '))
+    if (words.size() >= 5 && words.at(0).compare(QLatin1String("login"), Qt::CaseInsensitive) == 0 &&
+        words.at(1).compare(QLatin1String("token"), Qt::CaseInsensitive) == 0 &&
+        !words.at(4).contains(u' ') && words.at(4) != QLatin1String("-") && !words.at(0).contains(u' ') &&
+        !words.at(1).contains(u' ') && !words.at(2).contains(u' ') && !words.at(3).contains(u' '))
         fuzz::require(masked.at(4) == QLatin1String("***"));
 
     // The same in the process's own argument memory.

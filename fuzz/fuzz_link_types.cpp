@@ -17,8 +17,7 @@
 namespace {
 
 // Reading what was written gives the same value again.
-template <typename T>
-void roundTrip(const QJsonObject &object)
+template <typename T> void roundTrip(const QJsonObject &object)
 {
     const T value = T::fromJson(object);
     const QJsonObject written = value.toJson();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir folder;
     const UpdateResumeStore store(folder.path());
     const QByteArray content = fuzz::bytes(data, size);
-    for (const QString &name : {UpdateResumeStore::resumeDataFileName(), UpdateResumeStore::packageRecordFileName()}) {
+    for (const QString &name :
+         {UpdateResumeStore::resumeDataFileName(), UpdateResumeStore::packageRecordFileName()}) {
         QFile file(QDir(folder.path()).filePath(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;

@@ -52,20 +52,23 @@ int main(int argc, char **argv)
         buffer += socket.readAll();
     }
     const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    const QJsonObject state = QJsonDocument::fromJson(buffer.mid(4, length)).object().value(QLatin1String("state")).toObject();
+    const QJsonObject state =
+        QJsonDocument::fromJson(buffer.mid(4, length)).object().value(QLatin1String("state")).toObject();
     if (!list) {
         std::printf("Logged in: %s\n", state.value(QLatin1String("isLoggedIn")).toBool() ? "YES" : "NO");
         return 0;
     }
-    const QJsonArray networks = state.value(QLatin1String("networks")).toObject().value(QLatin1String("networks")).toArray();
+    const QJsonArray networks =
+        state.value(QLatin1String("networks")).toObject().value(QLatin1String("networks")).toArray();
     QByteArray out;
     for (const QJsonValue &value : networks) {
         const QJsonObject n = value.toObject();
-        out += "Name: " + n.value(QLatin1String("name")).toString().toUtf8() + "\nID:   "
-            + n.value(QLatin1String("id")).toString().toUtf8() + "\nType: "
-            + (n.value(QLatin1String("isPrivate")).toBool() ? "private" : "public")
-            + "\nOptions: SplitTunneling=" + onOff(n, "splitTunneling") + ", DNS Filtering=" + onOff(n, "dnsFiltering")
-            + ", Custom DNS=" + onOff(n, "customDNS") + ", Custom Config=" + onOff(n, "customConfiguration") + "\n\n";
+        out += "Name: " + n.value(QLatin1String("name")).toString().toUtf8() +
+               "\nID:   " + n.value(QLatin1String("id")).toString().toUtf8() +
+               "\nType: " + (n.value(QLatin1String("isPrivate")).toBool() ? "private" : "public") +
+               "\nOptions: SplitTunneling=" + onOff(n, "splitTunneling") +
+               ", DNS Filtering=" + onOff(n, "dnsFiltering") + ", Custom DNS=" + onOff(n, "customDNS") +
+               ", Custom Config=" + onOff(n, "customConfiguration") + "\n\n";
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;

@@ -7,8 +7,8 @@
 
 #include "platform/daemonlink/DaemonClient.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
-#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/delegates/ZQDataLoadingDelegate.h"
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "ui/models/LocationsModel.h"
 
@@ -94,8 +94,9 @@ QString writeScenario(const QString &folder, int count)
 std::vector<std::string> environmentFor(const QString &socket, const QString &home)
 {
     const auto replaced = [](const std::string &entry) {
-        for (const char *name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KESTROVAD_SOCKET=", "HOME=",
-                                 "XDG_STATE_HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}) {
+        for (const char *name :
+             {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "KESTROVAD_SOCKET=", "HOME=",
+              "XDG_STATE_HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME="}) {
             if (entry.rfind(name, 0) == 0)
                 return true;
         }
@@ -149,8 +150,7 @@ int runToEnd(const std::vector<std::string> &words, const std::vector<std::strin
 struct Sim
 {
     Sim(const QString &folder, int count)
-        : socket(folder + QStringLiteral("/sim-%1.sock").arg(count)),
-          env(environmentFor(socket, folder))
+        : socket(folder + QStringLiteral("/sim-%1.sock").arg(count)), env(environmentFor(socket, folder))
     {
         pid = spawn({KESTROVAD_SIM_BINARY, "--socket", socket.toStdString(), "--scenario",
                      writeScenario(folder, count).toStdString(), "--control"},
@@ -183,10 +183,22 @@ void runCommand(benchmark::State &state, const Sim &sim, std::vector<std::string
     }
 }
 
-void BM_status_baseline(benchmark::State &state) { runCommand(state, *g_small, {BASELINE_BINARY}); }
-void BM_status_viviredavar(benchmark::State &state) { runCommand(state, *g_small, {VIVIREDAVAR_BINARY, "status"}); }
-void BM_list10k_baseline(benchmark::State &state) { runCommand(state, *g_large, {BASELINE_BINARY, "list"}); }
-void BM_list10k_viviredavar(benchmark::State &state) { runCommand(state, *g_large, {VIVIREDAVAR_BINARY, "list"}); }
+void BM_status_baseline(benchmark::State &state)
+{
+    runCommand(state, *g_small, {BASELINE_BINARY});
+}
+void BM_status_viviredavar(benchmark::State &state)
+{
+    runCommand(state, *g_small, {VIVIREDAVAR_BINARY, "status"});
+}
+void BM_list10k_baseline(benchmark::State &state)
+{
+    runCommand(state, *g_large, {BASELINE_BINARY, "list"});
+}
+void BM_list10k_viviredavar(benchmark::State &state)
+{
+    runCommand(state, *g_large, {VIVIREDAVAR_BINARY, "list"});
+}
 
 // The tray's delegate: lets the benchmark know that an update went through the link thread.
 class UpdateSignal : public ZQDataLoadingDelegate
@@ -210,7 +222,8 @@ void BM_trayLocationUpdate10k_guiThread(benchmark::State &state)
         return options;
     });
     QSemaphore connected;
-    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false, [&connected] { connected.release(); });
+    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                           [&connected] { connected.release(); });
     connected.acquire();
     auto signal = std::make_shared<UpdateSignal>();
     KestrovaXPC::setDataLoadingDelegate(signal);
@@ -228,12 +241,13 @@ void BM_trayLocationUpdate10k_guiThread(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         QSemaphore answered;
-        control.request(QStringLiteral("control.event"),
-                        {{QStringLiteral("delegate"), QStringLiteral("dataLoading")},
-                         {QStringLiteral("callback"), QStringLiteral("onApplicationDataLoaded")},
-                         {QStringLiteral("params"), QJsonObject()},
-                         {QStringLiteral("changes"), QJsonObject{{QStringLiteral("networks"), variants[turn++ % 2]}}}},
-                        [&answered](const RequestOutcome &) { answered.release(); });
+        control.request(
+            QStringLiteral("control.event"),
+            {{QStringLiteral("delegate"), QStringLiteral("dataLoading")},
+             {QStringLiteral("callback"), QStringLiteral("onApplicationDataLoaded")},
+             {QStringLiteral("params"), QJsonObject()},
+             {QStringLiteral("changes"), QJsonObject{{QStringLiteral("networks"), variants[turn++ % 2]}}}},
+            [&answered](const RequestOutcome &) { answered.release(); });
         signal->loaded.acquire();
         answered.acquire();
 
@@ -245,7 +259,8 @@ void BM_trayLocationUpdate10k_guiThread(benchmark::State &state)
         benchmark::DoNotOptimize(networks->lastUsedNetworks());
         benchmark::DoNotOptimize(networks->favoriteNetworks());
         benchmark::DoNotOptimize(rows.item(rows.rowCount() - 1));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     control.stop();
     DaemonLinkHub::shared().reset();

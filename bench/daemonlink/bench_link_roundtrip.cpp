@@ -30,35 +30,40 @@ public:
         m_context = new QObject;
         m_context->moveToThread(&m_thread);
         m_thread.start();
-        QMetaObject::invokeMethod(m_context, [this, path]() {
-            m_server = new QLocalServer(m_context);
-            QLocalServer::removeServer(path);
-            m_server->listen(path);
-            QObject::connect(m_server, &QLocalServer::newConnection, m_context, [this]() {
-                while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-                    auto decoder = std::make_shared<wire::FrameDecoder>();
-                    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, decoder]() {
-                        decoder->append(socket->readAll());
-                        QJsonObject object;
-                        while (decoder->next(&object) == wire::FrameDecoder::Status::Frame) {
-                            wire::Message message;
-                            QString error;
-                            if (!wire::parseMessage(object, &message, &error))
-                                continue;
-                            if (message.kind == wire::MessageKind::Hello)
-                                socket->write(wire::encodeFrame(wire::makeSnapshot({ { QStringLiteral("isLoggedIn"), true } })));
-                            else if (message.kind == wire::MessageKind::Request)
-                                socket->write(wire::encodeFrame(wire::makeReply(message.id)));
-                        }
-                    });
-                }
-            });
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, path]() {
+                m_server = new QLocalServer(m_context);
+                QLocalServer::removeServer(path);
+                m_server->listen(path);
+                QObject::connect(m_server, &QLocalServer::newConnection, m_context, [this]() {
+                    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+                        auto decoder = std::make_shared<wire::FrameDecoder>();
+                        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, decoder]() {
+                            decoder->append(socket->readAll());
+                            QJsonObject object;
+                            while (decoder->next(&object) == wire::FrameDecoder::Status::Frame) {
+                                wire::Message message;
+                                QString error;
+                                if (!wire::parseMessage(object, &message, &error))
+                                    continue;
+                                if (message.kind == wire::MessageKind::Hello)
+                                    socket->write(wire::encodeFrame(
+                                        wire::makeSnapshot({{QStringLiteral("isLoggedIn"), true}})));
+                                else if (message.kind == wire::MessageKind::Request)
+                                    socket->write(wire::encodeFrame(wire::makeReply(message.id)));
+                            }
+                        });
+                    }
+                });
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     ~EchoDaemon()
     {
-        QMetaObject::invokeMethod(m_context, [this]() { delete m_server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this]() { delete m_server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
         delete m_context;
@@ -74,7 +79,7 @@ struct Fixture
 {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.sock"));
-    EchoDaemon daemon { path };
+    EchoDaemon daemon{path};
 };
 
 Fixture &fixture()
@@ -83,7 +88,7 @@ Fixture &fixture()
     return instance;
 }
 
-const QJsonObject kParams { { QStringLiteral("item"), 1 }, { QStringLiteral("isOn"), true } };
+const QJsonObject kParams{{QStringLiteral("item"), 1}, {QStringLiteral("isOn"), true}};
 
 void BM_BareClientRoundTrip(benchmark::State &state)
 {
@@ -109,7 +114,8 @@ void BM_BareClientRoundTrip(benchmark::State &state)
     readOne();
     qint64 id = 0;
     for (auto _ : state) {
-        socket.write(wire::encodeFrame(wire::makeRequest(++id, QStringLiteral("setNetworkSetting"), kParams)));
+        socket.write(
+            wire::encodeFrame(wire::makeRequest(++id, QStringLiteral("setNetworkSetting"), kParams)));
         socket.flush();
         if (!readOne()) {
             state.SkipWithError("no reply");

@@ -1,14 +1,14 @@
 #include "app/AppDelegate.h"
 
 #include "app/ExceptionHandler.h"
-#include "app/LaunchAgentService.h"
-#include "app/LaunchEnvironment.h"
-#include "app/QuitController.h"
 #include "app/interfaces/AppCLIManaging.h"
 #include "app/interfaces/AppDaemonLink.h"
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 #include "app/interfaces/AppServiceLayer.h"
 #include "app/interfaces/AppUIComposition.h"
+#include "app/LaunchAgentService.h"
+#include "app/LaunchEnvironment.h"
+#include "app/QuitController.h"
 #include "models/settings/LocaleStorage.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
@@ -51,7 +51,8 @@ constexpr int kWakeEventType = 35;
 
 } // namespace
 
-AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent) : QObject(parent), m_c(std::move(collaborators))
+AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent)
+    : QObject(parent), m_c(std::move(collaborators))
 {
     // A: defaults for what was not injected, then the objects in their order.
     if (!m_c.exceptionHandler)
@@ -65,7 +66,9 @@ AppDelegate::AppDelegate(Collaborators collaborators, QObject *parent) : QObject
     if (!m_c.preferredLanguages)
         m_c.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
     if (!m_c.runInBackground)
-        m_c.runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        m_c.runInBackground = [](std::function<void()> work) {
+            QThreadPool::globalInstance()->start(std::move(work));
+        };
     if (!m_c.postToMain)
         m_c.postToMain = [](std::function<void()> work) { runOnMain(0, std::move(work)); };
     if (!m_c.exitProcess)
@@ -128,8 +131,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                                                     : GlobalConstants::appVersion();
     const QString build = GlobalConstants::appBuildNumber().isEmpty() ? QStringLiteral("Unknown build")
                                                                       : GlobalConstants::appBuildNumber();
-    log().info(QStringLiteral("Application version ") + version + QLatin1Char('.') + build
-               + QStringLiteral(", run path: ") + QCoreApplication::applicationDirPath());
+    log().info(QStringLiteral("Application version ") + version + QLatin1Char('.') + build +
+               QStringLiteral(", run path: ") + QCoreApplication::applicationDirPath());
     log().info(QStringLiteral("Application pid: ") + QString::number(QCoreApplication::applicationPid()));
     startObserveLocalization();
 
@@ -155,12 +158,12 @@ void AppDelegate::mainProcessing()
 
     const bool isCLI = m_c.launchEnvironment->isCLI();
     const std::optional<CLIOperationAction> action = m_c.launchEnvironment->cliOperationAction();
-    const bool skipCheck = isCLI && action
-                           && (*action == CLIOperationAction::exit || *action == CLIOperationAction::delay
-                               || *action == CLIOperationAction::resetAgent
-                               || *action == CLIOperationAction::prepareForDowngrade);
-    log().info(QStringLiteral("isCLI: ") + boolText(isCLI) + QStringLiteral(", shouldSkipConfictingAppCheck: ")
-               + boolText(skipCheck));
+    const bool skipCheck =
+        isCLI && action &&
+        (*action == CLIOperationAction::exit || *action == CLIOperationAction::delay ||
+         *action == CLIOperationAction::resetAgent || *action == CLIOperationAction::prepareForDowngrade);
+    log().info(QStringLiteral("isCLI: ") + boolText(isCLI) +
+               QStringLiteral(", shouldSkipConfictingAppCheck: ") + boolText(skipCheck));
     if (!skipCheck) {
         m_c.cliManager->writeToCLILog(QStringLiteral("Check conflicting apps"));
         if (checkForConflictingInstances())
@@ -173,12 +176,13 @@ void AppDelegate::mainProcessing()
         m_c.ui->observeDaemonConnection();
     QPointer<AppDelegate> self(this);
     auto post = m_c.postToMain;
-    NotificationCenter::defaultCenter().addObserver(daemonConnectionSucceeded, this, [self, post](const QVariantMap &) {
-        post([self] {
-            if (self)
-                self->onDaemonReconnected();
-        });
-    });
+    NotificationCenter::defaultCenter().addObserver(daemonConnectionSucceeded, this,
+                                                    [self, post](const QVariantMap &) {
+                                                        post([self] {
+                                                            if (self)
+                                                                self->onDaemonReconnected();
+                                                        });
+                                                    });
     if (m_c.serviceLayer)
         m_c.serviceLayer->startHealthMonitor();
     enterPhase(Phase::waitingForDaemon);
@@ -197,8 +201,8 @@ bool AppDelegate::checkForConflictingInstances()
         return false;
     m_c.cliManager->printToConsole(QStringLiteral("Found conflicting app running => terminating"));
     log().error(QStringLiteral("Found conflicting app running => terminating"));
-    m_c.cliManager->writeToCLILog(QStringLiteral(
-        "Found conflicting app running. If you are using CLI, please use command CLI's command exit or `killall`"));
+    m_c.cliManager->writeToCLILog(QStringLiteral("Found conflicting app running. If you are using CLI, "
+                                                 "please use command CLI's command exit or `killall`"));
     quit(AppQuitReason::forced);
     return true;
 }
@@ -236,17 +240,20 @@ void AppDelegate::onDaemonConnected()
     addWorkspaceObservers();
 
     const bool tenantAwareness = m_c.link->shouldStartTenantAwarenessOnLaunch();
-    log().info(QStringLiteral("TA: Application Finish loading tenantAwareness state second property: ")
-               + boolText(tenantAwareness));
+    log().info(QStringLiteral("TA: Application Finish loading tenantAwareness state second property: ") +
+               boolText(tenantAwareness));
     if (m_c.navigator) {
         m_c.navigator->changeAppMode(AppMode::userAgent);
         m_c.navigator->setLoggedOutControllerMode(tenantAwareness);
     }
     QPointer<AppDelegate> self(this);
-    m_c.scheduler->scheduleAfter(std::chrono::milliseconds(0), [self] {
-        if (self && self->m_c.navigator)
-            self->m_c.navigator->navigateToInitialUIOnLaunch();
-    }, this);
+    m_c.scheduler->scheduleAfter(
+        std::chrono::milliseconds(0),
+        [self] {
+            if (self && self->m_c.navigator)
+                self->m_c.navigator->navigateToInitialUIOnLaunch();
+        },
+        this);
     if (m_c.clearNotifications)
         m_c.clearNotifications();
     m_c.cliManager->startCLIIfNeeded();
@@ -281,14 +288,16 @@ void AppDelegate::setupStateManagement()
     // G
     log().info(QStringLiteral("Setting up auth state management..."), {logweave::Tag::GUIState});
     std::shared_ptr<AppNavigatorUIProtocol> navigator = m_c.navigator;
-    auto routes = [navigator]() -> AppNavigatorStateRoutes * { return navigator ? navigator->stateRoutes() : nullptr; };
+    auto routes = [navigator]() -> AppNavigatorStateRoutes * {
+        return navigator ? navigator->stateRoutes() : nullptr;
+    };
     DaemonStateAdapter::Neighbours adapterNeighbours;
     adapterNeighbours.appNavigator = routes;
     if (std::shared_ptr<AppUIComposition> ui = m_c.ui)
         adapterNeighbours.authServiceUI = [ui] { return ui->authServiceUI(); };
-    m_stateAdapter = DaemonStateAdapter::create(m_stateManager, std::make_shared<XPCAnalyticsSender>(),
-                                                m_c.ssoReLoginCoordinator, std::make_shared<QAUISSOFailureNotifier>(),
-                                                adapterNeighbours);
+    m_stateAdapter = DaemonStateAdapter::create(
+        m_stateManager, std::make_shared<XPCAnalyticsSender>(), m_c.ssoReLoginCoordinator,
+        std::make_shared<QAUISSOFailureNotifier>(), adapterNeighbours);
     m_c.link->setLoginDelegate(m_stateAdapter);
 
     UINavigationObserver::Neighbours navigationNeighbours;
@@ -318,7 +327,8 @@ void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
     case XQVPNConnectionState::connecting:
         break;
     case XQVPNConnectionState::reconnecting:
-        log().info(QStringLiteral("onConnectionStatusChanges -- default switch case: ") + xqVPNConnectionStateName(state));
+        log().info(QStringLiteral("onConnectionStatusChanges -- default switch case: ") +
+                   xqVPNConnectionStateName(state));
         break;
     }
 }
@@ -390,7 +400,8 @@ void AppDelegate::addWorkspaceObservers()
         return;
     connect(m_c.session.get(), &SessionEventSource::systemWillPowerOff, this,
             &AppDelegate::onMachineIsGoingToShutdownOrReboot);
-    connect(m_c.session.get(), &SessionEventSource::systemWillSleep, this, &AppDelegate::onAppIsAboutToEnterSleepMode);
+    connect(m_c.session.get(), &SessionEventSource::systemWillSleep, this,
+            &AppDelegate::onAppIsAboutToEnterSleepMode);
     connect(m_c.session.get(), &SessionEventSource::systemDidWake, this,
             &AppDelegate::onAppIsAboutToAwakeFromSleepMode);
 }
@@ -403,13 +414,15 @@ void AppDelegate::onMachineIsGoingToShutdownOrReboot()
 
 void AppDelegate::onAppIsAboutToEnterSleepMode()
 {
-    log().info(QLocale().toString(QDateTime::currentDateTime()) + QStringLiteral(" onAppIsAboutToEnterSleepMode()"));
+    log().info(QLocale().toString(QDateTime::currentDateTime()) +
+               QStringLiteral(" onAppIsAboutToEnterSleepMode()"));
     sendAnalytics(kSleepEventType);
 }
 
 void AppDelegate::onAppIsAboutToAwakeFromSleepMode()
 {
-    log().info(QLocale().toString(QDateTime::currentDateTime()) + QStringLiteral(" onAppIsAboutToAwakeFromSleepMode()"));
+    log().info(QLocale().toString(QDateTime::currentDateTime()) +
+               QStringLiteral(" onAppIsAboutToAwakeFromSleepMode()"));
     sendAnalytics(kWakeEventType);
     log().info(QStringLiteral("UpdateService: Launch update on awake..."));
     startSilentUpdate();

@@ -51,11 +51,11 @@ public:
         std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator;
         // Sleep, wake and power-off; none: not followed.
         std::shared_ptr<SessionEventSource> session;
-        ExceptionHandler *exceptionHandler = nullptr; // default: the shared handler
-        UserDefaults *defaults = nullptr;             // default: the standard store
-        LocaleStorage *localeStorage = nullptr;       // default: the program-wide storage
-        Scheduler *scheduler = nullptr;               // default: the main scheduler
-        std::function<QStringList()> preferredLanguages;        // default: the system's
+        ExceptionHandler *exceptionHandler = nullptr;               // default: the shared handler
+        UserDefaults *defaults = nullptr;                           // default: the standard store
+        LocaleStorage *localeStorage = nullptr;                     // default: the program-wide storage
+        Scheduler *scheduler = nullptr;                             // default: the main scheduler
+        std::function<QStringList()> preferredLanguages;            // default: the system's
         std::function<void(std::function<void()>)> runInBackground; // default: thread pool
         std::function<void(std::function<void()>)> postToMain;      // default: main queue
         std::function<void()> exitProcess;                          // default: exit(0)

@@ -12,9 +12,12 @@ enum class AppQuitReason : int {
 inline QString appQuitReasonName(AppQuitReason reason)
 {
     switch (reason) {
-    case AppQuitReason::normal: return QStringLiteral("normal");
-    case AppQuitReason::userApproved: return QStringLiteral("userApproved");
-    case AppQuitReason::forced: return QStringLiteral("forced");
+    case AppQuitReason::normal:
+        return QStringLiteral("normal");
+    case AppQuitReason::userApproved:
+        return QStringLiteral("userApproved");
+    case AppQuitReason::forced:
+        return QStringLiteral("forced");
     }
     return QStringLiteral("normal");
 }

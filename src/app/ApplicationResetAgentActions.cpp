@@ -10,6 +10,7 @@ void ApplicationResetAgentActions::resetAgent(bool resetDaemon)
 
 void ApplicationResetAgentActions::sendResetClickAnalytics(ClickOrigin origin)
 {
-    KestrovaXPC::sendAnalytics(origin == ClickOrigin::SupportTab ? AnalyticsEvent::tzClickResetFromSupportTab(true)
-                                                                 : AnalyticsEvent::tzClickResetFromMainTab(true));
+    KestrovaXPC::sendAnalytics(origin == ClickOrigin::SupportTab
+                                   ? AnalyticsEvent::tzClickResetFromSupportTab(true)
+                                   : AnalyticsEvent::tzClickResetFromMainTab(true));
 }

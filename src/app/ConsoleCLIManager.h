@@ -32,7 +32,8 @@ class ConsoleCLIManager : public AppCLIManaging
 {
 public:
     // performer none: the daemon link's.
-    ConsoleCLIManager(std::shared_ptr<LaunchEnvironment> environment, std::shared_ptr<CLIAuthServiceProtocol> authService,
+    ConsoleCLIManager(std::shared_ptr<LaunchEnvironment> environment,
+                      std::shared_ptr<CLIAuthServiceProtocol> authService,
                       std::unique_ptr<CLIExternalPerformerProtocol> performer = {});
     ~ConsoleCLIManager() override;
 

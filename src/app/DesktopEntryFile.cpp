@@ -117,9 +117,8 @@ QString DesktopEntryFile::execLine(const QStringList &argv)
         QString word = arg;
         // A literal percent sign is written twice; field codes are never produced here.
         word.replace(QLatin1Char('%'), QStringLiteral("%%"));
-        const bool needsQuotes = word.isEmpty() || std::any_of(word.begin(), word.end(), [](QChar c) {
-                                     return reserved.contains(c);
-                                 });
+        const bool needsQuotes = word.isEmpty() || std::any_of(word.begin(), word.end(),
+                                                               [](QChar c) { return reserved.contains(c); });
         if (needsQuotes) {
             QString quoted;
             for (QChar c : word) {
@@ -142,7 +141,10 @@ std::optional<QStringList> DesktopEntryFile::execArguments(const QString &exec)
     for (qsizetype i = 0; i < exec.size(); ++i) {
         if (exec.at(i) == u'\\' && i + 1 < exec.size()) {
             const QChar next = exec.at(++i);
-            value += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+            value += next == u's'   ? QChar(u' ')
+                     : next == u'n' ? QChar(u'\n')
+                     : next == u't' ? QChar(u'\t')
+                                    : next;
         } else {
             value += exec.at(i);
         }

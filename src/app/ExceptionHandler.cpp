@@ -16,7 +16,8 @@ QString demangled(const char *name)
     if (!name)
         return QStringLiteral("unknown exception");
     int status = 0;
-    std::unique_ptr<char, void (*)(void *)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void *)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                 std::free);
     return QString::fromUtf8(status == 0 && text ? text.get() : name);
 }
 
@@ -87,7 +88,8 @@ QStringList ExceptionHandler::backtrace()
     QStringList symbols;
     std::unique_ptr<char *, void (*)(void *)> names(::backtrace_symbols(frames, count), std::free);
     for (int i = 1; i < count; ++i)
-        symbols << (names ? QString::fromLocal8Bit(names.get()[i]) : QString::number(quintptr(frames[i]), 16));
+        symbols << (names ? QString::fromLocal8Bit(names.get()[i])
+                          : QString::number(quintptr(frames[i]), 16));
     return symbols;
 }
 

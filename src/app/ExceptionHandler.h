@@ -59,8 +59,7 @@ private:
 };
 
 // An application class whose notify() sends escaping exceptions to the shared handler.
-template <class Base>
-class ExceptionGuardedApplication : public Base
+template <class Base> class ExceptionGuardedApplication : public Base
 {
 public:
     using Base::Base;

@@ -16,7 +16,10 @@ public:
         KestrovaXPC::requestDaemonToTerminate(std::move(completion));
     }
     bool isLoggedIn() const override { return KestrovaXPC::isLoggedIn(); }
-    bool shouldStartTenantAwarenessOnLaunch() const override { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); }
+    bool shouldStartTenantAwarenessOnLaunch() const override
+    {
+        return KestrovaXPC::shouldStartTenantAwarenessOnLaunch();
+    }
     void setupAppPath(const QString &appPath) override { KestrovaXPC::setupAppPath(appPath); }
     void setupLocale(const QString &locale) override { KestrovaXPC::setupLocale(locale); }
     void sendAnalytics(const AnalyticsEvent &event) override { KestrovaXPC::sendAnalytics(event); }

@@ -25,10 +25,14 @@ QString boolText(bool value)
 QString launchAgentLabel(LaunchAgentType type)
 {
     switch (type) {
-    case LaunchAgentType::kvaOld: return QStringLiteral("com.kestrova.Kestrova1");
-    case LaunchAgentType::kva: return QStringLiteral("com.kestrova.Kestrova");
-    case LaunchAgentType::tesselVyse: return QStringLiteral("com.tesselVyse.app");
-    case LaunchAgentType::orvelQuadeVyse: return QStringLiteral("com.orvelQuadeVyse.app");
+    case LaunchAgentType::kvaOld:
+        return QStringLiteral("com.kestrova.Kestrova1");
+    case LaunchAgentType::kva:
+        return QStringLiteral("com.kestrova.Kestrova");
+    case LaunchAgentType::tesselVyse:
+        return QStringLiteral("com.tesselVyse.app");
+    case LaunchAgentType::orvelQuadeVyse:
+        return QStringLiteral("com.orvelQuadeVyse.app");
     }
     return {};
 }
@@ -37,16 +41,20 @@ QString launchAgentApplicationName(LaunchAgentType type)
 {
     switch (type) {
     case LaunchAgentType::kvaOld:
-    case LaunchAgentType::kva: return QStringLiteral("Kestrova");
-    case LaunchAgentType::tesselVyse: return QStringLiteral("Tessel Vyse");
-    case LaunchAgentType::orvelQuadeVyse: return QStringLiteral("Orvel Quade Vyse");
+    case LaunchAgentType::kva:
+        return QStringLiteral("Kestrova");
+    case LaunchAgentType::tesselVyse:
+        return QStringLiteral("Tessel Vyse");
+    case LaunchAgentType::orvelQuadeVyse:
+        return QStringLiteral("Orvel Quade Vyse");
     }
     return {};
 }
 
 QString launchAgentDescription(LaunchAgentType type)
 {
-    return type == LaunchAgentType::kvaOld ? QStringLiteral("Legacy Kestrova") : launchAgentApplicationName(type);
+    return type == LaunchAgentType::kvaOld ? QStringLiteral("Legacy Kestrova")
+                                           : launchAgentApplicationName(type);
 }
 
 LaunchAgentService::LaunchAgentService(QString programPath, QString autostartDirectory)
@@ -56,8 +64,9 @@ LaunchAgentService::LaunchAgentService(QString programPath, QString autostartDir
 
 QString LaunchAgentService::defaultProgramPath()
 {
-    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                      : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString path = QCoreApplication::instance()
+                             ? QCoreApplication::applicationFilePath()
+                             : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
 }
 
@@ -112,8 +121,8 @@ void LaunchAgentService::checkAndEnableAppAutoStartByDefault()
         log().info(QStringLiteral("Launch Agent: failed to read plist"));
         return;
     }
-    const bool enabled = entry->value(enabledKey) == QStringLiteral("true")
-                         && entry->value(QStringLiteral("Hidden")).value_or(QStringLiteral("false")) != u"true";
+    const bool enabled = entry->value(enabledKey) == QStringLiteral("true") &&
+                         entry->value(QStringLiteral("Hidden")).value_or(QStringLiteral("false")) != u"true";
     if (enabled) {
         log().info(QStringLiteral("Launch Agent: app auto start enabled"));
         return;
@@ -127,7 +136,8 @@ void LaunchAgentService::checkAndEnableAppAutoStartByDefault()
 void LaunchAgentService::createLaunchAgent()
 {
     if (!QDir().mkpath(m_autostartDirectory)) {
-        log().error(QStringLiteral("Launch Agent: failed to create LaunchAgents directory: ") + m_autostartDirectory);
+        log().error(QStringLiteral("Launch Agent: failed to create LaunchAgents directory: ") +
+                    m_autostartDirectory);
         return;
     }
     const QString path = entryPath(currentType);
@@ -149,16 +159,16 @@ bool LaunchAgentService::isProgramKeyValid() const
     const QString program = words && !words->isEmpty() ? words->first() : QString();
     // The program must be the installed executable; a stale or foreign path is repaired.
     const bool valid = !program.isEmpty() && program == m_programPath;
-    log().info(QStringLiteral("Launch Agent: Program key validation result: ") + boolText(valid)
-               + QStringLiteral(", program: ") + program);
+    log().info(QStringLiteral("Launch Agent: Program key validation result: ") + boolText(valid) +
+               QStringLiteral(", program: ") + program);
     return valid;
 }
 
 bool LaunchAgentService::isLaunchAgentExists(LaunchAgentType type) const
 {
     const bool exists = QFileInfo::exists(entryPath(type));
-    log().info(QStringLiteral("Launch agent of type ") + launchAgentDescription(type) + QStringLiteral(" exists: ")
-               + boolText(exists));
+    log().info(QStringLiteral("Launch agent of type ") + launchAgentDescription(type) +
+               QStringLiteral(" exists: ") + boolText(exists));
     return exists;
 }
 
@@ -176,7 +186,8 @@ std::optional<DesktopEntryFile> LaunchAgentService::readEntry(const QString &pat
     QString error;
     std::optional<DesktopEntryFile> entry = DesktopEntryFile::read(path, &error);
     if (!entry)
-        log().error(QStringLiteral("Launch Agent: failed to deserialize plist at ") + path + QStringLiteral(": ") + error);
+        log().error(QStringLiteral("Launch Agent: failed to deserialize plist at ") + path +
+                    QStringLiteral(": ") + error);
     return entry;
 }
 
@@ -185,6 +196,7 @@ bool LaunchAgentService::writeEntry(const DesktopEntryFile &entry, const QString
     QString error;
     if (entry.write(path, &error))
         return true;
-    log().error(QStringLiteral("Launch Agent: failed to serialize plist for ") + path + QStringLiteral(": ") + error);
+    log().error(QStringLiteral("Launch Agent: failed to serialize plist for ") + path + QStringLiteral(": ") +
+                error);
     return false;
 }

@@ -13,8 +13,8 @@ using Kind = CLILaunchOption::Kind;
 
 const QList<Kind> &optionSearchOrder()
 {
-    static const QList<Kind> order{Kind::runAsAgent, Kind::useStagingEnv, Kind::useIntegrationEnv,
-                                   Kind::useCustomMtu, Kind::resetEnv,     Kind::useCustomEnv};
+    static const QList<Kind> order{Kind::runAsAgent,   Kind::useStagingEnv, Kind::useIntegrationEnv,
+                                   Kind::useCustomMtu, Kind::resetEnv,      Kind::useCustomEnv};
     return order;
 }
 
@@ -33,7 +33,8 @@ bool isSigned64(const QString &word)
     QStringView digits(word);
     if (digits.startsWith(u'+') || digits.startsWith(u'-'))
         digits = digits.mid(1);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
     // toLongLong accepts a leading '+' or '-' and reports overflow.
     word.toLongLong(&ok, 10);
@@ -139,13 +140,20 @@ QList<CLILaunchOption> LaunchEnvironment::options()
 QString LaunchEnvironment::flagFor(Kind kind)
 {
     switch (kind) {
-    case Kind::runAsAgent: return runAsAgentFlag;
-    case Kind::useStagingEnv: return useStagingEnvFlag;
-    case Kind::useIntegrationEnv: return useIntegrationEnvFlag;
-    case Kind::useCustomMtu: return useCustomMtuFlag;
-    case Kind::resetEnv: return resetEnvFlag;
-    case Kind::useCustomEnv: return useCustomEnvFlag;
-    case Kind::other: break;
+    case Kind::runAsAgent:
+        return runAsAgentFlag;
+    case Kind::useStagingEnv:
+        return useStagingEnvFlag;
+    case Kind::useIntegrationEnv:
+        return useIntegrationEnvFlag;
+    case Kind::useCustomMtu:
+        return useCustomMtuFlag;
+    case Kind::resetEnv:
+        return resetEnvFlag;
+    case Kind::useCustomEnv:
+        return useCustomEnvFlag;
+    case Kind::other:
+        break;
     }
     return {};
 }
@@ -153,11 +161,15 @@ QString LaunchEnvironment::flagFor(Kind kind)
 CLILaunchOption::Priority LaunchEnvironment::priorityFor(Kind kind)
 {
     switch (kind) {
-    case Kind::resetEnv: return CLILaunchOption::Priority::resetEnv;
+    case Kind::resetEnv:
+        return CLILaunchOption::Priority::resetEnv;
     case Kind::useStagingEnv:
-    case Kind::useIntegrationEnv: return CLILaunchOption::Priority::predefinedEnv;
-    case Kind::useCustomEnv: return CLILaunchOption::Priority::customEnv;
-    default: return CLILaunchOption::Priority::nonEnv;
+    case Kind::useIntegrationEnv:
+        return CLILaunchOption::Priority::predefinedEnv;
+    case Kind::useCustomEnv:
+        return CLILaunchOption::Priority::customEnv;
+    default:
+        return CLILaunchOption::Priority::nonEnv;
     }
 }
 
@@ -205,8 +217,8 @@ std::optional<CLILaunchOption> LaunchEnvironment::findCustomEnv(const QStringLis
     }
     bool ok = false;
     const quint32 parsedPort = after->at(3).toUInt(&ok, 10);
-    const bool digitsOnly = std::all_of(after->at(3).begin(), after->at(3).end(),
-                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digitsOnly =
+        std::all_of(after->at(3).begin(), after->at(3).end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     const quint32 port = (ok && digitsOnly && !after->at(3).isEmpty()) ? parsedPort : 443;
     std::optional<QString> sdpv2;
     if (after->size() >= 5 && !after->at(4).startsWith(u'-'))

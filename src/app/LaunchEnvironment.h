@@ -49,7 +49,8 @@ public:
     void setOptions(const QList<CLILaunchOption> &value) { m_options = value; }
 
     // Option finders over a trimmed word list; none when the option is absent or malformed.
-    static std::optional<CLILaunchOption> findFlagOption(const QStringList &words, CLILaunchOption::Kind kind);
+    static std::optional<CLILaunchOption> findFlagOption(const QStringList &words,
+                                                         CLILaunchOption::Kind kind);
     static std::optional<CLILaunchOption> findCustomMtu(const QStringList &words);
     static std::optional<CLILaunchOption> findCustomEnv(const QStringList &words);
     static QString flagFor(CLILaunchOption::Kind kind);

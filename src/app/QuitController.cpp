@@ -41,10 +41,13 @@ void QuitController::quit(AppQuitReason reason)
     }
     if (reason == AppQuitReason::normal) {
         QPointer<QuitController> self(this);
-        m_c.scheduler->scheduleAfter(exitTabDelay, [self] {
-            if (self && self->navigator())
-                self->navigator()->selectExitTab();
-        }, this);
+        m_c.scheduler->scheduleAfter(
+            exitTabDelay,
+            [self] {
+                if (self && self->navigator())
+                    self->navigator()->selectExitTab();
+            },
+            this);
         return;
     }
     m_reason = reason;
@@ -68,10 +71,13 @@ bool QuitController::terminationRequested(bool systemQuit)
         QPointer<QuitController> self(this);
         m_reason = AppQuitReason::normal;
         // The daemon may never answer: close anyway once the limit passes.
-        m_answerLimit = m_c.scheduler->scheduleAfter(daemonAnswerLimit, [self, request] {
-            if (self)
-                self->onDaemonAnswer(false, request);
-        }, this);
+        m_answerLimit = m_c.scheduler->scheduleAfter(
+            daemonAnswerLimit,
+            [self, request] {
+                if (self)
+                    self->onDaemonAnswer(false, request);
+            },
+            this);
         if (m_c.link) {
             auto post = m_c.postToMain;
             m_c.link->requestDaemonToTerminate([self, request, post](bool accepted) {
@@ -107,17 +113,22 @@ void QuitController::onDaemonAnswer(bool accepted, quint64 request)
         m_answerLimit->invalidate();
     auto &log = logweave::uiLogger();
     if (accepted)
-        log.info(QStringLiteral("AppDelegate: Daemon termination request accepted; closing UI before teardown completes"));
+        log.info(QStringLiteral(
+            "AppDelegate: Daemon termination request accepted; closing UI before teardown completes"));
     else
-        log.warning(QStringLiteral("AppDelegate: Daemon termination request not acknowledged; closing UI with teardown "
-                                   "status unknown"));
+        log.warning(QStringLiteral(
+            "AppDelegate: Daemon termination request not acknowledged; closing UI with teardown "
+            "status unknown"));
     m_reason = AppQuitReason::forced;
     log.info(QStringLiteral("AppDelegate: Perform close UI"));
     QPointer<QuitController> self(this);
-    m_c.scheduler->scheduleAfter(std::chrono::milliseconds(0), [self] {
-        if (self)
-            self->terminationRequested(false);
-    }, this);
+    m_c.scheduler->scheduleAfter(
+        std::chrono::milliseconds(0),
+        [self] {
+            if (self)
+                self->terminationRequested(false);
+        },
+        this);
 }
 
 void QuitController::terminateNow()

@@ -23,7 +23,8 @@ void ServiceLayerAdapter::markAppLaunched()
     ServiceLayer::sharedAppModel().setAppLaunchedFirstTime(true);
 }
 
-void ServiceLayerAdapter::setOnCurrentConnectionStateUpdated(std::function<void(XQVPNConnectionState)> callback)
+void ServiceLayerAdapter::setOnCurrentConnectionStateUpdated(
+    std::function<void(XQVPNConnectionState)> callback)
 {
     ServiceLayer::sharedAppModel().setOnCurrentConnectionStateUpdated(std::move(callback));
 }

@@ -57,7 +57,8 @@ bool SingleInstanceChannel::listen()
         return false;
     // The guard logs a failed attempt to listen again once, not each time.
     if (!m_guard)
-        m_guard = new LocalServerGuard(m_server, QStringLiteral("SingleInstance"), m_limits, [this] { return listenOnPath(true); });
+        m_guard = new LocalServerGuard(m_server, QStringLiteral("SingleInstance"), m_limits,
+                                       [this] { return listenOnPath(true); });
     return true;
 }
 
@@ -174,9 +175,9 @@ std::optional<std::optional<QString>> SingleInstanceChannel::decodeRequest(const
     return std::optional<QString>(request->url);
 }
 
-SingleInstanceChannel::HandOverResult SingleInstanceChannel::handOver(const QString &socketPath,
-                                                                      const std::optional<QString> &callbackURL,
-                                                                      int timeoutMs)
+SingleInstanceChannel::HandOverResult
+SingleInstanceChannel::handOver(const QString &socketPath, const std::optional<QString> &callbackURL,
+                                int timeoutMs)
 {
     return SingleInstanceClient::handOver(socketPath,
                                           callbackURL ? Request{Request::Kind::callbackURL, *callbackURL}

@@ -6,15 +6,14 @@
 #include "app/LaunchAgentService.h"
 #include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
-#include "app/SingleInstanceChannel.h"
-#include "app/ServiceLayerAdapter.h"
-#include "app/TrayComposition.h"
-#include "ui/tray/TrayMenuService.h"
 #include "app/routing/GuiServicesProviderFactory.h"
-#include "platform/daemonlink/KestrovaXPC.h"
+#include "app/ServiceLayerAdapter.h"
+#include "app/SingleInstanceChannel.h"
+#include "app/TrayComposition.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/WindowlessNavigator.h"
 #include "appcli/CLIArgumentMasking.h"
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
@@ -26,6 +25,7 @@
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
+#include "ui/tray/TrayMenuService.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -33,7 +33,10 @@
 
 #include <csignal>
 
-TrayApplication::TrayApplication(int &argc, char **argv) : ExceptionGuardedApplication<QApplication>(argc, argv) {}
+TrayApplication::TrayApplication(int &argc, char **argv)
+    : ExceptionGuardedApplication<QApplication>(argc, argv)
+{
+}
 
 bool TrayApplication::event(QEvent *event)
 {
@@ -78,7 +81,8 @@ int runTrayApplication(int argc, char **argv)
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
     }
 
-    auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
+    auto environment =
+        std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
     // Both copies are taken: the callback URL's token and state leave the process list.
     climasking::hideSecretsInProcessArguments(argc, argv, climasking::defaultSensitiveNames());
     // A command runs beside the tray: only another tray instance conflicts.
@@ -117,9 +121,12 @@ int runTrayApplication(int argc, char **argv)
     };
     AppDelegate delegate(std::move(c));
 
-    QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate, &AppDelegate::handleCallbackURL);
-    QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate, &AppDelegate::activate);
-    QObject::connect(&channel, &SingleInstanceChannel::quitRequested, &delegate, [&delegate] { delegate.applicationShouldTerminate(true); });
+    QObject::connect(&channel, &SingleInstanceChannel::callbackURLReceived, &delegate,
+                     &AppDelegate::handleCallbackURL);
+    QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &delegate,
+                     &AppDelegate::activate);
+    QObject::connect(&channel, &SingleInstanceChannel::quitRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldTerminate(true); });
     // Becoming active and inactive reach the home screen.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate, previous = app.applicationState()](Qt::ApplicationState state) mutable {
@@ -136,8 +143,8 @@ int runTrayApplication(int argc, char **argv)
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &delegate,
                      [&delegate](int) { delegate.applicationShouldTerminate(true); });
 
-    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1")
-        && qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
+    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1") &&
+        qEnvironmentVariable("VIVIREDAVAR_TEST_START_SIGN_IN") == QLatin1String("1"))
         ui->startSignInWhenShown();
 
     delegate.applicationWillFinishLaunching();

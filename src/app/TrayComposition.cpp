@@ -2,13 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationResetAgentActions.h"
-#include "app/TrayNotificationHooks.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/DaemonEventHandler.h"
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
-#include "ui/tray/TrayMenuService.h"
-#include "ui/signin/AuthWelcomeController.h"
+#include "app/TrayNotificationHooks.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -16,12 +14,10 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
-#include "platform/utilities/DesktopOpener.h"
 #include "platform/logging/LogLevelGate.h"
+#include "platform/utilities/DesktopOpener.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
-#include "ui/router/AppNavigatorUI.h"
-#include "ui/signin/SignInWindowContent.h"
 #include "services/authserviceui/AuthServiceUI.h"
 #include "services/authserviceui/AuthServiceUIDelegate.h"
 #include "services/authserviceui/AuthServiceUINavigator.h"
@@ -37,10 +33,14 @@
 #include "shared/UserDefaults.h"
 #include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
-#include "states/MainThreadQueue.h"
 #include "states/interfaces/UserNotificationPosting.h"
+#include "states/MainThreadQueue.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/views/NSViewControllerBase.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/signin/AuthWelcomeController.h"
+#include "ui/signin/SignInWindowContent.h"
+#include "ui/tray/TrayMenuService.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -281,8 +281,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             return m_authService->authentificationEntityState();
         };
         screen.reconnectPending = [] {
-            return SettingsUserDefaults::initialAuthentificationEntityState()
-                   == InitialAuthentificationEntityState::reconnectAfterTermination;
+            return SettingsUserDefaults::initialAuthentificationEntityState() ==
+                   InitialAuthentificationEntityState::reconnectAfterTermination;
         };
         screen.notifier = UserNotificationPosting::notifier();
         screen.startBrowserSignIn = startBrowserSignIn;
@@ -294,7 +294,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             if (m_recoveryDriver)
                 m_recoveryDriver->openSettings();
         };
-        return std::make_unique<appnav::SignInWindowContent>(std::move(screen), linguaset::Localizer::shared());
+        return std::make_unique<appnav::SignInWindowContent>(std::move(screen),
+                                                             linguaset::Localizer::shared());
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);

@@ -2,10 +2,10 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
+#include "services/servicelayer/ServiceLayer.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/placeholders/FullUIBaseWindowController.h"
 #include "ui/router/placeholders/QuickAccessControllers.h"
-#include "services/servicelayer/ServiceLayer.h"
 
 #include <QGuiApplication>
 
@@ -59,7 +59,8 @@ bool TrayNotificationHooks::isApplicationFrontmost() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-void TrayNotificationHooks::showError(const QString &title, const QString &description, std::optional<bool> animated)
+void TrayNotificationHooks::showError(const QString &title, const QString &description,
+                                      std::optional<bool> animated)
 {
     if (auto *nav = navigator()) {
         log().info(QStringLiteral("QAUI: error banner '") + title + QStringLiteral("'"));

@@ -4,15 +4,15 @@
 
 void WindowlessNavigator::changeAppMode(AppMode mode)
 {
-    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: app mode ")
-                               + (mode == AppMode::userAgent ? QStringLiteral("userAgent")
-                                                             : QStringLiteral("fullApplication")));
+    logweave::uiLogger().debug(
+        QStringLiteral("AppNavigatorUI: app mode ") +
+        (mode == AppMode::userAgent ? QStringLiteral("userAgent") : QStringLiteral("fullApplication")));
 }
 
 void WindowlessNavigator::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
-    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: signed-out mode, tenant awareness ")
-                               + (tenantAwarenessState ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: signed-out mode, tenant awareness ") +
+                               (tenantAwarenessState ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void WindowlessNavigator::navigateToInitialUIOnLaunch()

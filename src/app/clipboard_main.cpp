@@ -11,8 +11,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // The platform plugins' complaints about an unreachable display are not our output.
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen"
-                                                                                  : "wayland;xcb;offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
     }
     QGuiApplication app(argc, argv);
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();

@@ -133,7 +133,8 @@ CLIOperationAction AgentCLI::defineOperation(const QStringList &args)
     if (!args.isEmpty() && (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
         setArguments(args.mid(1));
         setMainOperation(CLIOperationAction::help);
-        cliLog(QStringLiteral("CLI: Defined operation: ") + cliOperationActionRawValue(CLIOperationAction::help));
+        cliLog(QStringLiteral("CLI: Defined operation: ") +
+               cliOperationActionRawValue(CLIOperationAction::help));
         return CLIOperationAction::help;
     }
 
@@ -187,12 +188,14 @@ void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
     cliLog(QStringLiteral("CLI: CLI started"));
     // The command-line connection becomes the current one as soon as it is launched; the
     // delegates installed right after take their slots over from the tray connection.
-    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, [completion = std::move(completion)] {
-        cliLog(QStringLiteral("CLI: Connection to daemon established"));
-        cliLog(QStringLiteral("CLI: isLoggedIn: ") + (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
-        if (completion)
-            completion();
-    });
+    KestrovaXPC::launchClientXPCConnection(
+        KestrovaAgentType::cli, false, [completion = std::move(completion)] {
+            cliLog(QStringLiteral("CLI: Connection to daemon established"));
+            cliLog(QStringLiteral("CLI: isLoggedIn: ") +
+                   (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
+            if (completion)
+                completion();
+        });
     setupXPCDelegates();
     cliLog(QStringLiteral("CLI: Delegates installed"));
 }
@@ -211,7 +214,8 @@ void AgentCLI::setupXPCDelegates()
 
 QString AgentCLI::maskedArguments(const QString &arguments) const
 {
-    return climasking::maskedWords(arguments.split(QLatin1Char(' ')), m_sensitiveURLParamNames).join(QLatin1Char(' '));
+    return climasking::maskedWords(arguments.split(QLatin1Char(' ')), m_sensitiveURLParamNames)
+        .join(QLatin1Char(' '));
 }
 
 std::optional<QString> AgentCLI::maskSensitiveURLParameters(const QString &word) const

@@ -19,12 +19,13 @@ QString agentCLIEndpointParsingErrorRawValue(AgentCLIEndpointParsingError error)
 
 QString agentCLIEndpointParsingErrorMessage(AgentCLIEndpointParsingError error)
 {
-    return QStringLiteral("Endpoint parsing error: ") + agentCLIEndpointParsingErrorRawValue(error)
-        + QStringLiteral("\nTo use specific endpoint you must provide one of SW or production envs\n"
-                         "Or specify your own endpoint data in following format: \n"
-                         "    domain SDPv1Hostname apiHostname SDPv1PortNumber(optional) SDPv2Hostname(optional)"
-                         "\n\nExample: kestrovactl env  example.com sdp.example.com https://api.example.com/api/ 1234 "
-                         "https://sdpv2.example.com");
+    return QStringLiteral("Endpoint parsing error: ") + agentCLIEndpointParsingErrorRawValue(error) +
+           QStringLiteral(
+               "\nTo use specific endpoint you must provide one of SW or production envs\n"
+               "Or specify your own endpoint data in following format: \n"
+               "    domain SDPv1Hostname apiHostname SDPv1PortNumber(optional) SDPv2Hostname(optional)"
+               "\n\nExample: kestrovactl env  example.com sdp.example.com https://api.example.com/api/ 1234 "
+               "https://sdpv2.example.com");
 }
 
 namespace {

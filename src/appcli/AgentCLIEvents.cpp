@@ -24,7 +24,8 @@ void AgentCLI::handleXPCEvents()
     if (action == CLIOperationAction::environment || action == CLIOperationAction::logout) {
         cliLog(QStringLiteral("CLI: Async | Logout operation..."));
         outcome = handleLogoutXPCEvent();
-    } else if (action == CLIOperationAction::loginWebFinish || action == CLIOperationAction::loginImplicitToken) {
+    } else if (action == CLIOperationAction::loginWebFinish ||
+               action == CLIOperationAction::loginImplicitToken) {
         cliLog(QStringLiteral("CLI: Async | Login operation..."));
         outcome = handleLoginXPCEvents();
     } else if (action == CLIOperationAction::vpnConnect) {
@@ -48,7 +49,8 @@ void AgentCLI::handleXPCEvents()
         return;
     case CLIEventOutcome::Kind::error:
         cliLog(QStringLiteral("CLI: Async | Result error, show error and exit."));
-        outputManager().doExit(QStringLiteral("Error: ") + (outcome.error ? outcome.error->description() : QString()));
+        outputManager().doExit(QStringLiteral("Error: ") +
+                               (outcome.error ? outcome.error->description() : QString()));
         return;
     }
 }
@@ -106,13 +108,13 @@ CLIEventOutcome AgentCLI::handleLoginXPCEvents()
         cliLog(QStringLiteral("CLI: Async Login | Handle login error, ") + response.description());
         switch (response.kind()) {
         case Kind::dpcNonCompliant:
-            return CLIEventOutcome::failure(
-                ZQError::fromStatus(std::nullopt, response.dpcResult() ? response.dpcResult()->errorMessage : std::nullopt,
-                                    std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+            return CLIEventOutcome::failure(ZQError::fromStatus(
+                std::nullopt, response.dpcResult() ? response.dpcResult()->errorMessage : std::nullopt,
+                std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
         case Kind::sdpSWGConfigVerificationFailed:
-            return CLIEventOutcome::failure(ZQError::fromStatus(std::nullopt,
-                                                                QStringLiteral("SWG Configuration Verification Failed"),
-                                                                std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+            return CLIEventOutcome::failure(
+                ZQError::fromStatus(std::nullopt, QStringLiteral("SWG Configuration Verification Failed"),
+                                    std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
         default:
             return CLIEventOutcome::failure(response.error().value_or(ZQError()));
         }
@@ -169,8 +171,8 @@ void AgentCLI::checkSWGStatus()
     const QList<CLIXPCResponse> responses = xpcResponses();
     for (auto it = responses.crbegin(); it != responses.crend(); ++it) {
         if (it->kind() == Kind::sdpSWGStateChanged) {
-            outputManager().doPrint(QStringLiteral("SWG state changed to ")
-                                    + (it->swgState() ? QStringLiteral("true") : QStringLiteral("false")));
+            outputManager().doPrint(QStringLiteral("SWG state changed to ") +
+                                    (it->swgState() ? QStringLiteral("true") : QStringLiteral("false")));
             return;
         }
     }

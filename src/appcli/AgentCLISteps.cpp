@@ -57,8 +57,10 @@ void AgentCLI::notAvailable(const QString &stepName)
 {
     const auto main = mainOperation().action();
     const QString keyword = main ? cliOperationActionRawValue(*main) : mainOperation().description();
-    logweave::cliLogger().error(QStringLiteral("CLI: Step not available in this build: ") + stepName, {logweave::Tag::CLI});
-    outputManager().doExit(QStringLiteral("Error: \"") + keyword + QStringLiteral("\" is not available in this version"));
+    logweave::cliLogger().error(QStringLiteral("CLI: Step not available in this build: ") + stepName,
+                                {logweave::Tag::CLI});
+    outputManager().doExit(QStringLiteral("Error: \"") + keyword +
+                           QStringLiteral("\" is not available in this version"));
 }
 
 std::optional<QString> AgentCLI::assertionFailure(CLIOperationAssert check)
@@ -78,10 +80,10 @@ std::optional<QString> AgentCLI::assertionFailure(CLIOperationAssert check)
         const XQVPNConnectionState state = KestrovaXPC::connectionState();
         const bool alwaysOn = KestrovaXPC::enableAlwaysON();
         if (alwaysOn || KestrovaXPC::wifiSecurityActivated()) {
-            return QStringLiteral("Error: Can't disconnect ") + xqVPNConnectionStateName(state)
-                + QStringLiteral(" network ") + name
-                + (alwaysOn ? QStringLiteral("; Reason: Always ON enabled")
-                            : QStringLiteral("; Reason: Automatic Wi-Fi Security activated"));
+            return QStringLiteral("Error: Can't disconnect ") + xqVPNConnectionStateName(state) +
+                   QStringLiteral(" network ") + name +
+                   (alwaysOn ? QStringLiteral("; Reason: Always ON enabled")
+                             : QStringLiteral("; Reason: Automatic Wi-Fi Security activated"));
         }
         if (state == XQVPNConnectionState::disconnected)
             return QStringLiteral("Error: network ") + name + QStringLiteral(" is already disconnected");
@@ -93,16 +95,18 @@ std::optional<QString> AgentCLI::assertionFailure(CLIOperationAssert check)
 
 QString AgentCLI::helpText() const
 {
-    QString text = QStringLiteral("OVERVIEW: ") + m_appName + QStringLiteral(" agent\n\nUSAGE: ") + m_appName
-        + QStringLiteral(" <subcommand>\n\nREQUIREMENT: com.kestrovad process should be launched\n\nOPTIONS:\n"
-                         "-h, --help              Show help information.\n\nSUBCOMMANDS:\n");
+    QString text =
+        QStringLiteral("OVERVIEW: ") + m_appName + QStringLiteral(" agent\n\nUSAGE: ") + m_appName +
+        QStringLiteral(" <subcommand>\n\nREQUIREMENT: com.kestrovad process should be launched\n\nOPTIONS:\n"
+                       "-h, --help              Show help information.\n\nSUBCOMMANDS:\n");
     const QString indent(24, QLatin1Char(' '));
     for (const CLIHelpRow &row : cliHelpTable()) {
         const QStringList pieces = row.helpText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (pieces.isEmpty())
             continue;
-        text += QLatin1Char('\n') + cliOperationActionRawValue(row.command).leftJustified(24, QLatin1Char(' '), true)
-            + pieces.first();
+        text += QLatin1Char('\n') +
+                cliOperationActionRawValue(row.command).leftJustified(24, QLatin1Char(' '), true) +
+                pieces.first();
         for (qsizetype i = 1; i < pieces.size(); ++i)
             text += QLatin1Char('\n') + indent + pieces.at(i);
     }
@@ -146,7 +150,8 @@ QString AgentCLI::loginStatusText() const
         QStringLiteral("User:      ") + KestrovaXPC::recentUserEmail().value_or(QStringLiteral("UNDEFINED")),
         QStringLiteral("Tenant:    ") + KestrovaXPC::recentWorkspace().value_or(QStringLiteral("UNDEFINED")),
         QStringLiteral("DPC:\t") + dpc,
-        QStringLiteral("SWG:\t") + (sia.isSWGEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled")),
+        QStringLiteral("SWG:\t") +
+            (sia.isSWGEnabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled")),
         QStringLiteral("WF State:\t") + sia.webFilterState,
         QStringLiteral("MP State:\t") + sia.malwareProtectionState,
     };

@@ -36,7 +36,8 @@ std::optional<Match> matchCommand(const QString &text)
 
 bool looksLikeAddress(const QString &token)
 {
-    return token.contains(QLatin1String("://")) || token.contains(QLatin1Char('?')) || token.contains(QLatin1Char('#'));
+    return token.contains(QLatin1String("://")) || token.contains(QLatin1Char('?')) ||
+           token.contains(QLatin1Char('#'));
 }
 
 // Replaces the password of "scheme://user:password@host…" (before queryStart); true when done.
@@ -65,7 +66,8 @@ QStringList maskTokens(QStringList tokens, const QSet<QString> &sensitiveNames)
     for (;;) {
         // Options in front of the command word ("-h login token …") hide nothing.
         while (first < tokens.size() && isOption(tokens.at(first))) {
-            if (tokens.at(first) == QLatin1String("-NSDocumentRevisionsDebugMode") && first + 1 < tokens.size())
+            if (tokens.at(first) == QLatin1String("-NSDocumentRevisionsDebugMode") &&
+                first + 1 < tokens.size())
                 ++first;
             ++first;
         }
@@ -103,9 +105,9 @@ QStringList maskTokens(QStringList tokens, const QSet<QString> &sensitiveNames)
 const QSet<QString> &defaultSensitiveNames()
 {
     // "state" ties a callback to the sign-in that asked for it: as secret as the token.
-    static const QSet<QString> names{QStringLiteral("id_token"), QStringLiteral("access_token"),
+    static const QSet<QString> names{QStringLiteral("id_token"),      QStringLiteral("access_token"),
                                      QStringLiteral("refresh_token"), QStringLiteral("code"),
-                                     QStringLiteral("token"), QStringLiteral("state")};
+                                     QStringLiteral("token"),         QStringLiteral("state")};
     return names;
 }
 
@@ -136,7 +138,8 @@ std::optional<QString> maskURLWord(const QString &word, const QSet<QString> &sen
     qsizetype itemStart = itemsStart + 1;
     while (itemStart <= text.size()) {
         qsizetype itemEnd = itemStart;
-        while (itemEnd < text.size() && text.at(itemEnd) != QLatin1Char('&') && text.at(itemEnd) != QLatin1Char('?'))
+        while (itemEnd < text.size() && text.at(itemEnd) != QLatin1Char('&') &&
+               text.at(itemEnd) != QLatin1Char('?'))
             ++itemEnd;
         const QString item = text.mid(itemStart, itemEnd - itemStart);
         const QString name = item.section(QLatin1Char('='), 0, 0);
@@ -163,7 +166,8 @@ std::optional<QString> maskURLWord(const QString &word, const QSet<QString> &sen
 
 QStringList maskedWords(const QStringList &words, const QSet<QString> &sensitiveNames)
 {
-    const QStringList tokens = maskTokens(words.join(QLatin1Char(' ')).split(QLatin1Char(' ')), sensitiveNames);
+    const QStringList tokens =
+        maskTokens(words.join(QLatin1Char(' ')).split(QLatin1Char(' ')), sensitiveNames);
     QStringList result;
     result.reserve(words.size());
     qsizetype next = 0;

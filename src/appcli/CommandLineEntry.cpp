@@ -85,7 +85,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
     if (const auto word = launchEnvironment.unknownWord()) {
         // A typo must not start the tray application (nor turn on its autostart).
         const QByteArray text =
-            (CommandLineLaunchEnvironment::unknownCommandText(*word, agent.appName()) + QLatin1Char('\n')).toLocal8Bit();
+            (CommandLineLaunchEnvironment::unknownCommandText(*word, agent.appName()) + QLatin1Char('\n'))
+                .toLocal8Bit();
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
         std::fflush(stderr);
         return 2;
@@ -101,7 +102,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
     configureLogging();
 
     static DaemonAuthService authService;
-    static AgentCLIManager manager(launchEnvironment, authService, agent, std::make_unique<CLIExternalPerformer>());
+    static AgentCLIManager manager(launchEnvironment, authService, agent,
+                                   std::make_unique<CLIExternalPerformer>());
     const auto timeoutOverride = testTimeoutOverride();
     manager.setTimeoutOverride(timeoutOverride);
     CLIOutputManagerProtocol &output = agent.outputManager();
@@ -137,10 +139,12 @@ std::optional<int> runCommandLine(int argc, char **argv)
     }
 
     // Without a daemon the link retries for ever: end the run once it gives up its quick attempts.
-    NotificationCenter::defaultCenter().addObserver(daemonConnectionFailed, nullptr, [&output](const QVariantMap &) {
-        logweave::cliLogger().error(QStringLiteral("CLI: daemon connection failed"), {logweave::Tag::CLI});
-        output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        daemonConnectionFailed, nullptr, [&output](const QVariantMap &) {
+            logweave::cliLogger().error(QStringLiteral("CLI: daemon connection failed"),
+                                        {logweave::Tag::CLI});
+            output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
+        });
     // A daemon that accepts but never answers must not hang the start either.
     static std::atomic<bool> connected{false};
     Scheduler::main().scheduleAfter(timeoutOverride.value_or(AgentCLIManager::defaultTimeout), [&output] {

@@ -72,7 +72,8 @@ bool isCallbackURL(const QString &word)
 
 } // namespace
 
-CommandLineLaunchEnvironment::CommandLineLaunchEnvironment(const QStringList &processArguments, AgentCLI &agent)
+CommandLineLaunchEnvironment::CommandLineLaunchEnvironment(const QStringList &processArguments,
+                                                           AgentCLI &agent)
     : m_processArguments(processArguments), m_agent(agent)
 {
 }
@@ -93,7 +94,8 @@ std::optional<CLIOperationAction> CommandLineLaunchEnvironment::cliOperationActi
 {
     std::call_once(m_parsed, [this] {
         const QStringList words = trimmedWords(m_processArguments);
-        logweave::uiLogger().info(QStringLiteral("Launch arguments: ") + m_agent.maskedArguments(words.join(QLatin1Char(' '))),
+        logweave::uiLogger().info(QStringLiteral("Launch arguments: ") +
+                                      m_agent.maskedArguments(words.join(QLatin1Char(' '))),
                                   {logweave::Tag::System});
         if (!words.isEmpty())
             m_action = m_agent.defineOperation(words);
@@ -124,7 +126,8 @@ std::optional<QString> CommandLineLaunchEnvironment::firstWordNotForTheTray(cons
         const std::optional<int> values = trayWordValues(word);
         if (!values)
             return word;
-        for (int taken = 0; taken < *values && i + 1 < words.size() && !words.at(i + 1).startsWith(u'-'); ++taken)
+        for (int taken = 0; taken < *values && i + 1 < words.size() && !words.at(i + 1).startsWith(u'-');
+             ++taken)
             ++i;
     }
     return std::nullopt;
@@ -132,6 +135,6 @@ std::optional<QString> CommandLineLaunchEnvironment::firstWordNotForTheTray(cons
 
 QString CommandLineLaunchEnvironment::unknownCommandText(const QString &word, const QString &appName)
 {
-    return QStringLiteral("Unknown command: ") + word + QStringLiteral("\nUSAGE: ") + appName
-        + QStringLiteral(" <subcommand>\nSee \"viviredavar help\" for the commands.");
+    return QStringLiteral("Unknown command: ") + word + QStringLiteral("\nUSAGE: ") + appName +
+           QStringLiteral(" <subcommand>\nSee \"viviredavar help\" for the commands.");
 }

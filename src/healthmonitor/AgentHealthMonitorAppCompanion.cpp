@@ -58,10 +58,7 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
     Scheduler::Handle nextCycleTimer;
     Scheduler::Handle pingTimeoutTimer;
 
-    bool inGraceLocked(milliseconds now) const
-    {
-        return !startedAt || launchGrace > now - *startedAt;
-    }
+    bool inGraceLocked(milliseconds now) const { return !startedAt || launchGrace > now - *startedAt; }
 
     void scheduleNextCycle(quint64 generation, milliseconds delay)
     {
@@ -179,10 +176,12 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
             logLine(QStringLiteral("AgentHealthMonitor.companion: xpc_broken suppressed in launch grace"));
             break;
         case Outcome::suppressedDuplicate:
-            logLine(QStringLiteral("AgentHealthMonitor.companion: xpc_broken suppressed — episode already reported"));
+            logLine(QStringLiteral(
+                "AgentHealthMonitor.companion: xpc_broken suppressed — episode already reported"));
             break;
         case Outcome::willEmit:
-            logLine(QStringLiteral("AgentHealthMonitor.companion: xpc_broken detected — emitting failed_single"));
+            logLine(
+                QStringLiteral("AgentHealthMonitor.companion: xpc_broken detected — emitting failed_single"));
             deliver(buildEvent(HealthCheckType::xpcBroken, std::nullopt));
             break;
         }
@@ -248,8 +247,8 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
         parameters.insert(AnalyticsParameter::healthCheckType, healthCheckTypeText(type));
         parameters.insert(AnalyticsParameter::currentVpnState, QStringLiteral("unknown"));
         parameters.insert(AnalyticsParameter::stateAge, 0);
-        return AnalyticsEvent(int(AnalyticsCategory::agentHealth), int(AnalyticsEventType::healthEvent), std::nullopt,
-                              AnalyticsTrigger::empty(), parameters, std::nullopt);
+        return AnalyticsEvent(int(AnalyticsCategory::agentHealth), int(AnalyticsEventType::healthEvent),
+                              std::nullopt, AnalyticsTrigger::empty(), parameters, std::nullopt);
     }
 };
 
@@ -260,15 +259,18 @@ AgentHealthMonitorAppCompanion::AgentHealthMonitorAppCompanion(AnalyticsSender a
     : m_core(std::make_shared<Core>())
 {
     Core &core = *m_core;
-    core.analyticsSender = analyticsSender ? std::move(analyticsSender) : AnalyticsSender(&KestrovaXPC::sendAnalytics);
+    core.analyticsSender =
+        analyticsSender ? std::move(analyticsSender) : AnalyticsSender(&KestrovaXPC::sendAnalytics);
     core.clock = environment.clock ? environment.clock : &Clock::system();
     core.scheduler = environment.scheduler ? environment.scheduler : &Scheduler::main();
     core.xpcReachableProvider = environment.xpcReachableProvider ? std::move(environment.xpcReachableProvider)
                                                                  : &KestrovaXPC::isDaemonWorking;
-    core.transactionIDProvider = environment.transactionIDProvider ? std::move(environment.transactionIDProvider)
-                                                                   : &TransactionIDGenerator::generate;
-    core.pingExecutor = environment.pingExecutor ? std::move(environment.pingExecutor)
-                                                 : AgentHealthMonitorEnvironment::PingExecutor(&KestrovaXPC::pingDaemon);
+    core.transactionIDProvider = environment.transactionIDProvider
+                                     ? std::move(environment.transactionIDProvider)
+                                     : &TransactionIDGenerator::generate;
+    core.pingExecutor = environment.pingExecutor
+                            ? std::move(environment.pingExecutor)
+                            : AgentHealthMonitorEnvironment::PingExecutor(&KestrovaXPC::pingDaemon);
     core.notificationCenter = environment.notificationCenter ? environment.notificationCenter
                                                              : &NotificationCenter::defaultCenter();
     core.pingProbeInterval = toMilliseconds(pingProbeInterval);
@@ -304,10 +306,11 @@ void AgentHealthMonitorAppCompanion::start()
     QList<NotificationCenter::Token> tokens;
     tokens << core.notificationCenter->addObserver(daemonConnectionRetrying, nullptr, onFailure);
     tokens << core.notificationCenter->addObserver(daemonConnectionFailed, nullptr, onFailure);
-    tokens << core.notificationCenter->addObserver(daemonConnectionSucceeded, nullptr, [weak](const QVariantMap &) {
-        if (auto strong = weak.lock())
-            strong->recover();
-    });
+    tokens << core.notificationCenter->addObserver(daemonConnectionSucceeded, nullptr,
+                                                   [weak](const QVariantMap &) {
+                                                       if (auto strong = weak.lock())
+                                                           strong->recover();
+                                                   });
     {
         std::lock_guard lock(core.mutex);
         core.observers = tokens;
@@ -382,7 +385,8 @@ QString AgentHealthMonitorAppCompanion::healthCheckTypeText(HealthCheckType type
     return {};
 }
 
-AnalyticsEvent AgentHealthMonitorAppCompanion::buildEvent(HealthCheckType type, std::optional<double> latency) const
+AnalyticsEvent AgentHealthMonitorAppCompanion::buildEvent(HealthCheckType type,
+                                                          std::optional<double> latency) const
 {
     return m_core->buildEvent(type, latency);
 }

@@ -21,11 +21,11 @@ struct AgentHealthMonitorEnvironment
     // called, or be called on any thread.
     using PingExecutor = std::function<void(std::function<void(bool answered)>)>;
 
-    Clock *clock = nullptr;            // Clock::system()
-    Scheduler *scheduler = nullptr;    // Scheduler::main()
-    ReachableProvider xpcReachableProvider;      // KestrovaXPC::isDaemonWorking
-    TransactionIDProvider transactionIDProvider; // TransactionIDGenerator::generate
-    PingExecutor pingExecutor;                   // KestrovaXPC::pingDaemon
+    Clock *clock = nullptr;                           // Clock::system()
+    Scheduler *scheduler = nullptr;                   // Scheduler::main()
+    ReachableProvider xpcReachableProvider;           // KestrovaXPC::isDaemonWorking
+    TransactionIDProvider transactionIDProvider;      // TransactionIDGenerator::generate
+    PingExecutor pingExecutor;                        // KestrovaXPC::pingDaemon
     NotificationCenter *notificationCenter = nullptr; // NotificationCenter::defaultCenter()
 };
 
@@ -42,7 +42,13 @@ public:
     enum class Outcome { stopped, suppressedInGrace, suppressedDuplicate, willEmit };
 
     // The health-check kinds the event carries; the monitor emits xpcBroken and serviceUnhealthy.
-    enum class HealthCheckType { xpcBroken = 0, stuckConnecting = 1, staleRoutes = 2, staleWfp = 3, serviceUnhealthy = 4 };
+    enum class HealthCheckType {
+        xpcBroken = 0,
+        stuckConnecting = 1,
+        staleRoutes = 2,
+        staleWfp = 3,
+        serviceUnhealthy = 4
+    };
 
     static constexpr int maxPendingEvents = 32;
 

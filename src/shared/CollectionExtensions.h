@@ -16,8 +16,7 @@ auto safeAt(const Container &container, qsizetype index) -> std::optional<typena
 }
 
 // Keeps the last n elements in order; fewer than n elements: unchanged; n <= 0 empties.
-template <typename Container>
-void keepLast(Container &container, qsizetype n)
+template <typename Container> void keepLast(Container &container, qsizetype n)
 {
     const auto count = qsizetype(std::size(container));
     if (n < 0)
@@ -27,8 +26,7 @@ void keepLast(Container &container, qsizetype n)
 }
 
 // Keeps, in order, the elements whose offsets are not in offsets.
-template <typename Container>
-void removeAtOffsets(Container &container, const QSet<qsizetype> &offsets)
+template <typename Container> void removeAtOffsets(Container &container, const QSet<qsizetype> &offsets)
 {
     if (offsets.isEmpty())
         return;

@@ -21,7 +21,8 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &main
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        logweave::uiLogger().warning(QStringLiteral("InstallManifest: malformed manifest ") + file.fileName());
+        logweave::uiLogger().warning(QStringLiteral("InstallManifest: malformed manifest ") +
+                                     file.fileName());
         return manifest;
     }
     const QJsonObject root = document.object();

@@ -8,12 +8,8 @@
 
 LocalServerGuard::LocalServerGuard(QLocalServer *server, QString name, Limits limits, Relisten relisten,
                                    LogLine log)
-    : QObject(server)
-    , m_server(server)
-    , m_name(std::move(name))
-    , m_limits(limits)
-    , m_relisten(std::move(relisten))
-    , m_log(std::move(log))
+    : QObject(server), m_server(server), m_name(std::move(name)), m_limits(limits),
+      m_relisten(std::move(relisten)), m_log(std::move(log))
 {
     m_listenCheck = new QTimer(this);
     m_listenCheck->setInterval(m_limits.listenCheckInterval);
@@ -37,9 +33,15 @@ void LocalServerGuard::log(Level level, const QString &text) const
         return;
     }
     switch (level) {
-    case Level::info: logweave::uiLogger().info(line); break;
-    case Level::warning: logweave::uiLogger().warning(line); break;
-    case Level::error: logweave::uiLogger().error(line); break;
+    case Level::info:
+        logweave::uiLogger().info(line);
+        break;
+    case Level::warning:
+        logweave::uiLogger().warning(line);
+        break;
+    case Level::error:
+        logweave::uiLogger().error(line);
+        break;
     }
 }
 
@@ -115,7 +117,8 @@ bool LocalServerGuard::exceedsPendingLimit(QLocalSocket *socket, qint64 pendingB
 {
     if (pendingBytes <= m_limits.maxPendingBytes)
         return false;
-    log(Level::warning, QStringLiteral("request longer than %1 bytes, connection closed").arg(m_limits.maxPendingBytes));
+    log(Level::warning,
+        QStringLiteral("request longer than %1 bytes, connection closed").arg(m_limits.maxPendingBytes));
     close(socket);
     return true;
 }

@@ -35,8 +35,8 @@ public:
         if (QThread::currentThread() == target->thread()) {
             stopTimer();
         } else {
-            QMetaObject::invokeMethod(target, [self = shared_from_this()] { self->stopTimer(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [self = shared_from_this()] { self->stopTimer(); }, Qt::QueuedConnection);
         }
     }
 
@@ -53,26 +53,26 @@ public:
         m_timer = timer;
         const bool hasContext = context != nullptr;
         QPointer<QObject> guard(context);
-        QObject::connect(timer, &QTimer::timeout, timer,
-                         [self = shared_from_this(), repeats, hasContext, guard, callback = std::move(callback)] {
-                             if (!self->m_valid.load())
-                                 return;
-                             if (hasContext && !guard) {
-                                 self->invalidate();
-                                 return;
-                             }
-                             if (!repeats) {
-                                 self->m_valid.store(false);
-                                 self->stopTimer();
-                             }
-                             callback();
-                         });
+        QObject::connect(
+            timer, &QTimer::timeout, timer,
+            [self = shared_from_this(), repeats, hasContext, guard, callback = std::move(callback)] {
+                if (!self->m_valid.load())
+                    return;
+                if (hasContext && !guard) {
+                    self->invalidate();
+                    return;
+                }
+                if (!repeats) {
+                    self->m_valid.store(false);
+                    self->stopTimer();
+                }
+                callback();
+            });
         if (context) {
-            QObject::connect(context, &QObject::destroyed, timer,
-                             [weak = weak_from_this()] {
-                                 if (auto self = weak.lock())
-                                     self->invalidate();
-                             });
+            QObject::connect(context, &QObject::destroyed, timer, [weak = weak_from_this()] {
+                if (auto self = weak.lock())
+                    self->invalidate();
+            });
         }
         timer->start(milliseconds);
     }
@@ -105,7 +105,8 @@ QObject *QtScheduler::target() const
     return QCoreApplication::instance();
 }
 
-Scheduler::Handle QtScheduler::scheduleAfter(std::chrono::milliseconds delay, Callback callback, QObject *context)
+Scheduler::Handle QtScheduler::scheduleAfter(std::chrono::milliseconds delay, Callback callback,
+                                             QObject *context)
 {
     return schedule(delay, false, std::move(callback), context);
 }

@@ -12,7 +12,8 @@ public:
     explicit QtScheduler(QObject *threadTarget = nullptr);
     ~QtScheduler() override;
 
-    Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback, QObject *context = nullptr) override;
+    Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback,
+                         QObject *context = nullptr) override;
     Handle scheduleRepeating(std::chrono::milliseconds interval, Callback callback,
                              QObject *context = nullptr) override;
 

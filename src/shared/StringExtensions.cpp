@@ -48,7 +48,8 @@ std::strong_ordering numericCompare(const QString &a, const QString &b)
             const qsizetype lengthB = endB - startB;
             if (lengthA != lengthB)
                 return lengthA <=> lengthB;
-            const int digits = QStringView(a).sliced(startA, lengthA).compare(QStringView(b).sliced(startB, lengthB));
+            const int digits =
+                QStringView(a).sliced(startA, lengthA).compare(QStringView(b).sliced(startB, lengthB));
             if (digits != 0)
                 return digits <=> 0;
             i = endA;

@@ -18,7 +18,8 @@ public:
     virtual double currentTime() const = 0;
     // A timer firing after interval seconds (and then every interval when repeats);
     // the block receives the timer so it can invalidate itself.
-    virtual std::shared_ptr<TimerProtocol> scheduledTimer(double interval, bool repeats, TimerBlock block) = 0;
+    virtual std::shared_ptr<TimerProtocol> scheduledTimer(double interval, bool repeats,
+                                                          TimerBlock block) = 0;
 };
 
 // TimeProviderProtocol over an injected clock and scheduler.

@@ -109,7 +109,8 @@ UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
     if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
         keepDamagedCopy();
     } else if (m_settings->status() == QSettings::AccessError) {
-        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file cannot be read: ") + filePath);
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file cannot be read: ") +
+                                     filePath);
     }
 }
 
@@ -132,16 +133,18 @@ void UserDefaults::setAsideOversizedFile(qint64 size)
     const QString copy = damagedCopyTarget();
     if (QFile::rename(m_filePath, copy)) {
         m_damagedCopyPath = copy;
-        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
-                                                    "was not read; defaults apply; it was moved to ")
-                                         .arg(size)
-                                     + copy);
+        logweave::uiLogger().warning(
+            QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
+                           "was not read; defaults apply; it was moved to ")
+                .arg(size) +
+            copy);
     } else {
         QFile::remove(m_filePath);
-        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
-                                                    "was not read; it could not be moved aside and was removed: ")
-                                         .arg(size)
-                                     + m_filePath);
+        logweave::uiLogger().warning(
+            QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
+                           "was not read; it could not be moved aside and was removed: ")
+                .arg(size) +
+            m_filePath);
     }
 }
 
@@ -150,13 +153,14 @@ void UserDefaults::keepDamagedCopy()
     const QString copy = damagedCopyTarget();
     if (QFile::copy(m_filePath, copy)) {
         m_damagedCopyPath = copy;
-        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file is damaged, unreadable values "
-                                                    "read as defaults; a copy is kept at ")
-                                     + copy);
+        logweave::uiLogger().warning(
+            QStringLiteral("UserDefaults: settings file is damaged, unreadable values "
+                           "read as defaults; a copy is kept at ") +
+            copy);
     } else {
         logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file is damaged and could not be "
-                                                    "copied aside: ")
-                                     + m_filePath);
+                                                    "copied aside: ") +
+                                     m_filePath);
     }
 }
 
@@ -172,8 +176,8 @@ UserDefaults &UserDefaults::standard()
 
 QString UserDefaults::standardFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
-           + GlobalConstants::appBundleID() + QStringLiteral(".conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           GlobalConstants::appBundleID() + QStringLiteral(".conf");
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
@@ -206,9 +210,9 @@ void UserDefaults::warnWrongType(const QString &key, const QVariant &value, cons
         return;
     m_warnedKeys.insert(key);
     Q_UNUSED(value);
-    logweave::uiLogger().warning(QStringLiteral("UserDefaults: value under \"") + key
-                                 + QStringLiteral("\" is not a ") + QLatin1String(expected)
-                                 + QStringLiteral("; the default is used and the stored value kept"));
+    logweave::uiLogger().warning(QStringLiteral("UserDefaults: value under \"") + key +
+                                 QStringLiteral("\" is not a ") + QLatin1String(expected) +
+                                 QStringLiteral("; the default is used and the stored value kept"));
 }
 
 bool UserDefaults::boolValue(const QString &key) const

@@ -17,13 +17,20 @@ AuthState AuthState::sessionExpired(std::optional<SDPStateReasonCodeType> reason
 QString AuthState::caseName(Case value)
 {
     switch (value) {
-    case Case::authenticationFailed: return QStringLiteral("authenticationFailed");
-    case Case::sessionExpired: return QStringLiteral("sessionExpired");
-    case Case::loading: return QStringLiteral("loading");
-    case Case::unauthenticated: return QStringLiteral("unauthenticated");
-    case Case::authenticating: return QStringLiteral("authenticating");
-    case Case::authenticated: return QStringLiteral("authenticated");
-    case Case::loggingOut: return QStringLiteral("loggingOut");
+    case Case::authenticationFailed:
+        return QStringLiteral("authenticationFailed");
+    case Case::sessionExpired:
+        return QStringLiteral("sessionExpired");
+    case Case::loading:
+        return QStringLiteral("loading");
+    case Case::unauthenticated:
+        return QStringLiteral("unauthenticated");
+    case Case::authenticating:
+        return QStringLiteral("authenticating");
+    case Case::authenticated:
+        return QStringLiteral("authenticated");
+    case Case::loggingOut:
+        return QStringLiteral("loggingOut");
     }
     return QString::number(int(value));
 }
@@ -33,12 +40,18 @@ QString AuthState::reasonText(std::optional<SDPStateReasonCodeType> reason)
     if (!reason)
         return QStringLiteral("nil");
     switch (*reason) {
-    case SDPStateReasonCodeType::ssoReauthHandOff: return QStringLiteral("ssoReauthHandOff");
-    case SDPStateReasonCodeType::unknown: return QStringLiteral("unknown");
-    case SDPStateReasonCodeType::sessionExpired: return QStringLiteral("sessionExpired");
-    case SDPStateReasonCodeType::userDeleted: return QStringLiteral("userDeleted");
-    case SDPStateReasonCodeType::networkDeviceDeleted: return QStringLiteral("networkDeviceDeleted");
-    case SDPStateReasonCodeType::sessionRevoked: return QStringLiteral("sessionRevoked");
+    case SDPStateReasonCodeType::ssoReauthHandOff:
+        return QStringLiteral("ssoReauthHandOff");
+    case SDPStateReasonCodeType::unknown:
+        return QStringLiteral("unknown");
+    case SDPStateReasonCodeType::sessionExpired:
+        return QStringLiteral("sessionExpired");
+    case SDPStateReasonCodeType::userDeleted:
+        return QStringLiteral("userDeleted");
+    case SDPStateReasonCodeType::networkDeviceDeleted:
+        return QStringLiteral("networkDeviceDeleted");
+    case SDPStateReasonCodeType::sessionRevoked:
+        return QStringLiteral("sessionRevoked");
     }
     return QString::number(int(*reason));
 }
@@ -61,8 +74,8 @@ bool operator==(const AuthState &lhs, const AuthState &rhs)
         return false;
     switch (lhs.m_case) {
     case AuthState::Case::authenticationFailed:
-        return lhs.m_error.errorCode == rhs.m_error.errorCode
-            && lhs.m_error.errorDomain == rhs.m_error.errorDomain;
+        return lhs.m_error.errorCode == rhs.m_error.errorCode &&
+               lhs.m_error.errorDomain == rhs.m_error.errorDomain;
     case AuthState::Case::sessionExpired:
         return lhs.m_reason == rhs.m_reason;
     default:

@@ -19,8 +19,7 @@ const QString kWebGateway = QStringLiteral("siaFeatureData");
 const QString kStatisticsPage = QStringLiteral("isStatisticsPageEnabled");
 
 // Stores value unless it equals the stored one (always on the first snapshot).
-template<class T, class V>
-bool take(T &stored, const std::optional<V> &value, bool force)
+template <class T, class V> bool take(T &stored, const std::optional<V> &value, bool force)
 {
     if (!value || (!force && stored == *value))
         return false;
@@ -31,15 +30,14 @@ bool take(T &stored, const std::optional<V> &value, bool force)
 } // namespace
 
 DaemonModel::DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType, QObject *parent)
-    : QObject(parent)
-    , m_hub(hub)
-    , m_agentType(agentType)
+    : QObject(parent), m_hub(hub), m_agentType(agentType)
 {
     // Runs on the link's thread (or the writer's); the model is gone only after removal.
     m_token = m_hub.addMirrorObserver([this](const MirrorChange &change) {
         if (change.agentType != m_agentType)
             return;
-        QMetaObject::invokeMethod(this, [this, read = readChange(change)]() { apply(read); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, read = readChange(change)]() { apply(read); }, Qt::QueuedConnection);
     });
 }
 
@@ -100,13 +98,13 @@ void DaemonModel::apply(const Change &change)
         if (shared)
             value->emplace(*shared);
         locations = take(m_locationsValue, value, first);
-        m_locations = shared;   // the link's current object, as KestrovaXPC::networks() gives it
+        m_locations = shared; // the link's current object, as KestrovaXPC::networks() gives it
     }
     const bool currentLocation = take(m_currentLocation, change.currentLocation, first);
     bool settings = false;
     if (change.settings && *change.settings) {
         settings = take(m_settingsValue, std::optional<ZQSettings>(**change.settings), first);
-        m_settings = *change.settings;   // the link's current object, as KestrovaXPC::settings()
+        m_settings = *change.settings; // the link's current object, as KestrovaXPC::settings()
     }
     const bool posture = take(m_posture, change.posture, first);
     const bool webGateway = take(m_webGateway, change.webGateway, first);

@@ -5,14 +5,14 @@
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "states/GUIAppStateManager.h"
-#include "states/LoginErrorCodes.h"
-#include "states/MainThreadQueue.h"
-#include "states/SSOFailureNotifying.h"
-#include "states/ThreadCallStack.h"
 #include "states/interfaces/AppNavigatorStateRoutes.h"
 #include "states/interfaces/AuthServiceUIDaemonEvents.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "states/interfaces/ZQSSOReLoginCoordinatorProtocol.h"
+#include "states/LoginErrorCodes.h"
+#include "states/MainThreadQueue.h"
+#include "states/SSOFailureNotifying.h"
+#include "states/ThreadCallStack.h"
 
 namespace {
 
@@ -35,14 +35,15 @@ void setAuth(GUIAppState &state, const AuthState &auth)
 
 } // namespace
 
-std::shared_ptr<DaemonStateAdapter> DaemonStateAdapter::create(
-    std::shared_ptr<GUIAppStateManager> stateManager, std::shared_ptr<AnalyticsSenderProtocol> analyticsSender,
-    std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator,
-    std::shared_ptr<SSOFailureNotifying> ssoFailureNotifier, Neighbours neighbours)
+std::shared_ptr<DaemonStateAdapter>
+DaemonStateAdapter::create(std::shared_ptr<GUIAppStateManager> stateManager,
+                           std::shared_ptr<AnalyticsSenderProtocol> analyticsSender,
+                           std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator,
+                           std::shared_ptr<SSOFailureNotifying> ssoFailureNotifier, Neighbours neighbours)
 {
-    std::shared_ptr<DaemonStateAdapter> adapter(
-        new DaemonStateAdapter(std::move(stateManager), std::move(analyticsSender), std::move(ssoReLoginCoordinator),
-                               std::move(ssoFailureNotifier), std::move(neighbours)));
+    std::shared_ptr<DaemonStateAdapter> adapter(new DaemonStateAdapter(
+        std::move(stateManager), std::move(analyticsSender), std::move(ssoReLoginCoordinator),
+        std::move(ssoFailureNotifier), std::move(neighbours)));
     adapter->syncInitialAuthState();
     return adapter;
 }
@@ -52,11 +53,9 @@ DaemonStateAdapter::DaemonStateAdapter(std::shared_ptr<GUIAppStateManager> state
                                        std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator,
                                        std::shared_ptr<SSOFailureNotifying> ssoFailureNotifier,
                                        Neighbours neighbours)
-    : m_stateManager(std::move(stateManager))
-    , m_analyticsSender(std::move(analyticsSender))
-    , m_ssoReLoginCoordinator(std::move(ssoReLoginCoordinator))
-    , m_ssoFailureNotifier(std::move(ssoFailureNotifier))
-    , m_neighbours(std::move(neighbours))
+    : m_stateManager(std::move(stateManager)), m_analyticsSender(std::move(analyticsSender)),
+      m_ssoReLoginCoordinator(std::move(ssoReLoginCoordinator)),
+      m_ssoFailureNotifier(std::move(ssoFailureNotifier)), m_neighbours(std::move(neighbours))
 {
     if (!m_neighbours.notifications)
         m_neighbours.notifications = UserNotificationPosting::notifier();
@@ -68,8 +67,9 @@ void DaemonStateAdapter::syncInitialAuthState()
 {
     const bool loggedIn = KestrovaXPC::isLoggedIn();
     const DPCComplianceStatus status = KestrovaXPC::dpcComplianceStatus();
-    const AuthState auth = loggedIn && status != DPCComplianceStatus::nonCompliant ? AuthState::authenticated()
-                                                                                    : AuthState::unauthenticated();
+    const AuthState auth = loggedIn && status != DPCComplianceStatus::nonCompliant
+                               ? AuthState::authenticated()
+                               : AuthState::unauthenticated();
     logInfo(QStringLiteral("Syncing initial auth state: %1 (isLoggedIn: %2, dpcComplianceStatus: %3)")
                 .arg(auth.description(), loggedIn ? QStringLiteral("true") : QStringLiteral("false"),
                      dpcComplianceStatusName(status)));
@@ -83,7 +83,8 @@ void DaemonStateAdapter::syncInitialAuthState()
 
 void DaemonStateAdapter::updateStateOnMain(std::function<void(GUIAppState &)> mutation)
 {
-    postToMainThread([manager = m_stateManager, mutation = std::move(mutation)] { manager->updateState(mutation); });
+    postToMainThread(
+        [manager = m_stateManager, mutation = std::move(mutation)] { manager->updateState(mutation); });
 }
 
 void DaemonStateAdapter::forwardToAuthServiceUI(std::function<void(AuthServiceUIDaemonEvents &)> call)
@@ -109,9 +110,9 @@ void DaemonStateAdapter::callCoordinatorOnMain(std::function<void(ZQSSOReLoginCo
 
 void DaemonStateAdapter::sendAnalytics(AnalyticsEventType type, AnalyticsParameters parameters)
 {
-    m_analyticsSender->sendAnalytics(
-        AnalyticsEvent(int(AnalyticsCategory::userInteraction), int(type), std::nullopt, std::nullopt,
-                       std::move(parameters), std::nullopt));
+    m_analyticsSender->sendAnalytics(AnalyticsEvent(int(AnalyticsCategory::userInteraction), int(type),
+                                                    std::nullopt, std::nullopt, std::move(parameters),
+                                                    std::nullopt));
 }
 
 AppNavigatorStateRoutes *DaemonStateAdapter::appNavigator() const
@@ -127,11 +128,13 @@ QString DaemonStateAdapter::dateText(const QDateTime &date)
 void DaemonStateAdapter::surfaceTerminalLoginError(const ZQError &error)
 {
     logInfo(QStringLiteral("Setting auth = .authenticationFailed(%1)").arg(error.description()));
-    updateStateOnMain([error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
+    updateStateOnMain(
+        [error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
     forwardToAuthServiceUI([error](AuthServiceUIDaemonEvents &service) { service.onLoginError(error); });
-    callCoordinatorOnMain([](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLoginFinished(false); });
-    if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoLoginFailed)
-        || LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoRefreshRequired)) {
+    callCoordinatorOnMain(
+        [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLoginFinished(false); });
+    if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoLoginFailed) ||
+        LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoRefreshRequired)) {
         logInfo(QStringLiteral("SSO terminal failure — posting native notification"));
         m_ssoFailureNotifier->notifySSOLoginFailed();
     }
@@ -184,22 +187,26 @@ void DaemonStateAdapter::onLogoutFinished()
 {
     logInfo(QStringLiteral("Setting auth = .unauthenticated"));
     updateStateOnMain([](GUIAppState &state) { setAuth(state, AuthState::unauthenticated()); });
-    callCoordinatorOnMain([](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLogoutFinished(); });
+    callCoordinatorOnMain(
+        [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLogoutFinished(); });
 }
 
 void DaemonStateAdapter::onDPCResultChanged(const DPCResult &result)
 {
-    forwardToAuthServiceUI([result](AuthServiceUIDaemonEvents &service) { service.onDPCResultChanged(result); });
+    forwardToAuthServiceUI(
+        [result](AuthServiceUIDaemonEvents &service) { service.onDPCResultChanged(result); });
 }
 
 void DaemonStateAdapter::onSWGConfigValidationStarted()
 {
-    forwardToAuthServiceUI([](AuthServiceUIDaemonEvents &service) { service.onSWGConfigValidationStarted(); });
+    forwardToAuthServiceUI(
+        [](AuthServiceUIDaemonEvents &service) { service.onSWGConfigValidationStarted(); });
 }
 
 void DaemonStateAdapter::onSwgConfigVerificationFailed()
 {
-    forwardToAuthServiceUI([](AuthServiceUIDaemonEvents &service) { service.onSwgConfigVerificationFailed(); });
+    forwardToAuthServiceUI(
+        [](AuthServiceUIDaemonEvents &service) { service.onSwgConfigVerificationFailed(); });
 }
 
 void DaemonStateAdapter::onSWGStatusChanged()
@@ -217,7 +224,8 @@ void DaemonStateAdapter::onExtendedAuthFailed(const ZQError &error)
     } else {
         logInfo(QStringLiteral("Setting auth = .authenticationFailed(%1) (extended auth failed)")
                     .arg(error.description()));
-        updateStateOnMain([error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
+        updateStateOnMain(
+            [error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
     }
     AnalyticsParameters parameters;
     parameters.insert(AnalyticsParameter::errorCode, error.errorCode.value_or(QString()));
@@ -256,7 +264,8 @@ void DaemonStateAdapter::onSDPLoginSuccess()
     });
     updateStateOnMain([](GUIAppState &state) { setAuth(state, AuthState::authenticated()); });
     sendAnalytics(AnalyticsEventType::sdpLoginSuccess);
-    callCoordinatorOnMain([](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLoginFinished(true); });
+    callCoordinatorOnMain(
+        [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLoginFinished(true); });
 }
 
 void DaemonStateAdapter::onSDPLoginError(const ZQError &error)
@@ -280,8 +289,8 @@ void DaemonStateAdapter::onDaemonStateChanged()
     if (!KestrovaXPC::isLoggedIn())
         return;
     if (KestrovaXPC::dpcComplianceStatus() == DPCComplianceStatus::nonCompliant) {
-        logInfo(QStringLiteral(
-            "onDaemonStateChanged: daemon is logged in but DPC is non-compliant — skipping .authenticated promotion"));
+        logInfo(QStringLiteral("onDaemonStateChanged: daemon is logged in but DPC is non-compliant — "
+                               "skipping .authenticated promotion"));
         return;
     }
     updateStateOnMain([](GUIAppState &state) {
@@ -292,7 +301,8 @@ void DaemonStateAdapter::onDaemonStateChanged()
         case AuthState::Case::loading:
         case AuthState::Case::unauthenticated:
         case AuthState::Case::authenticating:
-            logInfo(QStringLiteral("onDaemonStateChanged: daemon is logged in, syncing auth state to .authenticated"));
+            logInfo(QStringLiteral(
+                "onDaemonStateChanged: daemon is logged in, syncing auth state to .authenticated"));
             setAuth(state, AuthState::authenticated());
             return;
         case AuthState::Case::authenticationFailed:
@@ -320,7 +330,8 @@ void DaemonStateAdapter::onDaemonReconnected()
         case AuthState::Case::authenticated:
         case AuthState::Case::authenticating:
         case AuthState::Case::loggingOut:
-            logInfo(QStringLiteral("Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
+            logInfo(QStringLiteral(
+                "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
             setAuth(state, AuthState::unauthenticated());
             *signedOut = true;
             return;
@@ -349,9 +360,10 @@ void DaemonStateAdapter::onSessionExpiryNotice(double thresholdLeadSeconds, cons
                 .arg(QString::number(thresholdLeadSeconds),
                      sessionEnd.isValid() ? dateText(sessionEnd) : QStringLiteral("nil")));
     const auto &localizer = linguaset::Localizer::shared();
-    m_neighbours.notifications->showNotification(localizer.text(LocalizationKey::sessionExpiringNotificationTitle),
-                                                 localizer.text(LocalizationKey::sessionExpiringNotificationBody),
-                                                 QAUINotificationCategory::sessionExpiring);
+    m_neighbours.notifications->showNotification(
+        localizer.text(LocalizationKey::sessionExpiringNotificationTitle),
+        localizer.text(LocalizationKey::sessionExpiringNotificationBody),
+        QAUINotificationCategory::sessionExpiring);
 }
 
 void DaemonStateAdapter::onSessionTimeout(int reason)

@@ -39,11 +39,11 @@ public:
     };
 
     // Stores the collaborators and synchronises the initial state before returning.
-    static std::shared_ptr<DaemonStateAdapter> create(std::shared_ptr<GUIAppStateManager> stateManager,
-                                                      std::shared_ptr<AnalyticsSenderProtocol> analyticsSender,
-                                                      std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator,
-                                                      std::shared_ptr<SSOFailureNotifying> ssoFailureNotifier,
-                                                      Neighbours neighbours = {});
+    static std::shared_ptr<DaemonStateAdapter>
+    create(std::shared_ptr<GUIAppStateManager> stateManager,
+           std::shared_ptr<AnalyticsSenderProtocol> analyticsSender,
+           std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator,
+           std::shared_ptr<SSOFailureNotifying> ssoFailureNotifier, Neighbours neighbours = {});
 
     // Sets authenticated when the daemon is logged in and its posture is not non-compliant,
     // else unauthenticated. On the main thread the observers hear of it before this returns;

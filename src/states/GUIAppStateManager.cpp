@@ -9,7 +9,10 @@
 
 namespace {
 
-logweave::Logger &log() { return logweave::uiLogger(); }
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
 
 } // namespace
 
@@ -72,8 +75,9 @@ void GUIAppStateManager::notifyObservers()
         if (auto observer = entry.value.lock())
             live.append(std::move(observer));
     }
-    log().info(QStringLiteral("Notifying %1 observers - auth=%2").arg(live.size()).arg(state.auth.description()),
-               {logweave::Tag::GUIState});
+    log().info(
+        QStringLiteral("Notifying %1 observers - auth=%2").arg(live.size()).arg(state.auth.description()),
+        {logweave::Tag::GUIState});
     for (const auto &observer : std::as_const(live))
         observer->appStateDidChange(state);
 }

@@ -8,8 +8,8 @@
 
 QAUISSOFailureNotifier::QAUISSOFailureNotifier(std::shared_ptr<UserNotificationPosting> notifications,
                                                FeatureDataReader featureData)
-    : m_notifications(notifications ? std::move(notifications) : UserNotificationPosting::notifier())
-    , m_featureData(featureData ? std::move(featureData) : FeatureDataReader(&KestrovaXPC::ssoFeatureData))
+    : m_notifications(notifications ? std::move(notifications) : UserNotificationPosting::notifier()),
+      m_featureData(featureData ? std::move(featureData) : FeatureDataReader(&KestrovaXPC::ssoFeatureData))
 {
     m_notifyQueue.setObjectName(QStringLiteral("com.kestrova.sso-failure-notifier"));
     m_notifyQueue.setMaxThreadCount(1);
@@ -25,7 +25,8 @@ void QAUISSOFailureNotifier::notifySSOLoginFailed()
     const ZQSSOFeatureData sso = m_featureData();
     if (!sso.isSSOEnabled) {
         logweave::uiLogger().info(
-            QStringLiteral("[SSO/UI] SSO_LOGIN_FAILED received but SSO not configured — skipping notification"),
+            QStringLiteral(
+                "[SSO/UI] SSO_LOGIN_FAILED received but SSO not configured — skipping notification"),
             {logweave::Tag::Authentication});
         return;
     }

@@ -1,12 +1,12 @@
 #include "states/UINavigationObserver.h"
 
 #include "platform/logging/Logger.h"
-#include "states/XPCAnalyticsSender.h"
 #include "states/interfaces/AppNavigatorStateRoutes.h"
 #include "states/interfaces/AppRouterSilentUpdate.h"
 #include "states/interfaces/MenuServiceStateReactions.h"
 #include "states/interfaces/ServiceLayerStateServices.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
+#include "states/XPCAnalyticsSender.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ void logInfo(const QString &message, std::source_location where = std::source_lo
 
 } // namespace
 
-UINavigationObserver::UINavigationObserver(Neighbours neighbours)
-    : m_neighbours(std::move(neighbours))
+UINavigationObserver::UINavigationObserver(Neighbours neighbours) : m_neighbours(std::move(neighbours))
 {
     if (!m_neighbours.analytics)
         m_neighbours.analytics = std::make_shared<XPCAnalyticsSender>();
@@ -94,8 +93,8 @@ void UINavigationObserver::handleExtendedAuthSucceed()
         if (ServiceLayerStateServices *services = self->serviceLayer())
             services->menuService().openStatusBarWindow();
     });
-    m_neighbours.analytics->sendAnalytics(AnalyticsEvent(int(AnalyticsCategory::userInteraction),
-                                                         int(AnalyticsEventType::browserStepDone)));
+    m_neighbours.analytics->sendAnalytics(
+        AnalyticsEvent(int(AnalyticsCategory::userInteraction), int(AnalyticsEventType::browserStepDone)));
 }
 
 void UINavigationObserver::handleLogoutFinished()

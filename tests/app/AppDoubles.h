@@ -22,7 +22,8 @@ public:
 
     explicit FakeLink(Journal journal) : m_journal(std::move(journal)) {}
 
-    void launchClientXPCConnection(KestrovaAgentType agentType, bool, std::function<void()> completion) override
+    void launchClientXPCConnection(KestrovaAgentType agentType, bool,
+                                   std::function<void()> completion) override
     {
         m_journal->append(QStringLiteral("link.connect(%1)").arg(int(agentType)));
         connectCompletion = std::move(completion);
@@ -40,7 +41,10 @@ public:
     bool isLoggedIn() const override { return loggedIn; }
     bool shouldStartTenantAwarenessOnLaunch() const override { return false; }
     void setupAppPath(const QString &) override { m_journal->append(QStringLiteral("link.setupAppPath")); }
-    void setupLocale(const QString &locale) override { m_journal->append(QStringLiteral("link.setupLocale(") + locale + u')'); }
+    void setupLocale(const QString &locale) override
+    {
+        m_journal->append(QStringLiteral("link.setupLocale(") + locale + u')');
+    }
     void sendAnalytics(const AnalyticsEvent &event) override
     {
         m_journal->append(QStringLiteral("link.analytics(%1)").arg(event.type));
@@ -87,8 +91,14 @@ public:
     explicit FakeCLIManager(Journal journal) : m_journal(std::move(journal)) {}
 
     void writeToCLILog(const QString &text) override { m_journal->append(QStringLiteral("cli.log:") + text); }
-    void printToConsole(const QString &text) override { m_journal->append(QStringLiteral("cli.print:") + text); }
-    void suppressConsoleLogging() override { m_journal->append(QStringLiteral("cli.suppressConsoleLogging")); }
+    void printToConsole(const QString &text) override
+    {
+        m_journal->append(QStringLiteral("cli.print:") + text);
+    }
+    void suppressConsoleLogging() override
+    {
+        m_journal->append(QStringLiteral("cli.suppressConsoleLogging"));
+    }
     void applyLaunchOptions() override { m_journal->append(QStringLiteral("cli.applyLaunchOptions")); }
     void startCLIIfNeeded() override { m_journal->append(QStringLiteral("cli.startCLIIfNeeded")); }
 

@@ -106,4 +106,3 @@ private:
     QByteArray m_output;
     QString m_opened;
 };
-

@@ -75,9 +75,12 @@ int main(int argc, char **argv)
         if (args.size() >= 4)
             url = args.at(3);
         switch (SingleInstanceChannel::handOver(args.at(2), url)) {
-        case SingleInstanceChannel::HandOverResult::delivered: return 0;
-        case SingleInstanceChannel::HandOverResult::noInstance: return 2;
-        case SingleInstanceChannel::HandOverResult::failed: return 3;
+        case SingleInstanceChannel::HandOverResult::delivered:
+            return 0;
+        case SingleInstanceChannel::HandOverResult::noInstance:
+            return 2;
+        case SingleInstanceChannel::HandOverResult::failed:
+            return 3;
         }
     }
     if (args.value(1) == u"terminate") {

@@ -23,7 +23,8 @@ private:
         process.start(m_validator, {path});
         if (!process.waitForFinished(30000))
             return QStringLiteral("validator did not finish");
-        const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        const QString output =
+            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return output.isEmpty() ? QStringLiteral("validator failed") : output;
         // Hints are advice; errors and warnings are not.
@@ -47,7 +48,8 @@ private Q_SLOTS:
 
     void applicationEntry()
     {
-        const QString path = QStringLiteral(VIVIREDAVAR_SOURCE_DIR "/resources/desktop/com.orvelQuadeVyse.app.desktop");
+        const QString path =
+            QStringLiteral(VIVIREDAVAR_SOURCE_DIR "/resources/desktop/com.orvelQuadeVyse.app.desktop");
         QVERIFY(QFile::exists(path));
         QCOMPARE(validate(path), QString());
     }
@@ -79,7 +81,8 @@ private Q_SLOTS:
         entry->setValue(QStringLiteral("Hidden"), QStringLiteral("true"));
         QVERIFY(entry->write(path));
         service.checkAndEnableAppAutoStartByDefault();
-        QCOMPARE(DesktopEntryFile::read(path)->value(LaunchAgentService::enabledKey), std::optional(QStringLiteral("true")));
+        QCOMPARE(DesktopEntryFile::read(path)->value(LaunchAgentService::enabledKey),
+                 std::optional(QStringLiteral("true")));
         QCOMPARE(validate(path), QString());
     }
 };

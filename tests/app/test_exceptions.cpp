@@ -109,7 +109,8 @@ void TestExceptions::eventLoopExceptionsTakeTheSamePath()
     QStringList lines;
     ExceptionHandler::shared().setLogSink([&lines](const QString &line) { lines << line; });
     int reported = 0;
-    ExceptionHandler::shared().initUncaughtExceptionsHandling([&reported](const QString &, const QString &) { ++reported; });
+    ExceptionHandler::shared().initUncaughtExceptionsHandling(
+        [&reported](const QString &, const QString &) { ++reported; });
     ThrowingObject object;
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     QCoreApplication::sendPostedEvents(&object);
@@ -126,7 +127,8 @@ void TestExceptions::terminateIsHandledBeforeTheProcessEnds()
     QVERIFY(peer.waitForFinished(30000));
     QCOMPARE(peer.exitStatus(), QProcess::CrashExit);
     const QString output = QString::fromUtf8(peer.readAllStandardOutput());
-    QVERIFY2(output.contains(QStringLiteral("Uncaught exception intercepted: std::runtime_error")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("Uncaught exception intercepted: std::runtime_error")),
+             qPrintable(output));
     QVERIFY(output.contains(QStringLiteral("peer failure")));
     QVERIFY(output.contains(QStringLiteral("reported std::runtime_error")));
 }

@@ -45,7 +45,8 @@ private:
 void TestLaunchAgent::init()
 {
     m_env = std::make_unique<TestEnvironment>();
-    m_service = std::make_unique<LaunchAgentService>(m_program, LaunchAgentService::defaultAutostartDirectory());
+    m_service =
+        std::make_unique<LaunchAgentService>(m_program, LaunchAgentService::defaultAutostartDirectory());
 }
 
 void TestLaunchAgent::cleanup()
@@ -73,11 +74,13 @@ void TestLaunchAgent::createsTheEntryWhenMissing()
 void TestLaunchAgent::repairs_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("other program") << QByteArray("[Desktop Entry]\nType=Application\nExec=/usr/bin/other -f\n");
+    QTest::newRow("other program") << QByteArray(
+        "[Desktop Entry]\nType=Application\nExec=/usr/bin/other -f\n");
     QTest::newRow("earlier install path")
         << QByteArray("[Desktop Entry]\nExec=\"/old/Orvel Quade Vyse/bin/viviredavar\" -f\n");
     QTest::newRow("no Exec") << QByteArray("[Desktop Entry]\nType=Application\n");
-    QTest::newRow("broken quoting") << QByteArray("[Desktop Entry]\nExec=\"/opt/Orvel Quade Vyse/bin/viviredavar\n");
+    QTest::newRow("broken quoting") << QByteArray(
+        "[Desktop Entry]\nExec=\"/opt/Orvel Quade Vyse/bin/viviredavar\n");
     QTest::newRow("not a desktop file") << QByteArray("\x00\x01garbage", 9);
     QTest::newRow("empty") << QByteArray();
 }
@@ -102,12 +105,14 @@ void TestLaunchAgent::keepsAValidEntry()
     entry.setValue(QStringLiteral("Comment"), QStringLiteral("kept"));
     QVERIFY(entry.write(QDir().mkpath(QFileInfo(path).absolutePath()) ? path : QString()));
     m_service->registerLaunchAgent();
-    QCOMPARE(DesktopEntryFile::read(path)->value(QStringLiteral("Comment")), std::optional(QStringLiteral("kept")));
+    QCOMPARE(DesktopEntryFile::read(path)->value(QStringLiteral("Comment")),
+             std::optional(QStringLiteral("kept")));
 }
 
 void TestLaunchAgent::removesEarlierGenerations()
 {
-    const QList<LaunchAgentType> old{LaunchAgentType::kvaOld, LaunchAgentType::kva, LaunchAgentType::tesselVyse};
+    const QList<LaunchAgentType> old{LaunchAgentType::kvaOld, LaunchAgentType::kva,
+                                     LaunchAgentType::tesselVyse};
     for (int round = 0; round < 2; ++round) {
         for (LaunchAgentType type : old)
             writeFile(m_service->entryPath(type), "[Desktop Entry]\nExec=/usr/bin/old\n");

@@ -9,11 +9,16 @@ QString describe(const CLILaunchOption &option)
 {
     using Kind = CLILaunchOption::Kind;
     switch (option.kind) {
-    case Kind::runAsAgent: return QStringLiteral("runAsAgent");
-    case Kind::useStagingEnv: return QStringLiteral("staging");
-    case Kind::useIntegrationEnv: return QStringLiteral("integration");
-    case Kind::useCustomMtu: return QStringLiteral("mtu(%1)").arg(option.mtu);
-    case Kind::resetEnv: return QStringLiteral("reset");
+    case Kind::runAsAgent:
+        return QStringLiteral("runAsAgent");
+    case Kind::useStagingEnv:
+        return QStringLiteral("staging");
+    case Kind::useIntegrationEnv:
+        return QStringLiteral("integration");
+    case Kind::useCustomMtu:
+        return QStringLiteral("mtu(%1)").arg(option.mtu);
+    case Kind::resetEnv:
+        return QStringLiteral("reset");
     case Kind::useCustomEnv: {
         const XQEnvironment &env = option.endpointConfig->environment;
         if (!option.endpointConfig->isCustom)
@@ -22,7 +27,8 @@ QString describe(const CLILaunchOption &option)
             .arg(env.domain, env.sdpHostname, env.apiHostname, QString::number(env.sdpPortValue),
                  env.sdpv2Hostname.value_or(QStringLiteral("-")));
     }
-    case Kind::other: break;
+    case Kind::other:
+        break;
     }
     return QStringLiteral("other");
 }
@@ -61,19 +67,22 @@ void TestLaunchEnvironment::parsing_data()
     const QStringList same{QStringLiteral("<same>")};
     QTest::newRow("debug pair removed") << W({"-NSDocumentRevisionsDebugMode", "YES", "-RunAsAgent"})
                                         << W({"-RunAsAgent"}) << QStringLiteral("runAsAgent") << false;
-    QTest::newRow("debug pair lower case") << W({"-NSDocumentRevisionsDebugMode", "no"}) << QStringList{}
-                                           << QStringLiteral("") << false;
+    QTest::newRow("debug pair lower case")
+        << W({"-NSDocumentRevisionsDebugMode", "no"}) << QStringList{} << QStringLiteral("") << false;
     QTest::newRow("debug flag with other value stays")
         << W({"-NSDocumentRevisionsDebugMode", "maybe"}) << same << QStringLiteral("") << false;
-    QTest::newRow("debug flag last stays") << W({"-NSDocumentRevisionsDebugMode"}) << same << QStringLiteral("") << false;
+    QTest::newRow("debug flag last stays")
+        << W({"-NSDocumentRevisionsDebugMode"}) << same << QStringLiteral("") << false;
     QTest::newRow("mtu") << W({"-USE_CUSTOM_MTU", "1280"}) << same << QStringLiteral("mtu(1280)") << false;
-    QTest::newRow("mtu plus sign kept") << W({"-USE_CUSTOM_MTU", "+1400"}) << same << QStringLiteral("mtu(+1400)") << false;
+    QTest::newRow("mtu plus sign kept")
+        << W({"-USE_CUSTOM_MTU", "+1400"}) << same << QStringLiteral("mtu(+1400)") << false;
     QTest::newRow("mtu negative") << W({"-USE_CUSTOM_MTU", "-5"}) << same << QStringLiteral("") << false;
     QTest::newRow("mtu letters") << W({"-USE_CUSTOM_MTU", "abc"}) << same << QStringLiteral("") << false;
-    QTest::newRow("mtu overflow") << W({"-USE_CUSTOM_MTU", "99999999999999999999"}) << same << QStringLiteral("") << false;
+    QTest::newRow("mtu overflow") << W({"-USE_CUSTOM_MTU", "99999999999999999999"}) << same
+                                  << QStringLiteral("") << false;
     QTest::newRow("mtu missing value") << W({"-USE_CUSTOM_MTU"}) << same << QStringLiteral("") << false;
-    QTest::newRow("mtu first occurrence wins")
-        << W({"-USE_CUSTOM_MTU", "1280", "-USE_CUSTOM_MTU", "1400"}) << same << QStringLiteral("mtu(1280)") << false;
+    QTest::newRow("mtu first occurrence wins") << W({"-USE_CUSTOM_MTU", "1280", "-USE_CUSTOM_MTU", "1400"})
+                                               << same << QStringLiteral("mtu(1280)") << false;
     QTest::newRow("mtu malformed first occurrence")
         << W({"-USE_CUSTOM_MTU", "abc", "-USE_CUSTOM_MTU", "1400"}) << same << QStringLiteral("") << false;
     QTest::newRow("custom env bad port")
@@ -81,30 +90,33 @@ void TestLaunchEnvironment::parsing_data()
         << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,-)") << false;
     QTest::newRow("custom env port and agent flag")
         << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "8443", "-RunAsAgent"})
-        << same << QStringLiteral("runAsAgent custom(example.com,sdp.example.com,api.example.com,8443,-)") << false;
+        << same << QStringLiteral("runAsAgent custom(example.com,sdp.example.com,api.example.com,8443,-)")
+        << false;
     QTest::newRow("custom env with sdpv2")
-        << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "443", "v2.example.com"})
-        << same << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,v2.example.com)") << false;
+        << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "443",
+              "v2.example.com"})
+        << same << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,v2.example.com)")
+        << false;
     QTest::newRow("custom env too few words")
         << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com"}) << same << QStringLiteral("") << false;
     QTest::newRow("custom env flag among hosts")
-        << W({"-USE_CUSTOM_ENV", "example.com", "-RESET_ENV", "api.example.com", "443"}) << same << QStringLiteral("reset")
-        << false;
+        << W({"-USE_CUSTOM_ENV", "example.com", "-RESET_ENV", "api.example.com", "443"}) << same
+        << QStringLiteral("reset") << false;
     QTest::newRow("custom env predefined any case")
         << W({"-USE_CUSTOM_ENV", "StAgInG"}) << same << QStringLiteral("env(staging)") << false;
-    QTest::newRow("sorted by priority")
-        << W({"-RESET_ENV", "-USE_STAGING_ENV", "-USE_CUSTOM_MTU", "1400"}) << same
-        << QStringLiteral("mtu(1400) reset staging") << false;
+    QTest::newRow("sorted by priority") << W({"-RESET_ENV", "-USE_STAGING_ENV", "-USE_CUSTOM_MTU", "1400"})
+                                        << same << QStringLiteral("mtu(1400) reset staging") << false;
     QTest::newRow("all kinds sorted")
         << W({"-USE_CUSTOM_ENV", "eu", "-USE_INTEGRATION_ENV", "-USE_STAGING_ENV", "-RESET_ENV",
-                       "-USE_CUSTOM_MTU", "1", "-RunAsAgent"})
+              "-USE_CUSTOM_MTU", "1", "-RunAsAgent"})
         << same << QStringLiteral("runAsAgent mtu(1) reset staging integration env(eu)") << false;
-    QTest::newRow("flags are case sensitive") << W({"-use_staging_env"}) << same << QStringLiteral("") << false;
-    QTest::newRow("only options is not the command line") << W({"-USE_STAGING_ENV"}) << same << QStringLiteral("staging")
-                                                          << false;
+    QTest::newRow("flags are case sensitive")
+        << W({"-use_staging_env"}) << same << QStringLiteral("") << false;
+    QTest::newRow("only options is not the command line")
+        << W({"-USE_STAGING_ENV"}) << same << QStringLiteral("staging") << false;
     QTest::newRow("command word") << W({"status"}) << same << QStringLiteral("") << true;
-    QTest::newRow("command with option words") << W({"status", "-RunAsAgent"}) << same << QStringLiteral("runAsAgent")
-                                               << true;
+    QTest::newRow("command with option words")
+        << W({"status", "-RunAsAgent"}) << same << QStringLiteral("runAsAgent") << true;
 }
 
 void TestLaunchEnvironment::parsing()
@@ -118,7 +130,8 @@ void TestLaunchEnvironment::parsing()
 
     LaunchEnvironment::Engine engine;
     engine.defineOperation = [](const QStringList &args) {
-        return args.first() == u"status" ? CLIOperationAction::vpnStatus : CLIOperationAction::placeholderHelp;
+        return args.first() == u"status" ? CLIOperationAction::vpnStatus
+                                         : CLIOperationAction::placeholderHelp;
     };
     LaunchEnvironment environment(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words, engine);
 

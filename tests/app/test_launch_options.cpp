@@ -20,8 +20,9 @@ public:
     explicit RecordingAuthService(Journal journal) : m_journal(std::move(journal)) {}
     void performLogout(UILogoutReason reason) override
     {
-        m_journal->append(reason == UILogoutReason::userInitiated ? QStringLiteral("auth.logout(userInitiated)")
-                                                                  : QStringLiteral("auth.logout(other)"));
+        m_journal->append(reason == UILogoutReason::userInitiated
+                              ? QStringLiteral("auth.logout(userInitiated)")
+                              : QStringLiteral("auth.logout(other)"));
     }
     void stopTenantAwareness() override { m_journal->append(QStringLiteral("auth.stopTenantAwareness")); }
 
@@ -37,7 +38,10 @@ public:
     {
     }
     std::optional<XQEnvironment> recentEnvironment() const override { return m_recent; }
-    void setCustomMTU(const QString &mtu) override { m_journal->append(QStringLiteral("link.mtu(") + mtu + u')'); }
+    void setCustomMTU(const QString &mtu) override
+    {
+        m_journal->append(QStringLiteral("link.mtu(") + mtu + u')');
+    }
     void setup(const ZQEndpointConfig &config) override
     {
         m_journal->append(QStringLiteral("link.setup(") + config.environment.description() + u')');
@@ -79,12 +83,12 @@ private Q_SLOTS:
         QTest::newRow("staging after production: sign-out first")
             << QStringList{QStringLiteral("-USE_STAGING_ENV")}
             << std::optional<XQEnvironment>(ZQEndpointConfig::prodConfig().environment)
-            << QStringList{QStringLiteral("auth.logout(userInitiated)"), QStringLiteral("auth.stopTenantAwareness"),
-                           u"link.setup("_s + staging + u')'};
+            << QStringList{QStringLiteral("auth.logout(userInitiated)"),
+                           QStringLiteral("auth.stopTenantAwareness"), u"link.setup("_s + staging + u')'};
         QTest::newRow("no recent environment: sign-out first")
             << QStringList{QStringLiteral("-USE_STAGING_ENV")} << std::optional<XQEnvironment>()
-            << QStringList{QStringLiteral("auth.logout(userInitiated)"), QStringLiteral("auth.stopTenantAwareness"),
-                           u"link.setup("_s + staging + u')'};
+            << QStringList{QStringLiteral("auth.logout(userInitiated)"),
+                           QStringLiteral("auth.stopTenantAwareness"), u"link.setup("_s + staging + u')'};
     }
     void appliedThroughTheManager()
     {
@@ -94,7 +98,8 @@ private Q_SLOTS:
         auto auth = std::make_shared<RecordingAuthService>(journal);
         LaunchEnvironment::Engine engine;
         engine.defineOperation = [](const QStringList &) { return CLIOperationAction::placeholderHelp; };
-        auto environment = std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
+        auto environment =
+            std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
         ConsoleCLIManager manager(environment,
                                   std::make_shared<AuthServiceUISignOut>([auth] { return auth.get(); }),
                                   std::make_unique<RecordingPerformer>(journal, recent));
@@ -103,11 +108,12 @@ private Q_SLOTS:
         manager.applyLaunchOptions();
         QTEST(*journal, "expected");
         QVERIFY(log.containsText(QStringLiteral("CLI: no commands detected, applying launch options")));
-        if (words.contains(QStringLiteral("-USE_STAGING_ENV")) && !words.contains(QStringLiteral("-RESET_ENV"))) {
-            QVERIFY(log.containsText(QStringLiteral("CLI: recent enpoint config: ")
-                                 + (recent ? recent->description() : QStringLiteral("None"))));
-            QVERIFY(log.containsText(QStringLiteral("CLI: new enpoint config: ")
-                                 + ZQEndpointConfig::stagingConfig().environment.description()));
+        if (words.contains(QStringLiteral("-USE_STAGING_ENV")) &&
+            !words.contains(QStringLiteral("-RESET_ENV"))) {
+            QVERIFY(log.containsText(QStringLiteral("CLI: recent enpoint config: ") +
+                                     (recent ? recent->description() : QStringLiteral("None"))));
+            QVERIFY(log.containsText(QStringLiteral("CLI: new enpoint config: ") +
+                                     ZQEndpointConfig::stagingConfig().environment.description()));
         }
     }
 
@@ -119,8 +125,10 @@ private Q_SLOTS:
         LaunchEnvironment::Engine engine;
         engine.defineOperation = [](const QStringList &) { return CLIOperationAction::vpnStatus; };
         auto environment = std::make_shared<LaunchEnvironment>(
-            QStringList{QStringLiteral("app"), QStringLiteral("status"), QStringLiteral("-RESET_ENV")}, engine);
-        ConsoleCLIManager manager(environment, std::make_shared<AuthServiceUISignOut>([auth] { return auth.get(); }),
+            QStringList{QStringLiteral("app"), QStringLiteral("status"), QStringLiteral("-RESET_ENV")},
+            engine);
+        ConsoleCLIManager manager(environment,
+                                  std::make_shared<AuthServiceUISignOut>([auth] { return auth.get(); }),
                                   std::make_unique<RecordingPerformer>(journal, std::nullopt));
         manager.applyLaunchOptions();
         QVERIFY(journal->isEmpty());

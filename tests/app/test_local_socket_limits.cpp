@@ -1,11 +1,11 @@
 // The two local sockets of the tray application (single instance, GUI services) under load:
 // floods of idle connections, silent peers, oversized requests and a server that stops.
 #include "app/SingleInstanceChannel.h"
-#include "services/guiservices/GUIServiceLogging.h"
-#include "services/guiservices/GUIServicesProvider.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
+#include "services/guiservices/GUIServiceLogging.h"
+#include "services/guiservices/GUIServicesProvider.h"
 #include "shared/LocalServerGuard.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -43,7 +43,8 @@ public:
     {
         QObject::connect(&m_socket, &QLocalSocket::connected, [this] {
             m_socket.write(wire::encodeFrame(
-                wire::makeRequest(1, QStringLiteral("openURL"), {{QStringLiteral("url"), QStringLiteral("https://example.org")}})));
+                wire::makeRequest(1, QStringLiteral("openURL"),
+                                  {{QStringLiteral("url"), QStringLiteral("https://example.org")}})));
         });
         m_socket.connectToServer(endpoint);
     }
@@ -129,7 +130,8 @@ QProcess *TestLocalSocketLimits::startFlood(const QString &path, int count)
 {
     auto *flood = new QProcess;
     m_floods << flood;
-    flood->start(qEnvironmentVariable("APP_TEST_PEER"), {QStringLiteral("flood"), path, QString::number(count)});
+    flood->start(qEnvironmentVariable("APP_TEST_PEER"),
+                 {QStringLiteral("flood"), path, QString::number(count)});
     return flood;
 }
 
@@ -157,7 +159,8 @@ void TestLocalSocketLimits::floodLeavesBothSocketsAnswering()
 
     // About 1,100 idle connections on each socket, from processes of the same user.
     const QList<QProcess *> floods{startFlood(instancePath(), 550), startFlood(instancePath(), 550),
-                                   startFlood(services.endpoint(), 550), startFlood(services.endpoint(), 550)};
+                                   startFlood(services.endpoint(), 550),
+                                   startFlood(services.endpoint(), 550)};
     for (QProcess *flood : floods) {
         QTRY_VERIFY_WITH_TIMEOUT(flood->canReadLine(), 60000);
         QVERIFY(flood->readLine().startsWith("ready "));
@@ -241,7 +244,8 @@ void TestLocalSocketLimits::stoppedServerListensAgain()
     SingleInstanceChannel channel(instancePath());
     channel.setLimits(limits);
     QVERIFY(channel.listen());
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")), nullptr, limits);
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")), nullptr,
+                                 limits);
     const QString endpoint = services.endpoint();
 
     // What Qt does when accept fails: the server closes and its socket file goes.

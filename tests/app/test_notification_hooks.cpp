@@ -20,12 +20,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("Protect Me: a browser sign-in") << QStringLiteral("SIGNIN") << QStringLiteral("SIGNIN")
-                                                        << QStringList{QStringLiteral("browserSignIn")};
-        QTest::newRow("internet quality ignored") << QStringLiteral("INTERNET_QUALITY") << QStringLiteral("INTERNET_QUALITY")
-                                                  << QStringList{QStringLiteral("ignored")};
-        QTest::newRow("internet quality dismissed") << QStringLiteral("INTERNET_QUALITY")
-                                                    << NotificationResponse::dismissActionIdentifier()
-                                                    << QStringList{QStringLiteral("dismissed")};
+                                                       << QStringList{QStringLiteral("browserSignIn")};
+        QTest::newRow("internet quality ignored")
+            << QStringLiteral("INTERNET_QUALITY") << QStringLiteral("INTERNET_QUALITY")
+            << QStringList{QStringLiteral("ignored")};
+        QTest::newRow("internet quality dismissed")
+            << QStringLiteral("INTERNET_QUALITY") << NotificationResponse::dismissActionIdentifier()
+            << QStringList{QStringLiteral("dismissed")};
         QTest::newRow("Renew") << QStringLiteral("SESSION_EXPIRING") << QStringLiteral("SESSION_EXPIRING")
                                << QStringList{QStringLiteral("renew")};
         QTest::newRow("Open Settings: the help page")

@@ -85,16 +85,22 @@ void TestQuitController::terminationRequests_data()
     QTest::addColumn<int>("millisecondsBeforeExit"); // -1: keeps running
 
     using A = FakeLink::Answer;
-    QTest::newRow("Ctrl+Q closes the window only") << AppQuitReason::normal << false << A::yes << true << false << -1;
-    QTest::newRow("session ends while signed in") << AppQuitReason::normal << true << A::yes << true << false << 0;
-    QTest::newRow("session ends signed out") << AppQuitReason::normal << true << A::yes << false << false << 0;
+    QTest::newRow("Ctrl+Q closes the window only")
+        << AppQuitReason::normal << false << A::yes << true << false << -1;
+    QTest::newRow("session ends while signed in")
+        << AppQuitReason::normal << true << A::yes << true << false << 0;
+    QTest::newRow("session ends signed out")
+        << AppQuitReason::normal << true << A::yes << false << false << 0;
     QTest::newRow("forced (power-off)") << AppQuitReason::forced << false << A::yes << true << false << 0;
-    QTest::newRow("confirmed, daemon yes, signed in") << AppQuitReason::userApproved << false << A::yes << true << true << 0;
-    QTest::newRow("confirmed, daemon yes, signed out") << AppQuitReason::userApproved << false << A::yes << false << true
-                                                       << 0;
-    QTest::newRow("confirmed, daemon no") << AppQuitReason::userApproved << false << A::no << true << true << 0;
+    QTest::newRow("confirmed, daemon yes, signed in")
+        << AppQuitReason::userApproved << false << A::yes << true << true << 0;
+    QTest::newRow("confirmed, daemon yes, signed out")
+        << AppQuitReason::userApproved << false << A::yes << false << true << 0;
+    QTest::newRow("confirmed, daemon no")
+        << AppQuitReason::userApproved << false << A::no << true << true << 0;
     QTest::newRow("confirmed, daemon never answers")
-        << AppQuitReason::userApproved << false << A::never << true << true << int(QuitController::daemonAnswerLimit.count());
+        << AppQuitReason::userApproved << false << A::never << true << true
+        << int(QuitController::daemonAnswerLimit.count());
 }
 
 void TestQuitController::terminationRequests()

@@ -30,14 +30,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("available");
         QTest::addColumn<QStringList>("built");
-        const QStringList common{QStringLiteral("viviredavar"), QStringLiteral("viviredavar_autogen"),
-                                 QStringLiteral("kestrovad-sim"), QStringLiteral("kestrovad-sim_autogen"),
-                                 QStringLiteral("core"), QStringLiteral("test_app_startup"),
-                                 QStringLiteral("test_daemonlink_sim"), QStringLiteral("bench_notifier")};
-        QTest::newRow("one program") << common << QStringList{QStringLiteral("viviredavar"), QStringLiteral("kestrovad-sim")};
+        const QStringList common{QStringLiteral("viviredavar"),
+                                 QStringLiteral("viviredavar_autogen"),
+                                 QStringLiteral("kestrovad-sim"),
+                                 QStringLiteral("kestrovad-sim_autogen"),
+                                 QStringLiteral("core"),
+                                 QStringLiteral("test_app_startup"),
+                                 QStringLiteral("test_daemonlink_sim"),
+                                 QStringLiteral("bench_notifier")};
+        QTest::newRow("one program") << common
+                                     << QStringList{QStringLiteral("viviredavar"),
+                                                    QStringLiteral("kestrovad-sim")};
         QTest::newRow("with a tray program")
             << (common + QStringList{QStringLiteral("viviredavar-tray")})
-            << QStringList{QStringLiteral("viviredavar"), QStringLiteral("kestrovad-sim"), QStringLiteral("viviredavar-tray")};
+            << QStringList{QStringLiteral("viviredavar"), QStringLiteral("kestrovad-sim"),
+                           QStringLiteral("viviredavar-tray")};
     }
 
     void buildsOnlyWhatItRuns()
@@ -51,21 +58,25 @@ private Q_SLOTS:
         const QString root = dir.filePath(QStringLiteral("repo"));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/scripts")));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-        QVERIFY(QFile::copy(QStringLiteral(VIVIREDAVAR_SOURCE_DIR "/scripts/run"), root + QStringLiteral("/scripts/run")));
+        QVERIFY(QFile::copy(QStringLiteral(VIVIREDAVAR_SOURCE_DIR "/scripts/run"),
+                            root + QStringLiteral("/scripts/run")));
         QVERIFY(writeExecutable(root + QStringLiteral("/scripts/setup"), "#!/bin/sh\nexit 0\n"));
         QByteArray listing;
         for (const QString &target : available)
             listing += target.toUtf8() + ": phony\n";
-        QVERIFY(writeExecutable(dir.filePath(QStringLiteral("bin/cmake")),
-                                "#!/bin/sh\n"
-                                "echo \"$*\" >> \"$CMAKE_CALLS\"\n"
-                                "case \"$*\" in *'--target help'*) printf '%s' \"$TARGET_LISTING\" ;; esac\n"));
+        QVERIFY(
+            writeExecutable(dir.filePath(QStringLiteral("bin/cmake")),
+                            "#!/bin/sh\n"
+                            "echo \"$*\" >> \"$CMAKE_CALLS\"\n"
+                            "case \"$*\" in *'--target help'*) printf '%s' \"$TARGET_LISTING\" ;; esac\n"));
         // The script stops after building: there is no desktop entry to write in this tree.
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
+                                                       environment.value(QStringLiteral("PATH")));
         environment.insert(QStringLiteral("CMAKE_CALLS"), dir.filePath(QStringLiteral("calls")));
-        environment.insert(QStringLiteral("TARGET_LISTING"), QString::fromUtf8("[1/1] All primary targets available:\n" + listing));
+        environment.insert(QStringLiteral("TARGET_LISTING"),
+                           QString::fromUtf8("[1/1] All primary targets available:\n" + listing));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("bash"), {root + QStringLiteral("/scripts/run")});
@@ -76,7 +87,8 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(calls.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QStringList builds;
         for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("--build build")) && !line.contains(QLatin1String("--target help")))
+            if (line.startsWith(QLatin1String("--build build")) &&
+                !line.contains(QLatin1String("--target help")))
                 builds << line;
         }
         QCOMPARE(builds.size(), 1);

@@ -71,15 +71,16 @@ void TestSingleInstance::socketLivesInAPrivateRuntimeFolder()
     SingleInstanceChannel channel(path);
     QVERIFY(channel.listen());
     const QFileInfo folder(QFileInfo(path).absolutePath());
-    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                     | QFile::WriteOther | QFile::ExeOther),
+    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
              QFileDevice::Permissions());
 }
 
 void TestSingleInstance::handOverBetweenProcesses_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::newRow("callback URL") << QStringLiteral("orvelquadevyse://login.example.com/callback?code=abc&state=1");
+    QTest::newRow("callback URL") << QStringLiteral(
+        "orvelquadevyse://login.example.com/callback?code=abc&state=1");
     QTest::newRow("activation") << QString();
 }
 
@@ -107,7 +108,9 @@ void TestSingleInstance::handOverBetweenProcesses()
 
 void TestSingleInstance::noInstanceAnswers()
 {
-    QCOMPARE(runPeer({QStringLiteral("handover"), socketPath(), QStringLiteral("orvelquadevyse://x/callback")}), 2);
+    QCOMPARE(
+        runPeer({QStringLiteral("handover"), socketPath(), QStringLiteral("orvelquadevyse://x/callback")}),
+        2);
 }
 
 void TestSingleInstance::trayStartHandsOverBeforeStartingUp_data()
@@ -172,8 +175,10 @@ void TestSingleInstance::requests_data()
     QTest::newRow("activate") << SingleInstanceChannel::encodeRequest(std::nullopt) << true << QString();
     QTest::newRow("not json") << QByteArray("hello\n") << false << QString();
     QTest::newRow("unknown request") << QByteArray("{\"request\":\"quit\"}\n") << false << QString();
-    QTest::newRow("url not text") << QByteArray("{\"request\":\"callbackURL\",\"url\":5}\n") << false << QString();
-    QTest::newRow("too long") << QByteArray(SingleInstanceChannel::maximumRequestSize + 1, ' ') << false << QString();
+    QTest::newRow("url not text") << QByteArray("{\"request\":\"callbackURL\",\"url\":5}\n") << false
+                                  << QString();
+    QTest::newRow("too long") << QByteArray(SingleInstanceChannel::maximumRequestSize + 1, ' ') << false
+                              << QString();
 }
 
 void TestSingleInstance::requests()
@@ -193,7 +198,8 @@ void TestSingleInstance::callbackURLArgument_data()
     QTest::addColumn<QString>("expected");
     const QString app = QStringLiteral("viviredavar");
     QTest::newRow("none") << QStringList{app} << QString();
-    QTest::newRow("callback") << QStringList{app, QStringLiteral("orvelquadevyse://login.x.com/callback?code=1")}
+    QTest::newRow("callback") << QStringList{app,
+                                             QStringLiteral("orvelquadevyse://login.x.com/callback?code=1")}
                               << QStringLiteral("orvelquadevyse://login.x.com/callback?code=1");
     QTest::newRow("scheme case") << QStringList{app, QStringLiteral("OrvelQuadeVyse://x/callback")}
                                  << QStringLiteral("OrvelQuadeVyse://x/callback");

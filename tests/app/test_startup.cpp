@@ -2,15 +2,15 @@
 
 #include "app/AppDelegate.h"
 #include "app/ExceptionHandler.h"
+#include "app/interfaces/AppUIComposition.h"
 #include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
-#include "app/interfaces/AppUIComposition.h"
 #include "models/settings/LocaleStorage.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
-#include "platform/utilities/NotificationCenter.h"
-#include "states/GUIAppStateManager.h"
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "shared/UserDefaults.h"
+#include "states/GUIAppStateManager.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +24,10 @@ namespace {
 class FakeUIComposition : public AppUIComposition
 {
 public:
-    explicit FakeUIComposition(Journal journal) : m_journal(journal), navigator(std::make_shared<FakeNavigator>(journal)) {}
+    explicit FakeUIComposition(Journal journal)
+        : m_journal(journal), navigator(std::make_shared<FakeNavigator>(journal))
+    {
+    }
 
     std::shared_ptr<AppNavigatorUIProtocol> create(AppDelegate &delegate) override
     {
@@ -33,10 +36,16 @@ public:
         return navigator;
     }
     void willFinishLaunching() override { m_journal->append(QStringLiteral("ui.willFinishLaunching")); }
-    void observeDaemonConnection() override { m_journal->append(QStringLiteral("ui.observeDaemonConnection")); }
+    void observeDaemonConnection() override
+    {
+        m_journal->append(QStringLiteral("ui.observeDaemonConnection"));
+    }
     void installDaemonDelegates() override { m_journal->append(QStringLiteral("ui.installDaemonDelegates")); }
     AuthServiceUIDaemonEvents *authServiceUI() override { return nullptr; }
-    void handleCallbackURL(const QString &url) override { m_journal->append(QStringLiteral("ui.callback:") + url); }
+    void handleCallbackURL(const QString &url) override
+    {
+        m_journal->append(QStringLiteral("ui.callback:") + url);
+    }
 
     Journal m_journal;
     std::shared_ptr<FakeNavigator> navigator;
@@ -108,19 +117,21 @@ void TestStartup::cleanup()
 }
 
 std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList &words,
-                                                                std::optional<CLIOperationAction> action,
-                                                                QStringList preferred, bool withUI,
-                                                                std::function<bool()> shouldHandleReopen)
+                                                               std::optional<CLIOperationAction> action,
+                                                               QStringList preferred, bool withUI,
+                                                               std::function<bool()> shouldHandleReopen)
 {
     auto f = std::make_unique<Fixture>();
     Fixture *raw = f.get();
-    f->exceptions = std::make_unique<ExceptionHandler>([raw](const QString &line) { raw->exceptionLines << line; });
+    f->exceptions =
+        std::make_unique<ExceptionHandler>([raw](const QString &line) { raw->exceptionLines << line; });
     LaunchEnvironment::Engine engine;
     engine.defineOperation = [action](const QStringList &) {
         return action.value_or(CLIOperationAction::placeholderHelp);
     };
     AppDelegate::Collaborators c;
-    c.launchEnvironment = std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
+    c.launchEnvironment =
+        std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
     c.link = f->link;
     c.navigator = std::make_shared<FakeNavigator>(f->journal);
     c.cliManager = std::make_shared<FakeCLIManager>(f->journal);
@@ -139,7 +150,9 @@ std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList
     c.clearNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.clear")); };
     c.shouldHandleReopen = std::move(shouldHandleReopen);
     c.removeNativeNotifications = [raw] { raw->journal->append(QStringLiteral("notifier.removeNative")); };
-    c.setupGuiServicesEndpoint = [raw] { raw->journal->append(QStringLiteral("link.setupGuiServicesProviderEndpoint")); };
+    c.setupGuiServicesEndpoint = [raw] {
+        raw->journal->append(QStringLiteral("link.setupGuiServicesProviderEndpoint"));
+    };
     if (withUI) {
         f->ui = std::make_shared<FakeUIComposition>(f->journal);
         c.ui = f->ui;
@@ -229,7 +242,8 @@ void TestStartup::reconnectRegistersAgainAndFollowsTheSnapshot()
 
     f->link->connectCompletion();
     f->scheduler.runDue();
-    f->delegate->stateManager()->updateState([](GUIAppState &state) { state.auth = AuthState::authenticated(); });
+    f->delegate->stateManager()->updateState(
+        [](GUIAppState &state) { state.auth = AuthState::authenticated(); });
     QCOMPARE(f->delegate->stateManager()->currentState().auth, AuthState::authenticated());
 
     for (int round = 0; round < 2; ++round) {
@@ -261,16 +275,18 @@ void TestStartup::conflictCheck_data()
     QTest::newRow("launch options only") << QStringList{QStringLiteral("-USE_STAGING_ENV")}
                                          << int(CLIOperationAction::placeholderHelp) << true << true << true;
     QTest::newRow("status command, another instance")
-        << QStringList{QStringLiteral("status")} << int(CLIOperationAction::vpnStatus) << true << true << true;
+        << QStringList{QStringLiteral("status")} << int(CLIOperationAction::vpnStatus) << true << true
+        << true;
     QTest::newRow("exit command skips the check")
         << QStringList{QStringLiteral("exit")} << int(CLIOperationAction::exit) << true << false << false;
     QTest::newRow("delay command skips the check")
         << QStringList{QStringLiteral("delay")} << int(CLIOperationAction::delay) << true << false << false;
     QTest::newRow("reset command skips the check")
-        << QStringList{QStringLiteral("reset")} << int(CLIOperationAction::resetAgent) << true << false << false;
-    QTest::newRow("downgrade command skips the check") << QStringList{QStringLiteral("downgrade")}
-                                                       << int(CLIOperationAction::prepareForDowngrade) << true << false
-                                                       << false;
+        << QStringList{QStringLiteral("reset")} << int(CLIOperationAction::resetAgent) << true << false
+        << false;
+    QTest::newRow("downgrade command skips the check")
+        << QStringList{QStringLiteral("downgrade")} << int(CLIOperationAction::prepareForDowngrade) << true
+        << false << false;
 }
 
 void TestStartup::conflictCheck()
@@ -291,7 +307,8 @@ void TestStartup::conflictCheck()
     QCOMPARE(f->journal->contains(checked ? QStringLiteral("cli.log:Check conflicting apps")
                                           : QStringLiteral("cli.log:Skip check conflicting apps")),
              true);
-    QCOMPARE(f->journal->contains(QStringLiteral("cli.print:Found conflicting app running => terminating")), quits);
+    QCOMPARE(f->journal->contains(QStringLiteral("cli.print:Found conflicting app running => terminating")),
+             quits);
     QCOMPARE(f->exits, quits ? 1 : 0);
     // A forced quit does not ask the daemon, and nothing after the check runs.
     QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
@@ -331,14 +348,11 @@ void TestStartup::connectionStatesReachTheirListeners()
         XQVPNConnectionState state;
         QStringList expected;
     } cases[] = {
-        {XQVPNConnectionState::connected,
-         {QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
+        {XQVPNConnectionState::connected, {QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
         {XQVPNConnectionState::connecting, {QStringLiteral("nav.statistics")}},
-        {XQVPNConnectionState::reconnecting,
-         {QStringLiteral("nav.statistics")}},
+        {XQVPNConnectionState::reconnecting, {QStringLiteral("nav.statistics")}},
         {XQVPNConnectionState::disconnected,
-         {QStringLiteral("nav.statistics"),
-          QStringLiteral("nav.settings")}},
+         {QStringLiteral("nav.statistics"), QStringLiteral("nav.settings")}},
     };
     for (const auto &c : cases) {
         const qsizetype start = f->journal->size();
@@ -364,15 +378,16 @@ void TestStartup::lifecycleEvents()
     for (int i = 0; i < 2; ++i) {
         start = f->journal->size();
         f->session->fireWake();
-        QCOMPARE(f->since(start),
-                 (QStringList{QStringLiteral("link.analytics(35)"), QStringLiteral("services.startSilentUpdate")}));
+        QCOMPARE(f->since(start), (QStringList{QStringLiteral("link.analytics(35)"),
+                                               QStringLiteral("services.startSilentUpdate")}));
     }
     // A new language withdraws what was shown in the old one, through the registered observer.
     start = f->journal->size();
     linguaset::Localizer::shared().setLocale(linguaset::AppLocale::fr);
     linguaset::Localizer::shared().setLocale(linguaset::AppLocale::en);
-    QCOMPARE(f->since(start), (QStringList{QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative"),
-                                           QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative")}));
+    QCOMPARE(f->since(start),
+             (QStringList{QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative"),
+                          QStringLiteral("notifier.clear"), QStringLiteral("notifier.removeNative")}));
     f->link->loggedIn = true;
     f->session->firePowerOff();
     QCOMPARE(f->exits, 1);
@@ -385,8 +400,10 @@ void TestStartup::reopenAndActivation_data()
     QTest::addColumn<bool>("rule");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("reopen rule true: the full window")
-        << true << QStringList{QStringLiteral("nav.openLastClosedWindow"), QStringLiteral("nav.changeAppMode(1)")};
-    QTest::newRow("reopen rule false: the mode stays") << false << QStringList{QStringLiteral("nav.openLastClosedWindow")};
+        << true
+        << QStringList{QStringLiteral("nav.openLastClosedWindow"), QStringLiteral("nav.changeAppMode(1)")};
+    QTest::newRow("reopen rule false: the mode stays")
+        << false << QStringList{QStringLiteral("nav.openLastClosedWindow")};
 }
 
 // Another start's activation is the reopen request; activity changes reach the home screen.
@@ -404,7 +421,8 @@ void TestStartup::reopenAndActivation()
     start = f->journal->size();
     f->delegate->applicationWillBecomeActive();
     f->delegate->applicationDidResignActive();
-    QCOMPARE(f->since(start), (QStringList{QStringLiteral("nav.willBecomeActive"), QStringLiteral("nav.didResignActive")}));
+    QCOMPARE(f->since(start),
+             (QStringList{QStringLiteral("nav.willBecomeActive"), QStringLiteral("nav.didResignActive")}));
 }
 
 void TestStartup::uiLanguage_data()
@@ -413,10 +431,12 @@ void TestStartup::uiLanguage_data()
     QTest::addColumn<QStringList>("preferred");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("stored choice") << QStringLiteral("de") << QStringList{QStringLiteral("fr-FR")} << QStringLiteral("de");
-    QTest::newRow("unknown stored, preferred") << QStringLiteral("xx") << QStringList{QStringLiteral("fr-FR")}
-                                               << QStringLiteral("fr");
-    QTest::newRow("preferred region variant") << QString() << QStringList{QStringLiteral("it_CH")} << QStringLiteral("it");
+    QTest::newRow("stored choice") << QStringLiteral("de") << QStringList{QStringLiteral("fr-FR")}
+                                   << QStringLiteral("de");
+    QTest::newRow("unknown stored, preferred")
+        << QStringLiteral("xx") << QStringList{QStringLiteral("fr-FR")} << QStringLiteral("fr");
+    QTest::newRow("preferred region variant")
+        << QString() << QStringList{QStringLiteral("it_CH")} << QStringLiteral("it");
     QTest::newRow("only the first preferred counts")
         << QString() << QStringList{QStringLiteral("pt-BR"), QStringLiteral("es")} << QStringLiteral("en");
     QTest::newRow("no preferred languages") << QString() << QStringList{} << QStringLiteral("en");

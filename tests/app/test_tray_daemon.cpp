@@ -3,10 +3,10 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -86,11 +86,14 @@ class TestTrayDaemon : public QObject
 
 private:
     // Waits; on failure the tray's and the daemon's logs go to the test log.
-    static bool waitFor(TrayRun &run, SimProcess &sim, const std::function<bool()> &condition, const char *what)
+    static bool waitFor(TrayRun &run, SimProcess &sim, const std::function<bool()> &condition,
+                        const char *what)
     {
         if (QTest::qWaitFor(condition, kLimitMs))
             return true;
-        qWarning().noquote() << "--- tray ---\n" << run.output() << "\n--- daemon ---\n" << QString::fromUtf8(sim.log());
+        qWarning().noquote() << "--- tray ---\n"
+                             << run.output() << "\n--- daemon ---\n"
+                             << QString::fromUtf8(sim.log());
         QTest::qFail(what, __FILE__, __LINE__);
         return false;
     }
@@ -133,7 +136,8 @@ private Q_SLOTS:
     // Every action of a notification reaches the daemon or the windows in the running application.
     void notificationActions()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-notify-server"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-notify-server"));
         if (bus.interface()->isServiceRegistered(kService).value())
             QSKIP("a notification server already runs on this bus; the test needs a private one");
         RecordingNotificationServer server(bus);
@@ -146,13 +150,15 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         QVERIFY(!control.hello(1).isEmpty());
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                     "the tray did not register its endpoint"))
+        if (!waitFor(
+                run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                "the tray did not register its endpoint"))
             return;
 
-        const auto press = [&](const QString &category, const QString &key, const std::function<bool()> &effect,
-                               const char *what) {
-            if (!waitFor(run, sim, [&] { return server.latest(category).has_value(); }, what))
+        const auto press = [&](const QString &category, const QString &key,
+                               const std::function<bool()> &effect, const char *what) {
+            if (!waitFor(
+                    run, sim, [&] { return server.latest(category).has_value(); }, what))
                 return false;
             const auto call = *server.latest(category);
             if (key != QLatin1String("default") && !call.actions.contains(key)) {
@@ -167,40 +173,51 @@ private Q_SLOTS:
         // Signed in: the main window opens and stays in front.
         event(control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
               {{QStringLiteral("isLoggedIn"), true}});
-        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
-                     "signed in"))
+        if (!waitFor(
+                run, sim,
+                [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
+                "signed in"))
             return;
 
         // "Renew" of the session-expiring notice renews the session.
         event(control, QStringLiteral("login"), QStringLiteral("onSessionExpiryNotice"),
               {{QStringLiteral("thresholdLeadSeconds"), 300},
                {QStringLiteral("sessionEnd"), QStringLiteral("2030-05-01T12:00:00.000Z")}});
-        if (!press(QStringLiteral("x-orvelquadevyse.session_expiring"), QStringLiteral("SESSION_EXPIRING"),
-                   [&] { return control.requests(QStringLiteral("renewSession")).size() == 1; }, "Renew"))
+        if (!press(
+                QStringLiteral("x-orvelquadevyse.session_expiring"), QStringLiteral("SESSION_EXPIRING"),
+                [&] { return control.requests(QStringLiteral("renewSession")).size() == 1; }, "Renew"))
             return;
 
         // The main window is in front: a notice shown as a badge only is not presented.
         event(control, QStringLiteral("remoteUI"), QStringLiteral("onUnstableNetworkDetected"));
-        if (!waitFor(run, sim, [&] {
-                return run.output().contains(QStringLiteral("notification not presented while the application is frontmost"));
-            }, "the frontmost rule"))
+        if (!waitFor(
+                run, sim,
+                [&] {
+                    return run.output().contains(
+                        QStringLiteral("notification not presented while the application is frontmost"));
+                },
+                "the frontmost rule"))
             return;
         QVERIFY(!server.latest(QStringLiteral("x-orvelquadevyse.internet_quality")));
 
         // A refused sign-in shows the error banner of the quick-access window.
         event(control, QStringLiteral("login"), QStringLiteral("onLoginError"),
               {{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), 2}}}});
-        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("QAUI: error banner '")); },
-                     "the error banner"))
+        if (!waitFor(
+                run, sim, [&] { return run.output().contains(QStringLiteral("QAUI: error banner '")); },
+                "the error banner"))
             return;
 
         // A click on the session-expired notice opens the sign-in window.
-        event(control, QStringLiteral("login"), QStringLiteral("onSessionTimeout"), {{QStringLiteral("reason"), 1}},
-              {{QStringLiteral("isLoggedIn"), false}});
+        event(control, QStringLiteral("login"), QStringLiteral("onSessionTimeout"),
+              {{QStringLiteral("reason"), 1}}, {{QStringLiteral("isLoggedIn"), false}});
         const qsizetype opened = run.output().count(QStringLiteral("AppNavigatorUI: Open Auth window"));
-        if (!press(QStringLiteral("x-orvelquadevyse.session_expired"), QStringLiteral("default"),
-                   [&] { return run.output().count(QStringLiteral("AppNavigatorUI: Open Auth window")) > opened; },
-                   "the session-expired click"))
+        if (!press(
+                QStringLiteral("x-orvelquadevyse.session_expired"), QStringLiteral("default"),
+                [&] {
+                    return run.output().count(QStringLiteral("AppNavigatorUI: Open Auth window")) > opened;
+                },
+                "the session-expired click"))
             return;
         QVERIFY(bus.unregisterService(kService));
     }
@@ -214,38 +231,49 @@ private Q_SLOTS:
         auto control = std::make_unique<RawClient>(sim.socketPath());
         QVERIFY(!control->hello(1).isEmpty());
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
-                     "the tray did not register its endpoint"))
+        if (!waitFor(
+                run, sim, [&] { return hasEndpoint(trayClient(*control)); },
+                "the tray did not register its endpoint"))
             return;
         event(*control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
               {{QStringLiteral("isLoggedIn"), true}});
-        if (!waitFor(run, sim, [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
-                     "signed in"))
+        if (!waitFor(
+                run, sim,
+                [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
+                "signed in"))
             return;
 
         control.reset();
         QVERIFY2(sim.restart(), sim.log().constData());
         control = std::make_unique<RawClient>(sim.socketPath());
         QVERIFY(!control->hello(1).isEmpty());
-        if (!waitFor(run, sim, [&] {
-                return run.output().contains(
-                    QStringLiteral("Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
-            }, "the application stayed signed in"))
+        if (!waitFor(
+                run, sim,
+                [&] {
+                    return run.output().contains(QStringLiteral(
+                        "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
+                },
+                "the application stayed signed in"))
             return;
         // What start-up told the daemon is told the new one.
-        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(*control)); },
-                     "the endpoint was not registered again"))
+        if (!waitFor(
+                run, sim, [&] { return hasEndpoint(trayClient(*control)); },
+                "the endpoint was not registered again"))
             return;
         QCOMPARE(control->requests(QStringLiteral("setupAppPath")).size(), 1);
         QCOMPARE(control->requests(QStringLiteral("setupLocale")).size(), 1);
-        const QJsonObject opened = control->call(QStringLiteral("control.openURL"),
-                                                 {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
-                                                  {QStringLiteral("clientId"), trayClient(*control).value(QLatin1String("clientId"))}})
-                                       .value(QLatin1String("result"))
-                                       .toObject();
+        const QJsonObject opened =
+            control
+                ->call(QStringLiteral("control.openURL"),
+                       {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
+                        {QStringLiteral("clientId"), trayClient(*control).value(QLatin1String("clientId"))}})
+                .value(QLatin1String("result"))
+                .toObject();
         QVERIFY2(opened.value(QLatin1String("opened")).toBool(), QJsonDocument(opened).toJson().constData());
-        QVERIFY(waitFor(run, sim, [&] { return run.openedPages().contains(QStringLiteral("https://example.com/sign-in")); },
-                        "the page did not open"));
+        QVERIFY(waitFor(
+            run, sim,
+            [&] { return run.openedPages().contains(QStringLiteral("https://example.com/sign-in")); },
+            "the page did not open"));
     }
 
     // A failing browser is reported to the daemon, never as opened.
@@ -259,18 +287,25 @@ private Q_SLOTS:
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("BROWSER"), QStringLiteral("/bin/false"));
         TrayRun run(env, sim.socketPath(), false, extra);
-        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                     "the tray did not register its endpoint"))
+        if (!waitFor(
+                run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                "the tray did not register its endpoint"))
             return;
-        const QJsonObject result = control.call(QStringLiteral("control.openURL"),
-                                                {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
-                                                 {QStringLiteral("clientId"), trayClient(control).value(QLatin1String("clientId"))}})
-                                       .value(QLatin1String("result"))
-                                       .toObject();
+        const QJsonObject result =
+            control
+                .call(QStringLiteral("control.openURL"),
+                      {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
+                       {QStringLiteral("clientId"), trayClient(control).value(QLatin1String("clientId"))}})
+                .value(QLatin1String("result"))
+                .toObject();
         QVERIFY2(!result.value(QLatin1String("opened")).toBool(), QJsonDocument(result).toJson().constData());
-        QVERIFY(waitFor(run, sim, [&] {
-            return run.output().contains(QStringLiteral("the browser could not be opened for the sign-in page"));
-        }, "the sign-in window was not told"));
+        QVERIFY(waitFor(
+            run, sim,
+            [&] {
+                return run.output().contains(
+                    QStringLiteral("the browser could not be opened for the sign-in page"));
+            },
+            "the sign-in window was not told"));
     }
 
     // The tray icon follows the daemon's connection state from the first state frame, before any
@@ -298,23 +333,30 @@ private Q_SLOTS:
             }
             return names;
         };
-        if (!waitFor(run, sim, [&] { return icons().size() == 2; }, "the first state frame did not reach the icon"))
+        if (!waitFor(
+                run, sim, [&] { return icons().size() == 2; },
+                "the first state frame did not reach the icon"))
             return;
-        QCOMPARE(icons(), QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected")}));
+        QCOMPARE(icons(),
+                 QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected")}));
         const qsizetype firstWindow = run.output().indexOf(QStringLiteral("AppNavigatorUI: Open"));
-        QVERIFY(firstWindow < 0 || run.output().indexOf(prefix + QStringLiteral("menuBarConnected")) < firstWindow);
+        QVERIFY(firstWindow < 0 ||
+                run.output().indexOf(prefix + QStringLiteral("menuBarConnected")) < firstWindow);
 
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
               {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
               {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}});
-        if (!waitFor(run, sim, [&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
+        if (!waitFor(
+                run, sim, [&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
             return;
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
               {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
-        if (!waitFor(run, sim, [&] { return icons().size() == 4; }, "the connecting state did not reach the icon"))
+        if (!waitFor(
+                run, sim, [&] { return icons().size() == 4; }, "the connecting state did not reach the icon"))
             return;
-        QCOMPARE(icons(), QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected"),
-                                       QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnecting")}));
+        QCOMPARE(icons(),
+                 QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected"),
+                              QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnecting")}));
         QVERIFY(!run.output().contains(QStringLiteral("AppNavigatorUI: Open Main window")));
     }
 
@@ -335,8 +377,9 @@ private Q_SLOTS:
         delay.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("delay"), QStringLiteral("15")});
         QVERIFY(delay.waitForStarted(5000));
         TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                     "the tray did not come up beside a command"))
+        if (!waitFor(
+                run, sim, [&] { return hasEndpoint(trayClient(control)); },
+                "the tray did not come up beside a command"))
             return;
         QVERIFY(!run.output().contains(QStringLiteral("Found conflicting app running")));
         QCOMPARE(run.tray().state(), QProcess::Running);

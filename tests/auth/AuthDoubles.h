@@ -1,16 +1,16 @@
 #pragma once
 
-#include "support/LogCapture.h"
 #include "services/authserviceui/AuthServiceUIDaemon.h"
 #include "services/authserviceui/AuthServiceUIDelegate.h"
 #include "services/authserviceui/AuthServiceUIMenu.h"
 #include "services/authserviceui/AuthServiceUINavigator.h"
-#include "services/authserviceui/NotificationPresenting.h"
 #include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "services/authserviceui/NotificationPresenting.h"
 #include "services/callbackurl/LoginCallbackDaemonLink.h"
 #include "services/idlesignoutservice/LogoutServiceProtocol.h"
 #include "services/updateservice/IdleManagerProtocol.h"
 #include "states/interfaces/UserNotificationPosting.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QStringList>
@@ -98,7 +98,8 @@ public:
 
     void setLoggedOutControllerMode(bool ta) override
     {
-        m_journal << QStringLiteral("navigator.setLoggedOutControllerMode(%1)").arg(ta ? u"true"_qs : u"false"_qs);
+        m_journal
+            << QStringLiteral("navigator.setLoggedOutControllerMode(%1)").arg(ta ? u"true"_qs : u"false"_qs);
     }
     void navigateOnLogout() override { m_journal << QStringLiteral("navigator.navigateOnLogout"); }
     bool navigateToLoginControllerIfNeeded() override
@@ -106,8 +107,14 @@ public:
         m_journal << QStringLiteral("navigator.navigateToLoginControllerIfNeeded");
         return mainWindowCurrent;
     }
-    void openExternalLink(const QUrl &link) override { m_journal << QStringLiteral("navigator.open(") + link.toString() + u')'; }
-    void applyDPCResult(const DPCResult &) override { m_journal << QStringLiteral("navigator.applyDPCResult"); }
+    void openExternalLink(const QUrl &link) override
+    {
+        m_journal << QStringLiteral("navigator.open(") + link.toString() + u')';
+    }
+    void applyDPCResult(const DPCResult &) override
+    {
+        m_journal << QStringLiteral("navigator.applyDPCResult");
+    }
     void onSwgStatusUpdated() override { m_journal << QStringLiteral("navigator.onSwgStatusUpdated"); }
     QList<NotificationPresenting *> notificationPresenters() override { return presenters; }
 
@@ -163,7 +170,9 @@ public:
     void reconfigure(bool enabled, double idleTimeout) override
     {
         timeout = idleTimeout;
-        m_journal << QStringLiteral("idle.reconfigure(%1,%2)").arg(enabled ? u"true"_qs : u"false"_qs).arg(idleTimeout);
+        m_journal << QStringLiteral("idle.reconfigure(%1,%2)")
+                         .arg(enabled ? u"true"_qs : u"false"_qs)
+                         .arg(idleTimeout);
     }
     void setOnIdleStateChanged(OnIdleStateChanged cb) override { callback = std::move(cb); }
     void startMonitoring() override

@@ -91,8 +91,9 @@ private Q_SLOTS:
                                        << u"Translation: .authenticated -> .sdpAuthDone"_qs;
         QTest::newRow("loggingOut") << AuthState::loggingOut() << Case::unauthorised
                                     << u"Translation: .loggingOut -> .unauthorised"_qs;
-        QTest::newRow("failed: no-op") << AuthState::authenticationFailed(ZQError()) << Case::webAuthPassed
-                                       << u"Translation: .authenticationFailed -> no-op (UI via forwarding)"_qs;
+        QTest::newRow("failed: no-op")
+            << AuthState::authenticationFailed(ZQError()) << Case::webAuthPassed
+            << u"Translation: .authenticationFailed -> no-op (UI via forwarding)"_qs;
         QTest::newRow("account expiry: no-op")
             << AuthState::sessionExpired() << Case::webAuthPassed
             << u"Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"_qs;
@@ -146,7 +147,8 @@ private Q_SLOTS:
         f.service->onDPCResultChanged(DPCResult{DPCComplianceStatus::pending, {}, {}});
         f.journal.clear();
         f.service->onDPCResultChanged(DPCResult{DPCComplianceStatus::compliant, {}, {}});
-        QCOMPARE(f.journal, (Journal{u"menu.dpcStatusUpdated"_qs, u"navigator.applyDPCResult"_qs, u"redraw"_qs}));
+        QCOMPARE(f.journal,
+                 (Journal{u"menu.dpcStatusUpdated"_qs, u"navigator.applyDPCResult"_qs, u"redraw"_qs}));
     }
 
     void performLogout_data()
@@ -155,19 +157,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("soft");
         QTest::addColumn<bool>("navigator");
         QTest::addColumn<Journal>("expected");
-        const Journal nav{u"navigator.setLoggedOutControllerMode(false)"_qs, u"navigator.navigateOnLogout"_qs};
+        const Journal nav{u"navigator.setLoggedOutControllerMode(false)"_qs,
+                          u"navigator.navigateOnLogout"_qs};
         QTest::newRow("user") << false << false << true
                               << (Journal{u"clearAllNotifications"_qs} + nav + Journal{u"daemon.logout"_qs});
-        QTest::newRow("user, soft sign-out done") << false << true << true
-                                                  << (Journal{u"clearAllNotifications"_qs} + nav);
-        QTest::newRow("user, no navigator") << false << false << false
-                                            << Journal{u"clearAllNotifications"_qs, u"daemon.logout"_qs};
+        QTest::newRow("user, soft sign-out done")
+            << false << true << true << (Journal{u"clearAllNotifications"_qs} + nav);
+        QTest::newRow("user, no navigator")
+            << false << false << false << Journal{u"clearAllNotifications"_qs, u"daemon.logout"_qs};
         const QString idleNote = QStringLiteral("notify(%1,%2)")
                                      .arg(linguaset::Localizer().text(364))
                                      .arg(int(QAUINotificationCategory::idleSignOut));
         QTest::newRow("inactivity, soft sign-out done")
             << true << true << true
-            << (Journal{u"clearAllNotifications"_qs} + nav + Journal{u"redraw"_qs, u"daemon.logout"_qs, idleNote});
+            << (Journal{u"clearAllNotifications"_qs} + nav +
+                Journal{u"redraw"_qs, u"daemon.logout"_qs, idleNote});
     }
     void performLogout()
     {
@@ -220,7 +224,8 @@ private Q_SLOTS:
             QCOMPARE(f.service->authentificationEntityState().title(), f.t(titleKey));
             QCOMPARE(f.service->authentificationEntityState().message(), f.t(titleKey + 1));
         }
-        const QString note = QStringLiteral("notify(%1,%2)").arg(f.t(453)).arg(int(QAUINotificationCategory::sessionExpired));
+        const QString note =
+            QStringLiteral("notify(%1,%2)").arg(f.t(453)).arg(int(QAUINotificationCategory::sessionExpired));
         QCOMPARE(f.journal.count(note), notified ? 1 : 0);
 
         // The same report again changes nothing and posts no second notification.
@@ -284,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(f.daemon->events.size(), menuAndEvent ? 1 : 0);
         if (menuAndEvent) {
             QCOMPARE(f.daemon->events[0].type, 5);
-            QCOMPARE(f.daemon->events[0].parameters.value(AnalyticsParameter::errorCode).toString(), u"E1"_qs);
+            QCOMPARE(f.daemon->events[0].parameters.value(AnalyticsParameter::errorCode).toString(),
+                     u"E1"_qs);
         }
     }
 
@@ -296,9 +302,12 @@ private Q_SLOTS:
         const QString help = u"\nFor assistance, please contact your workspace administrator."_qs;
         QTest::newRow("sentences filtered")
             << std::optional<QString>(u"T"_qs)
-            << std::optional<QString>(u"Disk not encrypted. Please consult IT. x"_qs) << u"Disk not encrypted."_qs + help;
-        QTest::newRow("empty message") << std::optional<QString>(u"T"_qs) << std::optional<QString>(QString()) << help;
-        QTest::newRow("no message") << std::optional<QString>(u"T"_qs) << std::optional<QString>() << QString();
+            << std::optional<QString>(u"Disk not encrypted. Please consult IT. x"_qs)
+            << u"Disk not encrypted."_qs + help;
+        QTest::newRow("empty message")
+            << std::optional<QString>(u"T"_qs) << std::optional<QString>(QString()) << help;
+        QTest::newRow("no message") << std::optional<QString>(u"T"_qs) << std::optional<QString>()
+                                    << QString();
     }
     void postureFailure()
     {
@@ -354,7 +363,8 @@ private Q_SLOTS:
         f.journal.clear();
         f.service->onSWGStatusChanged();
         f.scheduler.runDue();
-        QCOMPARE(f.journal.mid(2), (Journal{u"tenant.remove("_qs + id + u')', u"main.remove("_qs + id + u')'}));
+        QCOMPARE(f.journal.mid(2),
+                 (Journal{u"tenant.remove("_qs + id + u')', u"main.remove("_qs + id + u')'}));
     }
 
     void gatewayFailureOpensGuide()
@@ -362,7 +372,8 @@ private Q_SLOTS:
         Fixture f(storePath());
         f.service->onSwgConfigVerificationFailed();
         f.scheduler.advance(1s);
-        QCOMPARE(f.service->authentificationEntityState(), AuthentificationEntityState::swgCheckFailed(f.t(178), f.t(179)));
+        QCOMPARE(f.service->authentificationEntityState(),
+                 AuthentificationEntityState::swgCheckFailed(f.t(178), f.t(179)));
         QVERIFY(f.journal.contains(u"navigator.open(https://docs.example.com/install)"_qs));
         QVERIFY(f.journal.contains(u"menu.onAuthErrorRecieved"_qs));
     }

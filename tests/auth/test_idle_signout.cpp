@@ -4,8 +4,8 @@
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/idlesignoutservice/SystemLogoutService.h"
-#include "services/updateservice/IdleManager.h"
 #include "services/updateservice/EventMonitorProtocol.h"
+#include "services/updateservice/IdleManager.h"
 #include "shared/TimeProvider.h"
 #include "support/FakeScheduler.h"
 
@@ -27,7 +27,8 @@ struct Fixture
 
     explicit Fixture(IdleSignoutService::CurrentConfigProvider daemonConfig = [] { return std::nullopt; })
     {
-        auto logout = std::make_shared<SystemLogoutService>([this]() -> AuthServiceUIProtocol * { return auth.get(); });
+        auto logout =
+            std::make_shared<SystemLogoutService>([this]() -> AuthServiceUIProtocol * { return auth.get(); });
         service = IdleSignoutService::create(
             idle, logout,
             [this](const AnalyticsEvent &e) {
@@ -95,7 +96,8 @@ private Q_SLOTS:
                                    << Journal{u"idle.reconfigure(true,900)"_qs, u"idle.start"_qs} << true;
         QTest::newRow("policy off") << std::optional(IdleSignoutConfig::fromMinutes(false, 15))
                                     << Journal{u"idle.reconfigure(false,900)"_qs} << false;
-        QTest::newRow("unusable time") << std::optional(IdleSignoutConfig::fromMinutes(true, 0)) << Journal{} << false;
+        QTest::newRow("unusable time")
+            << std::optional(IdleSignoutConfig::fromMinutes(true, 0)) << Journal{} << false;
         QTest::newRow("no daemon yet") << std::optional<IdleSignoutConfig>() << Journal{} << false;
     }
     void armedWhenStartedSignedIn()
@@ -130,7 +132,8 @@ private Q_SLOTS:
         Fixture f;
         m_log->mark();
         f.service->handleConfigurationChange(IdleSignoutConfig::fromMinutes(true, 15));
-        QVERIFY(m_log->contains(u"Handling configuration change: enabled=true, timeout=900.0 seconds (15.00 minutes)"_qs));
+        QVERIFY(m_log->contains(
+            u"Handling configuration change: enabled=true, timeout=900.0 seconds (15.00 minutes)"_qs));
         QCOMPARE(f.journal, (Journal{u"idle.reconfigure(true,900)"_qs, u"idle.start"_qs}));
         QVERIFY(m_log->contains(u"Starting with timeout 900.0 seconds"_qs));
 
@@ -140,8 +143,9 @@ private Q_SLOTS:
         QVERIFY(f.journal.isEmpty());
 
         // Out-of-range times leave the policy in force.
-        for (double bad : {0.0, -60.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                           IdleSignoutConfig::maximumIdleTimeout + 1}) {
+        for (double bad :
+             {0.0, -60.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+              IdleSignoutConfig::maximumIdleTimeout + 1}) {
             m_log->mark();
             f.service->handleConfigurationChange(IdleSignoutConfig(true, bad));
             QVERIFY(m_log->contains(u"Invalid configuration provided - discarding config"_qs));
@@ -209,11 +213,13 @@ private Q_SLOTS:
         Journal journal;
         FakeScheduler scheduler;
         auto monitor = std::make_shared<SilentMonitor>();
-        auto idle = std::make_shared<IdleManager>(monitor, 0.0, std::make_shared<TimeProvider>(scheduler.clock(), scheduler),
-                                                  IdleManager::OnIdleStateChanged{}, nullptr);
+        auto idle = std::make_shared<IdleManager>(
+            monitor, 0.0, std::make_shared<TimeProvider>(scheduler.clock(), scheduler),
+            IdleManager::OnIdleStateChanged{}, nullptr);
         auto auth = std::make_shared<RecordingAuthService>(journal);
         auto service = IdleSignoutService::create(
-            idle, std::make_shared<SystemLogoutService>([auth]() -> AuthServiceUIProtocol * { return auth.get(); }),
+            idle,
+            std::make_shared<SystemLogoutService>([auth]() -> AuthServiceUIProtocol * { return auth.get(); }),
             [](const AnalyticsEvent &) {});
         service->handleConfigurationChange(IdleSignoutConfig::fromMinutes(true, 1));
         QVERIFY(idle->isMonitoring());

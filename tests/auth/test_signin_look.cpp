@@ -1,8 +1,6 @@
 #include "AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
-#include "ui/signin/AuthErrorView.h"
-#include "ui/signin/AuthWelcomeController.h"
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
@@ -10,6 +8,8 @@
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/signin/AuthErrorView.h"
+#include "ui/signin/AuthWelcomeController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,11 +140,16 @@ struct Screen
     {
         using S = AuthentificationEntityState;
         switch (look) {
-        case Look::signIn: state = S::unauthorised(); break;
-        case Look::loader: state = S::dpcCheckStart(); break;
+        case Look::signIn:
+            state = S::unauthorised();
+            break;
+        case Look::loader:
+            state = S::dpcCheckStart();
+            break;
         case Look::idleSignOut:
-            state = S::idleSignOut(u"You were signed out"_qs,
-                                   u"You were signed out after a period of inactivity. Sign in again to continue."_qs);
+            state = S::idleSignOut(
+                u"You were signed out"_qs,
+                u"You were signed out after a period of inactivity. Sign in again to continue."_qs);
             break;
         case Look::appManagement:
             state = S::unauthorised();
@@ -176,10 +181,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<Theme>("theme");
         QTest::addColumn<Look>("look");
-        for (const auto &[themeName, theme] : {std::pair{"light", Theme::light}, std::pair{"dark", Theme::dark}}) {
+        for (const auto &[themeName, theme] :
+             {std::pair{"light", Theme::light}, std::pair{"dark", Theme::dark}}) {
             for (const auto &[lookName, look] :
                  {std::pair{"sign-in", Look::signIn}, std::pair{"loader", Look::loader},
-                  std::pair{"idle sign-out", Look::idleSignOut}, std::pair{"app management", Look::appManagement}}) {
+                  std::pair{"idle sign-out", Look::idleSignOut},
+                  std::pair{"app management", Look::appManagement}}) {
                 QTest::addRow("%s desktop, %s", themeName, lookName) << theme << look;
             }
         }
@@ -211,9 +218,9 @@ private Q_SLOTS:
                 continue;
             const QRect area(widget->mapTo(screen.controller.get(), QPoint(0, 0)), widget->size());
             const Measure m = measure(image, area);
-            QVERIFY2(m.ratio >= 4.5, qPrintable(u"%1 (%2): %3 on %4, contrast %5:1"_qs.arg(widget->objectName(), text.left(30),
-                                                                                      QColor(m.ink).name(),
-                                                                                      QColor(m.background).name())
+            QVERIFY2(m.ratio >= 4.5, qPrintable(u"%1 (%2): %3 on %4, contrast %5:1"_qs
+                                                    .arg(widget->objectName(), text.left(30),
+                                                         QColor(m.ink).name(), QColor(m.background).name())
                                                     .arg(m.ratio, 0, 'f', 2)));
             ++texts;
         }
@@ -283,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!image.isNull());
         QVERIFY(!ApplicationIcon::icon().isNull());
         const QImage picture = image.toImage(QSize(64, 64));
-        QCOMPARE(picture.pixelColor(1, 1).alpha(), 0);       // rounded tile
+        QCOMPARE(picture.pixelColor(1, 1).alpha(), 0);           // rounded tile
         QCOMPARE(picture.pixelColor(16, 24), QColor(Qt::white)); // the shield's outline
         if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
             QImage sheet(272, 136, QImage::Format_ARGB32_Premultiplied);
@@ -307,7 +314,8 @@ private Q_SLOTS:
         Screen screen;
         for (QWidget *widget : screen.controller->findChildren<QWidget *>()) {
             if (!textOf(widget).isEmpty())
-                QVERIFY2(QFontInfo(widget->font()).family().startsWith(u"Inter"_qs), qPrintable(widget->objectName()));
+                QVERIFY2(QFontInfo(widget->font()).family().startsWith(u"Inter"_qs),
+                         qPrintable(widget->objectName()));
         }
     }
 };

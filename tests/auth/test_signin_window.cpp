@@ -1,13 +1,13 @@
 #include "AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
-#include "ui/signin/AuthErrorView.h"
-#include "ui/signin/AuthWelcomeController.h"
-#include "ui/popovers/ConfirmationCodeFormatter.h"
-#include "ui/popovers/PopoverCodeViewState.h"
 #include "platform/localization/Localizer.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
+#include "ui/popovers/ConfirmationCodeFormatter.h"
+#include "ui/popovers/PopoverCodeViewState.h"
+#include "ui/signin/AuthErrorView.h"
+#include "ui/signin/AuthWelcomeController.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,12 +82,17 @@ private Q_SLOTS:
         QTest::newRow("webAuthPassed") << std::optional(S::webAuthPassed()) << false << u"L----"_qs;
         QTest::newRow("sdpAuthDone") << std::optional(S::sdpAuthDone()) << false << u"---C-"_qs;
         QTest::newRow("dpcCheckStart") << std::optional(S::dpcCheckStart()) << false << u"L-S--"_qs;
-        QTest::newRow("dpcCheckPassed, normal start") << std::optional(S::dpcCheckPassed()) << false << u"-----"_qs;
-        QTest::newRow("dpcCheckPassed, reconnecting") << std::optional(S::dpcCheckPassed()) << true << u"L-S--"_qs;
+        QTest::newRow("dpcCheckPassed, normal start")
+            << std::optional(S::dpcCheckPassed()) << false << u"-----"_qs;
+        QTest::newRow("dpcCheckPassed, reconnecting")
+            << std::optional(S::dpcCheckPassed()) << true << u"L-S--"_qs;
         QTest::newRow("reconnect") << std::optional(S::reconnectAfterTermination()) << false << u"L----"_qs;
-        QTest::newRow("idle sign-out") << std::optional(S::idleSignOut(u"Idle"_qs, u"Signed out"_qs)) << false << u"-A-CE"_qs;
-        QTest::newRow("posture failed") << std::optional(S::dpcCheckFailed(u"T"_qs, u"M"_qs)) << false << u"-A-CE"_qs;
-        QTest::newRow("gateway failed") << std::optional(S::swgCheckFailed(u"T"_qs, u"M"_qs)) << false << u"-A-CE"_qs;
+        QTest::newRow("idle sign-out")
+            << std::optional(S::idleSignOut(u"Idle"_qs, u"Signed out"_qs)) << false << u"-A-CE"_qs;
+        QTest::newRow("posture failed")
+            << std::optional(S::dpcCheckFailed(u"T"_qs, u"M"_qs)) << false << u"-A-CE"_qs;
+        QTest::newRow("gateway failed")
+            << std::optional(S::swgCheckFailed(u"T"_qs, u"M"_qs)) << false << u"-A-CE"_qs;
     }
     void states()
     {
@@ -102,7 +107,9 @@ private Q_SLOTS:
         if (state && state->hasTexts()) {
             QCOMPARE(w.controller->errorView()->title(), state->title());
             QCOMPARE(w.controller->errorView()->description(), state->message());
-            QCOMPARE(w.journal, (Journal{QStringLiteral("notify(%1,%2)").arg(state->title()).arg(int(QAUINotificationCategory::error))}));
+            QCOMPARE(w.journal, (Journal{QStringLiteral("notify(%1,%2)")
+                                             .arg(state->title())
+                                             .arg(int(QAUINotificationCategory::error))}));
         }
         w.controller->updateStatedUI(true);
         QCOMPARE(w.shown(), u"-----"_qs);
@@ -116,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(w.shown(), u"----E"_qs);
         QCOMPARE(w.controller->errorView()->title(), AuthWelcomeController::appManagementTitle);
         QCOMPARE(w.controller->errorView()->type(), AuthErrorView::Type::appManagementBlocked);
-        auto *settings = w.controller->errorView()->findChild<QAbstractButton *>(u"errorOpenSystemSettingsButton"_qs);
+        auto *settings =
+            w.controller->errorView()->findChild<QAbstractButton *>(u"errorOpenSystemSettingsButton"_qs);
         settings->click();
         QCOMPARE(w.journal, (Journal{u"settings"_qs}));
         w.controller->errorView()->findChild<QAbstractButton *>(u"errorCloseButton"_qs)->click();
@@ -185,7 +193,8 @@ private Q_SLOTS:
     void codeFieldTypingAndPaste()
     {
         QLineEdit field;
-        field.setValidator(new ConfirmationCodeFormatter(ConfirmationCodeFormatter::confirmationCodeLimit, &field));
+        field.setValidator(
+            new ConfirmationCodeFormatter(ConfirmationCodeFormatter::confirmationCodeLimit, &field));
         field.show();
         QTest::keyClicks(&field, u"12a3456789"_qs);
         QCOMPARE(field.text(), u"123456"_qs); // the letter and the seventh digit refused

@@ -25,7 +25,10 @@ public:
     };
     QList<Request> requests;
     void acquireToken(bool allow, Completion c) override { requests << Request{false, allow, std::move(c)}; }
-    void forceRefreshToken(bool allow, Completion c) override { requests << Request{true, allow, std::move(c)}; }
+    void forceRefreshToken(bool allow, Completion c) override
+    {
+        requests << Request{true, allow, std::move(c)};
+    }
     void answer(int index, const ZQMSALOutcome &outcome) { requests[index].completion(outcome); }
 };
 
@@ -143,14 +146,18 @@ private Q_SLOTS:
         ZQSSOFeatureData disabled = enabledData();
         disabled.isSSOEnabled = false;
         ZQSSOFeatureData noTenant = enabledData(QString());
-        QTest::newRow("suppressed, daemon re-login") << enabledData() << true << false << true << false
-                                                     << u"[SSO/Flow] Auto trigger suppressed by daemon after sign-out, skipping"_qs;
-        QTest::newRow("not configured") << disabled << false << false << false << false << u"[SSO/Flow] SSO not configured, skipping"_qs;
-        QTest::newRow("empty tenant") << noTenant << false << false << false << false
-                                      << u"[SSO/Flow] SSO configured but ssoClientID or ssoTenant is empty"_qs;
+        QTest::newRow("suppressed, daemon re-login")
+            << enabledData() << true << false << true << false
+            << u"[SSO/Flow] Auto trigger suppressed by daemon after sign-out, skipping"_qs;
+        QTest::newRow("not configured")
+            << disabled << false << false << false << false << u"[SSO/Flow] SSO not configured, skipping"_qs;
+        QTest::newRow("empty tenant")
+            << noTenant << false << false << false << false
+            << u"[SSO/Flow] SSO configured but ssoClientID or ssoTenant is empty"_qs;
         QTest::newRow("window attempt while signed in") << enabledData() << false << true << false << false
                                                         << u"[SSO/Flow] Already logged in, skipping SSO"_qs;
-        QTest::newRow("daemon re-login while signed in") << enabledData() << false << true << true << true << QString();
+        QTest::newRow("daemon re-login while signed in")
+            << enabledData() << false << true << true << true << QString();
         QTest::newRow("window attempt") << enabledData() << false << false << false << true << QString();
     }
     void triggerLatch()
@@ -166,7 +173,8 @@ private Q_SLOTS:
         f.loggedIn = loggedIn;
         int empty = 0;
         m_log->mark();
-        f.flow->trigger(skipLoggedInCheck, [&empty](const std::optional<ZQMSALOutcome> &o) { empty += o ? 0 : 1; });
+        f.flow->trigger(skipLoggedInCheck,
+                        [&empty](const std::optional<ZQMSALOutcome> &o) { empty += o ? 0 : 1; });
         QCOMPARE(f.msal->requests.size(), starts ? 1 : 0);
         QCOMPARE(empty, starts ? 0 : 1);
         QCOMPARE(f.flow->isInFlight(), starts);
@@ -236,7 +244,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("events");
         QTest::newRow("failed") << int(Kind::failed) << int(LoginState::idle) << 1;
-        QTest::newRow("interaction") << int(Kind::interactionRequired) << int(LoginState::handedOffForReauth) << 0;
+        QTest::newRow("interaction") << int(Kind::interactionRequired) << int(LoginState::handedOffForReauth)
+                                     << 0;
         QTest::newRow("not enrolled") << int(Kind::notIdpUser) << int(LoginState::idle) << 0;
     }
     void outcomes()
@@ -261,22 +270,27 @@ private Q_SLOTS:
     // Forced refresh by state and by answer.
     void forcedRefresh_data()
     {
-        QTest::addColumn<QString>("setup");   // idle | handedOff | inProgress
-        QTest::addColumn<int>("answer");      // -1: a second expiry report instead of an answer
+        QTest::addColumn<QString>("setup"); // idle | handedOff | inProgress
+        QTest::addColumn<int>("answer");    // -1: a second expiry report instead of an answer
         QTest::addColumn<bool>("withInteractionCallback");
-        QTest::addColumn<QString>("called");  // "", "terminal", "interaction"
+        QTest::addColumn<QString>("called"); // "", "terminal", "interaction"
         QTest::addColumn<int>("endState");
         QTest::newRow("idle") << u"idle"_qs << -2 << true << u"terminal"_qs << int(LoginState::idle);
-        QTest::newRow("handed off") << u"handedOff"_qs << -2 << true << QString() << int(LoginState::handedOffForReauth);
+        QTest::newRow("handed off") << u"handedOff"_qs << -2 << true << QString()
+                                    << int(LoginState::handedOffForReauth);
         QTest::newRow("acquired: resent") << u"inProgress"_qs << int(Kind::acquired) << true << QString()
                                           << int(LoginState::forceRefreshing);
-        QTest::newRow("second report gives up") << u"inProgress"_qs << -1 << true << u"terminal"_qs << int(LoginState::idle);
-        QTest::newRow("failed") << u"inProgress"_qs << int(Kind::failed) << true << u"terminal"_qs << int(LoginState::idle);
-        QTest::newRow("not enrolled") << u"inProgress"_qs << int(Kind::notIdpUser) << true << u"terminal"_qs << int(LoginState::idle);
-        QTest::newRow("interaction") << u"inProgress"_qs << int(Kind::interactionRequired) << true << u"interaction"_qs
-                                     << int(LoginState::handedOffForReauth);
-        QTest::newRow("interaction, no callback") << u"inProgress"_qs << int(Kind::interactionRequired) << false
-                                                  << u"terminal"_qs << int(LoginState::handedOffForReauth);
+        QTest::newRow("second report gives up")
+            << u"inProgress"_qs << -1 << true << u"terminal"_qs << int(LoginState::idle);
+        QTest::newRow("failed") << u"inProgress"_qs << int(Kind::failed) << true << u"terminal"_qs
+                                << int(LoginState::idle);
+        QTest::newRow("not enrolled")
+            << u"inProgress"_qs << int(Kind::notIdpUser) << true << u"terminal"_qs << int(LoginState::idle);
+        QTest::newRow("interaction") << u"inProgress"_qs << int(Kind::interactionRequired) << true
+                                     << u"interaction"_qs << int(LoginState::handedOffForReauth);
+        QTest::newRow("interaction, no callback")
+            << u"inProgress"_qs << int(Kind::interactionRequired) << false << u"terminal"_qs
+            << int(LoginState::handedOffForReauth);
     }
     void forcedRefresh()
     {
@@ -338,7 +352,8 @@ private Q_SLOTS:
         QTest::addColumn<Journal>("expected");
         QTest::addColumn<bool>("inFlight");
         QTest::newRow("acquired") << int(Kind::acquired) << Journal{u"deliver"_qs} << true;
-        QTest::newRow("interaction") << int(Kind::interactionRequired) << Journal{u"reauthLogout"_qs} << false;
+        QTest::newRow("interaction") << int(Kind::interactionRequired) << Journal{u"reauthLogout"_qs}
+                                     << false;
         QTest::newRow("failed") << int(Kind::failed) << Journal{u"logout"_qs} << false;
         QTest::newRow("not enrolled") << int(Kind::notIdpUser) << Journal{u"logout"_qs} << false;
     }
@@ -361,20 +376,20 @@ private Q_SLOTS:
 
     void reLoginRefusals()
     {
-        {   // SSO disabled: plain sign-out, no token request
+        { // SSO disabled: plain sign-out, no token request
             CoordinatorFixture f;
             f.data.isSSOEnabled = false;
             f.coordinator->triggerReLogin();
             QCOMPARE(f.journal, (Journal{u"logout"_qs}));
             QVERIFY(f.services.isEmpty());
         }
-        {   // suppressed by the daemon: does not start, signs out
+        { // suppressed by the daemon: does not start, signs out
             CoordinatorFixture f;
             f.suppressed = true;
             f.coordinator->triggerReLogin();
             QCOMPARE(f.journal, (Journal{u"logout"_qs}));
         }
-        {   // a window attempt in flight is reset before the silent re-login
+        { // a window attempt in flight is reset before the silent re-login
             CoordinatorFixture f;
             f.coordinator->triggerIfNeeded();
             QCOMPARE(f.msal().requests[0].interactive, true);
@@ -384,7 +399,7 @@ private Q_SLOTS:
             QCOMPARE(f.coordinator->ssoFlowController()->loginGeneration(), 2u);
             QVERIFY(f.journal.isEmpty());
         }
-        {   // pending renewal while an attempt is in flight: nothing starts, nobody signed out
+        { // pending renewal while an attempt is in flight: nothing starts, nobody signed out
             CoordinatorFixture f;
             f.coordinator->triggerIfNeeded();
             f.data.isRenewalPending = true;
@@ -407,7 +422,7 @@ private Q_SLOTS:
 
     void loginResults()
     {
-        {   // failed daemon login after a re-login hand-off signs out
+        { // failed daemon login after a re-login hand-off signs out
             CoordinatorFixture f;
             f.coordinator->triggerReLogin();
             f.answer(ZQMSALOutcome::acquired(u"t"_qs));
@@ -416,14 +431,14 @@ private Q_SLOTS:
             QCOMPARE(f.journal, (Journal{u"logout"_qs}));
             QCOMPARE(f.coordinator->ssoFlowController()->state(), LoginState::idle);
         }
-        {   // without a re-login in flight: no sign-out
+        { // without a re-login in flight: no sign-out
             CoordinatorFixture f;
             f.coordinator->triggerIfNeeded();
             f.coordinator->notifyLoginFinished(false);
             QVERIFY(f.journal.isEmpty());
             QCOMPARE(f.coordinator->ssoFlowController()->state(), LoginState::idle);
         }
-        {   // parked flow stays parked
+        { // parked flow stays parked
             CoordinatorFixture f;
             f.coordinator->triggerReLogin();
             f.answer(ZQMSALOutcome::interactionRequired(Cause::silentRequiresInteraction));
@@ -438,20 +453,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("retry"); // re-login path (true) or forced-refresh path (false)
         QTest::addColumn<Journal>("after");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("handed off") << SSOReauthLogoutOutcome::handedOff << true << Journal()
-                                    << u"[SSO/UI] Reauth logout handed off — the sign-in window re-runs SSO"_qs;
-        QTest::newRow("no session: interactive re-run") << SSOReauthLogoutOutcome::noActiveSession << true << Journal{u"request"_qs}
-                                                        << u"[SSO/UI] No session to end — re-running SSO with interaction allowed"_qs;
-        QTest::newRow("no session on forced-refresh path") << SSOReauthLogoutOutcome::noActiveSession << false << Journal()
-                                                           << u"[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"_qs;
-        QTest::newRow("soft logout") << SSOReauthLogoutOutcome::softLogoutInEffect << true << Journal()
-                                     << u"[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"_qs;
-        QTest::newRow("daemon unavailable") << SSOReauthLogoutOutcome::daemonUnavailable << true << Journal{u"logout"_qs}
-                                            << u"[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"_qs;
-        QTest::newRow("timed out") << SSOReauthLogoutOutcome::timedOut << true << Journal()
-                                   << u"[SSO/UI] Reauth logout not confirmed (timedOut) — leaving the flow parked"_qs;
-        QTest::newRow("downgrade") << SSOReauthLogoutOutcome::refusedDowngradeInFlight << false << Journal()
-                                   << u"[SSO/UI] Reauth logout not confirmed (refusedDowngradeInFlight) — leaving the flow parked"_qs;
+        QTest::newRow("handed off")
+            << SSOReauthLogoutOutcome::handedOff << true << Journal()
+            << u"[SSO/UI] Reauth logout handed off — the sign-in window re-runs SSO"_qs;
+        QTest::newRow("no session: interactive re-run")
+            << SSOReauthLogoutOutcome::noActiveSession << true << Journal{u"request"_qs}
+            << u"[SSO/UI] No session to end — re-running SSO with interaction allowed"_qs;
+        QTest::newRow("no session on forced-refresh path")
+            << SSOReauthLogoutOutcome::noActiveSession << false << Journal()
+            << u"[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"_qs;
+        QTest::newRow("soft logout")
+            << SSOReauthLogoutOutcome::softLogoutInEffect << true << Journal()
+            << u"[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"_qs;
+        QTest::newRow("daemon unavailable")
+            << SSOReauthLogoutOutcome::daemonUnavailable << true << Journal{u"logout"_qs}
+            << u"[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"_qs;
+        QTest::newRow("timed out")
+            << SSOReauthLogoutOutcome::timedOut << true << Journal()
+            << u"[SSO/UI] Reauth logout not confirmed (timedOut) — leaving the flow parked"_qs;
+        QTest::newRow("downgrade")
+            << SSOReauthLogoutOutcome::refusedDowngradeInFlight << false << Journal()
+            << u"[SSO/UI] Reauth logout not confirmed (refusedDowngradeInFlight) — leaving the flow parked"_qs;
     }
     void reauthAnswers()
     {

@@ -5,8 +5,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QtTest>
+#include <QUrlQuery>
 
 using sso::EntraTokenClient;
 using sso::TokenResult;
@@ -30,7 +30,10 @@ public:
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         });
     }
-    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/tenant-1").arg(m_server.serverPort())); }
+    QUrl base() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/tenant-1").arg(m_server.serverPort()));
+    }
 
 private:
     void read(QTcpSocket *socket)
@@ -48,8 +51,9 @@ private:
             return;
         lastForm = QUrlQuery(QString::fromUtf8(m_buffer.mid(end + 4, length)));
         m_buffer.clear();
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                      " X\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -98,7 +102,8 @@ private Q_SLOTS:
 
     void noRefreshTokenWithoutInteraction()
     {
-        EntraTokenClient client(QUrl(u"https://login.example.com/t"_qs), u"client"_qs, {}, [](const QUrl &) { return true; });
+        EntraTokenClient client(QUrl(u"https://login.example.com/t"_qs), u"client"_qs, {},
+                                [](const QUrl &) { return true; });
         std::optional<TokenResult> result;
         client.acquire(false, [&result](const TokenResult &r) { result = r; });
         QVERIFY(result);
@@ -111,7 +116,10 @@ private Q_SLOTS:
     {
         QUrl opened;
         EntraTokenClient client(QUrl(u"https://login.example.com/t"_qs), u"client"_qs, {},
-                                [&opened](const QUrl &url) { opened = url; return true; });
+                                [&opened](const QUrl &url) {
+                                    opened = url;
+                                    return true;
+                                });
         std::optional<TokenResult> result;
         client.acquire(true, [&result](const TokenResult &r) { result = r; });
         QTRY_VERIFY(opened.isValid());
@@ -120,7 +128,8 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(u"code_challenge_method"_qs), u"S256"_qs);
         QCOMPARE(query.queryItemValue(u"code_challenge"_qs).size(), 43);
         QVERIFY(!query.hasQueryItem(u"code_verifier"_qs));
-        QVERIFY(query.queryItemValue(u"redirect_uri"_qs, QUrl::FullyDecoded).startsWith(u"http://127.0.0.1:"_qs));
+        QVERIFY(
+            query.queryItemValue(u"redirect_uri"_qs, QUrl::FullyDecoded).startsWith(u"http://127.0.0.1:"_qs));
         QVERIFY(!query.queryItemValue(u"state"_qs).isEmpty());
         QVERIFY(!result);
         client.cancelInteractive();
@@ -132,7 +141,8 @@ private Q_SLOTS:
     void refreshGrant()
     {
         TokenEndpoint endpoint;
-        endpoint.body = R"({"access_token":"at","token_type":"Bearer","expires_in":3600,"id_token":"idt","refresh_token":"rt2"})";
+        endpoint.body =
+            R"({"access_token":"at","token_type":"Bearer","expires_in":3600,"id_token":"idt","refresh_token":"rt2"})";
         auto store = std::make_shared<sso::MemoryRefreshTokenStore>();
         EntraTokenClient client(endpoint.base(), u"client"_qs, store, [](const QUrl &) { return false; });
         store->save(u"client@"_qs + endpoint.base().toString(), u"rt1"_qs);
@@ -152,7 +162,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status"); // 0: nobody listens
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("invalid grant") << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"expired"})") << true;
+        QTest::newRow("invalid grant")
+            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"expired"})") << true;
         QTest::newRow("unauthorised client") << 401 << QByteArray(R"({"error":"invalid_client"})") << true;
         QTest::newRow("server unavailable") << 503 << QByteArray("{}") << false;
         QTest::newRow("provider unreachable") << 0 << QByteArray() << false;

@@ -11,11 +11,11 @@
 // How one run of the real tool is set up.
 struct CliRunOptions
 {
-    int watchdogMs = 0;      // shortened watchdog (test hooks); 0 keeps the real one
-    int installLimitMs = 0;  // shortened install-answer limit (test hooks); 0 keeps the real one
-    QByteArray input;        // written to standard input, which is then closed
-    QString platform;        // a Qt platform with a private runtime folder; empty runs without a display
-    QString display;         // an X11 display name for DISPLAY; empty runs without one
+    int watchdogMs = 0;       // shortened watchdog (test hooks); 0 keeps the real one
+    int installLimitMs = 0;   // shortened install-answer limit (test hooks); 0 keeps the real one
+    QByteArray input;         // written to standard input, which is then closed
+    QString platform;         // a Qt platform with a private runtime folder; empty runs without a display
+    QString display;          // an X11 display name for DISPLAY; empty runs without one
     QString runtimeDirectory; // XDG_RUNTIME_DIR of the run; empty inherits the test's
     QString pathPrefix;       // a folder searched first for programs (a stand-in xdg-open)
     QString stdoutFile;       // standard output goes to this file instead of the test
@@ -50,7 +50,8 @@ public:
         if (options.watchdogMs > 0 || options.installLimitMs > 0)
             environment.insert(QStringLiteral("VIVIREDAVAR_TEST_HOOKS"), QStringLiteral("1"));
         if (options.watchdogMs > 0)
-            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"), QString::number(options.watchdogMs));
+            environment.insert(QStringLiteral("VIVIREDAVAR_CLI_TIMEOUT_MS"),
+                               QString::number(options.watchdogMs));
         if (options.installLimitMs > 0)
             environment.insert(QStringLiteral("VIVIREDAVAR_CLI_INSTALL_TIMEOUT_MS"),
                                QString::number(options.installLimitMs));
@@ -65,8 +66,8 @@ public:
         if (!options.runtimeDirectory.isEmpty())
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), options.runtimeDirectory);
         if (!options.pathPrefix.isEmpty())
-            environment.insert(QStringLiteral("PATH"),
-                               options.pathPrefix + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+            environment.insert(QStringLiteral("PATH"), options.pathPrefix + QLatin1Char(':') +
+                                                           environment.value(QStringLiteral("PATH")));
         if (!options.stdoutFile.isEmpty())
             m_process.setStandardOutputFile(options.stdoutFile);
         m_process.setProcessEnvironment(environment);

@@ -1,5 +1,5 @@
-#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/commands/CLIConnectionCommands.h"
+#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/commands/CLINetworksListCommand.h"
 
 #include "support/TestEnvironment.h"
@@ -39,24 +39,32 @@ private Q_SLOTS:
         const QString none = QStringLiteral("<none>");
         QTest::newRow("no words") << QStringList() << none << QString();
         QTest::newRow("-n value") << words("-n paris") << QStringLiteral("paris") << QString();
-        QTest::newRow("--network-id value") << words("--network-id paris") << QStringLiteral("paris") << QString();
+        QTest::newRow("--network-id value")
+            << words("--network-id paris") << QStringLiteral("paris") << QString();
         QTest::newRow("-n wins over earlier --network-id")
             << words("--network-id a -n b") << QStringLiteral("b") << QString();
         QTest::newRow("-n wins over later --network-id")
             << words("-n b --network-id a") << QStringLiteral("b") << QString();
         QTest::newRow("-n last names nothing") << words("x -n") << none << QString();
-        QTest::newRow("flag value may look like a flag") << words("-n -n=x") << QStringLiteral("-n=x") << QString();
-        QTest::newRow("--network-id= value") << words("--network-id=paris") << QStringLiteral("paris") << QString();
+        QTest::newRow("flag value may look like a flag")
+            << words("-n -n=x") << QStringLiteral("-n=x") << QString();
+        QTest::newRow("--network-id= value")
+            << words("--network-id=paris") << QStringLiteral("paris") << QString();
         QTest::newRow("-n= value") << words("-n=paris") << QStringLiteral("paris") << QString();
-        QTest::newRow("--network-id= beats -n=") << words("-n=a --network-id=b") << QStringLiteral("b") << QString();
+        QTest::newRow("--network-id= beats -n=")
+            << words("-n=a --network-id=b") << QStringLiteral("b") << QString();
         QTest::newRow("text after the last prefix")
             << words("--network-id=--network-id=c") << QStringLiteral("c") << QString();
-        QTest::newRow("two -n=") << words("-n=a -n=b") << none << QStringLiteral("Error: multiple network parameters");
-        QTest::newRow("two --network-id=")
-            << words("--network-id=a --network-id=b") << none << QStringLiteral("Error: multiple network parameters");
-        QTest::newRow("empty --network-id=") << words("--network-id=") << none << QStringLiteral("Error: empty network parameter");
-        QTest::newRow("empty -n=") << words("x -n=") << none << QStringLiteral("Error: empty network parameter");
-        QTest::newRow("plain words: the last") << words("Paris London") << QStringLiteral("London") << QString();
+        QTest::newRow("two -n=") << words("-n=a -n=b") << none
+                                 << QStringLiteral("Error: multiple network parameters");
+        QTest::newRow("two --network-id=") << words("--network-id=a --network-id=b") << none
+                                           << QStringLiteral("Error: multiple network parameters");
+        QTest::newRow("empty --network-id=")
+            << words("--network-id=") << none << QStringLiteral("Error: empty network parameter");
+        QTest::newRow("empty -n=") << words("x -n=") << none
+                                   << QStringLiteral("Error: empty network parameter");
+        QTest::newRow("plain words: the last")
+            << words("Paris London") << QStringLiteral("London") << QString();
     }
 
     void networkArgument()
@@ -76,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosenId"); // empty: nothing found
         QTest::newRow("by identifier") << QStringLiteral("b") << false << QStringLiteral("b");
         QTest::newRow("by name") << QStringLiteral("Berlin") << false << QStringLiteral("b");
-        QTest::newRow("identifier beats another's name") << QStringLiteral("a") << false << QStringLiteral("a");
+        QTest::newRow("identifier beats another's name")
+            << QStringLiteral("a") << false << QStringLiteral("a");
         QTest::newRow("case matters") << QStringLiteral("berlin") << false << QString();
         QTest::newRow("unknown") << QStringLiteral("zzz") << true << QString();
         QTest::newRow("no argument: current") << QStringLiteral("<none>") << true << QStringLiteral("cur");
@@ -109,12 +118,13 @@ private Q_SLOTS:
         values.dnsFiltering = true;
         values.swgEnabled = true;
         QCOMPARE(CLIConnectionCommands::statusReport(values).split(QLatin1Char('\n')),
-                 (QStringList{QStringLiteral("Network:         Paris"), QStringLiteral("Status:          connected"),
-                              QStringLiteral("Time connected:  1 hr, 2 min, 5 sec"), QStringLiteral("Public IP:       N/A"),
-                              QStringLiteral("Internal IP:     10.8.0.2"), QStringLiteral("Always ON:       on (Enforced)"),
-                              QStringLiteral("Kill Switch:     off"), QStringLiteral("Split Tunneling: off"),
-                              QStringLiteral("DNS Filtering:   on"), QStringLiteral("Custom DNS:      off"),
-                              QStringLiteral("SWG:             on")}));
+                 (QStringList{
+                     QStringLiteral("Network:         Paris"), QStringLiteral("Status:          connected"),
+                     QStringLiteral("Time connected:  1 hr, 2 min, 5 sec"),
+                     QStringLiteral("Public IP:       N/A"), QStringLiteral("Internal IP:     10.8.0.2"),
+                     QStringLiteral("Always ON:       on (Enforced)"), QStringLiteral("Kill Switch:     off"),
+                     QStringLiteral("Split Tunneling: off"), QStringLiteral("DNS Filtering:   on"),
+                     QStringLiteral("Custom DNS:      off"), QStringLiteral("SWG:             on")}));
     }
 
     void listLayouts_data()
@@ -128,18 +138,21 @@ private Q_SLOTS:
         QTest::newRow("empty") << QList<ZQNetworkItem>() << QStringLiteral("Private:\nnone\nPublic:\nnone")
                                << QStringLiteral("none");
         QTest::newRow("public only")
-            << QList<ZQNetworkItem>{network("de", "Frankfurt")} << QStringLiteral("Private:\nnone\nPublic:\n[de] \tFrankfurt")
-            << QStringLiteral("Name: Frankfurt\nID:   de\nType: public\n"
-                              "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF");
+            << QList<ZQNetworkItem>{network("de", "Frankfurt")}
+            << QStringLiteral("Private:\nnone\nPublic:\n[de] \tFrankfurt")
+            << QStringLiteral(
+                   "Name: Frankfurt\nID:   de\nType: public\n"
+                   "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF");
         QTest::newRow("private first in compact, model order in detailed")
             << QList<ZQNetworkItem>{network("de", "Frankfurt"), options, network("p2", "Lab", true)}
             << QStringLiteral("Private:\n[p1] \tOffice\n[p2] \tLab\nPublic:\n[de] \tFrankfurt")
-            << QStringLiteral("Name: Frankfurt\nID:   de\nType: public\n"
-                              "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF\n\n"
-                              "Name: Office\nID:   p1\nType: private\n"
-                              "Options: SplitTunneling=ON, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=ON\n\n"
-                              "Name: Lab\nID:   p2\nType: private\n"
-                              "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF");
+            << QStringLiteral(
+                   "Name: Frankfurt\nID:   de\nType: public\n"
+                   "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF\n\n"
+                   "Name: Office\nID:   p1\nType: private\n"
+                   "Options: SplitTunneling=ON, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=ON\n\n"
+                   "Name: Lab\nID:   p2\nType: private\n"
+                   "Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF");
     }
 
     void listLayouts()
@@ -178,7 +191,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("verdict"); // of the last "connected"
         QTest::addColumn<QString>("reason");
         using V = CLIConnectTracker::Verdict;
-        const QString overtaken = QStringLiteral("the connection to \"Paris\" was overtaken by a connection to \"Tokyo\"");
+        const QString overtaken =
+            QStringLiteral("the connection to \"Paris\" was overtaken by a connection to \"Tokyo\"");
         QTest::newRow("own announcement, then connected")
             << words("will:fr-par connected:fr-par") << int(V::ours) << QString();
         QTest::newRow("prepared and will-connect both announce it")
@@ -186,7 +200,8 @@ private Q_SLOTS:
         QTest::newRow("an earlier request's connection is not ours")
             << words("will:jp-tyo connected:jp-tyo") << int(V::notOurs) << QString();
         QTest::newRow("an earlier connection, then ours")
-            << words("will:jp-tyo connected:jp-tyo will:fr-par connected:fr-par") << int(V::ours) << QString();
+            << words("will:jp-tyo connected:jp-tyo will:fr-par connected:fr-par") << int(V::ours)
+            << QString();
         QTest::newRow("a later request overtakes")
             << words("will:fr-par will:jp-tyo connected:jp-tyo") << int(V::overtaken) << overtaken;
         QTest::newRow("announced, but another is current")

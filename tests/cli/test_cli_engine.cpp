@@ -33,7 +33,8 @@ CLIXPCResponse response(const QString &code)
     if (name == QLatin1String("swg"))
         return CLIXPCResponse::sdpSWGStateChanged(value == QLatin1String("true"));
     if (name == QLatin1String("dpcNonCompliant"))
-        return CLIXPCResponse::dpcNonCompliant(DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, value});
+        return CLIXPCResponse::dpcNonCompliant(
+            DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, value});
     for (int kind = int(Kind::webAuthPassed); kind <= int(Kind::vpnDisconnected); ++kind) {
         if (CLIXPCResponse::kindName(Kind(kind)) == name)
             return CLIXPCResponse::plain(Kind(kind));
@@ -65,22 +66,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         using A = CLIOperationAction;
         const auto w = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
-        QTest::newRow("login start") << w("login start") << A::loginWebStart << A::loginWebStart << QStringList();
-        QTest::newRow("login status") << w("login status") << A::loginStatus << A::loginStatus << QStringList();
-        QTest::newRow("login token") << w("login token acme a@b.c key") << A::loginImplicitToken << A::loginImplicitToken
-                                     << w("acme a@b.c key");
-        QTest::newRow("login with url") << w("login app://x/cb?id_token=1") << A::loginWebFinish << A::loginWebFinish
-                                        << w("app://x/cb?id_token=1");
-        QTest::newRow("settings set") << w("settings set alwaysOn on") << A::settingsSet << A::settingsSet << w("alwaysOn on");
+        QTest::newRow("login start") << w("login start") << A::loginWebStart << A::loginWebStart
+                                     << QStringList();
+        QTest::newRow("login status")
+            << w("login status") << A::loginStatus << A::loginStatus << QStringList();
+        QTest::newRow("login token") << w("login token acme a@b.c key") << A::loginImplicitToken
+                                     << A::loginImplicitToken << w("acme a@b.c key");
+        QTest::newRow("login with url") << w("login app://x/cb?id_token=1") << A::loginWebFinish
+                                        << A::loginWebFinish << w("app://x/cb?id_token=1");
+        QTest::newRow("settings set")
+            << w("settings set alwaysOn on") << A::settingsSet << A::settingsSet << w("alwaysOn on");
         QTest::newRow("settings") << w("settings") << A::settingsGet << A::settingsGet << QStringList();
         QTest::newRow("checkUpdate") << w("checkUpdate") << A::updateCheck << A::updateCheck << QStringList();
         QTest::newRow("update") << w("update") << A::update << A::update << QStringList();
-        QTest::newRow("prefix without word boundary") << w("statusfoo") << A::vpnStatus << A::vpnStatus << QStringList();
-        QTest::newRow("one word with a space") << QStringList{QStringLiteral("login token")} << A::loginImplicitToken
-                                               << A::loginImplicitToken << QStringList();
+        QTest::newRow("prefix without word boundary")
+            << w("statusfoo") << A::vpnStatus << A::vpnStatus << QStringList();
+        QTest::newRow("one word with a space")
+            << QStringList{QStringLiteral("login token")} << A::loginImplicitToken << A::loginImplicitToken
+            << QStringList();
         QTest::newRow("-h") << w("-h") << A::help << A::help << QStringList();
         QTest::newRow("--help") << w("--help") << A::help << A::help << QStringList();
-        QTest::newRow("downloadUpdate") << w("downloadUpdate") << A::placeholderHelp << A::help << w("downloadUpdate");
+        QTest::newRow("downloadUpdate")
+            << w("downloadUpdate") << A::placeholderHelp << A::help << w("downloadUpdate");
         QTest::newRow("start") << w("start") << A::placeholderHelp << A::help << w("start");
         QTest::newRow("-RunAsAgent") << w("-RunAsAgent") << A::placeholderHelp << A::help << w("-RunAsAgent");
         QTest::newRow("Login") << w("Login") << A::placeholderHelp << A::help << w("Login");
@@ -101,8 +108,9 @@ private Q_SLOTS:
     void launchWordsAreTrimmed()
     {
         Engine e;
-        QCOMPARE(CommandLineLaunchEnvironment::trimmedWords({QStringLiteral("/bin/v"), QStringLiteral("-NSDocumentRevisionsDebugMode"),
-                                                             QStringLiteral("yes"), QStringLiteral("status")}),
+        QCOMPARE(CommandLineLaunchEnvironment::trimmedWords(
+                     {QStringLiteral("/bin/v"), QStringLiteral("-NSDocumentRevisionsDebugMode"),
+                      QStringLiteral("yes"), QStringLiteral("status")}),
                  QStringList{QStringLiteral("status")});
         CommandLineLaunchEnvironment none({QStringLiteral("/bin/v")}, e.agent);
         QVERIFY(!none.isCLI());
@@ -126,12 +134,16 @@ private Q_SLOTS:
         QTest::newRow("-v") << w("-v") << QStringLiteral("-v");
         QTest::newRow("launch options") << w("-RunAsAgent -USE_STAGING_ENV -RESET_ENV -china") << QString();
         QTest::newRow("the autostart entry's word") << w("-f") << QString();
-        QTest::newRow("option values") << w("-USE_CUSTOM_MTU 1400 -USE_CUSTOM_ENV d.example sdp.d api.d 443 v2.d -RunAsAgent")
-                                       << QString();
-        QTest::newRow("a word after the values") << w("-USE_CUSTOM_MTU 1400 extra") << QStringLiteral("extra");
+        QTest::newRow("option values")
+            << w("-USE_CUSTOM_MTU 1400 -USE_CUSTOM_ENV d.example sdp.d api.d 443 v2.d -RunAsAgent")
+            << QString();
+        QTest::newRow("a word after the values")
+            << w("-USE_CUSTOM_MTU 1400 extra") << QStringLiteral("extra");
         QTest::newRow("debug pair") << w("-NSDocumentRevisionsDebugMode YES -RunAsAgent") << QString();
-        QTest::newRow("callback URL") << w("orvelquadevyse://login.kestrova.net/callback?id_token=t") << QString();
-        QTest::newRow("another scheme") << w("https://login.kestrova.net/callback") << QStringLiteral("https://login.kestrova.net/callback");
+        QTest::newRow("callback URL")
+            << w("orvelquadevyse://login.kestrova.net/callback?id_token=t") << QString();
+        QTest::newRow("another scheme") << w("https://login.kestrova.net/callback")
+                                        << QStringLiteral("https://login.kestrova.net/callback");
         QTest::newRow("Qt's own options") << w("-platform offscreen --style=fusion -reverse") << QString();
         QTest::newRow("an unknown word after options") << w("-RunAsAgent stauts") << QStringLiteral("stauts");
     }
@@ -154,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(cliHelpTable().size(), 21);
         QCOMPARE(allCLIOperationActions().size(), 24);
         QVERIFY(!cliOperationActionFromRawValue(QStringLiteral("Login")));
-        for (const auto action : {CLIOperationAction::start, CLIOperationAction::placeholderHelp, CLIOperationAction::downloadUpdate})
+        for (const auto action : {CLIOperationAction::start, CLIOperationAction::placeholderHelp,
+                                  CLIOperationAction::downloadUpdate})
             QVERIFY(CLIOperationProtocol(action).operations().isEmpty());
 
         QList<CLIOperationAction> async, skips;
@@ -165,11 +178,12 @@ private Q_SLOTS:
                 skips.append(action);
         }
         using A = CLIOperationAction;
-        QCOMPARE(async, (QList<A>{A::start, A::loginWebStart, A::loginImplicitToken, A::logout, A::vpnConnect, A::vpnDisconnect,
-                                  A::prepareForDowngrade}));
+        QCOMPARE(async, (QList<A>{A::start, A::loginWebStart, A::loginImplicitToken, A::logout, A::vpnConnect,
+                                  A::vpnDisconnect, A::prepareForDowngrade}));
         QCOMPARE(skips, (QList<A>{A::exit, A::delay, A::resetAgent, A::prepareForDowngrade}));
         QCOMPARE(describeOperations(CLIOperationProtocol(A::vpnDisconnect).operations()),
-                 QStringLiteral("[assertLoggedIn, assertPossibleToDisconnected, vpnDisconnect, vpnDisconnectResult]"));
+                 QStringLiteral(
+                     "[assertLoggedIn, assertPossibleToDisconnected, vpnDisconnect, vpnDisconnectResult]"));
         QCOMPARE(describeOperations(CLIOperationProtocol(A::environment).operations()),
                  QStringLiteral("[environment, logout, loginStatus]"));
     }
@@ -179,7 +193,8 @@ private Q_SLOTS:
         const ZQError error = errorWith(QStringLiteral("denied"));
         QCOMPARE(CLIXPCResponse::webAuthFailed(error), CLIXPCResponse::webAuthFailed(error));
         QVERIFY(!(CLIXPCResponse::webAuthFailed(error) == CLIXPCResponse::sdpLoginError(error)));
-        QVERIFY(!(CLIXPCResponse::webAuthFailed(error) == CLIXPCResponse::webAuthFailed(errorWith(QStringLiteral("other")))));
+        QVERIFY(!(CLIXPCResponse::webAuthFailed(error) ==
+                  CLIXPCResponse::webAuthFailed(errorWith(QStringLiteral("other")))));
         QVERIFY(!(CLIXPCResponse::sdpSWGStateChanged(true) == CLIXPCResponse::sdpSWGStateChanged(false)));
         QVERIFY(CLIXPCResponse::plain(Kind::sdpSWGConfigVerificationFailed).isLoginFailure());
         QVERIFY(!CLIXPCResponse::plain(Kind::dpcPending).isLoginFailure());
@@ -190,20 +205,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("logged");
         QTest::newRow("token login with key and more")
-            << QStringLiteral("login token acme a@b.c secretKey extra") << QStringLiteral("login token acme a@b.c *** ***");
+            << QStringLiteral("login token acme a@b.c secretKey extra")
+            << QStringLiteral("login token acme a@b.c *** ***");
         QTest::newRow("letter case of the command ignored")
-            << QStringLiteral("LOGIN Token acme a@b.c secretKey") << QStringLiteral("LOGIN Token acme a@b.c ***");
+            << QStringLiteral("LOGIN Token acme a@b.c secretKey")
+            << QStringLiteral("LOGIN Token acme a@b.c ***");
         // Fewer than three words: one of them may be a key given in the wrong place.
-        QTest::newRow("two words, both masked") << QStringLiteral("login token acme secretKey")
-                                                << QStringLiteral("login token *** ***");
-        QTest::newRow("key from standard input") << QStringLiteral("login token acme a@b.c -")
-                                                 << QStringLiteral("login token acme a@b.c -");
-        QTest::newRow("prefix of the command word")
-            << QStringLiteral("login tokens acme a@b.c secretKey") << QStringLiteral("login tokens acme a@b.c ***");
-        QTest::newRow("help option first")
-            << QStringLiteral("-h login token acme a@b.c secretKey") << QStringLiteral("-h login token acme a@b.c ***");
-        QTest::newRow("help command first")
-            << QStringLiteral("help login token acme a@b.c secretKey") << QStringLiteral("help login token acme a@b.c ***");
+        QTest::newRow("two words, both masked")
+            << QStringLiteral("login token acme secretKey") << QStringLiteral("login token *** ***");
+        QTest::newRow("key from standard input")
+            << QStringLiteral("login token acme a@b.c -") << QStringLiteral("login token acme a@b.c -");
+        QTest::newRow("prefix of the command word") << QStringLiteral("login tokens acme a@b.c secretKey")
+                                                    << QStringLiteral("login tokens acme a@b.c ***");
+        QTest::newRow("help option first") << QStringLiteral("-h login token acme a@b.c secretKey")
+                                           << QStringLiteral("-h login token acme a@b.c ***");
+        QTest::newRow("help command first") << QStringLiteral("help login token acme a@b.c secretKey")
+                                            << QStringLiteral("help login token acme a@b.c ***");
         QTest::newRow("launch option first")
             << QStringLiteral("-NSDocumentRevisionsDebugMode YES login token acme a@b.c secretKey")
             << QStringLiteral("-NSDocumentRevisionsDebugMode YES login token acme a@b.c ***");
@@ -213,21 +230,25 @@ private Q_SLOTS:
         QTest::newRow("password of an address")
             << QStringLiteral("env x.com sdp.x.com https://user:pa55@api.x.com/api/")
             << QStringLiteral("env x.com sdp.x.com https://user:***@api.x.com/api/");
-        QTest::newRow("query and fragment")
-            << QStringLiteral("login app://x.com/cb?a=1#code=xyz") << QStringLiteral("login app://x.com/cb?a=1?code=***");
+        QTest::newRow("query and fragment") << QStringLiteral("login app://x.com/cb?a=1#code=xyz")
+                                            << QStringLiteral("login app://x.com/cb?a=1?code=***");
         QTest::newRow("encoded name, several items")
-            << QStringLiteral("app://x.com/cb?to%6Ben=abc&x=&&token") << QStringLiteral("app://x.com/cb?to%6Ben=***&x=&&token=***");
+            << QStringLiteral("app://x.com/cb?to%6Ben=abc&x=&&token")
+            << QStringLiteral("app://x.com/cb?to%6Ben=***&x=&&token=***");
         QTest::newRow("names without letter case")
             << QStringLiteral("login app://x.com/cb?ID_Token=abc&Access_TOKEN=def&tenant_id=t")
             << QStringLiteral("login app://x.com/cb?ID_Token=***&Access_TOKEN=***&tenant_id=t");
         QTest::newRow("sign-in state") << QStringLiteral("login app://x.com/cb?state=1&tenant_id=t")
                                        << QStringLiteral("login app://x.com/cb?state=***&tenant_id=t");
-        QTest::newRow("no sensitive item") << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken")
-                                           << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken");
+        QTest::newRow("no sensitive item")
+            << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken")
+            << QStringLiteral("login app://x.com/cb?tenant_id=t&tokenType=implicitToken");
         QTest::newRow("unparsable word masked after the question mark")
-            << QStringLiteral("login app://x.com/{cb}?id_token=abc") << QStringLiteral("login app://x.com/{cb}?***");
+            << QStringLiteral("login app://x.com/{cb}?id_token=abc")
+            << QStringLiteral("login app://x.com/{cb}?***");
         QTest::newRow("unparsable word masked after the hash")
-            << QStringLiteral("login app://x.com/%zz#refresh_token=abc") << QStringLiteral("login app://x.com/%zz#***");
+            << QStringLiteral("login app://x.com/%zz#refresh_token=abc")
+            << QStringLiteral("login app://x.com/%zz#***");
     }
 
     void masking()
@@ -241,12 +262,13 @@ private Q_SLOTS:
     void processArgumentsHidden()
     {
         // The launch words as the kernel keeps them; one word may hold a blank.
-        std::vector<QByteArray> memory{"viviredavar", "login token", "acme", "a@b.c", "secretKey9",
-                                       "x://h/cb?id_token=abc&tenant_id=t"};
+        std::vector<QByteArray> memory{"viviredavar", "login token", "acme",
+                                       "a@b.c",       "secretKey9",  "x://h/cb?id_token=abc&tenant_id=t"};
         std::vector<char *> argv;
         for (QByteArray &word : memory)
             argv.push_back(word.data());
-        climasking::hideSecretsInProcessArguments(int(argv.size()), argv.data(), climasking::defaultSensitiveNames());
+        climasking::hideSecretsInProcessArguments(int(argv.size()), argv.data(),
+                                                  climasking::defaultSensitiveNames());
         QCOMPARE(QByteArray(argv[1]), QByteArray("login token"));
         QCOMPARE(QByteArray(argv[3]), QByteArray("a@b.c"));
         QCOMPARE(QByteArray(argv[4]), QByteArray("***"));
@@ -265,19 +287,26 @@ private Q_SLOTS:
     {
         Engine e;
         const QStringList lines = e.agent.helpText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.mid(0, 12),
-                 (QStringList{QStringLiteral("OVERVIEW: Viviredavar agent"), QString(),
-                              QStringLiteral("USAGE: Viviredavar <subcommand>"), QString(),
-                              QStringLiteral("REQUIREMENT: com.kestrovad process should be launched"), QString(),
-                              QStringLiteral("OPTIONS:"), QStringLiteral("-h, --help              Show help information."),
-                              QString(), QStringLiteral("SUBCOMMANDS:"), QString(),
-                              QStringLiteral("login start             Open authentication session in default browser.")}));
-        QCOMPARE(lines.at(12), QString(24, QLatin1Char(' ')) + QStringLiteral("Also you can change login environment in this command."));
+        QCOMPARE(
+            lines.mid(0, 12),
+            (QStringList{
+                QStringLiteral("OVERVIEW: Viviredavar agent"), QString(),
+                QStringLiteral("USAGE: Viviredavar <subcommand>"), QString(),
+                QStringLiteral("REQUIREMENT: com.kestrovad process should be launched"), QString(),
+                QStringLiteral("OPTIONS:"), QStringLiteral("-h, --help              Show help information."),
+                QString(), QStringLiteral("SUBCOMMANDS:"), QString(),
+                QStringLiteral("login start             Open authentication session in default browser.")}));
+        QCOMPARE(lines.at(12), QString(24, QLatin1Char(' ')) +
+                                   QStringLiteral("Also you can change login environment in this command."));
         QCOMPARE(lines.at(14), QStringLiteral("login status            Login status"));
-        QCOMPARE(lines.at(15), QStringLiteral("login token             Login using implicit token. Specify tenant, your email, and management API key."));
-        QCOMPARE(lines.last(), QString(24, QLatin1Char(' ')) + QStringLiteral("Usage: prepareForDowngrade <targetVersion>"));
+        QCOMPARE(lines.at(15), QStringLiteral("login token             Login using implicit token. Specify "
+                                              "tenant, your email, and management API key."));
+        QCOMPARE(lines.last(), QString(24, QLatin1Char(' ')) +
+                                   QStringLiteral("Usage: prepareForDowngrade <targetVersion>"));
         QCOMPARE(lines.size(), 11 + 21 + 5);
-        QVERIFY(lines.contains(QString(24, QLatin1Char(' ')) + QStringLiteral("Use - as <apiKey> to read the key from standard input (other local users can see command words).")));
+        QVERIFY(lines.contains(QString(24, QLatin1Char(' ')) +
+                               QStringLiteral("Use - as <apiKey> to read the key from standard input (other "
+                                              "local users can see command words).")));
 
         e.agent.defineOperation({QStringLiteral("help")});
         QVERIFY_THROWS_EXCEPTION(ExitRequested, e.agent.runChain());
@@ -295,7 +324,8 @@ private Q_SLOTS:
         // the sign-in is refused.
         QTest::newRow("token login") << QStringLiteral("login token a b c")
                                      << QStringLiteral("Can not login, check your tenant settings");
-        QTest::newRow("checkUpdate") << QStringLiteral("checkUpdate") << QStringLiteral("Error: not logged in");
+        QTest::newRow("checkUpdate") << QStringLiteral("checkUpdate")
+                                     << QStringLiteral("Error: not logged in");
     }
 
     void failedAssertionStopsThePipeline()
@@ -321,49 +351,63 @@ private Q_SLOTS:
             << A::vpnConnect << QStringList{QStringLiteral("webAuthPassed"), QStringLiteral("vpnConnected")}
             << QList<int>{0, 1} << QStringList() << QList<int>();
         QTest::newRow("connect error ends the wait")
-            << A::vpnConnect << QStringList{QStringLiteral("vpnConnectError:Location is not available")} << QList<int>{0}
-            << QStringList{QStringLiteral("Error: Location is not available")} << QList<int>{1};
+            << A::vpnConnect << QStringList{QStringLiteral("vpnConnectError:Location is not available")}
+            << QList<int>{0} << QStringList{QStringLiteral("Error: Location is not available")}
+            << QList<int>{1};
         QTest::newRow("connect error after connected is not decisive")
-            << A::vpnConnect << QStringList{QStringLiteral("vpnConnected"), QStringLiteral("vpnConnectError:later")}
+            << A::vpnConnect
+            << QStringList{QStringLiteral("vpnConnected"), QStringLiteral("vpnConnectError:later")}
             << QList<int>{1, 2} << QStringList() << QList<int>();
-        QTest::newRow("disconnect") << A::vpnDisconnect << QStringList{QStringLiteral("vpnConnected"), QStringLiteral("vpnDisconnected")}
+        QTest::newRow("disconnect") << A::vpnDisconnect
+                                    << QStringList{QStringLiteral("vpnConnected"),
+                                                   QStringLiteral("vpnDisconnected")}
                                     << QList<int>{0, 1} << QStringList() << QList<int>();
         QTest::newRow("environment released by logged out")
-            << A::environment << QStringList{QStringLiteral("sdpClientConfigLoaded"), QStringLiteral("loggedOut")}
+            << A::environment
+            << QStringList{QStringLiteral("sdpClientConfigLoaded"), QStringLiteral("loggedOut")}
             << QList<int>{0, 1} << QStringList() << QList<int>();
         QTest::newRow("token login: error before success wins")
-            << A::loginImplicitToken << QStringList{QStringLiteral("sdpLoginError:Invalid key"), QStringLiteral("sdpLoginSuccess")}
+            << A::loginImplicitToken
+            << QStringList{QStringLiteral("sdpLoginError:Invalid key"), QStringLiteral("sdpLoginSuccess")}
             << QList<int>{0, 0} << QStringList{QStringLiteral("Error: Invalid key")} << QList<int>{1};
         QTest::newRow("token login: failure after success still ends")
-            << A::loginImplicitToken << QStringList{QStringLiteral("sdpLoginSuccess"), QStringLiteral("webAuthFailed:Revoked")}
+            << A::loginImplicitToken
+            << QStringList{QStringLiteral("sdpLoginSuccess"), QStringLiteral("webAuthFailed:Revoked")}
             << QList<int>{1, 1} << QStringList{QStringLiteral("Error: Revoked")} << QList<int>{1};
         QTest::newRow("token login: non-compliant status printed, later failure ends")
             << A::loginImplicitToken
-            << QStringList{QStringLiteral("dpcPending"), QStringLiteral("dpcStatus:2"), QStringLiteral("sdpLoginSuccess"),
+            << QStringList{QStringLiteral("dpcPending"), QStringLiteral("dpcStatus:2"),
+                           QStringLiteral("sdpLoginSuccess"),
                            QStringLiteral("dpcNonCompliant:Disk is not encrypted")}
             << QList<int>{0, 0, 1, 1}
-            << QStringList{QStringLiteral("DPC Check status: NonCompliant"), QStringLiteral("Error: Disk is not encrypted")}
+            << QStringList{QStringLiteral("DPC Check status: NonCompliant"),
+                           QStringLiteral("Error: Disk is not encrypted")}
             << QList<int>{1};
         QTest::newRow("token login: lines repeat on every evaluation")
             << A::loginImplicitToken
-            << QStringList{QStringLiteral("dpcPending"), QStringLiteral("dpcStatus:1"), QStringLiteral("sdpSWGValidationStarted"),
-                           QStringLiteral("sdpLoginSuccess"), QStringLiteral("swg:true")}
+            << QStringList{QStringLiteral("dpcPending"), QStringLiteral("dpcStatus:1"),
+                           QStringLiteral("sdpSWGValidationStarted"), QStringLiteral("sdpLoginSuccess"),
+                           QStringLiteral("swg:true")}
             << QList<int>{0, 0, 0, 1, 2}
             << QStringList{QStringLiteral("DPC Check passed"), QStringLiteral("SWG validation started"),
                            QStringLiteral("DPC Check passed"), QStringLiteral("SWG validation started"),
                            QStringLiteral("SWG state changed to true")}
             << QList<int>();
         QTest::newRow("gateway validation without a state")
-            << A::loginImplicitToken << QStringList{QStringLiteral("sdpSWGValidationStarted"), QStringLiteral("sdpLoginSuccess")}
+            << A::loginImplicitToken
+            << QStringList{QStringLiteral("sdpSWGValidationStarted"), QStringLiteral("sdpLoginSuccess")}
             << QList<int>{0, 1} << QStringList{QStringLiteral("SWG validation started")} << QList<int>();
         QTest::newRow("gateway verification failure")
-            << A::loginWebFinish << QStringList{QStringLiteral("sdpSWGConfigVerificationFailed")} << QList<int>{0}
-            << QStringList{QStringLiteral("Error: SWG Configuration Verification Failed")} << QList<int>{1};
+            << A::loginWebFinish << QStringList{QStringLiteral("sdpSWGConfigVerificationFailed")}
+            << QList<int>{0} << QStringList{QStringLiteral("Error: SWG Configuration Verification Failed")}
+            << QList<int>{1};
         QTest::newRow("browser sign-in failure")
-            << A::loginWebFinish << QStringList{QStringLiteral("webAuthFailed:Token expired")} << QList<int>{0}
-            << QStringList{QStringLiteral("Error: Token expired")} << QList<int>{1};
+            << A::loginWebFinish << QStringList{QStringLiteral("webAuthFailed:Token expired")}
+            << QList<int>{0} << QStringList{QStringLiteral("Error: Token expired")} << QList<int>{1};
         QTest::newRow("help ignores everything")
-            << A::help << QStringList{QStringLiteral("loggedOut"), QStringLiteral("webAuthFailed:x"), QStringLiteral("vpnConnected")}
+            << A::help
+            << QStringList{QStringLiteral("loggedOut"), QStringLiteral("webAuthFailed:x"),
+                           QStringLiteral("vpnConnected")}
             << QList<int>{0, 0, 0} << QStringList() << QList<int>();
     }
 
@@ -398,7 +442,8 @@ private Q_SLOTS:
         Engine e;
         e.agent.setMainOperation(CLIOperationAction::help);
         CLIDaemonDelegate delegate(e.agent);
-        delegate.onDPCResultChanged(DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, QStringLiteral("m")});
+        delegate.onDPCResultChanged(
+            DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, QStringLiteral("m")});
         delegate.onDPCResultChanged(DPCResult{DPCComplianceStatus::disabled, std::nullopt, std::nullopt});
         delegate.onDPCResultChanged(DPCResult{DPCComplianceStatus::pending, std::nullopt, std::nullopt});
         delegate.onApplicationDataLoaded(ZQNetworksModel());
@@ -411,24 +456,34 @@ private Q_SLOTS:
         QStringList kinds;
         for (const auto &recorded : e.agent.xpcResponses())
             kinds.append(recorded.description());
-        QCOMPARE(kinds, (QStringList{QStringLiteral("dpcNonCompliant(") + DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, QStringLiteral("m")}.description() + QLatin1Char(')'),
-                                     QStringLiteral("sdpDPCComplianceStatusChanged(NonCompliant)"),
-                                     QStringLiteral("sdpDPCComplianceStatusChanged(Disabled)"), QStringLiteral("dpcPending"),
-                                     QStringLiteral("sdpApplicationDataLoaded"), QStringLiteral("webAuthPassed"),
-                                     QStringLiteral("webAuthPassed"), QStringLiteral("webAuthFailed(x)"),
-                                     QStringLiteral("vpnConnectError(No route)")}));
+        QCOMPARE(
+            kinds,
+            (QStringList{QStringLiteral("dpcNonCompliant(") +
+                             DPCResult{DPCComplianceStatus::nonCompliant, std::nullopt, QStringLiteral("m")}
+                                 .description() +
+                             QLatin1Char(')'),
+                         QStringLiteral("sdpDPCComplianceStatusChanged(NonCompliant)"),
+                         QStringLiteral("sdpDPCComplianceStatusChanged(Disabled)"),
+                         QStringLiteral("dpcPending"), QStringLiteral("sdpApplicationDataLoaded"),
+                         QStringLiteral("webAuthPassed"), QStringLiteral("webAuthPassed"),
+                         QStringLiteral("webAuthFailed(x)"), QStringLiteral("vpnConnectError(No route)")}));
         QVERIFY(e.agent.dataLoaded());
 
         delegate.onConnectionTimeUpdated(12.5);
         QCOMPARE(e.agent.timeConnected(), 12.5);
         delegate.onDisconnectedFromVPN(true, true);
         QCOMPARE(e.agent.timeConnected(), 0.0);
-        QVERIFY(!static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSessionRenewed));
-        QVERIFY(static_cast<ZQLoginDelegate &>(delegate).respondsTo(ZQLoginDelegate::Callback::onSDPLoginSuccess));
+        QVERIFY(!static_cast<ZQLoginDelegate &>(delegate).respondsTo(
+            ZQLoginDelegate::Callback::onSessionRenewed));
+        QVERIFY(static_cast<ZQLoginDelegate &>(delegate).respondsTo(
+            ZQLoginDelegate::Callback::onSDPLoginSuccess));
         // A connect run follows which location the daemon takes on.
-        QVERIFY(static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
-        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback::requestFlushRoutingTable));
-        QVERIFY(!static_cast<XQConnectivityDelegate &>(delegate).respondsTo(XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
+        QVERIFY(static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(
+            ZQVPNConnectionStatusUpdatesDelegate::Callback::willConnectToVPN));
+        QVERIFY(!static_cast<ZQVPNConnectionStatusUpdatesDelegate &>(delegate).respondsTo(
+            ZQVPNConnectionStatusUpdatesDelegate::Callback::requestFlushRoutingTable));
+        QVERIFY(!static_cast<XQConnectivityDelegate &>(delegate).respondsTo(
+            XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
     }
 
 private:

@@ -20,8 +20,8 @@ private Q_SLOTS:
     void noGuiLibrary_data()
     {
         QTest::addColumn<QString>("library");
-        for (const char *name : {"libQt6Widgets", "libQt6Gui", "libQt6Svg", "librlottie", "libsecret", "libX11", "libxcb",
-                                 "libQt6NetworkAuth", "libGL", "libEGL"})
+        for (const char *name : {"libQt6Widgets", "libQt6Gui", "libQt6Svg", "librlottie", "libsecret",
+                                 "libX11", "libxcb", "libQt6NetworkAuth", "libGL", "libEGL"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 

@@ -21,7 +21,8 @@ private:
         CallRecorder recorder;
         FakeAgent agent;
         FakeScheduler scheduler;
-        AgentCLIManager manager{environment, recorder, agent, std::make_unique<PerformerProxy>(recorder), &scheduler};
+        AgentCLIManager manager{environment, recorder, agent, std::make_unique<PerformerProxy>(recorder),
+                                &scheduler};
 
         // Runs due timers; an exit of the watchdog is recorded, not thrown further.
         void advance(std::chrono::milliseconds step)
@@ -33,7 +34,8 @@ private:
         }
     };
 
-    static CLILaunchOption option(CLILaunchOption::Kind kind, const QString &flag, CLILaunchOption::Priority priority)
+    static CLILaunchOption option(CLILaunchOption::Kind kind, const QString &flag,
+                                  CLILaunchOption::Priority priority)
     {
         CLILaunchOption result;
         result.kind = kind;
@@ -65,8 +67,8 @@ private Q_SLOTS:
         f.manager.startCLIIfNeeded();
         QCOMPARE(f.agent.connections, connections);
         QCOMPARE(f.agent.runs, 1);
-        QCOMPARE(f.agent.output.printed,
-                 QStringList{QStringLiteral("Starting CLI with command ") + cliOperationActionCaseName(command)});
+        QCOMPARE(f.agent.output.printed, QStringList{QStringLiteral("Starting CLI with command ") +
+                                                     cliOperationActionCaseName(command)});
 
         f.advance(std::chrono::seconds(limitSeconds) - 1ms);
         QVERIFY(f.agent.output.exits.isEmpty());
@@ -102,12 +104,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("a line") << QStringLiteral("Logged in: NO") << QStringLiteral("CLI: Printed into console: \nLogged in: NO");
+        QTest::newRow("a line") << QStringLiteral("Logged in: NO")
+                                << QStringLiteral("CLI: Printed into console: \nLogged in: NO");
         const QString limit(CLIConsoleOutputManager::kLoggedTextLimit, u'x');
         QTest::newRow("at the limit") << limit << QStringLiteral("CLI: Printed into console: \n") + limit;
-        QTest::newRow("a long list") << (limit + QStringLiteral("\ny\nz"))
-                                     << QStringLiteral("CLI: Printed into console: %1 characters in 3 lines (not copied into the log)")
-                                            .arg(CLIConsoleOutputManager::kLoggedTextLimit + 4);
+        QTest::newRow("a long list")
+            << (limit + QStringLiteral("\ny\nz"))
+            << QStringLiteral("CLI: Printed into console: %1 characters in 3 lines (not copied into the log)")
+                   .arg(CLIConsoleOutputManager::kLoggedTextLimit + 4);
     }
 
     void printedTextLogLine()
@@ -145,7 +149,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<CLIOperationAction>>("action");
         QTest::newRow("no words") << std::optional<CLIOperationAction>();
-        QTest::newRow("placeholderHelp") << std::optional<CLIOperationAction>(CLIOperationAction::placeholderHelp);
+        QTest::newRow("placeholderHelp")
+            << std::optional<CLIOperationAction>(CLIOperationAction::placeholderHelp);
     }
 
     void nothingStartsOutsideCommandLineMode()
@@ -161,7 +166,8 @@ private Q_SLOTS:
         f.manager.writeToCLILog(QStringLiteral("XPC Connection established"));
         QVERIFY(f.agent.output.printed.isEmpty());
         f.manager.printToConsole(QStringLiteral("Found conflicting app running => terminating"));
-        QCOMPARE(f.agent.output.printed, QStringList{QStringLiteral("Found conflicting app running => terminating")});
+        QCOMPARE(f.agent.output.printed,
+                 QStringList{QStringLiteral("Found conflicting app running => terminating")});
     }
 
     void launchOptions_data()
@@ -177,23 +183,27 @@ private Q_SLOTS:
         auto mtu = option(K::useCustomMtu, QStringLiteral("-USE_CUSTOM_MTU"), P::nonEnv);
         mtu.mtu = QStringLiteral("1280");
         auto custom = option(K::useCustomEnv, QStringLiteral("-USE_CUSTOM_ENV"), P::customEnv);
-        custom.endpointConfig = ZQEndpointConfig::custom(QStringLiteral("example.com"), QStringLiteral("sdp.example.com"),
-                                                         QStringLiteral("api.example.com"));
+        custom.endpointConfig =
+            ZQEndpointConfig::custom(QStringLiteral("example.com"), QStringLiteral("sdp.example.com"),
+                                     QStringLiteral("api.example.com"));
         const auto unknown = option(K::other, QStringLiteral("-whatever"), P::nonEnv);
 
         QTest::newRow("reset wins over staging")
-            << QList<CLILaunchOption>{reset, staging} << std::optional<XQEnvironment>(XQEnvironment::staging())
-            << QStringList{QStringLiteral("logout:user"), QStringLiteral("stopTenantAwareness"), QStringLiteral("setup:prod")};
+            << QList<CLILaunchOption>{reset, staging}
+            << std::optional<XQEnvironment>(XQEnvironment::staging())
+            << QStringList{QStringLiteral("logout:user"), QStringLiteral("stopTenantAwareness"),
+                           QStringLiteral("setup:prod")};
         QTest::newRow("staging while on staging")
             << QList<CLILaunchOption>{staging} << std::optional<XQEnvironment>(XQEnvironment::staging())
             << QStringList{QStringLiteral("setup:staging")};
         QTest::newRow("staging from production")
             << QList<CLILaunchOption>{staging} << std::optional<XQEnvironment>(XQEnvironment::production())
-            << QStringList{QStringLiteral("logout:user"), QStringLiteral("stopTenantAwareness"), QStringLiteral("setup:staging")};
+            << QStringList{QStringLiteral("logout:user"), QStringLiteral("stopTenantAwareness"),
+                           QStringLiteral("setup:staging")};
         QTest::newRow("custom without recent configuration, after mtu and an unknown option")
             << QList<CLILaunchOption>{mtu, unknown, custom} << std::optional<XQEnvironment>()
-            << QStringList{QStringLiteral("mtu:1280"), QStringLiteral("logout:user"), QStringLiteral("stopTenantAwareness"),
-                           QStringLiteral("setup:custom")};
+            << QStringList{QStringLiteral("mtu:1280"), QStringLiteral("logout:user"),
+                           QStringLiteral("stopTenantAwareness"), QStringLiteral("setup:custom")};
     }
 
     void launchOptions()
@@ -214,7 +224,8 @@ private Q_SLOTS:
         TestEnvironment env;
         Fixture f;
         f.environment.action = CLIOperationAction::vpnStatus;
-        f.environment.arguments = {QStringLiteral("viviredavar"), QStringLiteral("status"), QStringLiteral("-china")};
+        f.environment.arguments = {QStringLiteral("viviredavar"), QStringLiteral("status"),
+                                   QStringLiteral("-china")};
         f.environment.launchOptions = {option(CLILaunchOption::Kind::resetEnv, QStringLiteral("-RESET_ENV"),
                                               CLILaunchOption::Priority::resetEnv)};
         f.manager.applyLaunchOptions();
@@ -223,9 +234,11 @@ private Q_SLOTS:
 
     void inputLaunchArguments()
     {
-        QVERIFY(inputLaunchArgumentFromRawValue(QStringLiteral("-USE_CUSTOM_MTU")) == InputLaunchArgument::useCustomMtu);
+        QVERIFY(inputLaunchArgumentFromRawValue(QStringLiteral("-USE_CUSTOM_MTU")) ==
+                InputLaunchArgument::useCustomMtu);
         QVERIFY(!inputLaunchArgumentFromRawValue(QStringLiteral("-runasagent")));
-        QCOMPARE(inputLaunchArgumentPriority(InputLaunchArgument::useIntegrationEnv), CLILaunchOption::Priority::predefinedEnv);
+        QCOMPARE(inputLaunchArgumentPriority(InputLaunchArgument::useIntegrationEnv),
+                 CLILaunchOption::Priority::predefinedEnv);
         QCOMPARE(inputLaunchArgumentPriority(InputLaunchArgument::china), CLILaunchOption::Priority::nonEnv);
     }
 };

@@ -13,9 +13,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::newRow("only the command's lines after suppression")
             << QStringLiteral("print") << QByteArray("abc\ntwo\nlines \xc3\xa9\n") << 0;
-        QTest::newRow("exit with a message") << QStringLiteral("message") << QByteArray("Error: not logged in\n") << 1;
+        QTest::newRow("exit with a message")
+            << QStringLiteral("message") << QByteArray("Error: not logged in\n") << 1;
         QTest::newRow("exit with a status writes nothing") << QStringLiteral("status") << QByteArray() << 0;
-        QTest::newRow("nothing printed before suppression") << QStringLiteral("unsuppressed") << QByteArray("plain\n") << 3;
+        QTest::newRow("nothing printed before suppression")
+            << QStringLiteral("unsuppressed") << QByteArray("plain\n") << 3;
     }
 
     void console()

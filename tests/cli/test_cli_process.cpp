@@ -18,7 +18,8 @@ const QString kConnected = QStringLiteral("XPC Connection established");
 
 QString cliLogPath()
 {
-    return QString::fromUtf8(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/com.orvelQuadeVyse.app/logs/TesselVyse/cli.log");
+    return QString::fromUtf8(qgetenv("XDG_STATE_HOME")) +
+           QStringLiteral("/com.orvelQuadeVyse.app/logs/TesselVyse/cli.log");
 }
 
 } // namespace
@@ -37,12 +38,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
 
         const auto w = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
-        const QJsonObject paris{{QStringLiteral("id"), QStringLiteral("paris")}, {QStringLiteral("name"), QStringLiteral("Paris")}};
+        const QJsonObject paris{{QStringLiteral("id"), QStringLiteral("paris")},
+                                {QStringLiteral("name"), QStringLiteral("Paris")}};
         QTest::newRow("login status, signed out") << w("login status") << false << QJsonObject()
                                                   << QStringList{QStringLiteral("Logged in: NO")} << 0;
         QTest::newRow("login status, signed in")
             << w("login status") << true << QJsonObject()
-            << QStringList{QStringLiteral("Logged in: YES"), QStringLiteral("User:      ada.lovelace@acme.example"),
+            << QStringList{QStringLiteral("Logged in: YES"),
+                           QStringLiteral("User:      ada.lovelace@acme.example"),
                            QStringLiteral("Tenant:    Acme Corporation")}
             << 0;
         QTest::newRow("logout, signed out") << w("logout") << false << QJsonObject()
@@ -54,30 +57,37 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Error: already logged in")} << 1;
         QTest::newRow("disconnect with Always-On")
             << w("disconnect") << true
-            << QJsonObject{{QStringLiteral("enableAlwaysON"), true}, {QStringLiteral("connectionState"), 2},
+            << QJsonObject{{QStringLiteral("enableAlwaysON"), true},
+                           {QStringLiteral("connectionState"), 2},
                            {QStringLiteral("currentNetwork"), paris}}
-            << QStringList{QStringLiteral("Error: Can't disconnect connected network \"Paris\"; Reason: Always ON enabled")} << 1;
+            << QStringList{QStringLiteral(
+                   "Error: Can't disconnect connected network \"Paris\"; Reason: Always ON enabled")}
+            << 1;
         QTest::newRow("disconnect with Wi-Fi security")
             << w("disconnect") << true
-            << QJsonObject{{QStringLiteral("wifiSecurityActivated"), true}, {QStringLiteral("connectionState"), 3},
+            << QJsonObject{{QStringLiteral("wifiSecurityActivated"), true},
+                           {QStringLiteral("connectionState"), 3},
                            {QStringLiteral("currentNetwork"), QJsonValue::Null}}
-            << QStringList{QStringLiteral(
-                   "Error: Can't disconnect reconnecting network \"(UNDEFINED)\"; Reason: Automatic Wi-Fi Security activated")}
+            << QStringList{QStringLiteral("Error: Can't disconnect reconnecting network \"(UNDEFINED)\"; "
+                                          "Reason: Automatic Wi-Fi Security activated")}
             << 1;
         QTest::newRow("disconnect while disconnected")
             << w("disconnect") << true << QJsonObject{{QStringLiteral("currentNetwork"), paris}}
             << QStringList{QStringLiteral("Error: network \"Paris\" is already disconnected")} << 1;
         const auto location = [](const char *id, const char *name, bool isPrivate, bool withConfig = true) {
-            QJsonObject item{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromLatin1(name)},
-                             {QStringLiteral("isPrivate"), isPrivate}, {QStringLiteral("dnsFiltering"), isPrivate}};
+            QJsonObject item{{QStringLiteral("id"), QString::fromLatin1(id)},
+                             {QStringLiteral("name"), QString::fromLatin1(name)},
+                             {QStringLiteral("isPrivate"), isPrivate},
+                             {QStringLiteral("dnsFiltering"), isPrivate}};
             if (withConfig)
-                item.insert(QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}});
+                item.insert(QStringLiteral("vpnConfig"),
+                            QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}});
             return item;
         };
         const QJsonObject locations{
             {QStringLiteral("networks"),
-             QJsonArray{location("paris", "Paris", false), location("lab", "Lab", true), location("Lab", "Lobby", false),
-                        location("bare", "Bare", false, false)}}};
+             QJsonArray{location("paris", "Paris", false), location("lab", "Lab", true),
+                        location("Lab", "Lobby", false), location("bare", "Bare", false, false)}}};
         const auto with = [&](QJsonObject changes) {
             changes.insert(QStringLiteral("networks"), locations);
             return changes;
@@ -88,12 +98,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Status: Stopped. No available network found.")} << 1;
         QTest::newRow("status prefix")
             << w("statusfoo") << true
-            << QJsonObject{{QStringLiteral("currentNetwork"), location("lab", "Lab", true)}, {QStringLiteral("connectionState"), 0},
+            << QJsonObject{{QStringLiteral("currentNetwork"), location("lab", "Lab", true)},
+                           {QStringLiteral("connectionState"), 0},
                            {QStringLiteral("publicIPAddress"), QJsonValue::Null},
                            {QStringLiteral("internalIPAddress"), QStringLiteral("10.9.0.7")}}
-            << QStringList{QStringLiteral("Network:         Lab"), QStringLiteral("Status:          disconnected"),
-                           QStringLiteral("Time connected:  0 sec"), QStringLiteral("Public IP:       N/A"),
-                           QStringLiteral("Internal IP:     10.9.0.7"), more}
+            << QStringList{QStringLiteral("Network:         Lab"),
+                           QStringLiteral("Status:          disconnected"),
+                           QStringLiteral("Time connected:  0 sec"),
+                           QStringLiteral("Public IP:       N/A"),
+                           QStringLiteral("Internal IP:     10.9.0.7"),
+                           more}
             << 0;
         QTest::newRow("connect, no list")
             << w("connect paris") << true << QJsonObject{{QStringLiteral("networks"), QJsonValue::Null}}
@@ -112,39 +126,53 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Error: empty network parameter")} << 1;
         QTest::newRow("connect, already connected")
             << w("connect --network-id paris") << true
-            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("connectionState"), 2}})
+            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)},
+                     {QStringLiteral("connectionState"), 2}})
             << QStringList{QStringLiteral("Network \"Paris\" already connected")} << 0;
         QTest::newRow("connect, Always-On refuses")
             << w("connect") << true
-            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("enableAlwaysON"), true}})
+            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)},
+                     {QStringLiteral("enableAlwaysON"), true}})
             << QStringList{QStringLiteral("Error: Always ON enabled for \"Paris\"")} << 1;
         QTest::newRow("connect, no configuration")
             << w("connect Bare") << true << with({})
             << QStringList{QStringLiteral("Error: Selected network vpnConfiguration is nil")} << 1;
         QTest::newRow("connect by identifier before name")
             << w("connect Lab") << true << with({{QStringLiteral("currentNetwork"), QJsonValue::Null}})
-            << QStringList{QStringLiteral("Network:         Lobby"), QStringLiteral("Status:          connected"), more} << 0;
-        QTest::newRow("disconnect")
-            << w("disconnect") << true
-            << with({{QStringLiteral("currentNetwork"), location("paris", "Paris", false)}, {QStringLiteral("connectionState"), 2}})
-            << QStringList{QStringLiteral("Network Paris disconnected")} << 0;
+            << QStringList{QStringLiteral("Network:         Lobby"),
+                           QStringLiteral("Status:          connected"), more}
+            << 0;
+        QTest::newRow("disconnect") << w("disconnect") << true
+                                    << with({{QStringLiteral("currentNetwork"),
+                                              location("paris", "Paris", false)},
+                                             {QStringLiteral("connectionState"), 2}})
+                                    << QStringList{QStringLiteral("Network Paris disconnected")} << 0;
         QTest::newRow("list, no networks")
             << w("list") << true << QJsonObject{{QStringLiteral("networks"), QJsonValue::Null}}
             << QStringList{QStringLiteral("Error: Couldn't get networks")} << 1;
-        QTest::newRow("list, empty")
-            << w("list") << true << QJsonObject{{QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), QJsonArray()}}}}
-            << QStringList{QStringLiteral("none")} << 0;
+        QTest::newRow("list, empty") << w("list") << true
+                                     << QJsonObject{{QStringLiteral("networks"),
+                                                     QJsonObject{{QStringLiteral("networks"), QJsonArray()}}}}
+                                     << QStringList{QStringLiteral("none")} << 0;
         QTest::newRow("list, compact")
             << w("list --short") << true << with({})
-            << QStringList{QStringLiteral("Private:"), QStringLiteral("[lab] \tLab"), QStringLiteral("Public:"),
-                           QStringLiteral("[paris] \tParis"), QStringLiteral("[Lab] \tLobby"), QStringLiteral("[bare] \tBare")}
+            << QStringList{QStringLiteral("Private:"),      QStringLiteral("[lab] \tLab"),
+                           QStringLiteral("Public:"),       QStringLiteral("[paris] \tParis"),
+                           QStringLiteral("[Lab] \tLobby"), QStringLiteral("[bare] \tBare")}
             << 0;
         QTest::newRow("list, detailed")
             << w("list -x") << true << with({})
-            << QStringList{QStringLiteral("Name: Paris"), QStringLiteral("ID:   paris"), QStringLiteral("Type: public"),
-                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, Custom Config=OFF"),
-                           QString(), QStringLiteral("Name: Lab"), QStringLiteral("ID:   lab"), QStringLiteral("Type: private"),
-                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=ON, Custom DNS=OFF, Custom Config=OFF"),
+            << QStringList{QStringLiteral("Name: Paris"),
+                           QStringLiteral("ID:   paris"),
+                           QStringLiteral("Type: public"),
+                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=OFF, Custom DNS=OFF, "
+                                          "Custom Config=OFF"),
+                           QString(),
+                           QStringLiteral("Name: Lab"),
+                           QStringLiteral("ID:   lab"),
+                           QStringLiteral("Type: private"),
+                           QStringLiteral("Options: SplitTunneling=OFF, DNS Filtering=ON, Custom DNS=OFF, "
+                                          "Custom Config=OFF"),
                            more}
             << 0;
         QTest::newRow("delay skips the instance check")
@@ -165,22 +193,24 @@ private Q_SLOTS:
             RawClient control(sim.socketPath());
             control.hello(0);
             QVERIFY(control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), stateChanges}})
-                        .value(QLatin1String("ok")).toBool());
+                        .value(QLatin1String("ok"))
+                        .toBool());
         }
 
         CliRun run(words, sim.socketPath());
         QVERIFY2(run.finish(), sim.log().constData());
         const bool skipsCheck = words.first() == QLatin1String("delay");
         const QStringList lines = run.lines();
-        QCOMPARE(lines.mid(0, 3),
-                 (QStringList{kFirstMilestone,
-                              skipsCheck ? QStringLiteral("Skip check conflicting apps") : QStringLiteral("Check conflicting apps"),
-                              kConnected}));
+        QCOMPARE(lines.mid(0, 3), (QStringList{kFirstMilestone,
+                                               skipsCheck ? QStringLiteral("Skip check conflicting apps")
+                                                          : QStringLiteral("Check conflicting apps"),
+                                               kConnected}));
         QVERIFY(lines.value(3).startsWith(QStringLiteral("Starting CLI with command ")));
         const QStringList output = run.commandLines();
         if (!expected.isEmpty() && expected.first() == QLatin1String("Logged in: YES"))
             QCOMPARE(output.mid(0, expected.size()), expected);
-        else if (!expected.isEmpty() && expected.last() == QLatin1String("...")) // only the first lines matter
+        else if (!expected.isEmpty() &&
+                 expected.last() == QLatin1String("...")) // only the first lines matter
             QCOMPARE(output.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
         else
             QCOMPARE(output, expected);
@@ -196,7 +226,8 @@ private Q_SLOTS:
         QTest::newRow("current network while disconnected")
             << QStringList{QStringLiteral("connect")} << 0 << QStringLiteral("manualConnect");
         QTest::newRow("another network while connected")
-            << QStringList{QStringLiteral("connect"), QStringLiteral("Lab")} << 2 << QStringLiteral("connectToAnotherLocation");
+            << QStringList{QStringLiteral("connect"), QStringLiteral("Lab")} << 2
+            << QStringLiteral("connectToAnotherLocation");
     }
 
     void connectRequest()
@@ -210,17 +241,21 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         control.hello(0);
         const auto location = [](const QString &id, const QString &name) {
-            return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
-                               {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), id}}}};
+            return QJsonObject{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("name"), name},
+                {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), id}}}};
         };
         const QJsonObject paris = location(QStringLiteral("paris"), QStringLiteral("Paris"));
         const QJsonObject changes{
             {QStringLiteral("networks"),
-             QJsonObject{{QStringLiteral("networks"), QJsonArray{paris, location(QStringLiteral("lab"), QStringLiteral("Lab"))}}}},
+             QJsonObject{{QStringLiteral("networks"),
+                          QJsonArray{paris, location(QStringLiteral("lab"), QStringLiteral("Lab"))}}}},
             {QStringLiteral("currentNetwork"), paris},
             {QStringLiteral("connectionState"), state}};
         QVERIFY(control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), changes}})
-                    .value(QLatin1String("ok")).toBool());
+                    .value(QLatin1String("ok"))
+                    .toBool());
 
         CliRun run(words, sim.socketPath());
         QVERIFY2(run.finish(), sim.log().constData());
@@ -248,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(run.lines().value(0), QStringLiteral("Starting CLI with command help"));
         const QStringList output = run.commandLines();
         QCOMPARE(output.value(0), QStringLiteral("OVERVIEW: Viviredavar agent"));
-        QCOMPARE(output.value(11), QStringLiteral("login start             Open authentication session in default browser."));
+        QCOMPARE(output.value(11),
+                 QStringLiteral("login start             Open authentication session in default browser."));
         QCOMPARE(output.size(), 37);
         QCOMPARE(run.exitCode(), 0);
     }
@@ -283,20 +319,27 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         control.hello(0);
         // The daemon keeps quiet about the sign-out: only the scripted event can release the step.
-        QVERIFY(control.call(QStringLiteral("control.overrideReply"),
-                             {{QStringLiteral("method"), QStringLiteral("logout")}, {QStringLiteral("result"), QJsonObject()}})
-                    .value(QLatin1String("ok")).toBool());
+        QVERIFY(control
+                    .call(QStringLiteral("control.overrideReply"),
+                          {{QStringLiteral("method"), QStringLiteral("logout")},
+                           {QStringLiteral("result"), QJsonObject()}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
 
-        CliRun run({QStringLiteral("logout")}, sim.socketPath(), CliRunOptions::limits(sendEvent ? 20000 : 1500));
+        CliRun run({QStringLiteral("logout")}, sim.socketPath(),
+                   CliRunOptions::limits(sendEvent ? 20000 : 1500));
         QTRY_VERIFY_WITH_TIMEOUT(control.requests(QStringLiteral("logout")).size() == 1, 10000);
         if (sendEvent) {
             QVERIFY(!run.finish(300)); // still waiting
-            QVERIFY(control.call(QStringLiteral("control.event"),
-                                 {{QStringLiteral("delegate"), QStringLiteral("login")},
-                                  {QStringLiteral("callback"), QStringLiteral("onLogoutFinished")},
-                                  {QStringLiteral("params"), QJsonObject()},
-                                  {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), false}}}})
-                        .value(QLatin1String("ok")).toBool());
+            QVERIFY(
+                control
+                    .call(QStringLiteral("control.event"),
+                          {{QStringLiteral("delegate"), QStringLiteral("login")},
+                           {QStringLiteral("callback"), QStringLiteral("onLogoutFinished")},
+                           {QStringLiteral("params"), QJsonObject()},
+                           {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), false}}}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
         }
         QVERIFY(run.finish());
         QCOMPARE(run.commandLines().value(0), lastLine);
@@ -317,9 +360,11 @@ private Q_SLOTS:
         QFETCH(int, timeoutMs);
         QFETCH(QString, lastLine);
         TestEnvironment env;
-        CliRun run({QStringLiteral("login"), QStringLiteral("status")}, env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(timeoutMs));
+        CliRun run({QStringLiteral("login"), QStringLiteral("status")},
+                   env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(timeoutMs));
         QVERIFY(run.finish(60000));
-        QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Check conflicting apps"), lastLine}));
+        QCOMPARE(run.lines(),
+                 (QStringList{kFirstMilestone, QStringLiteral("Check conflicting apps"), lastLine}));
         QCOMPARE(run.exitCode(), 1);
         QCOMPARE(run.errors(), QByteArray());
     }
@@ -329,16 +374,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<QString>("secret");
-        QTest::newRow("management key") << QStringList{QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
-                                                       QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
-                                        << QStringLiteral("CLI: Received arguments: login token acme ada@acme.example ***")
-                                        << QStringLiteral("superSecretKey9");
+        QTest::newRow("management key")
+            << QStringList{QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
+                           QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
+            << QStringLiteral("CLI: Received arguments: login token acme ada@acme.example ***")
+            << QStringLiteral("superSecretKey9");
         QTest::newRow("callback token")
-            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/callback#ID_TOKEN=tok3n.jwt&tenant_id=acme")}
-            << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/callback#ID_TOKEN=***&tenant_id=acme")
+            << QStringList{QStringLiteral("login"),
+                           QStringLiteral("orvelquadevyse://login.acme.example/"
+                                          "callback#ID_TOKEN=tok3n.jwt&tenant_id=acme")}
+            << QStringLiteral("CLI: Received arguments: login "
+                              "orvelquadevyse://login.acme.example/callback#ID_TOKEN=***&tenant_id=acme")
             << QStringLiteral("tok3n.jwt");
         QTest::newRow("unreadable URL")
-            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/{cb}?code=c0de9")}
+            << QStringList{QStringLiteral("login"),
+                           QStringLiteral("orvelquadevyse://login.acme.example/{cb}?code=c0de9")}
             << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/{cb}?***")
             << QStringLiteral("c0de9");
         // The prefix match selects the token sign-in for "tokens" too.
@@ -348,13 +398,21 @@ private Q_SLOTS:
             << QStringLiteral("CLI: Received arguments: login tokens acme ada@acme.example ***")
             << QStringLiteral("superSecretKey9");
         QTest::newRow("help option first")
-            << QStringList{QStringLiteral("-h"), QStringLiteral("login"), QStringLiteral("token"), QStringLiteral("acme"),
-                           QStringLiteral("ada@acme.example"), QStringLiteral("superSecretKey9")}
+            << QStringList{QStringLiteral("-h"),
+                           QStringLiteral("login"),
+                           QStringLiteral("token"),
+                           QStringLiteral("acme"),
+                           QStringLiteral("ada@acme.example"),
+                           QStringLiteral("superSecretKey9")}
             << QStringLiteral("CLI: Received arguments: -h login token acme ada@acme.example ***")
             << QStringLiteral("superSecretKey9");
         QTest::newRow("sign-in state")
-            << QStringList{QStringLiteral("login"), QStringLiteral("orvelquadevyse://login.acme.example/callback?id_token=t0k&state=st4te77&tenant_id=acme")}
-            << QStringLiteral("CLI: Received arguments: login orvelquadevyse://login.acme.example/callback?id_token=***&state=***&tenant_id=acme")
+            << QStringList{QStringLiteral("login"),
+                           QStringLiteral("orvelquadevyse://login.acme.example/"
+                                          "callback?id_token=t0k&state=st4te77&tenant_id=acme")}
+            << QStringLiteral(
+                   "CLI: Received arguments: login "
+                   "orvelquadevyse://login.acme.example/callback?id_token=***&state=***&tenant_id=acme")
             << QStringLiteral("st4te77");
     }
 
@@ -370,7 +428,8 @@ private Q_SLOTS:
         QVERIFY(run.finish());
         // Help ends well; the rest fails without a signed-in daemon.
         QCOMPARE(run.exitCode(), words.first() == QLatin1String("-h") ? 0 : 1);
-        QDirIterator logs(QFileInfo(cliLogPath()).absolutePath() + QStringLiteral("/.."), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator logs(QFileInfo(cliLogPath()).absolutePath() + QStringLiteral("/.."), QDir::Files,
+                          QDirIterator::Subdirectories);
         while (logs.hasNext()) {
             QFile any(logs.next());
             QVERIFY(any.open(QIODevice::ReadOnly));
@@ -382,7 +441,8 @@ private Q_SLOTS:
         QVERIFY2(text.contains(logged), qPrintable(text.left(4000)));
         QVERIFY(!text.contains(secret));
         QVERIFY(text.contains(QStringLiteral("CLI: Printed into console")));
-        QCOMPARE(QFile(cliLogPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        QCOMPARE(QFile(cliLogPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
     }
 
     // Other local users read a process's words in the process list (/proc/<pid>/cmdline).
@@ -390,9 +450,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QByteArray>("secret");
-        QTest::newRow("management key") << cliWords("login token acme ada@acme.example superSecretKey9")
-                                        << QByteArray("superSecretKey9");
-        QTest::newRow("callback URL") << cliWords("login orvelquadevyse://login.acme.example/callback?id_token=t0k3n99&state=st4te77&tenant_id=acme")
+        QTest::newRow("management key")
+            << cliWords("login token acme ada@acme.example superSecretKey9") << QByteArray("superSecretKey9");
+        QTest::newRow("callback URL") << cliWords("login "
+                                                  "orvelquadevyse://login.acme.example/"
+                                                  "callback?id_token=t0k3n99&state=st4te77&tenant_id=acme")
                                       << QByteArray("t0k3n99");
     }
 

@@ -1,5 +1,5 @@
-#include "CliProcessRun.h"
 #include "appcli/commands/CLISettingsCommands.h"
+#include "CliProcessRun.h"
 
 #include "SimHarness.h"
 #include "support/TestEnvironment.h"
@@ -126,10 +126,11 @@ private Q_SLOTS:
         QTest::newRow("set first") << cliWords("set alwayson") << QList<SettingItemCLI>()
                                    << QStringLiteral("Error: Incorrect argument to read settings");
         QTest::newRow("argument order kept")
-            << cliWords("killswitch alwayson") << QList<SettingItemCLI>{S::killSwitch, S::alwaysOn} << QString();
-        QTest::newRow("get then keys, twice named twice")
-            << cliWords("get protocol nosuch protocol") << QList<SettingItemCLI>{S::vpnProtocol, S::vpnProtocol}
+            << cliWords("killswitch alwayson") << QList<SettingItemCLI>{S::killSwitch, S::alwaysOn}
             << QString();
+        QTest::newRow("get then keys, twice named twice")
+            << cliWords("get protocol nosuch protocol")
+            << QList<SettingItemCLI>{S::vpnProtocol, S::vpnProtocol} << QString();
         QTest::newRow("one word with a blank") << QStringList{QStringLiteral("kill switch")}
                                                << QList<SettingItemCLI>{S::killSwitch} << QString();
         QTest::newRow("two words find nothing")
@@ -444,8 +445,8 @@ private Q_SLOTS:
                                      << QStringList{QStringLiteral(
                                             "Error: Input incorrect, CLI doesn' support this setting key")}
                                      << 1 << none;
-        QTest::newRow("two changes") << cliWords("settings set alwayson=on connectonlaunch=on") << QJsonObject()
-                                     << 1
+        QTest::newRow("two changes") << cliWords("settings set alwayson=on connectonlaunch=on")
+                                     << QJsonObject() << 1
                                      << QStringList{QStringLiteral("Always ON option was set to on"),
                                                     QStringLiteral("Connect On Launch option was set to on")}
                                      << 0

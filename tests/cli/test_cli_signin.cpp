@@ -1,7 +1,7 @@
-#include "CliProcessRun.h"
 #include "app/SingleInstanceChannel.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/commands/CLISignInCommands.h"
+#include "CliProcessRun.h"
 #include "shared/SingleInstanceClient.h"
 
 #include "SimHarness.h"
@@ -137,13 +137,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recent");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("domain");
-        QTest::newRow("the daemon's configuration wins") << true << cliWords("acme ada@acme.example key STAGING")
-                                                         << QStringLiteral("integration.kestrova.dev");
+        QTest::newRow("the daemon's configuration wins")
+            << true << cliWords("acme ada@acme.example key STAGING")
+            << QStringLiteral("integration.kestrova.dev");
         QTest::newRow("tenant, e-mail and key name no environment")
             << false << cliWords("acme.example ada@acme.example api.acme.example")
             << QStringLiteral("kestrova.net");
         QTest::newRow("a word after the key names it")
-            << false << cliWords("acme ada@acme.example key STAGING") << QStringLiteral("staging.kestrova.dev");
+            << false << cliWords("acme ada@acme.example key STAGING")
+            << QStringLiteral("staging.kestrova.dev");
         QTest::newRow("custom words after the key")
             << false << cliWords("acme ada key d.example sdp.d.example api.d.example")
             << QStringLiteral("d.example");
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QJsonObject>("stateChanges");
         QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QString>("platform"); // ":N" sets an X11 display instead of a platform
+        QTest::addColumn<QString>("platform");     // ":N" sets an X11 display instead of a platform
         QTest::addColumn<QStringList>("expected"); // a last "..." compares only the lines before it
         QTest::addColumn<int>("exitCode");
         const QString more = QStringLiteral("...");
@@ -285,9 +287,9 @@ private Q_SLOTS:
             << (key.toUtf8() + '\n') << QString()
             << QStringList{QStringLiteral("You are trying to connect to the kestrova.net"), more} << 0;
         QTest::newRow("token login, nothing on standard input")
-            << cliWords("login token acme ada.lovelace@acme.example -") << false << QJsonObject() << QByteArray()
-            << QString() << QStringList{QStringLiteral("Error: no management API key on standard input")}
-            << 1;
+            << cliWords("login token acme ada.lovelace@acme.example -") << false << QJsonObject()
+            << QByteArray() << QString()
+            << QStringList{QStringLiteral("Error: no management API key on standard input")} << 1;
         QTest::newRow("token login, wrong key")
             << cliWords("login token acme ada.lovelace@acme.example wrong") << false << QJsonObject()
             << QByteArray() << QString()
@@ -371,7 +373,8 @@ private Q_SLOTS:
                         .value(QLatin1String("ok"))
                         .toBool());
 
-        CliRunOptions options = CliRunOptions::stdinAndPlatform(input, platform.startsWith(u':') ? QString() : platform);
+        CliRunOptions options =
+            CliRunOptions::stdinAndPlatform(input, platform.startsWith(u':') ? QString() : platform);
         if (platform.startsWith(u':'))
             options.display = platform;
         CliRun run(arguments, sim.socketPath(), options);

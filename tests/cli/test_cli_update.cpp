@@ -200,8 +200,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("offerSha256");  // "=": the package's; empty: none
         QTest::addColumn<QStringList>("expected"); // after the url line; <path> stands for the package file
         QTest::addColumn<ReDownloadStatus>("status");
-        QTest::addColumn<QByteArray>("methods");   // requests the server saw
-        QTest::addColumn<QByteArray>("fileAfter"); // "-": no file after the run; "=": the package; else the content
+        QTest::addColumn<QByteArray>("methods"); // requests the server saw
+        QTest::addColumn<QByteArray>(
+            "fileAfter"); // "-": no file after the run; "=": the package; else the content
 
         const QByteArray package = "0123456789abcdef";
         const QByteArray zip = "application/zip";
@@ -210,7 +211,8 @@ private Q_SLOTS:
         const QString removal = QStringLiteral("Removing existing downloaded installer error: ");
         const QStringList fresh{QStringLiteral("file not exist <path>"), QStringLiteral("Downloading ...")};
         QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1) << qint64(-1) << QString()
-                                   << fresh << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
+                                   << fresh << ReDownloadStatus::downloaded << QByteArray("GET")
+                                   << QByteArray("=");
         QTest::newRow("first run, offer's size and SHA-256")
             << QByteArray("-") << zip << true << qint64(-1) << qint64(16) << same << fresh
             << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
@@ -220,14 +222,16 @@ private Q_SLOTS:
         // A file of the right size proves nothing by itself.
         QTest::newRow("file of the announced size, no SHA-256 to check it")
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << QString()
-            << QStringList{QStringLiteral("CLI: Updater: existing file not used (no SHA-256 offered to check it), "
-                                          "downloading again"),
+            << QStringList{QStringLiteral(
+                               "CLI: Updater: existing file not used (no SHA-256 offered to check it), "
+                               "downloading again"),
                            QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("file of the announced size, other SHA-256")
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << same
-            << QStringList{QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
-                                          "downloading again"),
+            << QStringList{QStringLiteral(
+                               "CLI: Updater: existing file not used (SHA-256 does not match the offer), "
+                               "downloading again"),
                            QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("other size fetched again")
@@ -253,14 +257,16 @@ private Q_SLOTS:
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("shorter than the offer")
             << QByteArray("-") << zip << true << qint64(-1) << qint64(20) << QString()
-            << (fresh + QStringList{QStringLiteral("Error downloading: the server announces 16 bytes, expected 20")})
+            << (fresh +
+                QStringList{QStringLiteral("Error downloading: the server announces 16 bytes, expected 20")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("other SHA-256 than the offer's")
             << QByteArray("-") << zip << true << qint64(-1) << qint64(16) << sha256("other")
             << (fresh + QStringList{QStringLiteral("Error downloading: SHA-256 does not match the offer")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
-        QTest::newRow("text page") << QByteArray("-") << QByteArray("text/html") << true << qint64(-1) << qint64(-1)
-                                   << QString() << (fresh + QStringList{QStringLiteral("Error downloading: nil")})
+        QTest::newRow("text page") << QByteArray("-") << QByteArray("text/html") << true << qint64(-1)
+                                   << qint64(-1) << QString()
+                                   << (fresh + QStringList{QStringLiteral("Error downloading: nil")})
                                    << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("no content type counts as text")
             << QByteArray("-") << QByteArray() << true << qint64(-1) << qint64(-1) << QString()
@@ -358,7 +364,8 @@ private Q_SLOTS:
         options.requestTimeoutSec = 1;
         const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), options);
         QCOMPARE(run.status, ReDownloadStatus::failed);
-        QCOMPARE(run.printed.last(), QStringLiteral("Error downloading: the server sent nothing for 1 seconds"));
+        QCOMPARE(run.printed.last(),
+                 QStringLiteral("Error downloading: the server sent nothing for 1 seconds"));
         // Within the request limit, long before the download limit.
         QVERIFY2(run.elapsedMs < 30000, qPrintable(QString::number(run.elapsedMs)));
         QVERIFY(!QFile::exists(env.path(QStringLiteral("auto-update.zip"))));
@@ -465,11 +472,13 @@ private Q_SLOTS:
         QTest::newRow("update with a file of the package's size, other content")
             << w("update") << true << QStringLiteral("99.0") << QString() << QByteArray("~") << none << 0 << 0
             << QStringList{urlLine,
-                           QStringLiteral("CLI: Updater: existing file not used (SHA-256 does not match the offer), "
-                                          "downloading again"),
+                           QStringLiteral(
+                               "CLI: Updater: existing file not used (SHA-256 does not match the offer), "
+                               "downloading again"),
                            QStringLiteral("Downloading ..."),
                            QStringLiteral("Removing existing downloaded installer error: *"),
-                           QStringLiteral("Installer started"), QStringLiteral("UPDATED!")}
+                           QStringLiteral("Installer started"),
+                           QStringLiteral("UPDATED!")}
             << 0;
         QTest::newRow("update refused by the daemon")
             << w("update") << true << QStringLiteral("99.0") << QString() << QByteArray("=")

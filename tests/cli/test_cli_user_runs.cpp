@@ -1,5 +1,5 @@
-#include "CliProcessRun.h"
 #include "app/SingleInstanceChannel.h"
+#include "CliProcessRun.h"
 #include "shared/SingleInstanceClient.h"
 
 #include "SimHarness.h"
@@ -96,9 +96,10 @@ void setTermination(QJsonObject &scenario, const QString &action, const QJsonObj
 
 QJsonObject location(const char *id, const char *name)
 {
-    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
-                       {QStringLiteral("name"), QString::fromLatin1(name)},
-                       {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}}}};
+    return QJsonObject{
+        {QStringLiteral("id"), QString::fromLatin1(id)},
+        {QStringLiteral("name"), QString::fromLatin1(name)},
+        {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}}}};
 }
 
 } // namespace
@@ -116,7 +117,10 @@ private Q_SLOTS:
         SimProcess sim(true);
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
-        const QJsonValue saved = control.hello(0).value(QLatin1String("state")).toObject().value(QLatin1String("recentEndpointConfig"));
+        const QJsonValue saved = control.hello(0)
+                                     .value(QLatin1String("state"))
+                                     .toObject()
+                                     .value(QLatin1String("recentEndpointConfig"));
         QVERIFY(saved.isNull() || saved.isUndefined());
 
         CliRun start(cliWords("login start"), sim.socketPath());
@@ -141,7 +145,12 @@ private Q_SLOTS:
         const QJsonArray setups = control.requests(QStringLiteral("setupWithConfig"));
         QVERIFY(!setups.isEmpty());
         for (const QJsonValue &setup : setups)
-            QCOMPARE(setup.toObject().value(QLatin1String("params")).toObject().value(QLatin1String("saveConfig")).toBool(), false);
+            QCOMPARE(setup.toObject()
+                         .value(QLatin1String("params"))
+                         .toObject()
+                         .value(QLatin1String("saveConfig"))
+                         .toBool(),
+                     false);
     }
 
     void loginStartWithADisplay_data()
@@ -176,7 +185,8 @@ private Q_SLOTS:
             QCOMPARE(run.commandLines(), QStringList{QStringLiteral("Web page opened...")});
         else
             QCOMPARE(run.commandLines(),
-                     (QStringList{kAddressPrompt, page, QStringLiteral("Error: the web browser could not be opened")}));
+                     (QStringList{kAddressPrompt, page,
+                                  QStringLiteral("Error: the web browser could not be opened")}));
         QCOMPARE(run.exitCode(), exitCode);
     }
 
@@ -201,9 +211,12 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         control.hello(0);
         if (terminate) // the daemon takes the sign-in but never has a page opened
-            QVERIFY(control.call(QStringLiteral("control.overrideReply"),
-                                 {{QStringLiteral("method"), QStringLiteral("login")}, {QStringLiteral("result"), QJsonObject()}})
-                        .value(QLatin1String("ok")).toBool());
+            QVERIFY(control
+                        .call(QStringLiteral("control.overrideReply"),
+                              {{QStringLiteral("method"), QStringLiteral("login")},
+                               {QStringLiteral("result"), QJsonObject()}})
+                        .value(QLatin1String("ok"))
+                        .toBool());
 
         CliRun run(words, sim.socketPath());
         if (terminate) {
@@ -225,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         CliRun run(cliWords("env STAGING"), sim.socketPath(), CliRunOptions::limits(10000));
         QVERIFY2(run.finish(), sim.log().constData());
-        QCOMPARE(run.commandLines(),
-                 (QStringList{QStringLiteral("Env staging.kestrova.dev successfully set"), QStringLiteral("Logged in: NO")}));
+        QCOMPARE(run.commandLines(), (QStringList{QStringLiteral("Env staging.kestrova.dev successfully set"),
+                                                  QStringLiteral("Logged in: NO")}));
         QCOMPARE(run.exitCode(), 0);
     }
 
@@ -236,10 +249,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("a code is needed")
             << false
-            << QStringList{QStringLiteral("Error: Sign-out needs the code the policy asks for"),
-                           QStringLiteral("Sign out from the application's menu instead: it asks for the code your "
-                                          "organisation requires.")};
-        QTest::newRow("sign-out disabled") << true << QStringList{QStringLiteral("Error: Sign-out is disabled by policy")};
+            << QStringList{
+                   QStringLiteral("Error: Sign-out needs the code the policy asks for"),
+                   QStringLiteral("Sign out from the application's menu instead: it asks for the code your "
+                                  "organisation requires.")};
+        QTest::newRow("sign-out disabled")
+            << true << QStringList{QStringLiteral("Error: Sign-out is disabled by policy")};
     }
 
     void logoutRefusedByPolicy()
@@ -249,13 +264,15 @@ private Q_SLOTS:
         TestEnvironment env;
         SimProcess sim(true, [signOutDisabled](QJsonObject &scenario) {
             signInScenario(scenario);
-            setTermination(scenario, QStringLiteral("signOut"),
-                           {{QStringLiteral("flow"), 1}, {QStringLiteral("confirmationCode"), QStringLiteral("4821")}});
+            setTermination(
+                scenario, QStringLiteral("signOut"),
+                {{QStringLiteral("flow"), 1}, {QStringLiteral("confirmationCode"), QStringLiteral("4821")}});
             if (signOutDisabled) {
                 QJsonObject state = scenario.value(QLatin1String("state")).toObject();
                 QJsonObject settings = state.value(QLatin1String("settings")).toObject();
-                settings.insert(QStringLiteral("disableSignOut"),
-                                QJsonObject{{QStringLiteral("value"), true}, {QStringLiteral("enforced"), true}});
+                settings.insert(
+                    QStringLiteral("disableSignOut"),
+                    QJsonObject{{QStringLiteral("value"), true}, {QStringLiteral("enforced"), true}});
                 state.insert(QStringLiteral("settings"), settings);
                 scenario.insert(QStringLiteral("state"), state);
             }
@@ -271,7 +288,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         PrivateRuntime runtime;
-        CliRun run(cliWords("exit"), env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(10000));
+        CliRun run(cliWords("exit"), env.path(QStringLiteral("nobody-listens.sock")),
+                   CliRunOptions::limits(10000));
         QVERIFY(run.finish());
         QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Skip check conflicting apps"),
                                            QStringLiteral("Starting CLI with command exit"),
@@ -287,7 +305,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("handedOver"); // "activate", the URL, or empty
-        const QString callback = QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=t&tenant_id=acme");
+        const QString callback =
+            QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=t&tenant_id=acme");
         QTest::newRow("typo") << cliWords("stauts") << 2 << QString();
         QTest::newRow("--version") << cliWords("--version") << 2 << QString();
         QTest::newRow("-v") << cliWords("-v") << 2 << QString();
@@ -324,7 +343,8 @@ private Q_SLOTS:
                      QStringLiteral("Unknown command: %1\nUSAGE: Viviredavar <subcommand>\n"
                                     "See \"viviredavar help\" for the commands.\n")
                          .arg(words.first()));
-            QVERIFY(!QFile::exists(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/autostart")));
+            QVERIFY(
+                !QFile::exists(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/autostart")));
         }
         QTRY_COMPARE(received, handedOver);
     }
@@ -342,13 +362,16 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        QVERIFY(control.call(QStringLiteral("control.state"),
-                             {{QStringLiteral("changes"),
-                               QJsonObject{{QStringLiteral("networks"),
-                                            QJsonObject{{QStringLiteral("networks"),
-                                                         QJsonArray{location("fr-par", "Paris"), location("jp-tyo", "Tokyo")}}}},
-                                           {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
-                    .value(QLatin1String("ok")).toBool());
+        QVERIFY(control
+                    .call(QStringLiteral("control.state"),
+                          {{QStringLiteral("changes"),
+                            QJsonObject{{QStringLiteral("networks"),
+                                         QJsonObject{{QStringLiteral("networks"),
+                                                      QJsonArray{location("fr-par", "Paris"),
+                                                                 location("jp-tyo", "Tokyo")}}}},
+                                        {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
 
         CliRun paris(cliWords("connect Paris"), sim.socketPath(), CliRunOptions::limits(20000));
         CliRun tokyo(cliWords("connect Tokyo"), sim.socketPath(), CliRunOptions::limits(20000));
@@ -358,18 +381,28 @@ private Q_SLOTS:
         // The winner is the request the daemon took last.
         const QJsonArray requests = control.requests(QStringLiteral("connectToAnotherLocation"));
         QCOMPARE(requests.size(), 2);
-        const QString last = requests.last().toObject().value(QLatin1String("params")).toObject()
-                                 .value(QLatin1String("config")).toObject().value(QLatin1String("identifier")).toString();
+        const QString last = requests.last()
+                                 .toObject()
+                                 .value(QLatin1String("params"))
+                                 .toObject()
+                                 .value(QLatin1String("config"))
+                                 .toObject()
+                                 .value(QLatin1String("identifier"))
+                                 .toString();
         CliRun &winner = last == QLatin1String("fr-par") ? paris : tokyo;
         CliRun &loser = last == QLatin1String("fr-par") ? tokyo : paris;
-        const QString winnerName = last == QLatin1String("fr-par") ? QStringLiteral("Paris") : QStringLiteral("Tokyo");
-        const QString loserName = last == QLatin1String("fr-par") ? QStringLiteral("Tokyo") : QStringLiteral("Paris");
+        const QString winnerName =
+            last == QLatin1String("fr-par") ? QStringLiteral("Paris") : QStringLiteral("Tokyo");
+        const QString loserName =
+            last == QLatin1String("fr-par") ? QStringLiteral("Tokyo") : QStringLiteral("Paris");
         QCOMPARE(winner.commandLines().mid(0, 2),
-                 (QStringList{QStringLiteral("Network:         ") + winnerName, QStringLiteral("Status:          connected")}));
+                 (QStringList{QStringLiteral("Network:         ") + winnerName,
+                              QStringLiteral("Status:          connected")}));
         QCOMPARE(winner.exitCode(), 0);
         QCOMPARE(loser.commandLines(),
-                 QStringList{QStringLiteral("Error: the connection to \"%1\" was overtaken by a connection to \"%2\"")
-                                 .arg(loserName, winnerName)});
+                 QStringList{
+                     QStringLiteral("Error: the connection to \"%1\" was overtaken by a connection to \"%2\"")
+                         .arg(loserName, winnerName)});
         QCOMPARE(loser.exitCode(), 1);
     }
 

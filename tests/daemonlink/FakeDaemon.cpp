@@ -6,8 +6,7 @@
 
 using namespace daemonlink;
 
-FakeDaemon::FakeDaemon(const QString &socketPath)
-    : m_path(socketPath)
+FakeDaemon::FakeDaemon(const QString &socketPath) : m_path(socketPath)
 {
     QObject::connect(&m_server, &QLocalServer::newConnection, this, [this]() { onNewConnection(); });
 }
@@ -69,7 +68,7 @@ void FakeDaemon::handle(Connection *connection, const QJsonObject &object)
     if (!wire::parseMessage(object, &message, &error))
         return;
     if (message.kind == wire::MessageKind::Hello) {
-        m_hellos.append({ connection->number, message.agentType, message.isReconnect });
+        m_hellos.append({connection->number, message.agentType, message.isReconnect});
         connection->greeted = true;
         if (m_sendsSnapshot)
             write(connection, wire::makeSnapshot(m_state));
@@ -77,7 +76,7 @@ void FakeDaemon::handle(Connection *connection, const QJsonObject &object)
     }
     if (message.kind != wire::MessageKind::Request)
         return;
-    const Request request { connection->number, message.id, message.method, message.params };
+    const Request request{connection->number, message.id, message.method, message.params};
     m_requests.append(request);
     const auto found = m_answers.find(message.method);
     const Answer &answer = found != m_answers.end() ? found->second : m_defaultAnswer;
@@ -95,8 +94,7 @@ void FakeDaemon::write(Connection *connection, const QJsonObject &object)
         connection->socket->write(wire::encodeFrame(object));
 }
 
-template<class F>
-void FakeDaemon::forEach(int connection, F f)
+template <class F> void FakeDaemon::forEach(int connection, F f)
 {
     for (auto &c : m_connections) {
         if (c->socket && c->greeted && (connection < 0 || c->number == connection))
@@ -129,7 +127,8 @@ void FakeDaemon::reply(const Request &request, const QJsonObject &result)
 
 void FakeDaemon::replyError(const Request &request, int code, const QString &message)
 {
-    forEach(request.connection, [&](Connection *c) { write(c, wire::makeErrorReply(request.id, code, message)); });
+    forEach(request.connection,
+            [&](Connection *c) { write(c, wire::makeErrorReply(request.id, code, message)); });
 }
 
 int FakeDaemon::connectionCount() const

@@ -42,7 +42,7 @@ public:
     ~FakeDaemon() override;
 
     bool listen();
-    void close();   // stops listening and drops every connection
+    void close(); // stops listening and drops every connection
 
     void setSnapshot(const QJsonObject &state) { m_state = state; }
     QJsonObject snapshot() const { return m_state; }
@@ -61,7 +61,7 @@ public:
     void replyError(const Request &request, int code, const QString &message);
     void dropConnections();
 
-    int connectionCount() const;   // open connections that sent hello
+    int connectionCount() const; // open connections that sent hello
     const QList<Hello> &hellos() const { return m_hellos; }
     const QList<Request> &requests() const { return m_requests; }
     QList<Request> requests(const QString &method) const;
@@ -80,7 +80,7 @@ private:
     void onReadyRead(Connection *connection);
     void handle(Connection *connection, const QJsonObject &object);
     void write(Connection *connection, const QJsonObject &object);
-    template<class F> void forEach(int connection, F f);
+    template <class F> void forEach(int connection, F f);
 
     QString m_path;
     QLocalServer m_server;

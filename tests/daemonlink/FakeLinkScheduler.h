@@ -20,7 +20,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         const TaskId id = m_nextId++;
-        m_tasks.emplace(id, Task { m_now + delay, std::move(task) });
+        m_tasks.emplace(id, Task{m_now + delay, std::move(task)});
         return id;
     }
 
@@ -44,7 +44,8 @@ public:
                 std::lock_guard lock(m_mutex);
                 auto next = m_tasks.end();
                 for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
-                    if (it->second.due <= target && (next == m_tasks.end() || it->second.due < next->second.due))
+                    if (it->second.due <= target &&
+                        (next == m_tasks.end() || it->second.due < next->second.due))
                         next = it;
                 }
                 if (next == m_tasks.end()) {
@@ -83,5 +84,5 @@ private:
     mutable std::mutex m_mutex;
     std::map<TaskId, Task> m_tasks;
     TaskId m_nextId = 1;
-    std::chrono::milliseconds m_now { 0 };
+    std::chrono::milliseconds m_now{0};
 };

@@ -1,12 +1,12 @@
 #include "FakeDaemon.h"
 #include "FakeLinkScheduler.h"
 
-#include "support/TestEnvironment.h"
 #include "platform/daemonlink/DaemonClient.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QtEndian>
@@ -42,10 +42,26 @@ public:
         m_notes.append(name);
     }
 
-    QStringList events() const { std::lock_guard lock(m_mutex); return m_events; }
-    QStringList seen() const { std::lock_guard lock(m_mutex); return m_seen; }
-    QStringList notes() const { std::lock_guard lock(m_mutex); return m_notes; }
-    QList<std::function<void()>> completions() const { std::lock_guard lock(m_mutex); return m_completions; }
+    QStringList events() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    QStringList seen() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+    QStringList notes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_notes;
+    }
+    QList<std::function<void()>> completions() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_completions;
+    }
     // Called inside each delivery, e.g. to read the mirror.
     void setProbe(std::function<QString()> probe) { m_probe = std::move(probe); }
 
@@ -70,8 +86,16 @@ struct Outcomes
             list.append(outcome);
         };
     }
-    int count() { std::lock_guard lock(mutex); return int(list.size()); }
-    RequestOutcome first() { std::lock_guard lock(mutex); return list.value(0); }
+    int count()
+    {
+        std::lock_guard lock(mutex);
+        return int(list.size());
+    }
+    RequestOutcome first()
+    {
+        std::lock_guard lock(mutex);
+        return list.value(0);
+    }
 };
 
 // Returns once the link thread ran everything queued before.
@@ -109,10 +133,7 @@ private:
     TestEnvironment m_environment;
     int m_socketNumber = 0;
 
-    QString nextSocketPath()
-    {
-        return m_environment.path(QStringLiteral("d%1.sock").arg(++m_socketNumber));
-    }
+    QString nextSocketPath() { return m_environment.path(QStringLiteral("d%1.sock").arg(++m_socketNumber)); }
 
     DaemonClientOptions optionsFor(const FakeDaemon &daemon, NotificationCenter *center,
                                    std::shared_ptr<FakeLinkScheduler> scheduler = {})
@@ -126,10 +147,10 @@ private:
 
     static void observe(NotificationCenter &center, Recorder &recorder)
     {
-        for (QLatin1String name : { daemonConnectionRetrying, daemonConnectionFailed, daemonConnectionSucceeded }) {
-            center.addObserver(name, nullptr, [&recorder, name](const QVariantMap &) {
-                recorder.record(QString(name));
-            });
+        for (QLatin1String name :
+             {daemonConnectionRetrying, daemonConnectionFailed, daemonConnectionSucceeded}) {
+            center.addObserver(name, nullptr,
+                               [&recorder, name](const QVariantMap &) { recorder.record(QString(name)); });
         }
     }
 
@@ -159,13 +180,13 @@ private Q_SLOTS:
         QTRY_VERIFY(client.isConnected());
 
         Outcomes outcomes;
-        client.request(QStringLiteral("work"), { { QStringLiteral("n"), 1 } }, outcomes.handler(), 2000ms);
+        client.request(QStringLiteral("work"), {{QStringLiteral("n"), 1}}, outcomes.handler(), 2000ms);
         QTRY_COMPARE(daemon.requests(QStringLiteral("work")).size(), 1);
         const FakeDaemon::Request request = daemon.requests(QStringLiteral("work")).first();
         QCOMPARE(request.params.value(QStringLiteral("n")).toInt(), 1);
 
         if (ending == QLatin1String("answer"))
-            daemon.reply(request, { { QStringLiteral("value"), 42 } });
+            daemon.reply(request, {{QStringLiteral("value"), 42}});
         else if (ending == QLatin1String("error"))
             daemon.replyError(request, wire::PolicyRefused, QStringLiteral("enforced"));
         else if (ending == QLatin1String("drop"))
@@ -190,8 +211,8 @@ private Q_SLOTS:
         // Whatever happens next, the completion does not fire again. A second or late reply is
         // dropped without breaking the connection.
         daemon.reply(request, {});
-        const bool stillConnected = ending == QLatin1String("answer") || ending == QLatin1String("error")
-            || ending == QLatin1String("timeout");
+        const bool stillConnected = ending == QLatin1String("answer") || ending == QLatin1String("error") ||
+                                    ending == QLatin1String("timeout");
         QCOMPARE(pingRoundTrip(client), stillConnected);
         QCOMPARE(daemon.hellos().size(), 1);
         scheduler->advance(10s);
@@ -244,8 +265,8 @@ private Q_SLOTS:
         daemon.setSendsSnapshot(false);
         NotificationCenter center;
         DaemonClient client(optionsFor(daemon, &center));
-        std::atomic<int> calls { 0 };
-        std::atomic<bool> loggedInAtCompletion { false };
+        std::atomic<int> calls{0};
+        std::atomic<bool> loggedInAtCompletion{false};
         client.start([&]() {
             loggedInAtCompletion = client.mirror().boolValue(QStringLiteral("isLoggedIn"));
             ++calls;
@@ -257,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(calls.load(), 0);
         QVERIFY(!client.isConnected());
 
-        daemon.sendRaw(wire::encodeFrame(wire::makeSnapshot({ { QStringLiteral("isLoggedIn"), true } })));
+        daemon.sendRaw(wire::encodeFrame(wire::makeSnapshot({{QStringLiteral("isLoggedIn"), true}})));
         QTRY_COMPARE(calls.load(), 1);
         QVERIFY(loggedInAtCompletion);
         QVERIFY(client.isConnected());
@@ -273,7 +294,7 @@ private Q_SLOTS:
     {
         FakeDaemon daemon(nextSocketPath());
         QVERIFY(daemon.listen());
-        daemon.setSnapshot({ { QStringLiteral("connectionState"), 0 } });
+        daemon.setSnapshot({{QStringLiteral("connectionState"), 0}});
         NotificationCenter center;
         DaemonClient client(optionsFor(daemon, &center));
         Recorder recorder;
@@ -285,14 +306,15 @@ private Q_SLOTS:
         client.start();
         QTRY_VERIFY(client.isConnected());
 
-        daemon.sendState({ { QStringLiteral("connectionState"), 1 } });
+        daemon.sendState({{QStringLiteral("connectionState"), 1}});
         daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
-                         { { QStringLiteral("intentional"), true } });
-        daemon.sendState({ { QStringLiteral("connectionState"), 2 } });
+                         {{QStringLiteral("intentional"), true}});
+        daemon.sendState({{QStringLiteral("connectionState"), 2}});
         daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"));
         QTRY_COMPARE(recorder.events().size(), 2);
-        QCOMPARE(recorder.events(), (QStringList { QStringLiteral("onConnectingToVPN"), QStringLiteral("onConnectedToVPN") }));
-        QCOMPARE(recorder.seen(), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+        QCOMPARE(recorder.events(),
+                 (QStringList{QStringLiteral("onConnectingToVPN"), QStringLiteral("onConnectedToVPN")}));
+        QCOMPARE(recorder.seen(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
 
     void eventCompletionIsSentOnce()
@@ -306,18 +328,22 @@ private Q_SLOTS:
         client.start();
         QTRY_VERIFY(client.isConnected());
         daemon.sendEvent(QStringLiteral("remoteUI"), QStringLiteral("requestedProxyStateChange"),
-                         { { QStringLiteral("state"), 1 }, { QStringLiteral("callbackId"), 77 } });
+                         {{QStringLiteral("state"), 1}, {QStringLiteral("callbackId"), 77}});
         QTRY_COMPARE(recorder.completions().size(), 1);
         recorder.completions().first()();
         recorder.completions().first()();
         QVERIFY(pingRoundTrip(client));
         QCOMPARE(daemon.requests(QStringLiteral("completeCallback")).size(), 1);
-        QCOMPARE(daemon.requests(QStringLiteral("completeCallback")).first().params.value(QStringLiteral("callbackId")).toInt(), 77);
+        QCOMPARE(daemon.requests(QStringLiteral("completeCallback"))
+                     .first()
+                     .params.value(QStringLiteral("callbackId"))
+                     .toInt(),
+                 77);
 
         // Without a sink the daemon is told at once.
         client.setEventSink(nullptr);
         daemon.sendEvent(QStringLiteral("remoteUI"), QStringLiteral("requestedProxyStateChange"),
-                         { { QStringLiteral("callbackId"), 78 } });
+                         {{QStringLiteral("callbackId"), 78}});
         QTRY_COMPARE(daemon.requests(QStringLiteral("completeCallback")).size(), 2);
     }
 
@@ -331,7 +357,7 @@ private Q_SLOTS:
         early.setEventSink(&earlyEvents);
         early.start();
         QTRY_VERIFY(early.isConnected());
-        daemon.sendState({ { QStringLiteral("connectionState"), 2 } });
+        daemon.sendState({{QStringLiteral("connectionState"), 2}});
         daemon.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"));
         QTRY_COMPARE(earlyEvents.events().size(), 1);
 
@@ -342,7 +368,7 @@ private Q_SLOTS:
         QTRY_VERIFY(late.isConnected());
         QCOMPARE(late.mirror().intValue(QStringLiteral("connectionState")), 2); // state, not history
         daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onDaemonStateChanged"));
-        QTRY_COMPARE(lateEvents.events(), QStringList { QStringLiteral("onDaemonStateChanged") });
+        QTRY_COMPARE(lateEvents.events(), QStringList{QStringLiteral("onDaemonStateChanged")});
     }
 
     void twoConnectionsInOneProcess()
@@ -369,16 +395,18 @@ private Q_SLOTS:
 
         const int cliConnection = daemon.hellos().at(1).connection;
         daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onLoginSuccess"), {}, cliConnection);
-        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onLogoutFinished"), {}, daemon.hellos().at(0).connection);
-        QTRY_COMPARE(cliEvents.events(), QStringList { QStringLiteral("onLoginSuccess") });
-        QTRY_COMPARE(guiEvents.events(), QStringList { QStringLiteral("onLogoutFinished") });
+        daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onLogoutFinished"), {},
+                         daemon.hellos().at(0).connection);
+        QTRY_COMPARE(cliEvents.events(), QStringList{QStringLiteral("onLoginSuccess")});
+        QTRY_COMPARE(guiEvents.events(), QStringList{QStringLiteral("onLogoutFinished")});
 
         // Requests travel on their own connection; ids are per client.
         Outcomes outcomes;
         gui.request(QStringLiteral("fromGui"), {}, outcomes.handler());
         cli.request(QStringLiteral("fromCli"), {}, outcomes.handler());
         QTRY_COMPARE(outcomes.count(), 2);
-        QCOMPARE(daemon.requests(QStringLiteral("fromGui")).first().connection, daemon.hellos().at(0).connection);
+        QCOMPARE(daemon.requests(QStringLiteral("fromGui")).first().connection,
+                 daemon.hellos().at(0).connection);
         QCOMPARE(daemon.requests(QStringLiteral("fromCli")).first().connection, cliConnection);
 
         // One connection dropping leaves the other standing.
@@ -394,7 +422,7 @@ private Q_SLOTS:
     {
         FakeDaemon daemon(nextSocketPath());
         QVERIFY(daemon.listen());
-        daemon.setSnapshot({ { QStringLiteral("isLoggedIn"), true } });
+        daemon.setSnapshot({{QStringLiteral("isLoggedIn"), true}});
         NotificationCenter center;
         Recorder recorder;
         observe(center, recorder);
@@ -413,23 +441,23 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.notes().size(), 1);
         QVERIFY(!client.isConnected());
         // Three announced retries with growing delays, then "failed" once.
-        const QList<std::chrono::milliseconds> expectedDelays { 100ms, 200ms, 300ms };
+        const QList<std::chrono::milliseconds> expectedDelays{100ms, 200ms, 300ms};
         for (int step = 0; step < 3; ++step) {
             QTRY_COMPARE(scheduler->taskCount(), 1);
             QCOMPARE(scheduler->nextDelay(), expectedDelays.at(step));
             scheduler->advance(scheduler->nextDelay());
             QTRY_COMPARE(recorder.notes().size(), step + 2);
         }
-        QCOMPARE(recorder.notes(), (QStringList { QStringLiteral("daemonConnectionRetrying"),
-                                                  QStringLiteral("daemonConnectionRetrying"),
-                                                  QStringLiteral("daemonConnectionRetrying"),
-                                                  QStringLiteral("daemonConnectionFailed") }));
+        QCOMPARE(recorder.notes(), (QStringList{QStringLiteral("daemonConnectionRetrying"),
+                                                QStringLiteral("daemonConnectionRetrying"),
+                                                QStringLiteral("daemonConnectionRetrying"),
+                                                QStringLiteral("daemonConnectionFailed")}));
         // Still trying at the longest interval, without more notifications.
         QTRY_COMPARE(scheduler->taskCount(), 1);
         QCOMPARE(scheduler->nextDelay(), 300ms);
 
         // The daemon comes back with new state; the sink (delegates) stays installed.
-        daemon.setSnapshot({ { QStringLiteral("isLoggedIn"), false } });
+        daemon.setSnapshot({{QStringLiteral("isLoggedIn"), false}});
         QVERIFY(daemon.listen());
         scheduler->advance(300ms);
         QTRY_VERIFY(client.isConnected());
@@ -438,7 +466,7 @@ private Q_SLOTS:
         QCOMPARE(client.mirror().boolValue(QStringLiteral("isLoggedIn"), true), false);
         QCOMPARE(daemon.hellos().last().isReconnect, true);
         daemon.sendEvent(QStringLiteral("login"), QStringLiteral("onDaemonStateChanged"));
-        QTRY_COMPARE(recorder.events(), QStringList { QStringLiteral("onDaemonStateChanged") });
+        QTRY_COMPARE(recorder.events(), QStringList{QStringLiteral("onDaemonStateChanged")});
 
         // A second loss starts a fresh episode with short delays again.
         daemon.dropConnections();
@@ -455,11 +483,14 @@ private Q_SLOTS:
         QTest::newRow("malformed JSON") << wire::encodeRawFrame("{\"kind\":");
         QTest::newRow("JSON that is not an object") << wire::encodeRawFrame("\"hello\"");
         QTest::newRow("zero-length frame") << header(0);
-        QTest::newRow("unknown kind") << wire::encodeFrame({ { QStringLiteral("kind"), QStringLiteral("gossip") } });
+        QTest::newRow("unknown kind")
+            << wire::encodeFrame({{QStringLiteral("kind"), QStringLiteral("gossip")}});
         QTest::newRow("reply to an unknown id") << wire::encodeFrame(wire::makeReply(987654));
         QTest::newRow("event without callback")
-            << wire::encodeFrame({ { QStringLiteral("kind"), QStringLiteral("event") }, { QStringLiteral("delegate"), QStringLiteral("login") } });
-        QTest::newRow("request from the daemon") << wire::encodeFrame(wire::makeRequest(1, QStringLiteral("openURL")));
+            << wire::encodeFrame({{QStringLiteral("kind"), QStringLiteral("event")},
+                                  {QStringLiteral("delegate"), QStringLiteral("login")}});
+        QTest::newRow("request from the daemon")
+            << wire::encodeFrame(wire::makeRequest(1, QStringLiteral("openURL")));
     }
 
     void brokenInputDropsAndRecovers()
@@ -483,7 +514,7 @@ private Q_SLOTS:
         daemon.sendRaw(bytes);
         QTRY_COMPARE(outcomes.count(), 1);
         QCOMPARE(outcomes.first().errorCode, int(wire::ConnectionLost));
-        QTRY_COMPARE(recorder.notes(), QStringList { QStringLiteral("daemonConnectionRetrying") });
+        QTRY_COMPARE(recorder.notes(), QStringList{QStringLiteral("daemonConnectionRetrying")});
         QVERIFY(recorder.events().isEmpty());
 
         QTRY_COMPARE(scheduler->taskCount(), 1);
@@ -502,11 +533,11 @@ private Q_SLOTS:
         observe(center, recorder);
         auto scheduler = std::make_shared<FakeLinkScheduler>();
         DaemonClientOptions options = optionsFor(daemon, &center, scheduler);
-        options.peerValidator = codesign::PeerValidator({ uint(::getuid()) + 4242 }); // not us, not root
+        options.peerValidator = codesign::PeerValidator({uint(::getuid()) + 4242}); // not us, not root
         DaemonClient client(options);
-        std::atomic<bool> launched { false };
+        std::atomic<bool> launched{false};
         client.start([&]() { launched = true; });
-        QTRY_COMPARE(recorder.notes(), QStringList { QStringLiteral("daemonConnectionRetrying") });
+        QTRY_COMPARE(recorder.notes(), QStringList{QStringLiteral("daemonConnectionRetrying")});
         scheduler->advance(scheduler->nextDelay());
         QTRY_COMPARE(recorder.notes().size(), 2);
         QVERIFY(!client.isConnected());

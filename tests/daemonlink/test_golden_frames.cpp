@@ -51,14 +51,12 @@ QJsonObject readFrame(const QString &name)
 // Decodes a record with its type's fromJson and encodes it again.
 using Codec = std::function<QJsonValue(const QJsonValue &)>;
 
-template<class T>
-Codec record()
+template <class T> Codec record()
 {
     return [](const QJsonValue &json) -> QJsonValue { return T::fromJson(json.toObject()).toJson(); };
 }
 
-template<class T>
-Codec listOf()
+template <class T> Codec listOf()
 {
     return [](const QJsonValue &json) -> QJsonValue {
         QJsonArray out;
@@ -70,28 +68,28 @@ Codec listOf()
 
 const std::map<QString, Codec> &codecs()
 {
-    static const std::map<QString, Codec> table {
-        { QStringLiteral("AnalyticsEvent"), record<AnalyticsEvent>() },
-        { QStringLiteral("DPCResult"), record<DPCResult>() },
-        { QStringLiteral("ExtensiveLogsCollectionStatus"), record<ExtensiveLogsCollectionStatus>() },
-        { QStringLiteral("RouteRecord"), record<RouteRecord>() },
-        { QStringLiteral("ServiceTerminationDecision"), record<ServiceTerminationDecision>() },
-        { QStringLiteral("SIAFeatureData"), record<SIAFeatureData>() },
-        { QStringLiteral("StatisticsMeasurementReply"), record<StatisticsMeasurementReply>() },
-        { QStringLiteral("StatisticsSnapshot"), record<StatisticsSnapshot>() },
-        { QStringLiteral("TLVNConfig"), record<TLVNConfig>() },
-        { QStringLiteral("XQVPNConfig"), record<XQVPNConfig>() },
-        { QStringLiteral("XQVPNConnectionError"), record<XQVPNConnectionError>() },
-        { QStringLiteral("ZQAppConfig"), record<ZQAppConfig>() },
-        { QStringLiteral("ZQEndpointConfig"), record<ZQEndpointConfig>() },
-        { QStringLiteral("ZQError"), record<ZQError>() },
-        { QStringLiteral("ZQExtendedAuthResult"), record<ZQExtendedAuthResult>() },
-        { QStringLiteral("ZQNetworkItem"), record<ZQNetworkItem>() },
-        { QStringLiteral("ZQNetworksModel"), record<ZQNetworksModel>() },
-        { QStringLiteral("ZQPublicIPInfo"), record<ZQPublicIPInfo>() },
-        { QStringLiteral("ZQSettings"), record<ZQSettings>() },
-        { QStringLiteral("ZQSSOFeatureData"), record<ZQSSOFeatureData>() },
-        { QStringLiteral("[ZQWiFiNetwork]"), listOf<ZQWiFiNetwork>() },
+    static const std::map<QString, Codec> table{
+        {QStringLiteral("AnalyticsEvent"), record<AnalyticsEvent>()},
+        {QStringLiteral("DPCResult"), record<DPCResult>()},
+        {QStringLiteral("ExtensiveLogsCollectionStatus"), record<ExtensiveLogsCollectionStatus>()},
+        {QStringLiteral("RouteRecord"), record<RouteRecord>()},
+        {QStringLiteral("ServiceTerminationDecision"), record<ServiceTerminationDecision>()},
+        {QStringLiteral("SIAFeatureData"), record<SIAFeatureData>()},
+        {QStringLiteral("StatisticsMeasurementReply"), record<StatisticsMeasurementReply>()},
+        {QStringLiteral("StatisticsSnapshot"), record<StatisticsSnapshot>()},
+        {QStringLiteral("TLVNConfig"), record<TLVNConfig>()},
+        {QStringLiteral("XQVPNConfig"), record<XQVPNConfig>()},
+        {QStringLiteral("XQVPNConnectionError"), record<XQVPNConnectionError>()},
+        {QStringLiteral("ZQAppConfig"), record<ZQAppConfig>()},
+        {QStringLiteral("ZQEndpointConfig"), record<ZQEndpointConfig>()},
+        {QStringLiteral("ZQError"), record<ZQError>()},
+        {QStringLiteral("ZQExtendedAuthResult"), record<ZQExtendedAuthResult>()},
+        {QStringLiteral("ZQNetworkItem"), record<ZQNetworkItem>()},
+        {QStringLiteral("ZQNetworksModel"), record<ZQNetworksModel>()},
+        {QStringLiteral("ZQPublicIPInfo"), record<ZQPublicIPInfo>()},
+        {QStringLiteral("ZQSettings"), record<ZQSettings>()},
+        {QStringLiteral("ZQSSOFeatureData"), record<ZQSSOFeatureData>()},
+        {QStringLiteral("[ZQWiFiNetwork]"), listOf<ZQWiFiNetwork>()},
     };
     return table;
 }
@@ -108,37 +106,71 @@ QJsonValue at(const QJsonObject &frame, const QString &path)
 QJsonObject reencode(const wire::Message &m)
 {
     switch (m.kind) {
-    case wire::MessageKind::Hello: return wire::makeHello(m.agentType, m.isReconnect, m.protocol);
-    case wire::MessageKind::Snapshot: return wire::makeSnapshot(m.state);
-    case wire::MessageKind::Request: return wire::makeRequest(m.id, m.method, m.params);
+    case wire::MessageKind::Hello:
+        return wire::makeHello(m.agentType, m.isReconnect, m.protocol);
+    case wire::MessageKind::Snapshot:
+        return wire::makeSnapshot(m.state);
+    case wire::MessageKind::Request:
+        return wire::makeRequest(m.id, m.method, m.params);
     case wire::MessageKind::Reply:
-        return m.ok ? wire::makeReply(m.id, m.result) : wire::makeErrorReply(m.id, m.errorCode, m.errorMessage);
-    case wire::MessageKind::State: return wire::makeStateChange(m.state);
-    case wire::MessageKind::Event: return wire::makeEvent(m.delegate, m.callback, m.params);
-    case wire::MessageKind::Unknown: break;
+        return m.ok ? wire::makeReply(m.id, m.result)
+                    : wire::makeErrorReply(m.id, m.errorCode, m.errorMessage);
+    case wire::MessageKind::State:
+        return wire::makeStateChange(m.state);
+    case wire::MessageKind::Event:
+        return wire::makeEvent(m.delegate, m.callback, m.params);
+    case wire::MessageKind::Unknown:
+        break;
     }
     return {};
 }
 
 // Every field of the daemon's state, as the protocol lists them.
 const QStringList kStateFields = {
-    QStringLiteral("isLoggedIn"), QStringLiteral("connectionState"), QStringLiteral("isConnectedToVPN"),
-    QStringLiteral("vpnConnectedDateTime"), QStringLiteral("wasVPNStartedOnLaunch"),
-    QStringLiteral("dpcComplianceStatus"), QStringLiteral("settings"), QStringLiteral("unappliedSettings"),
-    QStringLiteral("networks"), QStringLiteral("currentNetwork"), QStringLiteral("currentAutomaticNetwork"),
-    QStringLiteral("appConfig"), QStringLiteral("ssoFeatureData"), QStringLiteral("siaFeatureData"),
-    QStringLiteral("featureFlags"), QStringLiteral("isForcedUpdateAvailable"), QStringLiteral("isSilentUpdateAvailable"),
-    QStringLiteral("isUpdateAvailable"), QStringLiteral("enableAlwaysON"), QStringLiteral("enableKillSwitch"),
-    QStringLiteral("enableWiFiSecurity"), QStringLiteral("wifiSecurityActivated"),
-    QStringLiteral("isStandaloneTrustedNetworkConnected"), QStringLiteral("isStandaloneTnSwgPaused"),
-    QStringLiteral("hasStandaloneTrustedNetworkPolicy"), QStringLiteral("isTrustedWiredNetwork"),
-    QStringLiteral("isLimitedNetwork"), QStringLiteral("shouldLaunchFastLogin"), QStringLiteral("doesFastLoginAvailable"),
-    QStringLiteral("shouldStartTenantAwarenessOnLaunch"), QStringLiteral("softLogoutPerformed"),
-    QStringLiteral("recentEndpointConfig"), QStringLiteral("config"), QStringLiteral("recentUserEmail"),
-    QStringLiteral("recentWorkspace"), QStringLiteral("recentUserName"), QStringLiteral("isEnterpriseAccount"),
-    QStringLiteral("publicIPAddress"), QStringLiteral("internalIPAddress"), QStringLiteral("latestRegionName"),
-    QStringLiteral("currentVPNProtocol"), QStringLiteral("isStatisticsPageEnabled"),
-    QStringLiteral("extensiveLogsCollectionStatus"), QStringLiteral("appManagementRecoveryState"),
+    QStringLiteral("isLoggedIn"),
+    QStringLiteral("connectionState"),
+    QStringLiteral("isConnectedToVPN"),
+    QStringLiteral("vpnConnectedDateTime"),
+    QStringLiteral("wasVPNStartedOnLaunch"),
+    QStringLiteral("dpcComplianceStatus"),
+    QStringLiteral("settings"),
+    QStringLiteral("unappliedSettings"),
+    QStringLiteral("networks"),
+    QStringLiteral("currentNetwork"),
+    QStringLiteral("currentAutomaticNetwork"),
+    QStringLiteral("appConfig"),
+    QStringLiteral("ssoFeatureData"),
+    QStringLiteral("siaFeatureData"),
+    QStringLiteral("featureFlags"),
+    QStringLiteral("isForcedUpdateAvailable"),
+    QStringLiteral("isSilentUpdateAvailable"),
+    QStringLiteral("isUpdateAvailable"),
+    QStringLiteral("enableAlwaysON"),
+    QStringLiteral("enableKillSwitch"),
+    QStringLiteral("enableWiFiSecurity"),
+    QStringLiteral("wifiSecurityActivated"),
+    QStringLiteral("isStandaloneTrustedNetworkConnected"),
+    QStringLiteral("isStandaloneTnSwgPaused"),
+    QStringLiteral("hasStandaloneTrustedNetworkPolicy"),
+    QStringLiteral("isTrustedWiredNetwork"),
+    QStringLiteral("isLimitedNetwork"),
+    QStringLiteral("shouldLaunchFastLogin"),
+    QStringLiteral("doesFastLoginAvailable"),
+    QStringLiteral("shouldStartTenantAwarenessOnLaunch"),
+    QStringLiteral("softLogoutPerformed"),
+    QStringLiteral("recentEndpointConfig"),
+    QStringLiteral("config"),
+    QStringLiteral("recentUserEmail"),
+    QStringLiteral("recentWorkspace"),
+    QStringLiteral("recentUserName"),
+    QStringLiteral("isEnterpriseAccount"),
+    QStringLiteral("publicIPAddress"),
+    QStringLiteral("internalIPAddress"),
+    QStringLiteral("latestRegionName"),
+    QStringLiteral("currentVPNProtocol"),
+    QStringLiteral("isStatisticsPageEnabled"),
+    QStringLiteral("extensiveLogsCollectionStatus"),
+    QStringLiteral("appManagementRecoveryState"),
 };
 
 // One hand-written frame: its file, its kind, and "path=Type" for each record it carries.
@@ -152,43 +184,46 @@ struct Golden
 const QList<Golden> &goldenFrames()
 {
     auto s = [](const char *text) { return QString::fromLatin1(text); };
-    static const QList<Golden> table {
-        { s("hello.json"), s("hello"), {} },
-        { s("hello-cli-reconnect.json"), s("hello"), {} },
-        { s("snapshot.json"), s("snapshot"),
-          { s("state/settings=ZQSettings"), s("state/unappliedSettings=ZQSettings"),
-            s("state/networks=ZQNetworksModel"), s("state/currentNetwork=ZQNetworkItem"),
-            s("state/appConfig=ZQAppConfig"), s("state/ssoFeatureData=ZQSSOFeatureData"),
-            s("state/siaFeatureData=SIAFeatureData"), s("state/recentEndpointConfig=ZQEndpointConfig"),
-            s("state/config=ZQEndpointConfig"),
-            s("state/extensiveLogsCollectionStatus=ExtensiveLogsCollectionStatus") } },
-        { s("state.json"), s("state"), {} },
-        { s("request-ping.json"), s("request"), {} },
-        { s("request-setupWithConfig.json"), s("request"), { s("params/config=ZQEndpointConfig") } },
-        { s("request-externalAuthSuccess.json"), s("request"), { s("params/authData=ZQExtendedAuthResult") } },
-        { s("request-sendAnalytics.json"), s("request"), { s("params/event=AnalyticsEvent") } },
-        { s("request-manualConnect.json"), s("request"), { s("params/config=XQVPNConfig") } },
-        { s("request-setCurrentNetwork.json"), s("request"), { s("params/network=ZQNetworkItem") } },
-        { s("request-changeVPNProtocol.json"), s("request"), {} },
-        { s("request-userUpdateTrustedNetworks.json"), s("request"), { s("params/networks=[ZQWiFiNetwork]") } },
-        { s("request-resetAgent.json"), s("request"), {} },
-        { s("reply-ok.json"), s("reply"), {} },
-        { s("reply-error.json"), s("reply"), {} },
-        { s("reply-shouldServiceTerminate.json"), s("reply"), { s("result=ServiceTerminationDecision") } },
-        { s("reply-statisticsConnectionDetails.json"), s("reply"), { s("result/snapshot=StatisticsSnapshot") } },
-        { s("reply-statisticsLiveMeasurement.json"), s("reply"), { s("result/reply=StatisticsMeasurementReply") } },
-        { s("event-onLoginError.json"), s("event"), { s("params/error=ZQError") } },
-        { s("event-onDPCResultChanged.json"), s("event"), { s("params/result=DPCResult") } },
-        { s("event-onSessionExpiryNotice.json"), s("event"), {} },
-        { s("event-onDisconnectedFromVPN.json"), s("event"), {} },
-        { s("event-onErrorConnectingToVPN.json"), s("event"), { s("params/error=XQVPNConnectionError") } },
-        { s("event-connectionToVPNInterrupted.json"), s("event"), { s("params/error=ZQError") } },
-        { s("event-onDefaultGatewayChanged.json"), s("event"), { s("params/route=RouteRecord") } },
-        { s("event-onApplicationDataLoaded.json"), s("event"), { s("params/networks=ZQNetworksModel") } },
-        { s("event-onApplicationConfigLoaded.json"), s("event"), { s("params/config=TLVNConfig") } },
-        { s("event-onPublicIpInfoLoaded.json"), s("event"), { s("params/publicIpInfo=ZQPublicIPInfo") } },
-        { s("event-requestedProxyStateChange.json"), s("event"), {} },
-        { s("event-recoveryStateDidChange.json"), s("event"), {} },
+    static const QList<Golden> table{
+        {s("hello.json"), s("hello"), {}},
+        {s("hello-cli-reconnect.json"), s("hello"), {}},
+        {s("snapshot.json"),
+         s("snapshot"),
+         {s("state/settings=ZQSettings"), s("state/unappliedSettings=ZQSettings"),
+          s("state/networks=ZQNetworksModel"), s("state/currentNetwork=ZQNetworkItem"),
+          s("state/appConfig=ZQAppConfig"), s("state/ssoFeatureData=ZQSSOFeatureData"),
+          s("state/siaFeatureData=SIAFeatureData"), s("state/recentEndpointConfig=ZQEndpointConfig"),
+          s("state/config=ZQEndpointConfig"),
+          s("state/extensiveLogsCollectionStatus=ExtensiveLogsCollectionStatus")}},
+        {s("state.json"), s("state"), {}},
+        {s("request-ping.json"), s("request"), {}},
+        {s("request-setupWithConfig.json"), s("request"), {s("params/config=ZQEndpointConfig")}},
+        {s("request-externalAuthSuccess.json"), s("request"), {s("params/authData=ZQExtendedAuthResult")}},
+        {s("request-sendAnalytics.json"), s("request"), {s("params/event=AnalyticsEvent")}},
+        {s("request-manualConnect.json"), s("request"), {s("params/config=XQVPNConfig")}},
+        {s("request-setCurrentNetwork.json"), s("request"), {s("params/network=ZQNetworkItem")}},
+        {s("request-changeVPNProtocol.json"), s("request"), {}},
+        {s("request-userUpdateTrustedNetworks.json"), s("request"), {s("params/networks=[ZQWiFiNetwork]")}},
+        {s("request-resetAgent.json"), s("request"), {}},
+        {s("reply-ok.json"), s("reply"), {}},
+        {s("reply-error.json"), s("reply"), {}},
+        {s("reply-shouldServiceTerminate.json"), s("reply"), {s("result=ServiceTerminationDecision")}},
+        {s("reply-statisticsConnectionDetails.json"), s("reply"), {s("result/snapshot=StatisticsSnapshot")}},
+        {s("reply-statisticsLiveMeasurement.json"),
+         s("reply"),
+         {s("result/reply=StatisticsMeasurementReply")}},
+        {s("event-onLoginError.json"), s("event"), {s("params/error=ZQError")}},
+        {s("event-onDPCResultChanged.json"), s("event"), {s("params/result=DPCResult")}},
+        {s("event-onSessionExpiryNotice.json"), s("event"), {}},
+        {s("event-onDisconnectedFromVPN.json"), s("event"), {}},
+        {s("event-onErrorConnectingToVPN.json"), s("event"), {s("params/error=XQVPNConnectionError")}},
+        {s("event-connectionToVPNInterrupted.json"), s("event"), {s("params/error=ZQError")}},
+        {s("event-onDefaultGatewayChanged.json"), s("event"), {s("params/route=RouteRecord")}},
+        {s("event-onApplicationDataLoaded.json"), s("event"), {s("params/networks=ZQNetworksModel")}},
+        {s("event-onApplicationConfigLoaded.json"), s("event"), {s("params/config=TLVNConfig")}},
+        {s("event-onPublicIpInfoLoaded.json"), s("event"), {s("params/publicIpInfo=ZQPublicIPInfo")}},
+        {s("event-requestedProxyStateChange.json"), s("event"), {}},
+        {s("event-recoveryStateDidChange.json"), s("event"), {}},
     };
     return table;
 }
@@ -248,8 +283,12 @@ private Q_SLOTS:
             QVERIFY2(json.isObject() || json.isArray(), qPrintable(path));
             const QJsonValue again = codec->second(json);
             if (again != json) {
-                qWarning().noquote() << path << "frame:  " << QJsonDocument(QJsonObject { { QStringLiteral("v"), json } }).toJson(QJsonDocument::Compact);
-                qWarning().noquote() << path << "again:  " << QJsonDocument(QJsonObject { { QStringLiteral("v"), again } }).toJson(QJsonDocument::Compact);
+                qWarning().noquote()
+                    << path << "frame:  "
+                    << QJsonDocument(QJsonObject{{QStringLiteral("v"), json}}).toJson(QJsonDocument::Compact);
+                qWarning().noquote() << path << "again:  "
+                                     << QJsonDocument(QJsonObject{{QStringLiteral("v"), again}})
+                                            .toJson(QJsonDocument::Compact);
             }
             QVERIFY2(again == json, qPrintable(path + u' ' + type));
         }
@@ -258,7 +297,8 @@ private Q_SLOTS:
     // The golden snapshot carries every state field, so a field the protocol adds is added here.
     void snapshotHasEveryStateField()
     {
-        QStringList fields = readFrame(QStringLiteral("snapshot.json")).value(QStringLiteral("state")).toObject().keys();
+        QStringList fields =
+            readFrame(QStringLiteral("snapshot.json")).value(QStringLiteral("state")).toObject().keys();
         QStringList expected = kStateFields;
         fields.sort();
         expected.sort();
@@ -268,7 +308,7 @@ private Q_SLOTS:
     // Every file in the folder is in the table, and every row has its file.
     void everyFrameIsListed()
     {
-        QStringList files = QDir(goldenDir()).entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name);
+        QStringList files = QDir(goldenDir()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         QStringList listed;
         for (const Golden &golden : goldenFrames())
             listed << golden.file;

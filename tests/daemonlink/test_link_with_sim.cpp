@@ -5,11 +5,11 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "support/TestEnvironment.h"
 
+#include "CallLog.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
-#include "CallLog.h"
 
 #include <QtTest>
 
@@ -26,7 +26,9 @@ public:
     explicit VpnStatus(CallLog &log) : m_log(log) {}
     void onConnectedToVPN() override
     {
-        m_log.add(QStringLiteral("connected state=%1 flag=%2").arg(int(KestrovaXPC::connectionState())).arg(KestrovaXPC::isConnectedToVPN()));
+        m_log.add(QStringLiteral("connected state=%1 flag=%2")
+                      .arg(int(KestrovaXPC::connectionState()))
+                      .arg(KestrovaXPC::isConnectedToVPN()));
     }
     void onConnectingToVPN(bool) override {}
     void onDisconnectedFromVPN(bool, bool) override { m_log.add(QStringLiteral("disconnected")); }
@@ -54,11 +56,12 @@ QJsonObject call(DaemonClient &client, const QString &method, const QJsonObject 
         {
             std::lock_guard lock(*mutex);
             if (*result)
-                return (*result)->ok ? (*result)->result : QJsonObject { { QStringLiteral("failed"), (*result)->errorCode } };
+                return (*result)->ok ? (*result)->result
+                                     : QJsonObject{{QStringLiteral("failed"), (*result)->errorCode}};
         }
         QTest::qWait(10);
     }
-    return { { QStringLiteral("failed"), QStringLiteral("no answer") } };
+    return {{QStringLiteral("failed"), QStringLiteral("no answer")}};
 }
 
 } // namespace
@@ -85,7 +88,8 @@ private:
     {
         m_sim = std::make_unique<QProcess>();
         m_sim->setProcessChannelMode(QProcess::MergedChannels);
-        m_sim->start(QStringLiteral(KESTROVAD_SIM_BINARY), { QStringLiteral("--socket"), m_socket, QStringLiteral("--control") });
+        m_sim->start(QStringLiteral(KESTROVAD_SIM_BINARY),
+                     {QStringLiteral("--socket"), m_socket, QStringLiteral("--control")});
         if (!m_sim->waitForStarted(5000))
             return false;
         for (int i = 0; i < 500 && !QFile::exists(m_socket); ++i)
@@ -118,7 +122,8 @@ private:
     void launchGui()
     {
         auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false, [launched]() { *launched = true; });
+        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                               [launched]() { *launched = true; });
         QTRY_VERIFY(launched->load());
     }
 
@@ -126,7 +131,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_socket = m_environment.path(QStringLiteral("kestrovad.sock"));
-        for (QLatin1String name : { daemonConnectionRetrying, daemonConnectionFailed, daemonConnectionSucceeded }) {
+        for (QLatin1String name :
+             {daemonConnectionRetrying, daemonConnectionFailed, daemonConnectionSucceeded}) {
             m_center.addObserver(name, this, [this, name](const QVariantMap &) {
                 std::lock_guard lock(m_notesMutex);
                 m_notes.append(QString(name));
@@ -169,9 +175,10 @@ private Q_SLOTS:
         KestrovaXPC::pingDaemon([answered](bool ok) { *answered = ok ? 1 : 0; });
         QTRY_COMPARE(answered->load(), 1);
         auto decided = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::shouldServiceTerminateAsync(ServiceTerminationAction::quit, [decided](std::optional<ServiceTerminationDecision> decision) {
-            *decided = decision.has_value();
-        });
+        KestrovaXPC::shouldServiceTerminateAsync(
+            ServiceTerminationAction::quit, [decided](std::optional<ServiceTerminationDecision> decision) {
+                *decided = decision.has_value();
+            });
         QTRY_VERIFY(decided->load());
         QVERIFY(notes().isEmpty());
     }
@@ -184,14 +191,17 @@ private Q_SLOTS:
         KestrovaXPC::setVpnStatusUpdatesDelegate(vpn);
         auto control = controlClient();
         QTRY_VERIFY(control->isConnected());
-        const QJsonObject result = call(*control, QStringLiteral("control.event"), {
-            { QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates") },
-            { QStringLiteral("callback"), QStringLiteral("onConnectedToVPN") },
-            { QStringLiteral("params"), QJsonObject {} },
-            { QStringLiteral("changes"), QJsonObject { { QStringLiteral("connectionState"), 2 }, { QStringLiteral("isConnectedToVPN"), true } } },
-        });
+        const QJsonObject result =
+            call(*control, QStringLiteral("control.event"),
+                 {
+                     {QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                     {QStringLiteral("callback"), QStringLiteral("onConnectedToVPN")},
+                     {QStringLiteral("params"), QJsonObject{}},
+                     {QStringLiteral("changes"), QJsonObject{{QStringLiteral("connectionState"), 2},
+                                                             {QStringLiteral("isConnectedToVPN"), true}}},
+                 });
         QVERIFY2(!result.contains(QStringLiteral("failed")), QJsonDocument(result).toJson().constData());
-        QTRY_COMPARE(log.entries(), QStringList { QStringLiteral("connected state=2 flag=1") });
+        QTRY_COMPARE(log.entries(), QStringList{QStringLiteral("connected state=2 flag=1")});
     }
 
     void brokenFrameFailsPendingAndRecovers()
@@ -200,15 +210,18 @@ private Q_SLOTS:
         auto control = controlClient();
         QTRY_VERIFY(control->isConnected());
         QVERIFY(!call(*control, QStringLiteral("control.dropReply"),
-                      { { QStringLiteral("method"), QStringLiteral("currentWiFiSSID") }, { QStringLiteral("count"), 1 } })
+                      {{QStringLiteral("method"), QStringLiteral("currentWiFiSSID")},
+                       {QStringLiteral("count"), 1}})
                      .contains(QStringLiteral("failed")));
         auto ssidAnswered = std::make_shared<std::atomic<int>>(0);
-        KestrovaXPC::currentWiFiSSID([ssidAnswered](std::optional<QString> ssid) { *ssidAnswered = ssid ? 2 : 1; });
+        KestrovaXPC::currentWiFiSSID(
+            [ssidAnswered](std::optional<QString> ssid) { *ssidAnswered = ssid ? 2 : 1; });
 
         // A frame header announcing more than 16 MiB, to every client but the control connection.
         QByteArray oversize(4, '\0');
         qToBigEndian<quint32>(16 * 1024 * 1024 + 1, oversize.data());
-        QVERIFY(!call(*control, QStringLiteral("control.sendRaw"), { { QStringLiteral("base64"), QString::fromLatin1(oversize.toBase64()) } })
+        QVERIFY(!call(*control, QStringLiteral("control.sendRaw"),
+                      {{QStringLiteral("base64"), QString::fromLatin1(oversize.toBase64())}})
                      .contains(QStringLiteral("failed")));
         QTRY_COMPARE(ssidAnswered->load(), 1); // completed once, without a value
         QTRY_VERIFY(notes().contains(QStringLiteral("daemonConnectionRetrying")));
@@ -226,8 +239,10 @@ private Q_SLOTS:
 
         killSim();
         QTRY_VERIFY(!KestrovaXPC::isDaemonWorking());
-        QTRY_COMPARE(notes(), (QStringList { QStringLiteral("daemonConnectionRetrying"), QStringLiteral("daemonConnectionRetrying"),
-                                             QStringLiteral("daemonConnectionRetrying"), QStringLiteral("daemonConnectionFailed") }));
+        QTRY_COMPARE(notes(), (QStringList{QStringLiteral("daemonConnectionRetrying"),
+                                           QStringLiteral("daemonConnectionRetrying"),
+                                           QStringLiteral("daemonConnectionRetrying"),
+                                           QStringLiteral("daemonConnectionFailed")}));
 
         QVERIFY(startSim());
         QTRY_VERIFY(KestrovaXPC::isDaemonWorking());
@@ -236,12 +251,15 @@ private Q_SLOTS:
 
         auto control = controlClient();
         QTRY_VERIFY(control->isConnected());
-        call(*control, QStringLiteral("control.event"), {
-            { QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates") },
-            { QStringLiteral("callback"), QStringLiteral("onDisconnectedFromVPN") },
-            { QStringLiteral("params"), QJsonObject { { QStringLiteral("intentional"), true }, { QStringLiteral("triggeredByUser"), true } } },
-        });
-        QTRY_COMPARE(log.entries(), QStringList { QStringLiteral("disconnected") }); // the delegate stayed installed
+        call(*control, QStringLiteral("control.event"),
+             {
+                 {QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                 {QStringLiteral("callback"), QStringLiteral("onDisconnectedFromVPN")},
+                 {QStringLiteral("params"), QJsonObject{{QStringLiteral("intentional"), true},
+                                                        {QStringLiteral("triggeredByUser"), true}}},
+             });
+        QTRY_COMPARE(log.entries(),
+                     QStringList{QStringLiteral("disconnected")}); // the delegate stayed installed
     }
 };
 

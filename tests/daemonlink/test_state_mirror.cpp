@@ -39,29 +39,39 @@ private Q_SLOTS:
     void deferMembersCutsOnlyStateFields_data()
     {
         QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QByteArray>("deferredText");   // empty: nothing deferred
+        QTest::addColumn<QByteArray>("deferredText"); // empty: nothing deferred
 
         const QJsonObject list = locationList(3, QStringLiteral("loc-1"));
         const QByteArray listText = compact(list);
         QTest::newRow("snapshot") << compact({{QStringLiteral("kind"), QStringLiteral("snapshot")},
-                                              {QStringLiteral("state"), QJsonObject{{QStringLiteral("isLoggedIn"), true},
-                                                                                     {QStringLiteral("networks"), list}}}})
+                                              {QStringLiteral("state"),
+                                               QJsonObject{{QStringLiteral("isLoggedIn"), true},
+                                                           {QStringLiteral("networks"), list}}}})
                                   << listText;
         QTest::newRow("state change, spaced")
-            << QByteArray("{ \"kind\" : \"state\", \"changes\" : { \"a\" : [1, {\"b\": \"}\"}], \"networks\" : ") + listText
-                   + QByteArray(" } }")
+            << QByteArray(
+                   "{ \"kind\" : \"state\", \"changes\" : { \"a\" : [1, {\"b\": \"}\"}], \"networks\" : ") +
+                   listText + QByteArray(" } }")
             << listText;
-        QTest::newRow("null list") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":null}}") << QByteArray();
+        QTest::newRow("null list") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":null}}")
+                                   << QByteArray();
         QTest::newRow("event params are not state")
-            << compact({{QStringLiteral("kind"), QStringLiteral("event")}, {QStringLiteral("params"), QJsonObject{{QStringLiteral("networks"), list}}}})
+            << compact({{QStringLiteral("kind"), QStringLiteral("event")},
+                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("networks"), list}}}})
             << QByteArray();
         QTest::newRow("deeper field of the same name")
-            << compact({{QStringLiteral("kind"), QStringLiteral("state")},
-                        {QStringLiteral("changes"), QJsonObject{{QStringLiteral("x"), QJsonObject{{QStringLiteral("networks"), list}}}}}})
+            << compact(
+                   {{QStringLiteral("kind"), QStringLiteral("state")},
+                    {QStringLiteral("changes"),
+                     QJsonObject{{QStringLiteral("x"), QJsonObject{{QStringLiteral("networks"), list}}}}}})
             << QByteArray();
-        QTest::newRow("unbalanced") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{\"networks\":[}}}") << QByteArray();
-        QTest::newRow("unterminated string") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{\"a\":\"x}}}") << QByteArray();
-        QTest::newRow("trailing bytes") << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{}}} x") << QByteArray();
+        QTest::newRow("unbalanced") << QByteArray(
+                                           "{\"kind\":\"state\",\"changes\":{\"networks\":{\"networks\":[}}}")
+                                    << QByteArray();
+        QTest::newRow("unterminated string")
+            << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{\"a\":\"x}}}") << QByteArray();
+        QTest::newRow("trailing bytes")
+            << QByteArray("{\"kind\":\"state\",\"changes\":{\"networks\":{}}} x") << QByteArray();
     }
 
     void deferMembersCutsOnlyStateFields()
@@ -80,7 +90,8 @@ private Q_SLOTS:
         QJsonParseError error{};
         const QJsonObject parsed = QJsonDocument::fromJson(reduced, &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
-        const QString container = parsed.contains(QLatin1String("state")) ? QStringLiteral("state") : QStringLiteral("changes");
+        const QString container =
+            parsed.contains(QLatin1String("state")) ? QStringLiteral("state") : QStringLiteral("changes");
         QVERIFY(parsed.value(container).toObject().value(QLatin1String("networks")).isNull());
     }
 
@@ -88,8 +99,10 @@ private Q_SLOTS:
     {
         wire::FrameDecoder decoder;
         decoder.setDeferredKeys(kNetworks);
-        const QJsonObject small = wire::makeStateChange({{QStringLiteral("networks"), locationList(2, QStringLiteral("loc-0"))}});
-        const QJsonObject large = wire::makeStateChange({{QStringLiteral("networks"), locationList(5000, QStringLiteral("loc-0"))}});
+        const QJsonObject small =
+            wire::makeStateChange({{QStringLiteral("networks"), locationList(2, QStringLiteral("loc-0"))}});
+        const QJsonObject large = wire::makeStateChange(
+            {{QStringLiteral("networks"), locationList(5000, QStringLiteral("loc-0"))}});
         decoder.append(wire::encodeFrame(small) + wire::encodeFrame(large));
         QJsonObject message;
         wire::DeferredValues deferred;
@@ -125,7 +138,13 @@ private Q_SLOTS:
         const auto changed = mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true);
         QVERIFY(changed != decoded);
         QCOMPARE(changed->lastUsedIds(), QStringList{QStringLiteral("loc-2")});
-        QCOMPARE(mirror.state().value(QLatin1String("networks")).toObject().value(QLatin1String("lastUsedIds")).toArray().first().toString(),
+        QCOMPARE(mirror.state()
+                     .value(QLatin1String("networks"))
+                     .toObject()
+                     .value(QLatin1String("lastUsedIds"))
+                     .toArray()
+                     .first()
+                     .toString(),
                  QStringLiteral("loc-2"));
 
         // A field the new snapshot leaves out is gone.

@@ -45,7 +45,7 @@ private Q_SLOTS:
             while (decoder.next(&object) == FrameDecoder::Status::Frame)
                 decoded.append(object);
         }
-        QCOMPARE(decoded, (QList<QJsonObject> { first, second }));
+        QCOMPARE(decoded, (QList<QJsonObject>{first, second}));
         QCOMPARE(decoder.bufferedBytes(), 0);
     }
 
@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("zero length") << header(0) << FrameDecoder::Status::Error;
         QTest::newRow("not JSON") << encodeRawFrame("{nope") << FrameDecoder::Status::Error;
         QTest::newRow("JSON array") << encodeRawFrame("[1,2]") << FrameDecoder::Status::Error;
-        QTest::newRow("invalid UTF-8") << encodeRawFrame("{\"a\":\"\xff\xfe\"}") << FrameDecoder::Status::Error;
+        QTest::newRow("invalid UTF-8")
+            << encodeRawFrame("{\"a\":\"\xff\xfe\"}") << FrameDecoder::Status::Error;
         QTest::newRow("incomplete header") << QByteArray("\0\0", 2) << FrameDecoder::Status::NeedMore;
     }
 
@@ -82,8 +83,8 @@ private Q_SLOTS:
     void encoderRefusesOversizeMessages()
     {
         const QString big(int(kMaxFrameSize), u'x');
-        QVERIFY(encodeFrame(QJsonObject { { QStringLiteral("kind"), QStringLiteral("state") },
-                                          { QStringLiteral("changes"), QJsonObject { { QStringLiteral("x"), big } } } })
+        QVERIFY(encodeFrame(QJsonObject{{QStringLiteral("kind"), QStringLiteral("state")},
+                                        {QStringLiteral("changes"), QJsonObject{{QStringLiteral("x"), big}}}})
                     .isEmpty());
     }
 
@@ -94,20 +95,39 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<qint64>("id");
         const int unknown = int(MessageKind::Unknown);
-        QTest::newRow("hello") << QByteArray(R"({"kind":"hello","agentType":1,"protocol":1})") << true << int(MessageKind::Hello) << qint64(0);
-        QTest::newRow("hello without agent type") << QByteArray(R"({"kind":"hello","protocol":1})") << false << int(MessageKind::Hello) << qint64(0);
-        QTest::newRow("request") << QByteArray(R"({"kind":"request","id":7,"method":"ping"})") << true << int(MessageKind::Request) << qint64(7);
-        QTest::newRow("request with fractional id") << QByteArray(R"({"kind":"request","id":7.5,"method":"ping"})") << false << int(MessageKind::Request) << qint64(0);
-        QTest::newRow("request without method keeps its id") << QByteArray(R"({"kind":"request","id":9})") << false << int(MessageKind::Request) << qint64(9);
-        QTest::newRow("request with array params") << QByteArray(R"({"kind":"request","id":3,"method":"x","params":[]})") << false << int(MessageKind::Request) << qint64(3);
-        QTest::newRow("ok reply") << QByteArray(R"({"kind":"reply","id":4,"ok":true,"result":{"a":1}})") << true << int(MessageKind::Reply) << qint64(4);
-        QTest::newRow("error reply") << QByteArray(R"({"kind":"reply","id":4,"ok":false,"error":{"code":4,"message":"m"}})") << true << int(MessageKind::Reply) << qint64(4);
-        QTest::newRow("error reply without code") << QByteArray(R"({"kind":"reply","id":4,"ok":false,"error":{}})") << false << int(MessageKind::Reply) << qint64(4);
-        QTest::newRow("reply with string id") << QByteArray(R"({"kind":"reply","id":"4","ok":true})") << false << int(MessageKind::Reply) << qint64(0);
-        QTest::newRow("state") << QByteArray(R"({"kind":"state","changes":{"isLoggedIn":true}})") << true << int(MessageKind::State) << qint64(0);
-        QTest::newRow("state without changes") << QByteArray(R"({"kind":"state"})") << false << int(MessageKind::State) << qint64(0);
-        QTest::newRow("event") << QByteArray(R"({"kind":"event","delegate":"login","callback":"onLoginSuccess"})") << true << int(MessageKind::Event) << qint64(0);
-        QTest::newRow("event without callback") << QByteArray(R"({"kind":"event","delegate":"login"})") << false << int(MessageKind::Event) << qint64(0);
+        QTest::newRow("hello") << QByteArray(R"({"kind":"hello","agentType":1,"protocol":1})") << true
+                               << int(MessageKind::Hello) << qint64(0);
+        QTest::newRow("hello without agent type") << QByteArray(R"({"kind":"hello","protocol":1})") << false
+                                                  << int(MessageKind::Hello) << qint64(0);
+        QTest::newRow("request") << QByteArray(R"({"kind":"request","id":7,"method":"ping"})") << true
+                                 << int(MessageKind::Request) << qint64(7);
+        QTest::newRow("request with fractional id")
+            << QByteArray(R"({"kind":"request","id":7.5,"method":"ping"})") << false
+            << int(MessageKind::Request) << qint64(0);
+        QTest::newRow("request without method keeps its id")
+            << QByteArray(R"({"kind":"request","id":9})") << false << int(MessageKind::Request) << qint64(9);
+        QTest::newRow("request with array params")
+            << QByteArray(R"({"kind":"request","id":3,"method":"x","params":[]})") << false
+            << int(MessageKind::Request) << qint64(3);
+        QTest::newRow("ok reply") << QByteArray(R"({"kind":"reply","id":4,"ok":true,"result":{"a":1}})")
+                                  << true << int(MessageKind::Reply) << qint64(4);
+        QTest::newRow("error reply")
+            << QByteArray(R"({"kind":"reply","id":4,"ok":false,"error":{"code":4,"message":"m"}})") << true
+            << int(MessageKind::Reply) << qint64(4);
+        QTest::newRow("error reply without code")
+            << QByteArray(R"({"kind":"reply","id":4,"ok":false,"error":{}})") << false
+            << int(MessageKind::Reply) << qint64(4);
+        QTest::newRow("reply with string id") << QByteArray(R"({"kind":"reply","id":"4","ok":true})") << false
+                                              << int(MessageKind::Reply) << qint64(0);
+        QTest::newRow("state") << QByteArray(R"({"kind":"state","changes":{"isLoggedIn":true}})") << true
+                               << int(MessageKind::State) << qint64(0);
+        QTest::newRow("state without changes")
+            << QByteArray(R"({"kind":"state"})") << false << int(MessageKind::State) << qint64(0);
+        QTest::newRow("event") << QByteArray(
+                                      R"({"kind":"event","delegate":"login","callback":"onLoginSuccess"})")
+                               << true << int(MessageKind::Event) << qint64(0);
+        QTest::newRow("event without callback") << QByteArray(R"({"kind":"event","delegate":"login"})")
+                                                << false << int(MessageKind::Event) << qint64(0);
         QTest::newRow("unknown kind") << QByteArray(R"({"kind":"gossip"})") << true << unknown << qint64(0);
         QTest::newRow("no kind") << QByteArray(R"({"id":1})") << false << unknown << qint64(0);
     }
@@ -132,7 +152,8 @@ private Q_SLOTS:
     {
         Message message;
         QString error;
-        QVERIFY(parseMessage(makeErrorReply(12, PolicyRefused, QStringLiteral("enforced")), &message, &error));
+        QVERIFY(
+            parseMessage(makeErrorReply(12, PolicyRefused, QStringLiteral("enforced")), &message, &error));
         QCOMPARE(message.ok, false);
         QCOMPARE(message.errorCode, int(PolicyRefused));
         QCOMPARE(message.errorMessage, QStringLiteral("enforced"));
@@ -167,9 +188,10 @@ private Q_SLOTS:
         QCOMPARE(peer.pid, qint64(::getpid()));
         QCOMPARE(peer.executable, QCoreApplication::applicationFilePath());
 
-        const codesign::PeerValidator otherUser({ uint(::getuid()) + 4242 });
+        const codesign::PeerValidator otherUser({uint(::getuid()) + 4242});
         QVERIFY(otherUser.check(client.socketDescriptor()).contains(QStringLiteral("not allowed")));
-        const codesign::PeerValidator otherExecutable({ uint(::getuid()) }, { QStringLiteral("/usr/sbin/kestrovad") });
+        const codesign::PeerValidator otherExecutable({uint(::getuid())},
+                                                      {QStringLiteral("/usr/sbin/kestrovad")});
         QVERIFY(otherExecutable.check(client.socketDescriptor()).contains(QStringLiteral("executable")));
         QVERIFY(!codesign::PeerValidator::daemonPeer().check(-1).isEmpty());
     }

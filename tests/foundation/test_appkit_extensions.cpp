@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -125,7 +125,8 @@ void TestAppKitExtensions::centring_data()
     QTest::newRow("offset moves up") << QRect(0, 0, 1920, 1080) << QSize(400, 300) << 100 << QPoint(760, 290);
     QTest::newRow("odd sizes truncate") << QRect(0, 0, 1001, 801) << QSize(100, 100) << 0 << QPoint(450, 350);
     QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QSize(280, 24) << 0 << QPoint(2420, 500);
-    QTest::newRow("window larger than screen") << QRect(0, 0, 800, 600) << QSize(1000, 700) << 0 << QPoint(-100, -50);
+    QTest::newRow("window larger than screen")
+        << QRect(0, 0, 800, 600) << QSize(1000, 700) << 0 << QPoint(-100, -50);
 }
 
 void TestAppKitExtensions::centring()
@@ -218,8 +219,10 @@ void TestAppKitExtensions::contentMinWidth()
 void TestAppKitExtensions::controllerFactory()
 {
     ControllerFactory factory;
-    factory.registerController(QStringLiteral("SettingsN"), QStringLiteral("first"), [] { return new FirstController; });
-    factory.registerController(QStringLiteral("SettingsN"), QStringLiteral("wrong"), [] { return new SecondController; });
+    factory.registerController(QStringLiteral("SettingsN"), QStringLiteral("first"),
+                               [] { return new FirstController; });
+    factory.registerController(QStringLiteral("SettingsN"), QStringLiteral("wrong"),
+                               [] { return new SecondController; });
     QVERIFY(factory.contains(QStringLiteral("SettingsN"), QStringLiteral("first")));
     QVERIFY(!factory.contains(QStringLiteral("Other"), QStringLiteral("first")));
 
@@ -232,12 +235,12 @@ void TestAppKitExtensions::controllerFactory()
         ++fallbacks;
         return new FirstController;
     };
-    std::unique_ptr<FirstController> wrong(
-        factory.instantiateController<FirstController>(QStringLiteral("SettingsN"), QStringLiteral("wrong"), fallback));
+    std::unique_ptr<FirstController> wrong(factory.instantiateController<FirstController>(
+        QStringLiteral("SettingsN"), QStringLiteral("wrong"), fallback));
     QVERIFY(wrong);
     QCOMPARE(fallbacks, 1);
-    std::unique_ptr<FirstController> missing(
-        factory.instantiateController<FirstController>(QStringLiteral("SettingsN"), QStringLiteral("missing")));
+    std::unique_ptr<FirstController> missing(factory.instantiateController<FirstController>(
+        QStringLiteral("SettingsN"), QStringLiteral("missing")));
     QVERIFY(missing); // the default fallback makes a plain instance
 }
 

@@ -65,13 +65,15 @@ void TestGlobalConstants::manifestHelpers()
             {"path": "libexec/helper"},
             "junk",
             {"applicationID": "com.orvelQuadeVyse.outside", "path": "../outside"}
-        ]})", false);
+        ]})",
+              false);
 
     const InstallManifest manifest = InstallManifest::read(folder, folder + QStringLiteral("/viviredavar"));
     QCOMPARE(manifest.applicationID, std::optional<QString>(QStringLiteral("com.orvelQuadeVyse.app")));
     const QList<HelperExecutable> expected{
         {QStringLiteral("com.orvelQuadeVyse.helper"), QStringLiteral("/libexec/helper")},
-        {QStringLiteral("com.orvelQuadeVyse.outside"), QFileInfo(dir.filePath(QStringLiteral("outside"))).canonicalFilePath()},
+        {QStringLiteral("com.orvelQuadeVyse.outside"),
+         QFileInfo(dir.filePath(QStringLiteral("outside"))).canonicalFilePath()},
     };
     QCOMPARE(manifest.helpers, expected);
 

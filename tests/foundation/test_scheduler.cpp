@@ -63,7 +63,8 @@ void TestScheduler::fakeRepeatingAndInvalidate()
     int ticks = 0;
     QList<qint64> oneShotAt;
     auto repeating = scheduler.scheduleRepeating(5000ms, [&] { ++ticks; });
-    auto oneShot = scheduler.scheduleAfter(12000ms, [&] { oneShotAt.append(scheduler.clock().monotonic().count()); });
+    auto oneShot =
+        scheduler.scheduleAfter(12000ms, [&] { oneShotAt.append(scheduler.clock().monotonic().count()); });
     auto cancelled = scheduler.scheduleAfter(1000ms, [] { QFAIL("cancelled timer ran"); });
     cancelled->invalidate();
     QVERIFY(!cancelled->isValid());
@@ -91,7 +92,8 @@ void TestScheduler::fakeContextAndNesting()
     QStringList order;
     {
         QObject context;
-        scheduler.scheduleAfter(100ms, [&] { order.append(QStringLiteral("dead")); }, &context);
+        scheduler.scheduleAfter(
+            100ms, [&] { order.append(QStringLiteral("dead")); }, &context);
     }
     // A callback that schedules more work and stops its own repeating timer.
     Scheduler::Handle repeating;
@@ -167,7 +169,8 @@ void TestScheduler::realSchedulerCancelAndContext()
 
     int contextRuns = 0;
     auto *context = new QObject;
-    auto withContext = scheduler.scheduleRepeating(1ms, [&] { ++contextRuns; }, context);
+    auto withContext = scheduler.scheduleRepeating(
+        1ms, [&] { ++contextRuns; }, context);
     delete context;
     QVERIFY(!withContext->isValid());
 
@@ -191,7 +194,8 @@ void TestScheduler::runOnMainFromAnyThread()
     std::thread worker([&] {
         runOnMain(0.9, [&] { threads.append(QThread::currentThread()); });
         runOnMain(-20, [&] { threads.append(QThread::currentThread()); });
-        runOnMain(std::numeric_limits<double>::quiet_NaN(), [&] { threads.append(QThread::currentThread()); });
+        runOnMain(std::numeric_limits<double>::quiet_NaN(),
+                  [&] { threads.append(QThread::currentThread()); });
     });
     worker.join();
     QTRY_COMPARE(threads.size(), 3);

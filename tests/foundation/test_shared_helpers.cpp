@@ -37,28 +37,50 @@ void TestSharedHelpers::versionComparison_data()
     QTest::addColumn<QString>("other");
     QTest::addColumn<int>("expected"); // -1 older, 0 same, 1 newer
 
-    QTest::newRow("numeric component") << "1.10" << "1.9" << 1;
-    QTest::newRow("padded equal") << "1.2" << "1.2.0" << 0;
-    QTest::newRow("trailing zero equal") << "1.0" << "1" << 0;
-    QTest::newRow("shorter older") << "2" << "2.0.1" << -1;
-    QTest::newRow("letter suffix") << "3.1b" << "3.1a" << 1;
-    QTest::newRow("major wins") << "10.0" << "9.9.9" << 1;
-    QTest::newRow("identical") << "4.2.0" << "4.2.0" << 0;
-    QTest::newRow("build numbers") << "4.2.0.1234" << "4.2.0.999" << 1;
-    QTest::newRow("huge numbers") << "1.123456789012345678901" << "1.123456789012345678900" << 1;
-    QTest::newRow("leading zeros") << "1.01" << "1.1" << 0;
-    QTest::newRow("case matters") << "1.0a" << "1.0A" << 1;
-    QTest::newRow("empty component") << "1..2" << "1.0.2" << -1;
-    QTest::newRow("empty texts") << "" << "" << 0;
-    QTest::newRow("empty vs zero") << "" << "0" << -1;
-    QTest::newRow("pre-release below release") << "4.2-beta" << "4.2" << -1;
-    QTest::newRow("pre-release below padded release") << "4.2-beta" << "4.2.0" << -1;
-    QTest::newRow("pre-release above older release") << "4.2-beta" << "4.1.9" << 1;
-    QTest::newRow("padded pre-releases equal") << "4.2.0-beta" << "4.2-beta" << 0;
-    QTest::newRow("pre-release numbers") << "4.2-beta.2" << "4.2-beta.10" << -1;
-    QTest::newRow("pre-release names") << "4.2-alpha" << "4.2-beta" << -1;
-    QTest::newRow("shorter pre-release first") << "4.2-beta" << "4.2-beta.1" << -1;
-    QTest::newRow("components do not run together") << "1.2" << "1-2" << 1;
+    QTest::newRow("numeric component") << "1.10"
+                                       << "1.9" << 1;
+    QTest::newRow("padded equal") << "1.2"
+                                  << "1.2.0" << 0;
+    QTest::newRow("trailing zero equal") << "1.0"
+                                         << "1" << 0;
+    QTest::newRow("shorter older") << "2"
+                                   << "2.0.1" << -1;
+    QTest::newRow("letter suffix") << "3.1b"
+                                   << "3.1a" << 1;
+    QTest::newRow("major wins") << "10.0"
+                                << "9.9.9" << 1;
+    QTest::newRow("identical") << "4.2.0"
+                               << "4.2.0" << 0;
+    QTest::newRow("build numbers") << "4.2.0.1234"
+                                   << "4.2.0.999" << 1;
+    QTest::newRow("huge numbers") << "1.123456789012345678901"
+                                  << "1.123456789012345678900" << 1;
+    QTest::newRow("leading zeros") << "1.01"
+                                   << "1.1" << 0;
+    QTest::newRow("case matters") << "1.0a"
+                                  << "1.0A" << 1;
+    QTest::newRow("empty component") << "1..2"
+                                     << "1.0.2" << -1;
+    QTest::newRow("empty texts") << ""
+                                 << "" << 0;
+    QTest::newRow("empty vs zero") << ""
+                                   << "0" << -1;
+    QTest::newRow("pre-release below release") << "4.2-beta"
+                                               << "4.2" << -1;
+    QTest::newRow("pre-release below padded release") << "4.2-beta"
+                                                      << "4.2.0" << -1;
+    QTest::newRow("pre-release above older release") << "4.2-beta"
+                                                     << "4.1.9" << 1;
+    QTest::newRow("padded pre-releases equal") << "4.2.0-beta"
+                                               << "4.2-beta" << 0;
+    QTest::newRow("pre-release numbers") << "4.2-beta.2"
+                                         << "4.2-beta.10" << -1;
+    QTest::newRow("pre-release names") << "4.2-alpha"
+                                       << "4.2-beta" << -1;
+    QTest::newRow("shorter pre-release first") << "4.2-beta"
+                                               << "4.2-beta.1" << -1;
+    QTest::newRow("components do not run together") << "1.2"
+                                                    << "1-2" << 1;
 }
 
 void TestSharedHelpers::versionOrderIsTotal()
@@ -87,7 +109,9 @@ void TestSharedHelpers::versionOrderIsTotal()
                     const int expected = i < j ? -1 : (i > j ? 1 : 0);
                     if (actual != expected)
                         QFAIL(qPrintable(QStringLiteral("\"%1\" vs \"%2\": %3 instead of %4")
-                                             .arg(a, b).arg(actual).arg(expected)));
+                                             .arg(a, b)
+                                             .arg(actual)
+                                             .arg(expected)));
                 }
             }
         }
@@ -115,14 +139,22 @@ void TestSharedHelpers::snakeToCamelCase_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "access_blocked_title" << "accessBlockedTitle";
-    QTest::newRow("doubled leading trailing") << "__a__b" << "aB";
-    QTest::newRow("trailing") << "malware_blocked_" << "malwareBlocked";
-    QTest::newRow("upper case input") << "ACCESS_BLOCKED" << "accessBlocked";
-    QTest::newRow("mixed piece") << "sia_CertIFICATE" << "siaCertificate";
-    QTest::newRow("single word") << "Title" << "title";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("only underscores") << "___" << "";
+    QTest::newRow("plain") << "access_blocked_title"
+                           << "accessBlockedTitle";
+    QTest::newRow("doubled leading trailing") << "__a__b"
+                                              << "aB";
+    QTest::newRow("trailing") << "malware_blocked_"
+                              << "malwareBlocked";
+    QTest::newRow("upper case input") << "ACCESS_BLOCKED"
+                                      << "accessBlocked";
+    QTest::newRow("mixed piece") << "sia_CertIFICATE"
+                                 << "siaCertificate";
+    QTest::newRow("single word") << "Title"
+                                 << "title";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only underscores") << "___"
+                                      << "";
 }
 
 void TestSharedHelpers::snakeToCamelCase()
@@ -141,9 +173,12 @@ void TestSharedHelpers::collections()
     QCOMPARE(safeAt(list, 3), std::nullopt);
     QCOMPARE(safeAt(QStringList(), 0), std::nullopt);
 
-    struct KeepCase { qsizetype n; QList<int> expected; };
-    const KeepCase keepCases[] = {
-        {3, {1, 2, 3}}, {5, {1, 2, 3}}, {2, {2, 3}}, {1, {3}}, {0, {}}, {-1, {}}};
+    struct KeepCase
+    {
+        qsizetype n;
+        QList<int> expected;
+    };
+    const KeepCase keepCases[] = {{3, {1, 2, 3}}, {5, {1, 2, 3}}, {2, {2, 3}}, {1, {3}}, {0, {}}, {-1, {}}};
     for (const auto &keepCase : keepCases) {
         QList<int> values = list;
         keepLast(values, keepCase.n);
@@ -153,7 +188,11 @@ void TestSharedHelpers::collections()
     keepLast(strings, 1);
     QCOMPARE(strings, std::vector<QString>{QStringLiteral("c")});
 
-    struct RemoveCase { QSet<qsizetype> offsets; QList<int> expected; };
+    struct RemoveCase
+    {
+        QSet<qsizetype> offsets;
+        QList<int> expected;
+    };
     const RemoveCase removeCases[] = {
         {{}, {1, 2, 3}}, {{0}, {2, 3}}, {{0, 2}, {2}}, {{1, 7}, {1, 3}}, {{0, 1, 2}, {}}};
     for (const auto &removeCase : removeCases) {
@@ -246,12 +285,14 @@ void TestSharedHelpers::processStartTimeOfProcesses()
 void TestSharedHelpers::procStatParsing()
 {
     // Command names may hold spaces and parentheses: fields count from the last ")".
-    const QByteArray line = "4242 (we ird) (name) S 1 4242 4242 0 -1 4194560 100 0 0 0 5 3 0 0 20 0 1 0 "
-                            "123456 1000000 200 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n";
+    const QByteArray line =
+        "4242 (we ird) (name) S 1 4242 4242 0 -1 4194560 100 0 0 0 5 3 0 0 20 0 1 0 "
+        "123456 1000000 200 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n";
     QCOMPARE(procstat::startTicks(line), std::optional<quint64>(123456));
     QCOMPARE(procstat::startTicks("4242 (cut) S 1 2 3"), std::nullopt);
     QCOMPARE(procstat::startTicks("no parenthesis"), std::nullopt);
-    QCOMPARE(procstat::bootTime("cpu  1 2 3\nbtime 1700000000\nprocesses 5\n"), std::optional<qint64>(1700000000));
+    QCOMPARE(procstat::bootTime("cpu  1 2 3\nbtime 1700000000\nprocesses 5\n"),
+             std::optional<qint64>(1700000000));
     QCOMPARE(procstat::bootTime("cpu 1 2 3\n"), std::nullopt);
 
     // A fake /proc: boot at 1,700,000,000 s, start 250 ticks later.

@@ -56,7 +56,10 @@ private:
     TestEnvironment m_environment;
     int m_fileCounter = 0;
 
-    QString freshPath() { return m_environment.path(QStringLiteral("config/store-%1.conf").arg(++m_fileCounter)); }
+    QString freshPath()
+    {
+        return m_environment.path(QStringLiteral("config/store-%1.conf").arg(++m_fileCounter));
+    }
     int logLinesWith(const QString &needle)
     {
         LoggingBootstrap::flush();
@@ -89,7 +92,8 @@ void TestUserDefaults::initTestCase()
 {
     LoggingSettings settings;
     settings.console = false;
-    QVERIFY(LoggingBootstrap::configure(settings, m_environment.path(QStringLiteral("logs")), QStringLiteral("ui")));
+    QVERIFY(LoggingBootstrap::configure(settings, m_environment.path(QStringLiteral("logs")),
+                                        QStringLiteral("ui")));
 }
 
 void TestUserDefaults::registeredDefaults_data()
@@ -136,7 +140,8 @@ void TestUserDefaults::valuesPersist()
         SettingsUserDefaults::registerDefaults(store);
         store.setBool(SettingsUserDefaults::showWelcomePage, false);
         store.setBool(SettingsUserDefaults::appWillReconnect, true);
-        store.setValue(QStringLiteral("https://example.com/a.pkg"), SettingsUserDefaults::latestDownloadedVersionLink);
+        store.setValue(QStringLiteral("https://example.com/a.pkg"),
+                       SettingsUserDefaults::latestDownloadedVersionLink);
         store.setDate(SettingsUserDefaults::appManagementRecoveryNotificationLastShownAt, shownAt);
         store.setValue(QStringLiteral("1"), SettingsUserDefaults::vpnProtocols);
         QVERIFY(store.synchronize());
@@ -169,16 +174,25 @@ void TestUserDefaults::wrongTypes_data()
     QTest::addColumn<QString>("kind"); // bool, string or date
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("bool as word") << QByteArray("[General]\nshowWelcomePage=maybe\n") << "showWelcomePage" << "bool"
+    QTest::newRow("bool as word") << QByteArray("[General]\nshowWelcomePage=maybe\n") << "showWelcomePage"
+                                  << "bool"
                                   << "true";
-    QTest::newRow("bool as list") << QByteArray("[General]\nsendCrashReportsData=a, b\n") << "sendCrashReportsData"
-                                  << "bool" << "true";
-    QTest::newRow("bool as bytes") << QByteArray("[General]\nappWillReconnect=@ByteArray(x)\n") << "appWillReconnect"
-                                   << "bool" << "false";
+    QTest::newRow("bool as list") << QByteArray("[General]\nsendCrashReportsData=a, b\n")
+                                  << "sendCrashReportsData"
+                                  << "bool"
+                                  << "true";
+    QTest::newRow("bool as bytes") << QByteArray("[General]\nappWillReconnect=@ByteArray(x)\n")
+                                   << "appWillReconnect"
+                                   << "bool"
+                                   << "false";
     QTest::newRow("text as list") << QByteArray("[General]\nselectedLanguage=en, fr\n") << "selectedLanguage"
-                                  << "string" << "";
-    QTest::newRow("date as text") << QByteArray("[General]\nappManagementRecoveryNotificationLastShownAt=yesterday\n")
-                                  << "appManagementRecoveryNotificationLastShownAt" << "date" << "";
+                                  << "string"
+                                  << "";
+    QTest::newRow("date as text")
+        << QByteArray("[General]\nappManagementRecoveryNotificationLastShownAt=yesterday\n")
+        << "appManagementRecoveryNotificationLastShownAt"
+        << "date"
+        << "";
 }
 
 void TestUserDefaults::wrongTypes()
@@ -216,10 +230,13 @@ void TestUserDefaults::damagedFileIsKept_data()
 {
     QTest::addColumn<QByteArray>("damaged");
 
-    QTest::newRow("unclosed section") << QByteArray("[General]\nshowWelcomePage=false\n[Broken\nsendCrashReportsData=false\n");
-    QTest::newRow("line without value") << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData\n");
+    QTest::newRow("unclosed section")
+        << QByteArray("[General]\nshowWelcomePage=false\n[Broken\nsendCrashReportsData=false\n");
+    QTest::newRow("line without value")
+        << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData\n");
     QTest::newRow("binary") << QByteArray("[General]\nshowWelcomePage=false\n\x01\x00\x02\n", 36);
-    QTest::newRow("not UTF-8") << QByteArray("[General]\nshowWelcomePage=false\nsendCrashReportsData=fa\xffse\n");
+    QTest::newRow("not UTF-8") << QByteArray(
+        "[General]\nshowWelcomePage=false\nsendCrashReportsData=fa\xffse\n");
 }
 
 void TestUserDefaults::damagedFileIsKept()
@@ -260,7 +277,8 @@ void TestUserDefaults::damagedCopiesAreBounded()
     QCOMPARE(readFile(path + QStringLiteral(".damaged")), QByteArray("[General]\nbroken line 1\n"));
     QCOMPARE(readFile(path + QStringLiteral(".damaged-1")), QByteArray("[General]\nbroken line 4\n"));
     QDir folder(QFileInfo(path).absolutePath());
-    QCOMPARE(folder.entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged*")}, QDir::Files).size(), 2);
+    QCOMPARE(folder.entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged*")}, QDir::Files).size(),
+             2);
 }
 
 void TestUserDefaults::oversizedFileIsNotRead()
@@ -372,10 +390,10 @@ void TestUserDefaults::chooseLanguage_data()
     QTest::newRow("system language") << "" << QStringList{QStringLiteral("es-MX"), QStringLiteral("en")}
                                      << int(AppLocale::es);
     QTest::newRow("system underscore") << "" << QStringList{QStringLiteral("it_IT")} << int(AppLocale::it);
-    QTest::newRow("unknown stored, unknown system") << "xx" << QStringList{QStringLiteral("pt-BR")}
-                                                    << int(AppLocale::en);
-    QTest::newRow("only the first preference counts") << "" << QStringList{QStringLiteral("ja"), QStringLiteral("de")}
-                                                      << int(AppLocale::en);
+    QTest::newRow("unknown stored, unknown system")
+        << "xx" << QStringList{QStringLiteral("pt-BR")} << int(AppLocale::en);
+    QTest::newRow("only the first preference counts")
+        << "" << QStringList{QStringLiteral("ja"), QStringLiteral("de")} << int(AppLocale::en);
     QTest::newRow("nothing") << "" << QStringList{} << int(AppLocale::en);
 }
 
@@ -406,7 +424,8 @@ void TestUserDefaults::supportEmailIsASetting()
     QCOMPARE(GlobalConstants::supportEmail(), GlobalConstants::defaultSupportEmail());
     // The shared locale storage works over the standard store.
     ::localeStorage().saveLocale(AppLocale::it);
-    QCOMPARE(standard.string(SettingsUserDefaults::selectedLanguage), std::optional<QString>(QStringLiteral("it")));
+    QCOMPARE(standard.string(SettingsUserDefaults::selectedLanguage),
+             std::optional<QString>(QStringLiteral("it")));
     QVERIFY(SettingsUserDefaults::shouldShowOnBoardingWindow());
 }
 

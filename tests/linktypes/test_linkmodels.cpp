@@ -27,10 +27,12 @@ ZQNetworkItem loc(const QString &id, const QString &name, bool isPrivate, const 
 
 ZQNetworksModel sampleModel()
 {
-    return ZQNetworksModel(QList<ZQNetworkItem>{loc(QStringLiteral("p1"), QStringLiteral("Office"), true),
-                                                loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false, QStringLiteral("Germany")),
-                                                loc(QStringLiteral("s2"), QStringLiteral("Paris"), false, QStringLiteral("France"))},
-                           {QStringLiteral("s2")}, {QStringLiteral("s1"), QStringLiteral("gone")});
+    return ZQNetworksModel(
+        QList<ZQNetworkItem>{
+            loc(QStringLiteral("p1"), QStringLiteral("Office"), true),
+            loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false, QStringLiteral("Germany")),
+            loc(QStringLiteral("s2"), QStringLiteral("Paris"), false, QStringLiteral("France"))},
+        {QStringLiteral("s2")}, {QStringLiteral("s1"), QStringLiteral("gone")});
 }
 
 class CountingLogin : public ZQLoginDelegate
@@ -84,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(staging.sdpPortValue, 443u);
         const XQEnvironment unknown(QStringLiteral("nowhere"));
         QVERIFY(unknown.domain.isEmpty());
-        QCOMPARE(predefinedEnvironmentFromRawValue(QStringLiteral("Integration")), PredefinedEnvironment::integration);
+        QCOMPARE(predefinedEnvironmentFromRawValue(QStringLiteral("Integration")),
+                 PredefinedEnvironment::integration);
         QVERIFY(!predefinedEnvironmentFromRawValue(QStringLiteral("moon")));
 
         // Every production region is reachable from its sign-in host; test environments are not.
@@ -113,8 +116,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, host);
         QFETCH(bool, accepted);
-        const ZQEndpointConfig c = ZQEndpointConfig::custom(QStringLiteral("corp.example"), QStringLiteral("sdp.other.net"),
-                                                            QStringLiteral("api.other.net"), 8443);
+        const ZQEndpointConfig c =
+            ZQEndpointConfig::custom(QStringLiteral("corp.example"), QStringLiteral("sdp.other.net"),
+                                     QStringLiteral("api.other.net"), 8443);
         QCOMPARE(c.acceptsHost(host), accepted);
         const QList<QUrl> urls = c.callbackURLs();
         QCOMPARE(urls.size(), 3);
@@ -180,7 +184,8 @@ private Q_SLOTS:
                      ZQVPNConnectionStatusUpdatesDelegate::Callback::onDisconnectedFromVPN),
                  QStringLiteral("onDisconnectedFromVPN"));
         QVERIFY(!XQConnectivityDelegate::callbackFromName(QStringLiteral("onNothing")));
-        QVERIFY(XQConnectivityDelegate::isRequired(XQConnectivityDelegate::Callback::onVPNLatencyMeasurementResultReceived));
+        QVERIFY(XQConnectivityDelegate::isRequired(
+            XQConnectivityDelegate::Callback::onVPNLatencyMeasurementResultReceived));
         QVERIFY(!XQConnectivityDelegate::isRequired(XQConnectivityDelegate::Callback::onDefaultGatewayAdded));
     }
 

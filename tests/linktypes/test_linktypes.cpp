@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/analytics/TransactionIDGenerator.h"
+#include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/daemonlink/types/DPCResult.h"
 #include "platform/daemonlink/types/FeatureData.h"
@@ -16,7 +17,6 @@
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "platform/daemonlink/types/ZQPublicIPInfo.h"
 #include "platform/daemonlink/types/ZQSettings.h"
-#include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/vpnapi/PredefinedEnvironment.h"
 #include "platform/vpnapi/RouteRecord.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
@@ -26,8 +26,8 @@
 #include "platform/vpnapi/XQVPNProtocol.h"
 
 #include <QJsonDocument>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -37,15 +37,13 @@ Q_DECLARE_METATYPE(Check)
 namespace {
 
 // Through the wire form: JSON text and back, as the link and the daemon exchange it.
-template <typename T>
-T viaWire(const T &value)
+template <typename T> T viaWire(const T &value)
 {
     const QByteArray text = QJsonDocument(value.toJson()).toJson(QJsonDocument::Compact);
     return T::fromJson(QJsonDocument::fromJson(text).object());
 }
 
-template <typename T>
-Check roundTrips(T value)
+template <typename T> Check roundTrips(T value)
 {
     return [value] { return viaWire(value) == value; };
 }
@@ -110,20 +108,24 @@ private Q_SLOTS:
         QTest::addColumn<Check>("check");
 
         QTest::newRow("XQVPNConfig") << roundTrips(sampleConfig());
-        QTest::newRow("XQEnvironment custom") << roundTrips(ZQEndpointConfig::custom(
-            QStringLiteral("corp.example"), QStringLiteral("sdp.corp.example"),
-            QStringLiteral("api.corp.example"), 8443, QStringLiteral("v2.corp.example")).environment);
+        QTest::newRow("XQEnvironment custom")
+            << roundTrips(ZQEndpointConfig::custom(
+                              QStringLiteral("corp.example"), QStringLiteral("sdp.corp.example"),
+                              QStringLiteral("api.corp.example"), 8443, QStringLiteral("v2.corp.example"))
+                              .environment);
         QTest::newRow("ZQEndpointConfig prod") << roundTrips(ZQEndpointConfig::prodConfig());
-        QTest::newRow("RouteRecord") << roundTrips(RouteRecord{QStringLiteral("0.0.0.0/0"),
-                                                                QStringLiteral("192.168.1.1"), QStringLiteral("eth0")});
+        QTest::newRow("RouteRecord") << roundTrips(
+            RouteRecord{QStringLiteral("0.0.0.0/0"), QStringLiteral("192.168.1.1"), QStringLiteral("eth0")});
         QTest::newRow("TLVNConfig") << roundTrips(TLVNConfig{QJsonObject{{QStringLiteral("mtu"), 1380}}});
-        QTest::newRow("XQVPNConnectionError") << roundTrips(XQVPNConnectionError{QStringLiteral("Gateway unreachable"), 12});
+        QTest::newRow("XQVPNConnectionError")
+            << roundTrips(XQVPNConnectionError{QStringLiteral("Gateway unreachable"), 12});
         QTest::newRow("ZQSettings") << roundTrips(sampleSettings());
-        QTest::newRow("ZQNetworkItem") << roundTrips(location(QStringLiteral("a"), QStringLiteral("Berlin"), true));
-        QTest::newRow("ZQNetworksModel") << roundTrips(ZQNetworksModel(
-            QList<ZQNetworkItem>{location(QStringLiteral("a"), QStringLiteral("A"), true),
-                                 location(QStringLiteral("b"), QStringLiteral("B"), false)},
-            {QStringLiteral("b")}, {QStringLiteral("a"), QStringLiteral("b")}));
+        QTest::newRow("ZQNetworkItem")
+            << roundTrips(location(QStringLiteral("a"), QStringLiteral("Berlin"), true));
+        QTest::newRow("ZQNetworksModel") << roundTrips(
+            ZQNetworksModel(QList<ZQNetworkItem>{location(QStringLiteral("a"), QStringLiteral("A"), true),
+                                                 location(QStringLiteral("b"), QStringLiteral("B"), false)},
+                            {QStringLiteral("b")}, {QStringLiteral("a"), QStringLiteral("b")}));
         QTest::newRow("ZQNetworksModel without list") << roundTrips(ZQNetworksModel());
 
         ZQAppConfig app;
@@ -141,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("SIAFeatureData") << roundTrips(sia);
         QTest::newRow("ExtensiveLogsCollectionStatus") << roundTrips(ExtensiveLogsCollectionStatus{true});
 
-        DPCResult dpc{DPCComplianceStatus::nonCompliant, QStringLiteral("Disk"), QStringLiteral("Encrypt your disk")};
+        DPCResult dpc{DPCComplianceStatus::nonCompliant, QStringLiteral("Disk"),
+                      QStringLiteral("Encrypt your disk")};
         QTest::newRow("DPCResult") << roundTrips(dpc);
         QTest::newRow("DPCResult unknown status kept")
             << roundTrips(DPCResult{static_cast<DPCComplianceStatus>(9), std::nullopt, std::nullopt});
@@ -156,17 +159,19 @@ private Q_SLOTS:
         QTest::newRow("ZQPublicIPInfo") << roundTrips(ZQPublicIPInfo(QStringLiteral("198.51.100.4")));
 
         StatisticsSnapshot snap;
-        snap.rows = {StatisticsRow{QStringLiteral("mtu"), StatisticsValue::count(1380), kDate, QStringLiteral("n")},
-                     StatisticsRow{QStringLiteral("sessionExpiry"), StatisticsValue::dateValue(kDate), {}, {}},
-                     StatisticsRow{QStringLiteral("dataResidency"), StatisticsValue::keyword(QStringLiteral("eu")), {}, {}}};
+        snap.rows = {
+            StatisticsRow{QStringLiteral("mtu"), StatisticsValue::count(1380), kDate, QStringLiteral("n")},
+            StatisticsRow{QStringLiteral("sessionExpiry"), StatisticsValue::dateValue(kDate), {}, {}},
+            StatisticsRow{
+                QStringLiteral("dataResidency"), StatisticsValue::keyword(QStringLiteral("eu")), {}, {}}};
         QTest::newRow("StatisticsSnapshot") << roundTrips(snap);
         StatisticsMeasurementReply reply;
         reply.measurementStatus = StatisticsMeasurementStatus::measured;
         reply.liveStats = LiveStats{12.5, 1.5e9, std::nullopt, 42};
         reply.latency = LatencyReading{std::nullopt, 40, kDate};
         QTest::newRow("StatisticsMeasurementReply") << roundTrips(reply);
-        QTest::newRow("ServiceTerminationDecision")
-            << roundTrips(ServiceTerminationDecision{ServiceTerminationFlow::adminCode, QStringLiteral("30")});
+        QTest::newRow("ServiceTerminationDecision") << roundTrips(
+            ServiceTerminationDecision{ServiceTerminationFlow::adminCode, QStringLiteral("30")});
 
         AnalyticsParameters params{{AnalyticsParameter::networkId, QStringLiteral("fra-1")},
                                    {AnalyticsParameter::vpnProtocol, 3},
@@ -191,33 +196,34 @@ private Q_SLOTS:
         const QJsonObject empty;
         QTest::newRow("ZQSettings") << Check([=] {
             const ZQSettings s = ZQSettings::fromJson(empty);
-            return s == ZQSettings() && s.showNotifications.value && s.locationPolicy.isPublicLocationsAllowed
-                && s.vpnProtocol.value == u"automatic";
+            return s == ZQSettings() && s.showNotifications.value &&
+                   s.locationPolicy.isPublicLocationsAllowed && s.vpnProtocol.value == u"automatic";
         });
         QTest::newRow("ZQSettings partial item keeps other defaults") << Check([] {
-            const ZQSettings s = ZQSettings::fromJson(QJsonObject{
-                {QStringLiteral("alwaysOn"), QJsonObject{{QStringLiteral("enforced"), true}}}});
+            const ZQSettings s = ZQSettings::fromJson(
+                QJsonObject{{QStringLiteral("alwaysOn"), QJsonObject{{QStringLiteral("enforced"), true}}}});
             return s.alwaysOn.enforced && !s.alwaysOn.value && s.autoUpdate.value;
         });
         QTest::newRow("ZQSettings partial item keeps an on default") << Check([] {
             const ZQSettings s = ZQSettings::fromJson(QJsonObject{
                 {QStringLiteral("showNotifications"), QJsonObject{{QStringLiteral("enforced"), true}}},
                 {QStringLiteral("autoUpdate"), QStringLiteral("off")}});
-            return s.showNotifications.value && s.showNotifications.enforced && s.autoUpdate == ZQSettingBoolItem(true);
+            return s.showNotifications.value && s.showNotifications.enforced &&
+                   s.autoUpdate == ZQSettingBoolItem(true);
         });
         QTest::newRow("ZQSettings present protocol is read whole") << Check([] {
-            const ZQSettings s = ZQSettings::fromJson(
-                QJsonObject{{QStringLiteral("vpnProtocol"), QJsonObject{{QStringLiteral("enforced"), true}}}});
+            const ZQSettings s = ZQSettings::fromJson(QJsonObject{
+                {QStringLiteral("vpnProtocol"), QJsonObject{{QStringLiteral("enforced"), true}}}});
             return s.vpnProtocol == ZQSettingStringItem(QString(), true);
         });
         QTest::newRow("XQVPNConfig") << Check([=] {
             const XQVPNConfig c = XQVPNConfig::fromJson(empty);
             return c == XQVPNConfig() && c.vpnProtocol == 1;
         });
-        QTest::newRow("XQEnvironment port") << Check([=] { return XQEnvironment::fromJson(empty).sdpPortValue == 443; });
-        QTest::newRow("ZQEndpointConfig") << Check([=] {
-            return ZQEndpointConfig::fromJson(empty).environment == XQEnvironment::libraryDefault();
-        });
+        QTest::newRow("XQEnvironment port")
+            << Check([=] { return XQEnvironment::fromJson(empty).sdpPortValue == 443; });
+        QTest::newRow("ZQEndpointConfig") << Check(
+            [=] { return ZQEndpointConfig::fromJson(empty).environment == XQEnvironment::libraryDefault(); });
         QTest::newRow("ZQError") << Check([=] {
             const ZQError e = ZQError::fromJson(empty);
             return e == ZQError() && e.errorDomain == ZQError::DEFAULT_ERROR_DOMAIN && !e.message;
@@ -243,19 +249,21 @@ private Q_SLOTS:
             const QJsonObject bad{{QStringLiteral("value"), QStringLiteral("yes")},
                                   {QStringLiteral("enforced"), 1}};
             const ZQSettingBoolItem item = ZQSettingBoolItem::fromJson(bad);
-            const XQEnvironment env = XQEnvironment::fromJson(
-                QJsonObject{{QStringLiteral("sdpPortValue"), -5}});
+            const XQEnvironment env =
+                XQEnvironment::fromJson(QJsonObject{{QStringLiteral("sdpPortValue"), -5}});
             const ZQAppConfig app = ZQAppConfig::fromJson(
                 QJsonObject{{QStringLiteral("configDate"), QStringLiteral("yesterday")},
                             {QStringLiteral("supportPhones"), QJsonArray{1, QJsonObject{}}}});
-            return !item.value && !item.enforced && env.sdpPortValue == 443 && !app.configDate.isValid()
-                && app.supportPhones.size() == 1;
+            return !item.value && !item.enforced && env.sdpPortValue == 443 && !app.configDate.isValid() &&
+                   app.supportPhones.size() == 1;
         });
         QTest::newRow("unknown analytics keys dropped") << Check([] {
-            const AnalyticsEvent e = AnalyticsEvent::fromJson(QJsonObject{
-                {QStringLiteral("parameters"), QJsonObject{{QStringLiteral("bogus"), 1},
-                                                           {QStringLiteral("errorCode"), QStringLiteral("E1")}}}});
-            return e.parameters.size() == 1 && e.parameters.value(AnalyticsParameter::errorCode).toString() == u"E1";
+            const AnalyticsEvent e = AnalyticsEvent::fromJson(
+                QJsonObject{{QStringLiteral("parameters"),
+                             QJsonObject{{QStringLiteral("bogus"), 1},
+                                         {QStringLiteral("errorCode"), QStringLiteral("E1")}}}});
+            return e.parameters.size() == 1 &&
+                   e.parameters.value(AnalyticsParameter::errorCode).toString() == u"E1";
         });
     }
 
@@ -336,22 +344,23 @@ private Q_SLOTS:
         row("error type url", ZQError::invalidURL, 6);
         row("error type token", ZQError::missingTokenOrTenant, 7);
         const std::pair<AnalyticsEventType, int> types[] = {
-            {AnalyticsEventType::signInClick, 0}, {AnalyticsEventType::browserStepDone, 1},
-            {AnalyticsEventType::extendedAuthFailed, 2}, {AnalyticsEventType::loginError, 5},
-            {AnalyticsEventType::quitAccepted, 6}, {AnalyticsEventType::appLaunched, 7},
-            {AnalyticsEventType::dpcFailure, 8}, {AnalyticsEventType::sdpLoginStarted, 9},
-            {AnalyticsEventType::sdpDropped, 12}, {AnalyticsEventType::sessionTimeout, 15},
-            {AnalyticsEventType::connectTap, 17}, {AnalyticsEventType::connected, 19},
-            {AnalyticsEventType::disconnected, 22}, {AnalyticsEventType::connectionInterrupted, 24},
-            {AnalyticsEventType::latencyMeasured, 30}, {AnalyticsEventType::systemSleep, 34},
-            {AnalyticsEventType::systemWake, 35}, {AnalyticsEventType::signOutAccepted, 37},
-            {AnalyticsEventType::protocolChanged, 48}, {AnalyticsEventType::trustedNetworkAdded, 53},
+            {AnalyticsEventType::signInClick, 0},         {AnalyticsEventType::browserStepDone, 1},
+            {AnalyticsEventType::extendedAuthFailed, 2},  {AnalyticsEventType::loginError, 5},
+            {AnalyticsEventType::quitAccepted, 6},        {AnalyticsEventType::appLaunched, 7},
+            {AnalyticsEventType::dpcFailure, 8},          {AnalyticsEventType::sdpLoginStarted, 9},
+            {AnalyticsEventType::sdpDropped, 12},         {AnalyticsEventType::sessionTimeout, 15},
+            {AnalyticsEventType::connectTap, 17},         {AnalyticsEventType::connected, 19},
+            {AnalyticsEventType::disconnected, 22},       {AnalyticsEventType::connectionInterrupted, 24},
+            {AnalyticsEventType::latencyMeasured, 30},    {AnalyticsEventType::systemSleep, 34},
+            {AnalyticsEventType::systemWake, 35},         {AnalyticsEventType::signOutAccepted, 37},
+            {AnalyticsEventType::protocolChanged, 48},    {AnalyticsEventType::trustedNetworkAdded, 53},
             {AnalyticsEventType::trustedNetworksOff, 56}, {AnalyticsEventType::troubleshootingSuccess, 63},
-            {AnalyticsEventType::resetAgent, 64}, {AnalyticsEventType::statisticsOpened, 65},
-            {AnalyticsEventType::updateStarted, 76}, {AnalyticsEventType::updateSuccess, 77},
-            {AnalyticsEventType::updateFailed, 78}, {AnalyticsEventType::healthEvent, 192}};
+            {AnalyticsEventType::resetAgent, 64},         {AnalyticsEventType::statisticsOpened, 65},
+            {AnalyticsEventType::updateStarted, 76},      {AnalyticsEventType::updateSuccess, 77},
+            {AnalyticsEventType::updateFailed, 78},       {AnalyticsEventType::healthEvent, 192}};
         for (const auto &[type, n] : types)
-            QTest::newRow(qPrintable(QStringLiteral("analytics type %1").arg(n))) << static_cast<int>(type) << n;
+            QTest::newRow(qPrintable(QStringLiteral("analytics type %1").arg(n)))
+                << static_cast<int>(type) << n;
         row("analytics category health", AnalyticsCategory::agentHealth, 2);
     }
 
@@ -367,7 +376,8 @@ private Q_SLOTS:
     {
         const QJsonObject dpc = DPCResult{DPCComplianceStatus::disabled, {}, {}}.toJson();
         QCOMPARE(dpc.value(QStringLiteral("complianceStatus")).toInt(-1), 3);
-        const QJsonObject flow = ServiceTerminationDecision{ServiceTerminationFlow::confirmationCode, {}}.toJson();
+        const QJsonObject flow =
+            ServiceTerminationDecision{ServiceTerminationFlow::confirmationCode, {}}.toJson();
         QCOMPARE(flow.value(QStringLiteral("flow")).toInt(-1), 1);
         QVERIFY(!flow.contains(QStringLiteral("detail")));
     }
@@ -375,7 +385,8 @@ private Q_SLOTS:
     // Each name table reads back what it writes.
     void enumNamesRoundTrip()
     {
-        for (const XQVPNProtocol protocol : {XQVPNProtocol::automatic, XQVPNProtocol::openVPN, XQVPNProtocol::wireGuard})
+        for (const XQVPNProtocol protocol :
+             {XQVPNProtocol::automatic, XQVPNProtocol::openVPN, XQVPNProtocol::wireGuard})
             QCOMPARE(xqVPNProtocolFromRawName(xqVPNProtocolName(protocol)), protocol);
         QCOMPARE(xqVPNProtocolFromRawName(QStringLiteral(" Auto ")), XQVPNProtocol::automatic);
         QCOMPARE(xqVPNProtocolName(static_cast<XQVPNProtocol>(4)), QStringLiteral("Automatic"));
@@ -388,8 +399,8 @@ private Q_SLOTS:
             QCOMPARE(predefinedEnvironmentFromRawValue(rawValues.last().toUpper()), env);
         }
         QCOMPARE(rawValues, QStringList({QStringLiteral("prod"), QStringLiteral("eu"), QStringLiteral("in"),
-                                         QStringLiteral("au"), QStringLiteral("ca"), QStringLiteral("staging"),
-                                         QStringLiteral("integration")}));
+                                         QStringLiteral("au"), QStringLiteral("ca"),
+                                         QStringLiteral("staging"), QStringLiteral("integration")}));
     }
 
     void rawValueFallbacks()
@@ -401,7 +412,8 @@ private Q_SLOTS:
         QVERIFY(!xqVPNProtocolFromRawName(QStringLiteral("ikev2")));
         QCOMPARE(xqVPNProtocolName(XQVPNProtocol::wireGuard), QStringLiteral("Wireguard"));
         QCOMPARE(xqVPNConnectionStateFromRaw(7), XQVPNConnectionState::disconnected);
-        QCOMPARE(xqVPNConnectionStateName(XQVPNConnectionState::reconnecting), QStringLiteral("reconnecting"));
+        QCOMPARE(xqVPNConnectionStateName(XQVPNConnectionState::reconnecting),
+                 QStringLiteral("reconnecting"));
         QCOMPARE(dpcComplianceStatusName(static_cast<DPCComplianceStatus>(9)), QStringLiteral("Pending"));
         QCOMPARE(dpcComplianceStatusName(DPCComplianceStatus::nonCompliant), QStringLiteral("NonCompliant"));
         QCOMPARE(sdpStateReasonDescription(5), QStringLiteral("Session revoked"));
@@ -444,8 +456,8 @@ private Q_SLOTS:
     {
         const AnalyticsEvent quit = AnalyticsEvent::tzClickQuit(true);
         QCOMPARE(quit.parameters.value(AnalyticsParameter::click).toBool(), true);
-        QVERIFY(AnalyticsEvent::tzClickResetFromMainTab(true).type
-                != AnalyticsEvent::tzClickResetFromSupportTab(true).type);
+        QVERIFY(AnalyticsEvent::tzClickResetFromMainTab(true).type !=
+                AnalyticsEvent::tzClickResetFromSupportTab(true).type);
         const AnalyticsEvent sso = AnalyticsEvent::silentSsoTokenAcquireFailed(std::nullopt, kDate);
         QVERIFY(!sso.parameters.contains(AnalyticsParameter::eventTimestamp));
         QCOMPARE(sso.parameters.value(AnalyticsParameter::eventTimeV2).toString(),

@@ -128,7 +128,8 @@ void LocalizationTest::fromRawValue_data()
     QTest::newRow("underscore style") << u"always_on_vpn_label"_s << std::optional<int>(250);
     QTest::newRow("server identifier") << u"MAX_SESSION_LIMIT_REACHED_TITLE"_s << std::optional<int>(386);
     QTest::newRow("template title") << u"kqMalwareBlockedNoFileTitle"_s << std::optional<int>(76);
-    QTest::newRow("template description") << u"kqApplicationActionBlockedDescription"_s << std::optional<int>(79);
+    QTest::newRow("template description")
+        << u"kqApplicationActionBlockedDescription"_s << std::optional<int>(79);
     QTest::newRow("after a gap") << u"tlvnApiLogInErrorAccountNotFoundHeader"_s << std::optional<int>(37);
     QTest::newRow("other case") << u"StatisticsAsOf"_s << std::optional<int>();
     QTest::newRow("all lower") << u"statisticsasof"_s << std::optional<int>();
@@ -274,7 +275,8 @@ void LocalizationTest::formatArguments_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("in order") << u"%1 version %2"_s << QStringList{u"App"_s, u"4.3"_s} << u"App version 4.3"_s;
+    QTest::newRow("in order") << u"%1 version %2"_s << QStringList{u"App"_s, u"4.3"_s}
+                              << u"App version 4.3"_s;
     QTest::newRow("reordered") << u"%2 / %1"_s << QStringList{u"a"_s, u"b"_s} << u"b / a"_s;
     QTest::newRow("repeated") << u"%1 and %1"_s << QStringList{u"x"_s} << u"x and x"_s;
     QTest::newRow("missing argument stays") << u"%1 of %2"_s << QStringList{u"one"_s} << u"one of %2"_s;
@@ -282,15 +284,13 @@ void LocalizationTest::formatArguments_data()
     QTest::newRow("argument not re-read") << u"%1 %2"_s << QStringList{u"%2"_s, u"b"_s} << u"%2 b"_s;
     QTest::newRow("percent sign kept") << u"100% of %1"_s << QStringList{u"it"_s} << u"100% of it"_s;
     QTest::newRow("zero is no placeholder") << u"%0 %1"_s << QStringList{u"a"_s} << u"%0 a"_s;
-    QTest::newRow("digit after one-digit placeholder")
-        << u"%12"_s << QStringList{u"a"_s} << u"a2"_s;
-    QTest::newRow("two digits") << u"%10!"_s
-                                << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,
-                                               u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"ten"_s}
+    QTest::newRow("digit after one-digit placeholder") << u"%12"_s << QStringList{u"a"_s} << u"a2"_s;
+    QTest::newRow("two digits") << u"%10!"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,
+                                                            u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"ten"_s}
                                 << u"ten!"_s;
     QTest::newRow("trailing percent") << u"%1%"_s << QStringList{u"5"_s} << u"5%"_s;
-    QTest::newRow("template names untouched") << u"%url% by %1"_s << QStringList{u"policy"_s}
-                                              << u"%url% by policy"_s;
+    QTest::newRow("template names untouched")
+        << u"%url% by %1"_s << QStringList{u"policy"_s} << u"%url% by policy"_s;
 }
 
 void LocalizationTest::formatArguments()
@@ -305,11 +305,10 @@ void LocalizationTest::fallsBackToEnglishThenKeyName()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeJson(dir.filePath(u"en.json"_s), {{u"okButton"_s, u"OK"_s},
-                                            {u"closeButton"_s, u"Close"_s},
-                                            {u"menuBarShowAppLabel"_s, u"Show %1"_s}});
-    writeJson(dir.filePath(u"fr.json"_s), {{u"okButton"_s, u"D'accord"_s},
-                                            {u"closeButton"_s, QString()}});
+    writeJson(
+        dir.filePath(u"en.json"_s),
+        {{u"okButton"_s, u"OK"_s}, {u"closeButton"_s, u"Close"_s}, {u"menuBarShowAppLabel"_s, u"Show %1"_s}});
+    writeJson(dir.filePath(u"fr.json"_s), {{u"okButton"_s, u"D'accord"_s}, {u"closeButton"_s, QString()}});
     QFile broken(dir.filePath(u"de.json"_s));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("{ not json");
@@ -318,7 +317,7 @@ void LocalizationTest::fallsBackToEnglishThenKeyName()
     Localizer localizer(dir.path());
     localizer.setLocale(AppLocale::fr);
     QCOMPARE(localizer.text(LocalizationKey::okButton), u"D'accord"_s);
-    QCOMPARE(localizer.text(LocalizationKey::closeButton), u"Close"_s);            // empty text
+    QCOMPARE(localizer.text(LocalizationKey::closeButton), u"Close"_s); // empty text
     QCOMPARE(localizer.text(LocalizationKey::menuBarShowAppLabel, {u"App"_s}), u"Show App"_s);
     QCOMPARE(localizer.text(LocalizationKey::statisticsAsOf), u"statisticsAsOf"_s); // nowhere
 
@@ -436,8 +435,9 @@ void LocalizationTest::sharedLocalizerReadsBuiltInTexts()
     QCOMPARE(&shared, &Localizer::shared());
     QCOMPARE(shared.locale(), AppLocale::en);
     QCOMPARE(shared.text(LocalizationKey::okButton), u"OK"_s);
-    QCOMPARE(shared.text(LocalizationKey::autoUpdateWishToUpdatePopupText, {u"Orvel Quade Vyse"_s, u"4.3.0"_s}),
-             u"A new version of Orvel Quade Vyse is available: 4.3.0. Would you like to update now?"_s);
+    QCOMPARE(
+        shared.text(LocalizationKey::autoUpdateWishToUpdatePopupText, {u"Orvel Quade Vyse"_s, u"4.3.0"_s}),
+        u"A new version of Orvel Quade Vyse is available: 4.3.0. Would you like to update now?"_s);
 
     const QList<linguaset::LanguageInfo> languages = Localizer::supportedLanguages();
     QStringList codes;

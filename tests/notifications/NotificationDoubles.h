@@ -18,7 +18,8 @@ public:
 
     bool available = true;
     Answer capabilitiesAnswer = Answer::capabilities;
-    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"),
+                             QStringLiteral("body-markup")};
     bool failNotify = false;
 
     int capabilityRequests = 0;
@@ -56,8 +57,14 @@ public:
 
     // What a server does when the user presses a button or closes a notification.
     void invokeAction(quint32 id, const QString &key) { Q_EMIT actionInvoked(id, key); }
-    void closeByUser(quint32 id) { Q_EMIT notificationClosed(id, quint32(DesktopNotificationCloseReason::dismissedByUser)); }
-    void expire(quint32 id) { Q_EMIT notificationClosed(id, quint32(DesktopNotificationCloseReason::expired)); }
+    void closeByUser(quint32 id)
+    {
+        Q_EMIT notificationClosed(id, quint32(DesktopNotificationCloseReason::dismissedByUser));
+    }
+    void expire(quint32 id)
+    {
+        Q_EMIT notificationClosed(id, quint32(DesktopNotificationCloseReason::expired));
+    }
 
 private:
     quint32 m_lastId = 0;
@@ -82,7 +89,8 @@ public:
     {
         calls << QStringLiteral("showError(%1|%2|%3)")
                      .arg(title, description,
-                          animated ? (*animated ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none"));
+                          animated ? (*animated ? QStringLiteral("true") : QStringLiteral("false"))
+                                   : QStringLiteral("none"));
     }
     void clearAllErrors(std::optional<bool> animated) override
     {
@@ -94,7 +102,10 @@ public:
     {
         calls << QStringLiteral("openAuthWindow(%1)").arg(shouldTriggerSSO ? u"true" : u"false");
     }
-    void moveApplicationWindowToForeground() override { calls << QStringLiteral("moveApplicationWindowToForeground"); }
+    void moveApplicationWindowToForeground() override
+    {
+        calls << QStringLiteral("moveApplicationWindowToForeground");
+    }
     void openUrl(const QUrl &url) override { calls << QStringLiteral("openUrl(%1)").arg(url.toString()); }
 };
 

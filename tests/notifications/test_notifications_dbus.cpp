@@ -33,14 +33,12 @@ public:
         QVariantMap hints;
     };
 
-    explicit TestNotificationServer(const QDBusConnection &connection)
-        : m_connection(connection)
-    {
-    }
+    explicit TestNotificationServer(const QDBusConnection &connection) : m_connection(connection) {}
 
     QList<Call> calls;
     QList<uint> closed;
-    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"),
+                             QStringLiteral("body-markup")};
 
     // What the server sends when the user presses a button; from any connection for spoofing.
     static void emitActionInvoked(QDBusConnection connection, uint id, const QString &key)
@@ -116,10 +114,13 @@ void TestNotificationsDBus::roundTrip()
     if (!FreedesktopNotifications::isServerPresent(client))
         QVERIFY(!DesktopNotifications::createDefault()->isAvailable());
 
-    QDBusConnection serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notify-test-server"));
-    QDBusConnection spoofBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notify-test-spoof"));
+    QDBusConnection serverBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notify-test-server"));
+    QDBusConnection spoofBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notify-test-spoof"));
     TestNotificationServer server(serverBus);
-    QVERIFY(serverBus.registerObject(FreedesktopNotifications::objectPath(), &server, QDBusConnection::ExportAllSlots));
+    QVERIFY(serverBus.registerObject(FreedesktopNotifications::objectPath(), &server,
+                                     QDBusConnection::ExportAllSlots));
     QVERIFY(serverBus.registerService(service));
     QVERIFY(DesktopNotifications::createDefault()->isAvailable());
 
@@ -132,7 +133,8 @@ void TestNotificationsDBus::roundTrip()
         notifier.setMenuService(&menu);
         QSignalSpy finished(&notifier, &QAUINotifier::showRequestFinished);
 
-        notifier.showNativeNotification(QStringLiteral("Session <ends>"), QStringLiteral("in 5 min & \"more\""),
+        notifier.showNativeNotification(QStringLiteral("Session <ends>"),
+                                        QStringLiteral("in 5 min & \"more\""),
                                         QAUINotificationCategory::sessionExpiring);
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(finished.first().at(2).toBool());
@@ -146,19 +148,22 @@ void TestNotificationsDBus::roundTrip()
         QCOMPARE(call.appIcon, GlobalConstants::appBundleID());
         QCOMPARE(call.summary, QStringLiteral("Session <ends>"));
         QCOMPARE(call.body, QStringLiteral("in 5 min &amp; &quot;more&quot;")); // the server reads markup
-        QCOMPARE(call.actions, (QStringList{QStringLiteral("default"), QString(), QStringLiteral("SESSION_EXPIRING"),
-                                            notifier.actionCategories().value(QAUINotificationCategory::sessionExpiring)}));
-        QCOMPARE(call.hints.value(QStringLiteral("category")).toString(), QStringLiteral("x-orvelquadevyse.session_expiring"));
+        QCOMPARE(call.actions,
+                 (QStringList{QStringLiteral("default"), QString(), QStringLiteral("SESSION_EXPIRING"),
+                              notifier.actionCategories().value(QAUINotificationCategory::sessionExpiring)}));
+        QCOMPARE(call.hints.value(QStringLiteral("category")).toString(),
+                 QStringLiteral("x-orvelquadevyse.session_expiring"));
         QVERIFY(call.hints.contains(QStringLiteral("desktop-entry")));
         const uint id = 101;
         QTRY_COMPARE(notifier.nativeNotificationIDs().size(), 1);
 
         // A signal from anyone but the server's owner is not an answer. The marker, sent after
         // it on the same connection, arrives after it.
-        QVERIFY(client.connect(QString(), QStringLiteral("/marker"), QStringLiteral("test.Marker"), QStringLiteral("Ping"),
-                               this, SLOT(onMarker())));
+        QVERIFY(client.connect(QString(), QStringLiteral("/marker"), QStringLiteral("test.Marker"),
+                               QStringLiteral("Ping"), this, SLOT(onMarker())));
         TestNotificationServer::emitActionInvoked(spoofBus, id, QStringLiteral("SESSION_EXPIRING"));
-        spoofBus.send(QDBusMessage::createSignal(QStringLiteral("/marker"), QStringLiteral("test.Marker"), QStringLiteral("Ping")));
+        spoofBus.send(QDBusMessage::createSignal(QStringLiteral("/marker"), QStringLiteral("test.Marker"),
+                                                 QStringLiteral("Ping")));
         QTRY_COMPARE(m_markers, 1);
         QVERIFY(daemon.calls.isEmpty());
         QCOMPARE(notifier.nativeNotificationIDs().size(), 1);
@@ -168,7 +173,8 @@ void TestNotificationsDBus::roundTrip()
         QVERIFY(QAUINotifier::didHandleNotificationResponse());
 
         // Withdrawal reaches the server as CloseNotification.
-        notifier.showNativeNotification(QStringLiteral("Blocked"), QString(), QAUINotificationCategory::securityEngine);
+        notifier.showNativeNotification(QStringLiteral("Blocked"), QString(),
+                                        QAUINotificationCategory::securityEngine);
         QTRY_COMPARE(finished.count(), 2);
         scheduler.runDue();
         QTRY_COMPARE(server.calls.size(), 2);

@@ -138,17 +138,21 @@ void TestNotifier::systemCategory_data()
     QTest::newRow("malwareProtection") << Category::malwareProtection << QString() << false << false;
     QTest::newRow("securityEngine") << Category::securityEngine << QString() << true << false;
     QTest::newRow("limitedNetwork") << Category::limitedNetwork << QString() << false << false;
-    QTest::newRow("internetQuality") << Category::internetQuality << l.text(LocalizationKey::internetQualityIgnoreButton)
-                                     << false << false;
-    QTest::newRow("appManagementBlocked") << Category::appManagementBlocked << QStringLiteral("Open Settings") << false
-                                          << false;
+    QTest::newRow("internetQuality") << Category::internetQuality
+                                     << l.text(LocalizationKey::internetQualityIgnoreButton) << false
+                                     << false;
+    QTest::newRow("appManagementBlocked")
+        << Category::appManagementBlocked << QStringLiteral("Open Settings") << false << false;
     QTest::newRow("ssoLoginFailed") << Category::ssoLoginFailed
-                                    << l.text(LocalizationKey::ssoLoginFailedNotificationSignInButton) << false << true;
+                                    << l.text(LocalizationKey::ssoLoginFailedNotificationSignInButton)
+                                    << false << true;
     QTest::newRow("trustedNetwork") << Category::trustedNetwork << QString() << true << true;
     QTest::newRow("sessionExpired") << Category::sessionExpired
-                                    << l.text(LocalizationKey::sessionExpiredNotificationLoginButton) << false << true;
+                                    << l.text(LocalizationKey::sessionExpiredNotificationLoginButton) << false
+                                    << true;
     QTest::newRow("sessionExpiring") << Category::sessionExpiring
-                                     << l.text(LocalizationKey::sessionExpiringNotificationRenewButton) << false << true;
+                                     << l.text(LocalizationKey::sessionExpiringNotificationRenewButton)
+                                     << false << true;
     // No button, yet presented in full while frontmost.
     QTest::newRow("sessionRenewalFailed") << Category::sessionRenewalFailed << QString() << false << true;
 }
@@ -189,18 +193,28 @@ void TestNotifier::systemCategory()
     rig.scheduler.advance(2s);
     QCOMPARE(rig.desktop->shown.size(), shownWhileFrontmost ? 2 : 1);
     QCOMPARE(rig.titlesInRecord().contains(QStringLiteral("Second")), shownWhileFrontmost);
-    QCOMPARE(QAUINotifier::presentationOptions(raw(category)),
-             shownWhileFrontmost ? QAUINotificationPresentation::full : QAUINotificationPresentation::badgeOnly);
+    QCOMPARE(QAUINotifier::presentationOptions(raw(category)), shownWhileFrontmost
+                                                                   ? QAUINotificationPresentation::full
+                                                                   : QAUINotificationPresentation::badgeOnly);
 }
 
 void TestNotifier::rawValuesAreExact()
 {
-    const QStringList expected{
-        QStringLiteral("UPDATE"), QStringLiteral("SIGNIN"), QStringLiteral("CONNECTIVITY"), QStringLiteral("ERROR"),
-        QStringLiteral("MALWARE_PROTECTION"), QStringLiteral("SECURITY_ENGINE"), QStringLiteral("LIMITED_NETWORK"),
-        QStringLiteral("IDLE_SIGN_OUT"), QStringLiteral("INTERNET_QUALITY"), QStringLiteral("APP_MANAGEMENT_BLOCKED"),
-        QStringLiteral("SSO_LOGIN_FAILED"), QStringLiteral("TRUSTED_NETWORK"), QStringLiteral("SESSION_EXPIRED"),
-        QStringLiteral("SESSION_EXPIRING"), QStringLiteral("SESSION_RENEWAL_FAILED")};
+    const QStringList expected{QStringLiteral("UPDATE"),
+                               QStringLiteral("SIGNIN"),
+                               QStringLiteral("CONNECTIVITY"),
+                               QStringLiteral("ERROR"),
+                               QStringLiteral("MALWARE_PROTECTION"),
+                               QStringLiteral("SECURITY_ENGINE"),
+                               QStringLiteral("LIMITED_NETWORK"),
+                               QStringLiteral("IDLE_SIGN_OUT"),
+                               QStringLiteral("INTERNET_QUALITY"),
+                               QStringLiteral("APP_MANAGEMENT_BLOCKED"),
+                               QStringLiteral("SSO_LOGIN_FAILED"),
+                               QStringLiteral("TRUSTED_NETWORK"),
+                               QStringLiteral("SESSION_EXPIRED"),
+                               QStringLiteral("SESSION_EXPIRING"),
+                               QStringLiteral("SESSION_RENEWAL_FAILED")};
     const auto &all = QAUINotificationCategories::all();
     QCOMPARE(all.size(), expected.size());
     for (int i = 0; i < all.size(); ++i) {
@@ -210,7 +224,8 @@ void TestNotifier::rawValuesAreExact()
     }
     QCOMPARE(QAUINotificationCategories::fromRawValue(u"CONNECTIVITY "), std::nullopt);
     QCOMPARE(QAUINotificationCategories::fromRawValue(u""), std::nullopt);
-    QCOMPARE(QAUINotifier::presentationOptions(QStringLiteral("NOPE")), QAUINotificationPresentation::badgeOnly);
+    QCOMPARE(QAUINotifier::presentationOptions(QStringLiteral("NOPE")),
+             QAUINotificationPresentation::badgeOnly);
 }
 
 void TestNotifier::actionTitlesFixedAtCreation()
@@ -239,38 +254,46 @@ void TestNotifier::response_data()
     const QString closed = QStringLiteral("closed");
     const QStringList none;
     const QStringList status{QStringLiteral("openStatusBarWindow")};
-    const QStringList auth{QStringLiteral("openAuthWindow(false)"), QStringLiteral("moveApplicationWindowToForeground")};
+    const QStringList auth{QStringLiteral("openAuthWindow(false)"),
+                           QStringLiteral("moveApplicationWindowToForeground")};
     const QStringList update{QStringLiteral("showGeneralWindow"), QStringLiteral("handleCheckUpdates")};
 
     QTest::newRow("update button") << Category::doUpdate << raw(Category::doUpdate) << none << update
                                    << QStringList{QStringLiteral("settingsTapped")} << false;
     QTest::newRow("update body") << Category::doUpdate << body << none << update
                                  << QStringList{QStringLiteral("settingsTapped")} << false;
-    QTest::newRow("signin button") << Category::doSignin << raw(Category::doSignin) << QStringList{QStringLiteral("login")}
-                                   << none << none << true;
+    QTest::newRow("signin button") << Category::doSignin << raw(Category::doSignin)
+                                   << QStringList{QStringLiteral("login")} << none << none << true;
     QTest::newRow("connectivity body") << Category::connecivity << body << none << none << status << true;
     QTest::newRow("malware body") << Category::malwareProtection << body << none << none << status << true;
-    QTest::newRow("security engine body") << Category::securityEngine << body << none << none << status << true;
-    QTest::newRow("limited network body") << Category::limitedNetwork << body << none << none << status << true;
-    QTest::newRow("trusted network body") << Category::trustedNetwork << body << none << none << status << true;
-    QTest::newRow("renewal failed body") << Category::sessionRenewalFailed << body << none << none << status << true;
+    QTest::newRow("security engine body")
+        << Category::securityEngine << body << none << none << status << true;
+    QTest::newRow("limited network body")
+        << Category::limitedNetwork << body << none << none << status << true;
+    QTest::newRow("trusted network body")
+        << Category::trustedNetwork << body << none << none << status << true;
+    QTest::newRow("renewal failed body")
+        << Category::sessionRenewalFailed << body << none << none << status << true;
     QTest::newRow("quality ignore") << Category::internetQuality << raw(Category::internetQuality)
                                     << QStringList{QStringLiteral("ignored")} << none << none << true;
-    QTest::newRow("quality dismissed") << Category::internetQuality << closed << QStringList{QStringLiteral("dismissed")}
-                                       << none << none << true;
+    QTest::newRow("quality dismissed") << Category::internetQuality << closed
+                                       << QStringList{QStringLiteral("dismissed")} << none << none << true;
     QTest::newRow("quality body") << Category::internetQuality << body << none << none << none << true;
-    QTest::newRow("app management") << Category::appManagementBlocked << raw(Category::appManagementBlocked) << none
-                                    << QStringList{QStringLiteral("openUrl(https://kestrova.net/help/app-management)")}
+    QTest::newRow("app management") << Category::appManagementBlocked << raw(Category::appManagementBlocked)
+                                    << none
+                                    << QStringList{QStringLiteral(
+                                           "openUrl(https://kestrova.net/help/app-management)")}
                                     << none << true;
-    QTest::newRow("sso failed") << Category::ssoLoginFailed << raw(Category::ssoLoginFailed) << none << auth << none
-                                << true;
+    QTest::newRow("sso failed") << Category::ssoLoginFailed << raw(Category::ssoLoginFailed) << none << auth
+                                << none << true;
     QTest::newRow("session expired body") << Category::sessionExpired << body << none << auth << none << true;
     QTest::newRow("expiring renew") << Category::sessionExpiring << raw(Category::sessionExpiring)
                                     << QStringList{QStringLiteral("renewSession")} << none << none << true;
     QTest::newRow("expiring body") << Category::sessionExpiring << body << none
-                                   << QStringList{QStringLiteral("moveApplicationWindowToForeground")} << none << true;
-    QTest::newRow("expiring other key") << Category::sessionExpiring << QStringLiteral("other") << none << none << none
-                                        << true;
+                                   << QStringList{QStringLiteral("moveApplicationWindowToForeground")} << none
+                                   << true;
+    QTest::newRow("expiring other key")
+        << Category::sessionExpiring << QStringLiteral("other") << none << none << none << true;
     // Without a custom dismiss action, a dismissal is no answer.
     QTest::newRow("expiring closed") << Category::sessionExpiring << closed << none << none << none << false;
 }
@@ -308,7 +331,8 @@ void TestNotifier::unknownCategoryResponseDoesNothing()
     Rig rig;
     QVERIFY(rig.show(QStringLiteral("T"), Category::malwareProtection));
     const QString identifier = rig.notifier->nativeNotificationIDs().keys().first();
-    rig.notifier->didReceive({identifier, QStringLiteral("MALWARE"), NotificationResponse::defaultActionIdentifier()});
+    rig.notifier->didReceive(
+        {identifier, QStringLiteral("MALWARE"), NotificationResponse::defaultActionIdentifier()});
     rig.scheduler.advance(1s);
     QCOMPARE(rig.notifier->nativeNotificationIDs().size(), 1);
     QVERIFY(rig.menu.calls.isEmpty());
@@ -323,17 +347,24 @@ void TestNotifier::duplicates_data()
     QTest::addColumn<bool>("sameIdentifier");
 
     QTest::newRow("update dropped") << Category::doUpdate << QStringLiteral("New version") << false << false;
-    QTest::newRow("signin replaces") << Category::doSignin << QStringLiteral("Unsecured Wi-Fi") << true << true;
-    QTest::newRow("session expired replaces") << Category::sessionExpired << QStringLiteral("Expired") << true << true;
-    QTest::newRow("sso failed replaces") << Category::ssoLoginFailed << QStringLiteral("Sign in") << true << true;
-    QTest::newRow("renewal failed replaces") << Category::sessionRenewalFailed << QStringLiteral("R") << true << true;
-    QTest::newRow("connected shown again") << Category::connecivity << QStringLiteral("Connected to Paris") << true
-                                           << false;
-    QTest::newRow("disconnected dropped") << Category::connecivity << QStringLiteral("Disconnected") << false << false;
-    QTest::newRow("lower-case connected dropped") << Category::connecivity << QStringLiteral("now connected") << false
-                                                  << false;
-    QTest::newRow("malware shown again") << Category::malwareProtection << QStringLiteral("Blocked") << true << false;
-    QTest::newRow("trusted shown again") << Category::trustedNetwork << QStringLiteral("Trusted") << true << false;
+    QTest::newRow("signin replaces") << Category::doSignin << QStringLiteral("Unsecured Wi-Fi") << true
+                                     << true;
+    QTest::newRow("session expired replaces")
+        << Category::sessionExpired << QStringLiteral("Expired") << true << true;
+    QTest::newRow("sso failed replaces")
+        << Category::ssoLoginFailed << QStringLiteral("Sign in") << true << true;
+    QTest::newRow("renewal failed replaces")
+        << Category::sessionRenewalFailed << QStringLiteral("R") << true << true;
+    QTest::newRow("connected shown again")
+        << Category::connecivity << QStringLiteral("Connected to Paris") << true << false;
+    QTest::newRow("disconnected dropped")
+        << Category::connecivity << QStringLiteral("Disconnected") << false << false;
+    QTest::newRow("lower-case connected dropped")
+        << Category::connecivity << QStringLiteral("now connected") << false << false;
+    QTest::newRow("malware shown again")
+        << Category::malwareProtection << QStringLiteral("Blocked") << true << false;
+    QTest::newRow("trusted shown again")
+        << Category::trustedNetwork << QStringLiteral("Trusted") << true << false;
 }
 
 void TestNotifier::duplicates()
@@ -563,7 +594,7 @@ void TestNotifier::answerForForeignIdIsIgnored()
 
 void TestNotifier::shownLineFollowsTheServer_data()
 {
-    QTest::addColumn<RigStep>("step");        // after the request left the queue
+    QTest::addColumn<RigStep>("step");         // after the request left the queue
     QTest::addColumn<QStringList>("expected"); // "show notification" lines, in order
 
     const auto line = [](const QString &title, bool shown) {

@@ -24,11 +24,12 @@ QString withSchema(QString json)
     return json.replace(QStringLiteral("%SCHEMA%"), kSchema);
 }
 
-QString templated(const QString &templateName, const QString &parameters, const QString &category = QStringLiteral("warning"))
+QString templated(const QString &templateName, const QString &parameters,
+                  const QString &category = QStringLiteral("warning"))
 {
     return withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":{"type":"notification","category":"%1",)"
-                                R"("body":{"template":"%2","parameters":%3}}})")
-                     .arg(category, templateName, parameters));
+                                     R"("body":{"template":"%2","parameters":%3}}})")
+                          .arg(category, templateName, parameters));
 }
 
 class RecordingPresenter : public SecurityEngineUIPresenterProtocol
@@ -55,8 +56,7 @@ class ComposerWithStep : public SecurityEngineUIComposer
 public:
     enum class Step { foreignEnvelope, foreignModel };
     ComposerWithStep(Step step, QList<std::pair<QString, QString>> *sink)
-        : SecurityEngineUIComposer(std::make_unique<RecordingPresenter>(sink))
-        , m_step(step)
+        : SecurityEngineUIComposer(std::make_unique<RecordingPresenter>(sink)), m_step(step)
     {
     }
     SecurityEngineUIResult<Envelope> parseUIEvent(const QString &data) override
@@ -114,70 +114,87 @@ void TestSecurityEngine::events_data()
     const auto data = std::optional<ErrorCase>(ErrorCase::parsingUIEventDataObject);
     const QString malwareParams = QStringLiteral(R"({"threat_name":"EICAR","file_path":"/tmp/x"})");
 
-    QTest::newRow("access blocked") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral(R"({"url":"evil.example"})"))
-                                    << ok << QStringLiteral("Access blocked")
-                                    << QStringLiteral("Access to evil.example was blocked by your organisation's security policy.");
+    QTest::newRow("access blocked")
+        << templated(QStringLiteral("kq_access_blocked"), QStringLiteral(R"({"url":"evil.example"})")) << ok
+        << QStringLiteral("Access blocked")
+        << QStringLiteral("Access to evil.example was blocked by your organisation's security policy.");
     QTest::newRow("malware blocked") << templated(QStringLiteral("kq_malware_blocked"), malwareParams) << ok
                                      << QStringLiteral("Malware blocked")
                                      << QStringLiteral("EICAR was found in /tmp/x and blocked.");
-    QTest::newRow("malware no file") << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams) << ok
-                                     << QStringLiteral("Malware blocked") << QStringLiteral("EICAR was detected and blocked.");
+    QTest::newRow("malware no file") << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams)
+                                     << ok << QStringLiteral("Malware blocked")
+                                     << QStringLiteral("EICAR was detected and blocked.");
     QTest::newRow("application action")
         << templated(QStringLiteral("kq_application_action_blocked"),
                      QStringLiteral(R"({"app_name":"Tool","action":"writing files"})"))
         << ok << QStringLiteral("Application action blocked")
         << QStringLiteral("Tool was blocked from writing files by your organisation's security policy.");
-    QTest::newRow("error category same text") << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams,
-                                                            QStringLiteral("error"))
-                                               << ok << QStringLiteral("Malware blocked")
-                                               << QStringLiteral("EICAR was detected and blocked.");
-    QTest::newRow("info category same text") << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams,
-                                                          QStringLiteral("info"))
-                                             << ok << QStringLiteral("Malware blocked")
-                                             << QStringLiteral("EICAR was detected and blocked.");
+    QTest::newRow("error category same text")
+        << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams, QStringLiteral("error"))
+        << ok << QStringLiteral("Malware blocked") << QStringLiteral("EICAR was detected and blocked.");
+    QTest::newRow("info category same text")
+        << templated(QStringLiteral("kq_malware_blocked_no_file"), malwareParams, QStringLiteral("info"))
+        << ok << QStringLiteral("Malware blocked") << QStringLiteral("EICAR was detected and blocked.");
     QTest::newRow("empty parameters keep placeholders")
         << templated(QStringLiteral("kq_malware_blocked_no_file"), QStringLiteral("{}")) << ok
         << QStringLiteral("Malware blocked") << QStringLiteral("%threat_name% was detected and blocked.");
     QTest::newRow("extra keys everywhere")
-        << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","x":1,"data":{"type":"notification","category":"info","y":[],)"
-                                R"("body":{"template":"kq_malware_blocked_no_file","z":null,"parameters":{"threat_name":"T"}}}})"))
+        << withSchema(QStringLiteral(
+               R"({"schema":"%SCHEMA%","x":1,"data":{"type":"notification","category":"info","y":[],)"
+               R"("body":{"template":"kq_malware_blocked_no_file","z":null,"parameters":{"threat_name":"T"}}}})"))
         << ok << QStringLiteral("Malware blocked") << QStringLiteral("T was detected and blocked.");
 
     QTest::newRow("not json") << QStringLiteral("{\"schema\":") << schema << QString() << QString();
     QTest::newRow("empty text") << QString() << schema << QString() << QString();
     QTest::newRow("array") << QStringLiteral("[1,2]") << schema << QString() << QString();
     QTest::newRow("no schema") << QStringLiteral(R"({"data":{}})") << schema << QString() << QString();
-    QTest::newRow("other schema") << QStringLiteral(R"({"schema":"v2","data":{}})") << schema << QString() << QString();
+    QTest::newRow("other schema") << QStringLiteral(R"({"schema":"v2","data":{}})") << schema << QString()
+                                  << QString();
     QTest::newRow("schema not text") << QStringLiteral(R"({"schema":1})") << schema << QString() << QString();
-    QTest::newRow("no data") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%"})")) << data << QString() << QString();
-    QTest::newRow("data not object") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":"x"})")) << data
-                                     << QString() << QString();
-    QTest::newRow("no type") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":{"category":"info","body":{"template":"kq_access_blocked","parameters":{}}}})"))
-                             << data << QString() << QString();
-    QTest::newRow("other type") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":{"type":"dialog","category":"info","body":{"template":"kq_access_blocked","parameters":{}}}})"))
-                                << data << QString() << QString();
-    QTest::newRow("unknown category") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral("{}"),
-                                                   QStringLiteral("critical"))
-                                      << data << QString() << QString();
+    QTest::newRow("no data") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%"})")) << data << QString()
+                             << QString();
+    QTest::newRow("data not object") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":"x"})"))
+                                     << data << QString() << QString();
+    QTest::newRow("no type")
+        << withSchema(QStringLiteral(
+               R"({"schema":"%SCHEMA%","data":{"category":"info","body":{"template":"kq_access_blocked","parameters":{}}}})"))
+        << data << QString() << QString();
+    QTest::newRow("other type")
+        << withSchema(QStringLiteral(
+               R"({"schema":"%SCHEMA%","data":{"type":"dialog","category":"info","body":{"template":"kq_access_blocked","parameters":{}}}})"))
+        << data << QString() << QString();
+    QTest::newRow("unknown category")
+        << templated(QStringLiteral("kq_access_blocked"), QStringLiteral("{}"), QStringLiteral("critical"))
+        << data << QString() << QString();
     QTest::newRow("category case") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral("{}"),
                                                 QStringLiteral("Warning"))
                                    << data << QString() << QString();
-    QTest::newRow("no body") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":{"type":"notification","category":"info"}})"))
-                             << data << QString() << QString();
-    QTest::newRow("unknown template") << templated(QStringLiteral("kq_phishing_blocked"), QStringLiteral("{}")) << data
-                                      << QString() << QString();
-    QTest::newRow("template not text") << templated(QStringLiteral("x\",\"template\":5,\"y\":\"z"), QStringLiteral("{}"))
-                                       << data << QString() << QString();
-    QTest::newRow("no parameters") << withSchema(QStringLiteral(R"({"schema":"%SCHEMA%","data":{"type":"notification","category":"info","body":{"template":"kq_access_blocked"}}})"))
-                                   << data << QString() << QString();
-    QTest::newRow("parameters array") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral("[]")) << data
-                                      << QString() << QString();
-    QTest::newRow("number parameter") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral(R"({"url":5})"))
+    QTest::newRow("no body")
+        << withSchema(
+               QStringLiteral(R"({"schema":"%SCHEMA%","data":{"type":"notification","category":"info"}})"))
+        << data << QString() << QString();
+    QTest::newRow("unknown template")
+        << templated(QStringLiteral("kq_phishing_blocked"), QStringLiteral("{}")) << data << QString()
+        << QString();
+    QTest::newRow("template not text")
+        << templated(QStringLiteral("x\",\"template\":5,\"y\":\"z"), QStringLiteral("{}")) << data
+        << QString() << QString();
+    QTest::newRow("no parameters")
+        << withSchema(QStringLiteral(
+               R"({"schema":"%SCHEMA%","data":{"type":"notification","category":"info","body":{"template":"kq_access_blocked"}}})"))
+        << data << QString() << QString();
+    QTest::newRow("parameters array") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral("[]"))
                                       << data << QString() << QString();
-    QTest::newRow("null parameter") << templated(QStringLiteral("kq_access_blocked"), QStringLiteral(R"({"url":null})"))
+    QTest::newRow("number parameter")
+        << templated(QStringLiteral("kq_access_blocked"), QStringLiteral(R"({"url":5})")) << data << QString()
+        << QString();
+    QTest::newRow("null parameter") << templated(QStringLiteral("kq_access_blocked"),
+                                                 QStringLiteral(R"({"url":null})"))
                                     << data << QString() << QString();
-    QTest::newRow("lone surrogate") << (templated(QStringLiteral("kq_access_blocked"), QStringLiteral("{}")) + QChar(0xD800))
-                                    << std::optional<ErrorCase>(ErrorCase::dataEncoding) << QString() << QString();
+    QTest::newRow("lone surrogate") << (templated(QStringLiteral("kq_access_blocked"), QStringLiteral("{}")) +
+                                        QChar(0xD800))
+                                    << std::optional<ErrorCase>(ErrorCase::dataEncoding) << QString()
+                                    << QString();
 }
 
 void TestSecurityEngine::events()
@@ -214,26 +231,34 @@ void TestSecurityEngine::placeholders_data()
     QTest::addColumn<QVariantMap>("parameters");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("every occurrence") << QStringLiteral("%a% and %a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
-                                      << QStringLiteral("X and X");
-    QTest::newRow("missing parameter stays") << QStringLiteral("%a% %b%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
-                                             << QStringLiteral("X %b%");
-    QTest::newRow("unused parameter") << QStringLiteral("plain 100%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
-                                      << QStringLiteral("plain 100%");
-    QTest::newRow("case-sensitive") << QStringLiteral("%A%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
+    QTest::newRow("every occurrence")
+        << QStringLiteral("%a% and %a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
+        << QStringLiteral("X and X");
+    QTest::newRow("missing parameter stays")
+        << QStringLiteral("%a% %b%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
+        << QStringLiteral("X %b%");
+    QTest::newRow("unused parameter")
+        << QStringLiteral("plain 100%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
+        << QStringLiteral("plain 100%");
+    QTest::newRow("case-sensitive") << QStringLiteral("%A%")
+                                    << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
                                     << QStringLiteral("%A%");
     QTest::newRow("adjacent") << QStringLiteral("%a%%b%")
-                              << QVariantMap{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}
+                              << QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
+                                             {QStringLiteral("b"), QStringLiteral("2")}}
                               << QStringLiteral("12");
-    QTest::newRow("percent before placeholder") << QStringLiteral("50%%a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
-                                                << QStringLiteral("50%X");
+    QTest::newRow("percent before placeholder")
+        << QStringLiteral("50%%a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("X")}}
+        << QStringLiteral("50%X");
     // Inserted values are never searched again, whatever the order.
     QTest::newRow("value names another placeholder")
         << QStringLiteral("%a% in %b%")
-        << QVariantMap{{QStringLiteral("a"), QStringLiteral("%b%")}, {QStringLiteral("b"), QStringLiteral("/tmp")}}
+        << QVariantMap{{QStringLiteral("a"), QStringLiteral("%b%")},
+                       {QStringLiteral("b"), QStringLiteral("/tmp")}}
         << QStringLiteral("%b% in /tmp");
-    QTest::newRow("markup is kept as text") << QStringLiteral("%a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("<b>x</b>")}}
-                                            << QStringLiteral("<b>x</b>");
+    QTest::newRow("markup is kept as text")
+        << QStringLiteral("%a%") << QVariantMap{{QStringLiteral("a"), QStringLiteral("<b>x</b>")}}
+        << QStringLiteral("<b>x</b>");
 }
 
 void TestSecurityEngine::placeholders()
@@ -270,13 +295,16 @@ void TestSecurityEngine::errorDescriptions_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("schema") << int(ErrorCase::parsingUIEventSchema) << QStringLiteral("Parsing UI Event schema failed: E");
+    QTest::newRow("schema") << int(ErrorCase::parsingUIEventSchema)
+                            << QStringLiteral("Parsing UI Event schema failed: E");
     QTest::newRow("data") << int(ErrorCase::parsingUIEventDataObject)
                           << QStringLiteral("Parsing UI Event data object failed: E");
-    QTest::newRow("encoding") << int(ErrorCase::dataEncoding) << QStringLiteral("Encoding string into UTF8 data failed");
+    QTest::newRow("encoding") << int(ErrorCase::dataEncoding)
+                              << QStringLiteral("Encoding string into UTF8 data failed");
     QTest::newRow("model") << int(ErrorCase::undefinedUIModel)
                            << QStringLiteral("Failed to compose UI model from UI Event data object");
-    QTest::newRow("show") << int(ErrorCase::failedToShowUI) << QStringLiteral("Security Engine UI is can't be shown");
+    QTest::newRow("show") << int(ErrorCase::failedToShowUI)
+                          << QStringLiteral("Security Engine UI is can't be shown");
 }
 
 void TestSecurityEngine::errorDescriptions()
@@ -285,7 +313,8 @@ void TestSecurityEngine::errorDescriptions()
     QFETCH(QString, description);
     const auto c = ErrorCase(kind);
     const bool carries = c == ErrorCase::parsingUIEventSchema || c == ErrorCase::parsingUIEventDataObject;
-    QCOMPARE(SecurityEngineUIComposerError(c, carries ? QStringLiteral("E") : QString()).description(), description);
+    QCOMPARE(SecurityEngineUIComposerError(c, carries ? QStringLiteral("E") : QString()).description(),
+             description);
 }
 
 void TestSecurityEngine::presenterShowsEachEventAtOnce()

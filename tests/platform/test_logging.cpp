@@ -1,7 +1,7 @@
-#include "platform/logging/LogLevelGate.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggerRegistry.h"
 #include "platform/logging/LoggingBootstrap.h"
+#include "platform/logging/LogLevelGate.h"
 #include "platform/logging/PrivateRotatingFile.h"
 #include "support/TestEnvironment.h"
 
@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 namespace {
 int modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
@@ -135,7 +137,8 @@ private Q_SLOTS:
     }
     void severityNamesRoundTrip()
     {
-        for (const Severity s : {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
+        for (const Severity s :
+             {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
             Severity read = Severity::Trace;
             QVERIFY(severityFromName(severityName(s), &read));
             QCOMPARE(read, s);
@@ -150,7 +153,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QStringList>("written");
         const QStringList all{u"trace"_s, u"debug"_s, u"info"_s, u"warning"_s, u"error"_s};
-        QTest::newRow("global warning") << true << u"warning"_s << true << QStringList{u"warning"_s, u"error"_s};
+        QTest::newRow("global warning")
+            << true << u"warning"_s << true << QStringList{u"warning"_s, u"error"_s};
         QTest::newRow("global Info") << true << u"Info"_s << true << all.mid(2);
         QTest::newRow("global unknown") << true << u"verbose"_s << false << all;
         QTest::newRow("logger error") << false << u"error"_s << true << QStringList{u"error"_s};
@@ -162,12 +166,14 @@ private Q_SLOTS:
         QFETCH(QString, level);
         QFETCH(bool, accepted);
         QFETCH(QStringList, written);
-        const bool result = global ? logLevelGate().setMinimumSeverity(level) : uiLogger().setMinimumSeverity(level);
+        const bool result =
+            global ? logLevelGate().setMinimumSeverity(level) : uiLogger().setMinimumSeverity(level);
         QCOMPARE(result, accepted);
 
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         QStringList found;
-        for (Severity s : {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
+        for (Severity s :
+             {Severity::Trace, Severity::Debug, Severity::Info, Severity::Warning, Severity::Error}) {
             const QString marker = u"gate %1 %2 end"_s.arg(tag, severityName(s));
             uiLogger().log(s, marker);
             if (!lineWith(marker).isEmpty())
@@ -209,7 +215,8 @@ private Q_SLOTS:
             file.write(line.constData(), std::size_t(line.size()));
         file.close();
         QCOMPARE(PrivateRotatingFile::backupPath(path, 1), m_env.path(u"rotate/app.1.log"_s));
-        for (const QString &p : {path, PrivateRotatingFile::backupPath(path, 1), PrivateRotatingFile::backupPath(path, 2)}) {
+        for (const QString &p :
+             {path, PrivateRotatingFile::backupPath(path, 1), PrivateRotatingFile::backupPath(path, 2)}) {
             QCOMPARE(QFileInfo(p).size(), 60);
             QCOMPARE(modeOf(p), 0600);
         }

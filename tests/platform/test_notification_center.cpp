@@ -16,10 +16,13 @@ private Q_SLOTS:
         NotificationCenter center;
         QObject context;
         QStringList calls;
-        center.addObserver(QStringLiteral("settingsUpdated"), &context,
-                           [&](const QVariantMap &info) { calls << u"a:"_s + info.value(u"key"_s).toString(); });
-        center.addObserver(QStringLiteral("tickTimeUpdated"), &context, [&](const QVariantMap &) { calls << u"tick"_s; });
-        center.addObserver(QStringLiteral("settingsUpdated"), nullptr, [&](const QVariantMap &) { calls << u"b"_s; });
+        center.addObserver(QStringLiteral("settingsUpdated"), &context, [&](const QVariantMap &info) {
+            calls << u"a:"_s + info.value(u"key"_s).toString();
+        });
+        center.addObserver(QStringLiteral("tickTimeUpdated"), &context,
+                           [&](const QVariantMap &) { calls << u"tick"_s; });
+        center.addObserver(QStringLiteral("settingsUpdated"), nullptr,
+                           [&](const QVariantMap &) { calls << u"b"_s; });
 
         center.post(QStringLiteral("settingsUpdated"), {{u"key"_s, u"v"_s}});
         QCOMPARE(calls, (QStringList{u"a:v"_s, u"b"_s}));

@@ -6,8 +6,8 @@
 #include "platform/utilities/TextExtensions.h"
 #include "support/TestEnvironment.h"
 
-#include <QUdpSocket>
 #include <QtTest>
+#include <QUdpSocket>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -19,7 +19,9 @@ using namespace Qt::StringLiterals;
 namespace {
 int modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
@@ -58,12 +60,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("empty") << QString() << u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"_s;
-        QTest::newRow("abc") << u"abc"_s << u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s;
+        QTest::newRow("empty") << QString()
+                               << u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"_s;
+        QTest::newRow("abc") << u"abc"_s
+                             << u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s;
         QTest::newRow("448 bits") << u"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"_s
                                   << u"248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"_s;
         // Non-ASCII text is digested as UTF-8.
-        QTest::newRow("utf8") << u"\u00e9"_s << u"4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c"_s;
+        QTest::newRow("utf8") << u"\u00e9"_s
+                              << u"4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c"_s;
     }
     void sha256KnownVectors()
     {
@@ -124,10 +129,13 @@ private Q_SLOTS:
         QCOMPARE(Directories::stateHome(), state);
         const QString logs = Directories::logsDirectory();
         QCOMPARE(logs, state + u"/com.orvelQuadeVyse.app/logs"_s);
-        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, u"TesselVyse"_s), logs + u"/TesselVyse"_s);
-        for (const QString &dir : QStringList{state + u"/com.orvelQuadeVyse.app"_s, logs, logs + u"/TesselVyse"_s})
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, u"TesselVyse"_s),
+                 logs + u"/TesselVyse"_s);
+        for (const QString &dir :
+             QStringList{state + u"/com.orvelQuadeVyse.app"_s, logs, logs + u"/TesselVyse"_s})
             QCOMPARE(modeOf(dir), 0700);
-        QCOMPARE(Directories::configDirectory(), qEnvironmentVariable("XDG_CONFIG_HOME") + u"/com.orvelQuadeVyse.app"_s);
+        QCOMPARE(Directories::configDirectory(),
+                 qEnvironmentVariable("XDG_CONFIG_HOME") + u"/com.orvelQuadeVyse.app"_s);
         QCOMPARE(modeOf(Directories::configDirectory()), 0700);
         QVERIFY(!Directories::runtimeDirectory().isEmpty());
         QCOMPARE(modeOf(Directories::runtimeDirectory()), 0700);
@@ -152,7 +160,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QString reported;
-        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, name, [&](const QString &m) { reported = m; }),
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, name,
+                                            [&](const QString &m) { reported = m; }),
                  QString());
         QVERIFY(!reported.isEmpty());
     }
@@ -208,17 +217,24 @@ private Q_SLOTS:
         FakeProc proc{m_env.path(u"udpproc"_s)};
         proc.addProcess(50, "50 (zoom) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 1 0 0\n", {});
         const QString dir = proc.root + u"/50"_s;
-        const QByteArray header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ref pointer drops\n";
-        QVERIFY(writeFile(dir + u"/net/udp"_s, header
-            + "  1: 00000000:14E9 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 111 2 0000000000000000 0\n"
-            + "  2: 00000000:14EA 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 222 2 0000000000000000 0\n"
-            + "  3: 00000000:14EB 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 333 2 0000000000000000 0\n"));
-        QVERIFY(writeFile(dir + u"/net/udp6"_s, header
-            + "  1: 00000000000000000000000000000000:14E9 00000000000000000000000000000000:0000 07 00000000:00000000 00:00000000 00000000  1000        0 444 2 0000000000000000 0\n"));
+        const QByteArray header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when "
+                                  "retrnsmt   uid  timeout inode ref pointer drops\n";
+        QVERIFY(writeFile(dir + u"/net/udp"_s,
+                          header +
+                              "  1: 00000000:14E9 00000000:0000 07 00000000:00000000 00:00000000 00000000  "
+                              "1000        0 111 2 0000000000000000 0\n" +
+                              "  2: 00000000:14EA 00000000:0000 07 00000000:00000000 00:00000000 00000000  "
+                              "1000        0 222 2 0000000000000000 0\n" +
+                              "  3: 00000000:14EB 00000000:0000 07 00000000:00000000 00:00000000 00000000  "
+                              "1000        0 333 2 0000000000000000 0\n"));
+        QVERIFY(writeFile(
+            dir + u"/net/udp6"_s,
+            header + "  1: 00000000000000000000000000000000:14E9 00000000000000000000000000000000:0000 07 "
+                     "00000000:00000000 00:00000000 00000000  1000        0 444 2 0000000000000000 0\n"));
         QVERIFY(QDir().mkpath(dir + u"/fd"_s));
         // Two IPv4 UDP sockets, one IPv6 UDP socket, a TCP socket, a pipe and a file.
-        const QStringList targets{u"socket:[111]"_s, u"socket:[222]"_s, u"socket:[444]"_s, u"socket:[999]"_s,
-                                  u"pipe:[111]"_s, u"/dev/null"_s};
+        const QStringList targets{u"socket:[111]"_s, u"socket:[222]"_s, u"socket:[444]"_s,
+                                  u"socket:[999]"_s, u"pipe:[111]"_s,   u"/dev/null"_s};
         for (int i = 0; i < targets.size(); ++i)
             QVERIFY(QFile::link(targets[i], dir + u"/fd/"_s + QString::number(i)));
 
@@ -260,12 +276,14 @@ private Q_SLOTS:
     void commandRunnerResults()
     {
         CommandExecutor executor(0, 10000);
-        auto failed = executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2; exit 3"_s}));
+        auto failed =
+            executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2; exit 3"_s}));
         QCOMPARE(failed.exitCode, 3);
         QVERIFY(!failed.succeeded);
         QCOMPARE(failed.commandOutput, u"out\n"_s);
         QCOMPARE(failed.errorOutput, u"err\n"_s);
-        auto merged = executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2"_s}), true);
+        auto merged =
+            executor.executeSync(Command::make(u"sh"_s, {u"-c"_s, u"echo out; echo err >&2"_s}), true);
         QCOMPARE(merged.commandOutput, u"out\nerr\n"_s);
 
         CommandExecutor expectsOne(1, 10000);
@@ -299,8 +317,9 @@ private Q_SLOTS:
         QVERIFY(child.waitForStarted());
         const auto running = [&] {
             const auto list = ProcessesHelper::system().processes();
-            return std::any_of(list.cbegin(), list.cend(),
-                               [&](const ProcessInfo &p) { return p.pid == child.processId() && p.executable == program; });
+            return std::any_of(list.cbegin(), list.cend(), [&](const ProcessInfo &p) {
+                return p.pid == child.processId() && p.executable == program;
+            });
         };
         QTRY_VERIFY(running());
 

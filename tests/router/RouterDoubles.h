@@ -37,7 +37,10 @@ public:
         current = network;
         m_log.add(QStringLiteral("setCurrentNetwork ") + network.id);
     }
-    void connectToAnotherLocation(const XQVPNConfig &) override { m_log.add(QStringLiteral("connectToAnotherLocation")); }
+    void connectToAnotherLocation(const XQVPNConfig &) override
+    {
+        m_log.add(QStringLiteral("connectToAnotherLocation"));
+    }
     std::shared_ptr<ZQNetworksModel> networks() const override { return networkList; }
     bool isLoggedIn() const override { return loggedIn; }
     bool isSilentUpdateAvailable() const override { return silentUpdate; }
@@ -59,7 +62,8 @@ public:
     void startImmediatelyUpdate() override { m_log.add(QStringLiteral("startImmediatelyUpdate")); }
     void stopUpdate(bool deleteDownload) override
     {
-        m_log.add(QStringLiteral("stopUpdate ") + (deleteDownload ? QStringLiteral("true") : QStringLiteral("false")));
+        m_log.add(QStringLiteral("stopUpdate ") +
+                  (deleteDownload ? QStringLiteral("true") : QStringLiteral("false")));
     }
     void resetFromErrorStateIfNeeded() override { m_log.add(QStringLiteral("resetFromErrorStateIfNeeded")); }
     bool checkForNewVersion() override
@@ -67,7 +71,10 @@ public:
         m_log.add(QStringLiteral("checkForNewVersion"));
         return false;
     }
-    void checkAndApplyForcedUpdateIfNeeded() override { m_log.add(QStringLiteral("checkAndApplyForcedUpdateIfNeeded")); }
+    void checkAndApplyForcedUpdateIfNeeded() override
+    {
+        m_log.add(QStringLiteral("checkAndApplyForcedUpdateIfNeeded"));
+    }
     void reloadLastUsedLocations() override { m_log.add(QStringLiteral("reloadLastUsedLocations")); }
 
 private:
@@ -100,11 +107,23 @@ public:
 
     void windowShown() override { m_log.add(QStringLiteral("home.windowShown")); }
     void connectTap(const QVariant &) override { m_log.add(QStringLiteral("home.connectTap")); }
-    void performIntentionalDisconnect() override { m_log.add(QStringLiteral("home.performIntentionalDisconnect")); }
-    void updateNetwork(const ZQNetworkItem &network) override { m_log.add(QStringLiteral("home.updateNetwork ") + network.id); }
-    void networksListUpdated(const ZQNetworksModel &) override { m_log.add(QStringLiteral("home.networksListUpdated")); }
+    void performIntentionalDisconnect() override
+    {
+        m_log.add(QStringLiteral("home.performIntentionalDisconnect"));
+    }
+    void updateNetwork(const ZQNetworkItem &network) override
+    {
+        m_log.add(QStringLiteral("home.updateNetwork ") + network.id);
+    }
+    void networksListUpdated(const ZQNetworksModel &) override
+    {
+        m_log.add(QStringLiteral("home.networksListUpdated"));
+    }
     bool hasNetworkView() const override { return networkViewLoaded; }
-    void updateStatusViewUIOnLoaded() override { m_log.add(QStringLiteral("home.updateStatusViewUIOnLoaded")); }
+    void updateStatusViewUIOnLoaded() override
+    {
+        m_log.add(QStringLiteral("home.updateStatusViewUIOnLoaded"));
+    }
     void onDisconnectedFromVPN(bool a, bool b) override
     {
         m_log.add(QStringLiteral("home.onDisconnectedFromVPN %1 %2").arg(a).arg(b));
@@ -115,9 +134,18 @@ public:
     }
     void hideErrorView() override { m_log.add(QStringLiteral("home.hideErrorView")); }
     void hideAlwaysOnReconnect() override { m_log.add(QStringLiteral("home.hideAlwaysOnReconnect")); }
-    void showDaemonConnectingMessage() override { m_log.add(QStringLiteral("home.showDaemonConnectingMessage")); }
-    void showDaemonConnectionFailedMessage() override { m_log.add(QStringLiteral("home.showDaemonConnectionFailedMessage")); }
-    void showUpdateAvailableNotification() override { m_log.add(QStringLiteral("home.showUpdateAvailableNotification")); }
+    void showDaemonConnectingMessage() override
+    {
+        m_log.add(QStringLiteral("home.showDaemonConnectingMessage"));
+    }
+    void showDaemonConnectionFailedMessage() override
+    {
+        m_log.add(QStringLiteral("home.showDaemonConnectionFailedMessage"));
+    }
+    void showUpdateAvailableNotification() override
+    {
+        m_log.add(QStringLiteral("home.showUpdateAvailableNotification"));
+    }
     void enableForceUpdateUI() override { m_log.add(QStringLiteral("home.enableForceUpdateUI")); }
     void disableForceUpdateUI() override { m_log.add(QStringLiteral("home.disableForceUpdateUI")); }
     void routeToUpdate() override { m_log.add(QStringLiteral("home.routeToUpdate")); }
@@ -130,7 +158,10 @@ class RecordingLocationsTab : public appnav::LocationsSubController
 {
 public:
     explicit RecordingLocationsTab(CallLog &log) : m_log(log) {}
-    void networksListUpdated(const ZQNetworksModel &) override { m_log.add(QStringLiteral("locations.networksListUpdated")); }
+    void networksListUpdated(const ZQNetworksModel &) override
+    {
+        m_log.add(QStringLiteral("locations.networksListUpdated"));
+    }
     void enableForceUpdateUI() override { m_log.add(QStringLiteral("locations.enableForceUpdateUI")); }
     void disableForceUpdateUI() override { m_log.add(QStringLiteral("locations.disableForceUpdateUI")); }
 
@@ -151,8 +182,14 @@ public:
     appnav::FullUIBaseWindowController *generalWindowController() const override { return nullptr; }
     appnav::FullUIBaseWindowController *currentWindowController() const override { return nullptr; }
     appnav::FullUIBaseWindowController *authWindowController() const override { return nullptr; }
-    appnav::FullUIBaseWindowController *fullUITenantAwarenessWindowController() const override { return nullptr; }
-    appnav::MainSubController *mainSubController() const override { return const_cast<RecordingHomeTab *>(&home); }
+    appnav::FullUIBaseWindowController *fullUITenantAwarenessWindowController() const override
+    {
+        return nullptr;
+    }
+    appnav::MainSubController *mainSubController() const override
+    {
+        return const_cast<RecordingHomeTab *>(&home);
+    }
     appnav::LocationsSubController *locationsSubController() const override
     {
         return const_cast<RecordingLocationsTab *>(&locations);
@@ -168,7 +205,10 @@ public:
     appnav::QAUIMenuWindowController *generalQAUIWindowViewController() const override { return nullptr; }
     appnav::QAUISignOutController *qaUISignOutController() const override { return nullptr; }
     bool isGeneralWindowCurrent() const override { return generalCurrent; }
-    appnav::AuthWindowAppearance authWindowAppearance() const override { return appnav::AuthWindowAppearance::signIn; }
+    appnav::AuthWindowAppearance authWindowAppearance() const override
+    {
+        return appnav::AuthWindowAppearance::signIn;
+    }
     void setAuthWindowAppearance(appnav::AuthWindowAppearance) override {}
     void skipOnBoardingScreen() override {}
     void openAuthWindow(bool) override {}

@@ -1,12 +1,12 @@
 #include "RouterDoubles.h"
 
-#include "ui/router/AppNavigatorUI.h"
 #include "platform/localization/Localizer.h"
-#include "ui/signin/SignInWindowContent.h"
-#include "ui/kit/buttons/NSButtonWithHandCursor.h"
-#include "ui/kit/loaders/ZQAnimationView.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/signin/SignInWindowContent.h"
 
 #include <QTest>
 
@@ -21,15 +21,27 @@ class RecordingDelegate : public appnav::NavigatorAppDelegate
 {
 public:
     explicit RecordingDelegate(CallLog &log) : m_log(log) {}
-    void setAuthentificationEntityStateDpcCheckPassed() override { m_log.add(QStringLiteral("app.dpcCheckPassed")); }
+    void setAuthentificationEntityStateDpcCheckPassed() override
+    {
+        m_log.add(QStringLiteral("app.dpcCheckPassed"));
+    }
     void onApplicationDataUpdated() override { m_log.add(QStringLiteral("app.onApplicationDataUpdated")); }
     void onConnectionStatusChanges(XQVPNConnectionState state) override
     {
         m_log.add(QStringLiteral("app.onConnectionStatusChanges %1").arg(int(state)));
     }
-    void notifyAppModeChangeObservers() override { m_log.add(QStringLiteral("app.notifyAppModeChangeObservers")); }
-    void performLogout(UILogoutReason reason) override { m_log.add(QStringLiteral("app.performLogout %1").arg(int(reason))); }
-    void updateUIForFastLoginIfNeeded() override { m_log.add(QStringLiteral("app.updateUIForFastLoginIfNeeded")); }
+    void notifyAppModeChangeObservers() override
+    {
+        m_log.add(QStringLiteral("app.notifyAppModeChangeObservers"));
+    }
+    void performLogout(UILogoutReason reason) override
+    {
+        m_log.add(QStringLiteral("app.performLogout %1").arg(int(reason)));
+    }
+    void updateUIForFastLoginIfNeeded() override
+    {
+        m_log.add(QStringLiteral("app.updateUIForFastLoginIfNeeded"));
+    }
     void makeAppForeground() override { m_log.add(QStringLiteral("app.makeAppForeground")); }
     void makeAppBackground() override { m_log.add(QStringLiteral("app.makeAppBackground")); }
 
@@ -68,7 +80,9 @@ struct Fixture
     {
         appnav::AppNavigatorEnvironment env;
         env.makeAuthWelcomeController = std::move(makeSignIn);
-        env.appDelegate = [this]() -> appnav::NavigatorAppDelegate * { return hasDelegate ? &delegate : nullptr; };
+        env.appDelegate = [this]() -> appnav::NavigatorAppDelegate * {
+            return hasDelegate ? &delegate : nullptr;
+        };
         env.menuService = &menu;
         env.isLoggedIn = [this] { return loggedIn; };
         env.isAppInUserAgentMode = [this] { return userAgent; };
@@ -79,7 +93,9 @@ struct Fixture
         env.autoReconnectInProgress = [this] { return autoReconnect; };
         env.didHandleNotificationResponse = [this] { return notificationAnswered; };
         env.setDidHandleNotificationResponse = [this](bool value) { notificationAnswered = value; };
-        env.removeAllDeliveredNotifications = [this] { log.add(QStringLiteral("notifications.removeAllDelivered")); };
+        env.removeAllDeliveredNotifications = [this] {
+            log.add(QStringLiteral("notifications.removeAllDelivered"));
+        };
         env.makeMainSubController = [this] {
             auto tab = std::make_unique<RecordingHomeTab>(log);
             home = tab.get();
@@ -109,14 +125,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("hasDelegate");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("full window")
-            << int(AppMode::fullApplication) << true
-            << QStringList{QStringLiteral("model.userAgent 0"), QStringLiteral("app.makeAppForeground"),
-                           QStringLiteral("app.notifyAppModeChangeObservers")};
-        QTest::newRow("tray only")
-            << int(AppMode::userAgent) << true
-            << QStringList{QStringLiteral("model.userAgent 1"), QStringLiteral("app.makeAppBackground"),
-                           QStringLiteral("app.notifyAppModeChangeObservers")};
+        QTest::newRow("full window") << int(AppMode::fullApplication) << true
+                                     << QStringList{QStringLiteral("model.userAgent 0"),
+                                                    QStringLiteral("app.makeAppForeground"),
+                                                    QStringLiteral("app.notifyAppModeChangeObservers")};
+        QTest::newRow("tray only") << int(AppMode::userAgent) << true
+                                   << QStringList{QStringLiteral("model.userAgent 1"),
+                                                  QStringLiteral("app.makeAppBackground"),
+                                                  QStringLiteral("app.notifyAppModeChangeObservers")};
         QTest::newRow("no delegate") << int(AppMode::fullApplication) << false << QStringList{};
     }
 
@@ -161,14 +177,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("after notification answer") << true << false << false << true << "auth" << "qaui";
-        QTest::newRow("answer, quick-access shown") << true << true << false << false << "auth" << "none";
-        QTest::newRow("answer, full window shown") << true << false << true << false << "auth" << "none";
-        QTest::newRow("visible windows") << false << false << false << true << "auth" << "none";
-        QTest::newRow("main window, full shown") << false << false << true << false << "general" << "general";
-        QTest::newRow("main window, not shown") << false << false << false << false << "general" << "none";
-        QTest::newRow("sign-in current") << false << false << false << false << "auth" << "auth";
-        QTest::newRow("onboarding current") << false << false << false << false << "onboarding" << "onboarding";
+        QTest::newRow("after notification answer") << true << false << false << true << "auth"
+                                                   << "qaui";
+        QTest::newRow("answer, quick-access shown") << true << true << false << false << "auth"
+                                                    << "none";
+        QTest::newRow("answer, full window shown") << true << false << true << false << "auth"
+                                                   << "none";
+        QTest::newRow("visible windows") << false << false << false << true << "auth"
+                                         << "none";
+        QTest::newRow("main window, full shown") << false << false << true << false << "general"
+                                                 << "general";
+        QTest::newRow("main window, not shown") << false << false << false << false << "general"
+                                                << "none";
+        QTest::newRow("sign-in current") << false << false << false << false << "auth"
+                                         << "auth";
+        QTest::newRow("onboarding current") << false << false << false << false << "onboarding"
+                                            << "onboarding";
     }
 
     void reopenDecision()
@@ -199,11 +223,12 @@ private Q_SLOTS:
         f.navigator->openLastClosedWindow(hasVisibleWindows);
 
         QVERIFY(!f.notificationAnswered);
-        const QString actual = f.navigator->generalQAUIWindowViewController()->window()->isVisible() ? QStringLiteral("qaui")
-            : f.navigator->generalWindowController()->isVisible()                                ? QStringLiteral("general")
-            : f.navigator->authWindowController()->isVisible()                                   ? QStringLiteral("auth")
-            : f.navigator->onBoardingWindowController()->isVisible()                             ? QStringLiteral("onboarding")
-                                                                                                  : QStringLiteral("none");
+        const QString actual =
+            f.navigator->generalQAUIWindowViewController()->window()->isVisible() ? QStringLiteral("qaui")
+            : f.navigator->generalWindowController()->isVisible()                 ? QStringLiteral("general")
+            : f.navigator->authWindowController()->isVisible()                    ? QStringLiteral("auth")
+            : f.navigator->onBoardingWindowController()->isVisible() ? QStringLiteral("onboarding")
+                                                                     : QStringLiteral("none");
         QCOMPARE(actual, shown);
     }
 
@@ -283,7 +308,8 @@ private Q_SLOTS:
             e.reconnectPending = [] { return false; };
             e.startBrowserSignIn = [&signIns] { ++signIns; };
             e.sendAnalytics = [](const AnalyticsEvent &) {};
-            auto content = std::make_unique<appnav::SignInWindowContent>(std::move(e), linguaset::Localizer::shared());
+            auto content =
+                std::make_unique<appnav::SignInWindowContent>(std::move(e), linguaset::Localizer::shared());
             screen = content->screen();
             return content;
         });
@@ -325,7 +351,8 @@ private Q_SLOTS:
         QVERIFY(!f.navigator->authWindowController()->isVisible());
         f.scheduler.runDue();
         QVERIFY(f.navigator->fullUITenantAwarenessWindowController()->isVisible());
-        QCOMPARE(f.navigator->currentWindowController(), f.navigator->fullUITenantAwarenessWindowController());
+        QCOMPARE(f.navigator->currentWindowController(),
+                 f.navigator->fullUITenantAwarenessWindowController());
         QVERIFY(f.navigator->generalQAUIWindowViewController()->tenantAwarenessMode());
 
         // While the sign-in window is hidden only the current controller follows.

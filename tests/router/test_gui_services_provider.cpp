@@ -1,9 +1,9 @@
-#include "services/guiservices/GUIServiceLogging.h"
-#include "services/guiservices/GUIServicesProvider.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/daemonlink/wire/Protocol.h"
+#include "services/guiservices/GUIServiceLogging.h"
+#include "services/guiservices/GUIServicesProvider.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -49,13 +49,19 @@ struct RecordingOpener
         return [this](const QUrl &url, GUIServicesProvider::OpenResult done) {
             opened << url;
             switch (mode) {
-            case Browser::Opens: done(std::nullopt); break;
-            case Browser::Fails: done(QStringLiteral("no browser")); break;
+            case Browser::Opens:
+                done(std::nullopt);
+                break;
+            case Browser::Fails:
+                done(QStringLiteral("no browser"));
+                break;
             case Browser::AnswersTwice:
                 done(std::nullopt);
                 done(QStringLiteral("late failure"));
                 break;
-            case Browser::Deferred: pending = std::move(done); break;
+            case Browser::Deferred:
+                pending = std::move(done);
+                break;
             }
         };
     }
@@ -67,7 +73,11 @@ class Peer
 public:
     explicit Peer(const QString &path) { m_socket.connectToServer(path); }
     bool waitConnected() { return m_socket.waitForConnected(5000); }
-    void send(const QJsonObject &message) { m_socket.write(wire::encodeFrame(message)); m_socket.flush(); }
+    void send(const QJsonObject &message)
+    {
+        m_socket.write(wire::encodeFrame(message));
+        m_socket.flush();
+    }
     void request(qint64 id, const QString &url)
     {
         send(wire::makeRequest(id, QStringLiteral("openURL"), {{QStringLiteral("url"), url}}));
@@ -117,18 +127,20 @@ private Q_SLOTS:
     void listensInPrivateFolder()
     {
         RecordingOpener browser;
-        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
         QVERIFY(provider.isListening());
         const QFileInfo socket(provider.endpoint());
         QVERIFY(socket.isAbsolute());
         const QFileInfo folder(socket.absolutePath());
-        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                         | QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
         QCOMPARE(recordingLog()->lines, QStringList{QStringLiteral("debug start listening...")});
 
         // Two providers in one process do not share a socket.
-        GUIServicesProvider second(validatorFor(::getuid()), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider second(validatorFor(::getuid()), browser.opener(),
+                                   m_env.path(QStringLiteral("run")));
         QVERIFY(second.endpoint() != provider.endpoint());
     }
 
@@ -140,22 +152,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("https opened") << int(Browser::Opens) << QStringLiteral("https://127.0.0.1:8443/signin?state=x")
-                                      << true << true << QStringLiteral("Open complete with default browser");
-        QTest::newRow("http opened") << int(Browser::Opens) << QStringLiteral("http://localhost/a") << true << true
-                                     << QStringLiteral("Open complete with default browser");
-        QTest::newRow("browser fails") << int(Browser::Fails) << QStringLiteral("https://example.org") << true << false
-                                       << QStringLiteral("Error from default browser: no browser");
-        QTest::newRow("answered twice") << int(Browser::AnswersTwice) << QStringLiteral("https://example.org") << true
-                                        << true << QStringLiteral("Open complete with default browser");
-        QTest::newRow("file refused") << int(Browser::Opens) << QStringLiteral("file:///etc/passwd") << false << false
-                                      << QStringLiteral("Only http and https addresses are opened");
-        QTest::newRow("scheme handler refused") << int(Browser::Opens) << QStringLiteral("x-other:run") << false << false
-                                                << QStringLiteral("Only http and https addresses are opened");
-        QTest::newRow("javascript refused") << int(Browser::Opens) << QStringLiteral("javascript:alert(1)") << false
-                                            << false << QStringLiteral("Only http and https addresses are opened");
-        QTest::newRow("no host refused") << int(Browser::Opens) << QStringLiteral("https://") << false << false
-                                         << QStringLiteral("Only http and https addresses are opened");
+        QTest::newRow("https opened")
+            << int(Browser::Opens) << QStringLiteral("https://127.0.0.1:8443/signin?state=x") << true << true
+            << QStringLiteral("Open complete with default browser");
+        QTest::newRow("http opened") << int(Browser::Opens) << QStringLiteral("http://localhost/a") << true
+                                     << true << QStringLiteral("Open complete with default browser");
+        QTest::newRow("browser fails") << int(Browser::Fails) << QStringLiteral("https://example.org") << true
+                                       << false << QStringLiteral("Error from default browser: no browser");
+        QTest::newRow("answered twice")
+            << int(Browser::AnswersTwice) << QStringLiteral("https://example.org") << true << true
+            << QStringLiteral("Open complete with default browser");
+        QTest::newRow("file refused") << int(Browser::Opens) << QStringLiteral("file:///etc/passwd") << false
+                                      << false << QStringLiteral("Only http and https addresses are opened");
+        QTest::newRow("scheme handler refused")
+            << int(Browser::Opens) << QStringLiteral("x-other:run") << false << false
+            << QStringLiteral("Only http and https addresses are opened");
+        QTest::newRow("javascript refused")
+            << int(Browser::Opens) << QStringLiteral("javascript:alert(1)") << false << false
+            << QStringLiteral("Only http and https addresses are opened");
+        QTest::newRow("no host refused")
+            << int(Browser::Opens) << QStringLiteral("https://") << false << false
+            << QStringLiteral("Only http and https addresses are opened");
     }
 
     void answersOpenUrl()
@@ -168,7 +185,8 @@ private Q_SLOTS:
 
         RecordingOpener browser;
         browser.mode = Browser(mode);
-        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
         Peer peer(provider.endpoint());
         QVERIFY(peer.waitConnected());
         peer.request(7, url);
@@ -194,7 +212,8 @@ private Q_SLOTS:
     {
         RecordingOpener browser;
         browser.mode = Browser::Deferred;
-        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
         Peer first(provider.endpoint());
         Peer second(provider.endpoint());
         QVERIFY(first.waitConnected());
@@ -221,7 +240,8 @@ private Q_SLOTS:
     void refusesForeignPeer()
     {
         RecordingOpener browser;
-        GUIServicesProvider provider(validatorFor(::getuid() + 4242), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider provider(validatorFor(::getuid() + 4242), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
         QSignalSpy refused(&provider, &GUIServicesProvider::connectionRefused);
         recordingLog()->lines.clear();
         Peer peer(provider.endpoint());
@@ -242,7 +262,8 @@ private Q_SLOTS:
     void acceptsOwnUserAndKeepsOthersWhenOneCloses()
     {
         RecordingOpener browser;
-        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(), m_env.path(QStringLiteral("run")));
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
         QSignalSpy accepted(&provider, &GUIServicesProvider::connectionAccepted);
         auto first = std::make_unique<Peer>(provider.endpoint());
         Peer second(provider.endpoint());

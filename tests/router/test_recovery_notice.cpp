@@ -45,7 +45,8 @@ struct Fixture
     int notifications() const { return int(calls.filter(QStringLiteral("notify ")).size()); }
 };
 
-const QStringList presentations{QStringLiteral("attention 1"), QStringLiteral("signIn"), QStringLiteral("quickAccess")};
+const QStringList presentations{QStringLiteral("attention 1"), QStringLiteral("signIn"),
+                                QStringLiteral("quickAccess")};
 
 } // namespace
 
@@ -72,7 +73,8 @@ private Q_SLOTS:
         QFETCH(bool, notified);
         Fixture f;
         if (stored == QLatin1String("damaged"))
-            f.defaults.setValue(QStringLiteral("not a date"), QLatin1String(AppManagementRecoveryDriver::kLastShownKey));
+            f.defaults.setValue(QStringLiteral("not a date"),
+                                QLatin1String(AppManagementRecoveryDriver::kLastShownKey));
         else if (!stored.isEmpty())
             f.defaults.setDate(QLatin1String(AppManagementRecoveryDriver::kLastShownKey),
                                f.clock.now().addSecs(-stored.toLongLong()));
@@ -83,12 +85,13 @@ private Q_SLOTS:
 
         QStringList expected;
         if (notified)
-            expected << QStringLiteral("notify ") + GlobalConstants::appProductName() + u'|'
-                            + AppManagementRecoveryDriver::kDescription;
+            expected << QStringLiteral("notify ") + GlobalConstants::appProductName() + u'|' +
+                            AppManagementRecoveryDriver::kDescription;
         expected << presentations;
         QCOMPARE(f.calls, expected);
         if (notified)
-            QCOMPARE(f.defaults.date(QLatin1String(AppManagementRecoveryDriver::kLastShownKey)), f.clock.now());
+            QCOMPARE(f.defaults.date(QLatin1String(AppManagementRecoveryDriver::kLastShownKey)),
+                     f.clock.now());
     }
 
     void twiceInOneLaunch()
@@ -127,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("help address") << QStringLiteral("https://help.example.org/guide")
                                       << QStringLiteral("open https://help.example.org/guide");
         QTest::newRow("none") << QString() << QStringLiteral("mainWindow");
-        QTest::newRow("not a web address") << QStringLiteral("file:///etc/passwd") << QStringLiteral("mainWindow");
+        QTest::newRow("not a web address")
+            << QStringLiteral("file:///etc/passwd") << QStringLiteral("mainWindow");
     }
 
     void openSettings()

@@ -55,27 +55,41 @@ class TestRouterOperations : public QObject
 
         Fixture()
         {
-            auto nav = [this]() -> appnav::AppNavigatorUIProtocol * { return hasNavigator ? &navigator : nullptr; };
+            auto nav = [this]() -> appnav::AppNavigatorUIProtocol * {
+                return hasNavigator ? &navigator : nullptr;
+            };
             auto authService = [this]() -> RouterAuthService * { return &auth; };
             auto text = [](int key) -> QString {
                 switch (key) {
-                case 54: return QStringLiteral("Sign in to %1 now.");
-                case 68: return QStringLiteral("<name> blocked (<name>)");
-                case 69: return QStringLiteral("in <filename>");
-                default: return QStringLiteral("key%1").arg(key);
+                case 54:
+                    return QStringLiteral("Sign in to %1 now.");
+                case 68:
+                    return QStringLiteral("<name> blocked (<name>)");
+                case 69:
+                    return QStringLiteral("in <filename>");
+                default:
+                    return QStringLiteral("key%1").arg(key);
                 }
             };
             auto notify = [this](const QString &t, const QString &d, QAUINotificationCategory c) {
                 notifications << Notification{t, d, c};
             };
-            router = std::make_unique<AppRouter>(AppRouter::Environment{
-                link, services, nav, authService, [this] { ++menuSetups; log.add(QStringLiteral("setupMenuBarMenu")); },
-                {}, &scheduler});
+            router = std::make_unique<AppRouter>(
+                AppRouter::Environment{link,
+                                       services,
+                                       nav,
+                                       authService,
+                                       [this] {
+                                           ++menuSetups;
+                                           log.add(QStringLiteral("setupMenuBarMenu"));
+                                       },
+                                       {},
+                                       &scheduler});
             events = std::make_unique<DaemonEventHandler>(DaemonEventHandler::Environment{
                 link, nav, router.get(), [this]() -> RouterServices * { return services.get(); }, authService,
                 [this](qint64 reason) { log.add(QStringLiteral("adapter.onSessionTimeout %1").arg(reason)); },
-                [this] { log.add(QStringLiteral("resumeReLoginIfPending")); }, text, notify, mainQueue.poster(),
-                &scheduler});
+                [this] { log.add(QStringLiteral("resumeReLoginIfPending")); }, text, notify,
+                mainQueue.poster(), &scheduler});
             remoteUI = std::make_unique<RemoteUIEventHandler>(RemoteUIEventHandler::Environment{
                 link, nav, authService, nullptr, text, notify,
                 [this](const std::optional<QString> &level) { gateLevels << level; },
@@ -97,21 +111,27 @@ private Q_SLOTS:
         QTest::newRow("same location, connecting") << 1 << QStringLiteral("b") << true << QStringList{open};
         QTest::newRow("same location, disconnected")
             << 0 << QStringLiteral("b") << true
-            << QStringList{open, select, QStringLiteral("home.connectTap"), QStringLiteral("home.updateNetwork b")};
+            << QStringList{open, select, QStringLiteral("home.connectTap"),
+                           QStringLiteral("home.updateNetwork b")};
         QTest::newRow("other location, connected")
             << 2 << QStringLiteral("a") << true
-            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"), QStringLiteral("home.updateNetwork b")};
+            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"),
+                           QStringLiteral("home.updateNetwork b")};
         QTest::newRow("other location, reconnecting")
             << 3 << QStringLiteral("a") << true
-            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"), QStringLiteral("home.updateNetwork b")};
+            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"),
+                           QStringLiteral("home.updateNetwork b")};
         QTest::newRow("other location without config, connected")
-            << 2 << QStringLiteral("a") << false << QStringList{open, select, QStringLiteral("home.updateNetwork b")};
+            << 2 << QStringLiteral("a") << false
+            << QStringList{open, select, QStringLiteral("home.updateNetwork b")};
         QTest::newRow("no current location, connected")
             << 2 << QString() << true
-            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"), QStringLiteral("home.updateNetwork b")};
+            << QStringList{open, select, QStringLiteral("connectToAnotherLocation"),
+                           QStringLiteral("home.updateNetwork b")};
         QTest::newRow("other location, disconnected")
             << 0 << QStringLiteral("a") << true
-            << QStringList{open, select, QStringLiteral("home.connectTap"), QStringLiteral("home.updateNetwork b")};
+            << QStringList{open, select, QStringLiteral("home.connectTap"),
+                           QStringLiteral("home.updateNetwork b")};
     }
 
     void connectToLocation()
@@ -141,7 +161,8 @@ private Q_SLOTS:
         f.link->current = location(QStringLiteral("a"));
         f.router->connect(location(QStringLiteral("b")));
         f.scheduler.advance(1s);
-        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("setCurrentNetwork b"), QStringLiteral("connectToAnotherLocation")}));
+        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("setCurrentNetwork b"),
+                                           QStringLiteral("connectToAnotherLocation")}));
     }
 
     void selectNetworkTwiceWithinDelay()
@@ -152,22 +173,29 @@ private Q_SLOTS:
         f.router->selectNetwork(location(QStringLiteral("b")));
         QCOMPARE(f.link->current->id, QStringLiteral("b"));
         f.scheduler.advance(1s);
-        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("setCurrentNetwork a"), QStringLiteral("setCurrentNetwork b"),
-                                           QStringLiteral("home.updateNetwork a"), QStringLiteral("home.updateNetwork b")}));
+        QCOMPARE(
+            f.log.calls,
+            (QStringList{QStringLiteral("setCurrentNetwork a"), QStringLiteral("setCurrentNetwork b"),
+                         QStringLiteral("home.updateNetwork a"), QStringLiteral("home.updateNetwork b")}));
     }
 
     void updateCommands_data()
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("stop, delete") << 0 << QStringList{QStringLiteral("stopUpdate true"), QStringLiteral("startSilentUpdateFlow")};
-        QTest::newRow("stop, keep") << 1 << QStringList{QStringLiteral("stopUpdate false"), QStringLiteral("startSilentUpdateFlow")};
+        QTest::newRow("stop, delete")
+            << 0 << QStringList{QStringLiteral("stopUpdate true"), QStringLiteral("startSilentUpdateFlow")};
+        QTest::newRow("stop, keep") << 1
+                                    << QStringList{QStringLiteral("stopUpdate false"),
+                                                   QStringLiteral("startSilentUpdateFlow")};
         QTest::newRow("route to update")
             << 2 << QStringList{QStringLiteral("nav.changeAppMode 1"), QStringLiteral("home.routeToUpdate")};
-        QTest::newRow("force on")
-            << 3 << QStringList{QStringLiteral("home.enableForceUpdateUI"), QStringLiteral("locations.enableForceUpdateUI")};
-        QTest::newRow("force off")
-            << 4 << QStringList{QStringLiteral("home.disableForceUpdateUI"), QStringLiteral("locations.disableForceUpdateUI")};
+        QTest::newRow("force on") << 3
+                                  << QStringList{QStringLiteral("home.enableForceUpdateUI"),
+                                                 QStringLiteral("locations.enableForceUpdateUI")};
+        QTest::newRow("force off") << 4
+                                   << QStringList{QStringLiteral("home.disableForceUpdateUI"),
+                                                  QStringLiteral("locations.disableForceUpdateUI")};
         QTest::newRow("dpc failed") << 5 << QStringList{QStringLiteral("showDPCCheckFailed T/M")};
     }
 
@@ -177,12 +205,24 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Fixture f;
         switch (command) {
-        case 0: f.router->stopUpdate(true); break;
-        case 1: f.router->stopUpdate(false); break;
-        case 2: f.router->routeToUpdate(); break;
-        case 3: f.router->enableForceUpdateUI(); break;
-        case 4: f.router->disableForceUpdateUI(); break;
-        case 5: f.router->showDPCCheckFailed(QStringLiteral("T"), QStringLiteral("M")); break;
+        case 0:
+            f.router->stopUpdate(true);
+            break;
+        case 1:
+            f.router->stopUpdate(false);
+            break;
+        case 2:
+            f.router->routeToUpdate();
+            break;
+        case 3:
+            f.router->enableForceUpdateUI();
+            break;
+        case 4:
+            f.router->disableForceUpdateUI();
+            break;
+        case 5:
+            f.router->showDPCCheckFailed(QStringLiteral("T"), QStringLiteral("M"));
+            break;
         }
         QCOMPARE(f.log.calls, expected);
     }
@@ -226,8 +266,8 @@ private Q_SLOTS:
                            QStringLiteral("locations.networksListUpdated"), version, forced};
         QTest::newRow("list, home never loaded")
             << true << false
-            << QStringList{QStringLiteral("setupMenuBarMenu"), QStringLiteral("locations.networksListUpdated"), version,
-                           forced};
+            << QStringList{QStringLiteral("setupMenuBarMenu"),
+                           QStringLiteral("locations.networksListUpdated"), version, forced};
         QTest::newRow("no list") << false << true << QStringList{version, forced};
     }
 
@@ -301,7 +341,8 @@ private Q_SLOTS:
             QCOMPARE(f.link->analytics.at(1).type, 12);
             for (const auto &event : std::as_const(f.link->analytics)) {
                 QCOMPARE(event.category, 0);
-                QCOMPARE(event.parameters.value(AnalyticsParameter::errorType).toString(), QString::number(reason));
+                QCOMPARE(event.parameters.value(AnalyticsParameter::errorType).toString(),
+                         QString::number(reason));
                 QVERIFY(!event.parameters.value(AnalyticsParameter::errorMessage).toString().isEmpty());
                 QVERIFY(!event.wantsBeIgnoredIfRecentlySent.value_or(false));
             }
@@ -311,14 +352,16 @@ private Q_SLOTS:
         // The adapter hears it at once; the sign-out runs on the main thread.
         QCOMPARE(f.log.calls, QStringList{QStringLiteral("adapter.onSessionTimeout %1").arg(reason)});
         f.mainQueue.drain();
-        QCOMPARE(f.log.calls.last(), QStringLiteral("performLogout %1").arg(int(UILogoutReason::userInitiated)));
+        QCOMPARE(f.log.calls.last(),
+                 QStringLiteral("performLogout %1").arg(int(UILogoutReason::userInitiated)));
     }
 
     void locationRevoked_data()
     {
         QTest::addColumn<std::optional<QString>>("name");
         QTest::addColumn<QString>("title");
-        QTest::newRow("named") << std::optional<QString>(QStringLiteral("Paris")) << QStringLiteral("key143 Paris.");
+        QTest::newRow("named") << std::optional<QString>(QStringLiteral("Paris"))
+                               << QStringLiteral("key143 Paris.");
         QTest::newRow("unnamed") << std::optional<QString>() << GlobalConstants::appProductName() + u'.';
     }
 
@@ -332,7 +375,8 @@ private Q_SLOTS:
         f.scheduler.advance(999ms);
         QVERIFY(f.log.calls.isEmpty());
         f.scheduler.advance(1ms);
-        QCOMPARE(f.log.calls, QStringList{QStringLiteral("home.showErrorView ") + title + QStringLiteral("|key174")});
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("home.showErrorView ") + title + QStringLiteral("|key174")});
     }
 
     void configLoaded_data()
@@ -343,7 +387,8 @@ private Q_SLOTS:
         const QString silentStart = QStringLiteral("startSilentUpdateFlow");
         QTest::newRow("main window current")
             << true << false
-            << QStringList{silentStart, QStringLiteral("checkForNewVersion"), QStringLiteral("checkAndApplyForcedUpdateIfNeeded")};
+            << QStringList{silentStart, QStringLiteral("checkForNewVersion"),
+                           QStringLiteral("checkAndApplyForcedUpdateIfNeeded")};
         QTest::newRow("quick-access current") << false << false << QStringList{silentStart};
         QTest::newRow("silent update offered") << true << true << QStringList{silentStart};
     }
@@ -374,7 +419,8 @@ private Q_SLOTS:
         f.mainQueue.drain();
         QCOMPARE(f.log.calls, (QStringList{QStringLiteral("home.showDaemonConnectingMessage"),
                                            QStringLiteral("home.showDaemonConnectionFailedMessage"),
-                                           QStringLiteral("home.hideErrorView"), QStringLiteral("resumeReLoginIfPending")}));
+                                           QStringLiteral("home.hideErrorView"),
+                                           QStringLiteral("resumeReLoginIfPending")}));
 
         // Without a window router the renewal still resumes.
         Fixture bare;
@@ -423,7 +469,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("signed out") << false << QStringList{QStringLiteral("nav.setLoggedOutControllerMode 1")};
+        QTest::newRow("signed out") << false
+                                    << QStringList{QStringLiteral("nav.setLoggedOutControllerMode 1")};
         QTest::newRow("signed in") << true << QStringList{};
     }
 

@@ -33,7 +33,10 @@ public:
     std::shared_ptr<ZQSettings> unappliedSettings() const override { return currentSettings; }
     std::shared_ptr<ZQNetworksModel> networks() const override { return nullptr; }
     std::optional<ZQNetworkItem> currentNetwork() const override { return m_currentNetwork; }
-    void setCurrentNetwork(const std::optional<ZQNetworkItem> &network) override { m_currentNetwork = network; }
+    void setCurrentNetwork(const std::optional<ZQNetworkItem> &network) override
+    {
+        m_currentNetwork = network;
+    }
     std::optional<ZQNetworkItem> currentAutomaticNetwork() const override { return std::nullopt; }
     void setUseAutomaticNetwork(bool value) override { useAutomaticNetworkWrites << value; }
     ZQAppConfig appConfig() const override { return config; }
@@ -51,7 +54,10 @@ public:
     {
         resetRequests << ResetRequest{appProcessInfo, quitDaemon, std::move(completion)};
     }
-    void setSettingsDelegate(const std::shared_ptr<ZQSettingsDelegate> &delegate) override { settingsDelegate = delegate; }
+    void setSettingsDelegate(const std::shared_ptr<ZQSettingsDelegate> &delegate) override
+    {
+        settingsDelegate = delegate;
+    }
     void setPublicIpInfoDelegate(const std::shared_ptr<ZQPublicIpInfoServiceDelegate> &delegate) override
     {
         publicIpInfoDelegate = delegate;

@@ -37,7 +37,8 @@ private Q_SLOTS:
         model.setOnCurrentConnectionStateUpdated([&](XQVPNConnectionState state) { calls << state; });
         model.setCurrentConnectionState(XQVPNConnectionState::connected);
         model.setCurrentConnectionState(XQVPNConnectionState::connected);
-        QCOMPARE(calls, (QList<XQVPNConnectionState>{XQVPNConnectionState::connected, XQVPNConnectionState::connected}));
+        QCOMPARE(calls, (QList<XQVPNConnectionState>{XQVPNConnectionState::connected,
+                                                     XQVPNConnectionState::connected}));
     }
 
     void protocolNumbers_data()
@@ -89,8 +90,9 @@ private Q_SLOTS:
         QCOMPARE(VPNProtocolTexts::descriptionText(choice), localizer.text(descriptionKey));
         QVERIFY(!VPNProtocolTexts::title(choice).isEmpty());
         QCOMPARE(vpnProtocolFromXpc(xpcProtocolValue(choice)), choice);
-        QCOMPARE(VPNProtocolTexts::allProtocols(),
-                 (QList<VPNProtocols>{VPNProtocols::automatic, VPNProtocols::wireguard, VPNProtocols::openVPN}));
+        QCOMPARE(
+            VPNProtocolTexts::allProtocols(),
+            (QList<VPNProtocols>{VPNProtocols::automatic, VPNProtocols::wireguard, VPNProtocols::openVPN}));
     }
 
     void protocolInUse_data()

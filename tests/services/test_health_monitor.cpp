@@ -50,7 +50,10 @@ struct Fixture
     }
     void answerLastPing(bool answered) { pings.last()(answered); }
 
-    static QString param(const AnalyticsEvent &event, AnalyticsParameter key) { return event.parameters.value(key).toString(); }
+    static QString param(const AnalyticsEvent &event, AnalyticsParameter key)
+    {
+        return event.parameters.value(key).toString();
+    }
 };
 } // namespace
 
@@ -94,14 +97,16 @@ private Q_SLOTS:
         QCOMPARE(event.triggeredBy, std::optional(AnalyticsTrigger::empty()));
         QCOMPARE(event.parameters.size(), 8);
         QCOMPARE(Fixture::param(event, AnalyticsParameter::healthCheckType), QStringLiteral("xpc_broken"));
-        QCOMPARE(Fixture::param(event, AnalyticsParameter::agentErrorCode), QStringLiteral("xpc_invalidated"));
+        QCOMPARE(Fixture::param(event, AnalyticsParameter::agentErrorCode),
+                 QStringLiteral("xpc_invalidated"));
         QCOMPARE(Fixture::param(event, AnalyticsParameter::agentErrorMessage),
                  QStringLiteral("App↔Daemon XPC connection invalidated"));
         QCOMPARE(Fixture::param(event, AnalyticsParameter::transactionID), QStringLiteral("tx-1"));
         QCOMPARE(Fixture::param(event, AnalyticsParameter::currentVpnState), QStringLiteral("unknown"));
         QCOMPARE(event.parameters.value(AnalyticsParameter::retryAttempts), QVariant(0));
         QCOMPARE(event.parameters.value(AnalyticsParameter::stateAge), QVariant(0));
-        QCOMPARE(Fixture::param(event, AnalyticsParameter::eventTimeV2), QStringLiteral("2024-01-01T12:00:30.000Z"));
+        QCOMPARE(Fixture::param(event, AnalyticsParameter::eventTimeV2),
+                 QStringLiteral("2024-01-01T12:00:30.000Z"));
     }
 
     void oneEventPerEpisode()
@@ -136,14 +141,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("answerAfterMs"); // -1: never
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QString>("message");    // empty: no event
+        QTest::addColumn<QString>("message"); // empty: no event
 
         QTest::newRow("answered after 4.9 s: healthy") << 4900 << true << QString();
         QTest::newRow("answered at once: healthy") << 0 << true << QString();
-        QTest::newRow("never answered: timed out at 5 s") << -1 << true << QStringLiteral("ping latency 5000ms");
-        QTest::newRow("answered after the limit: timed out at 5 s") << 6000 << true << QStringLiteral("ping latency 5000ms");
+        QTest::newRow("never answered: timed out at 5 s")
+            << -1 << true << QStringLiteral("ping latency 5000ms");
+        QTest::newRow("answered after the limit: timed out at 5 s")
+            << 6000 << true << QStringLiteral("ping latency 5000ms");
         QTest::newRow("answered false at once: failed") << 0 << false << QStringLiteral("ping latency 0ms");
-        QTest::newRow("answered false after 1.2345 s") << 1234 << false << QStringLiteral("ping latency 1234ms");
+        QTest::newRow("answered false after 1.2345 s")
+            << 1234 << false << QStringLiteral("ping latency 1234ms");
     }
     void pingTiming()
     {
@@ -165,7 +173,8 @@ private Q_SLOTS:
         }
         QCOMPARE(f.sent.size(), 1);
         const AnalyticsEvent &event = f.sent.first();
-        QCOMPARE(Fixture::param(event, AnalyticsParameter::healthCheckType), QStringLiteral("service_unhealthy"));
+        QCOMPARE(Fixture::param(event, AnalyticsParameter::healthCheckType),
+                 QStringLiteral("service_unhealthy"));
         QCOMPARE(Fixture::param(event, AnalyticsParameter::agentErrorCode), QStringLiteral("ping_timeout"));
         QCOMPARE(Fixture::param(event, AnalyticsParameter::agentErrorMessage), message);
     }
@@ -219,7 +228,8 @@ private Q_SLOTS:
         f.center.post(daemonConnectionSucceeded);
         QCOMPARE(f.sent.size(), 32);
         for (int i = 0; i < 32; ++i)
-            QCOMPARE(Fixture::param(f.sent.at(i), AnalyticsParameter::transactionID), QStringLiteral("tx-%1").arg(i + 2));
+            QCOMPARE(Fixture::param(f.sent.at(i), AnalyticsParameter::transactionID),
+                     QStringLiteral("tx-%1").arg(i + 2));
     }
 
     void stopDropsQueueAndObservers()

@@ -38,8 +38,7 @@ public:
 
 struct Fixture
 {
-    explicit Fixture(const QString &settingsFile)
-        : defaults(settingsFile)
+    explicit Fixture(const QString &settingsFile) : defaults(settingsFile)
     {
         ServiceLayerEnvironment env;
         env.link = link;
@@ -102,7 +101,10 @@ class TestServiceLayer : public QObject
 private:
     TestEnvironment m_environment;
     int m_fileCounter = 0;
-    QString settingsFile() { return m_environment.path(QStringLiteral("settings-%1.ini").arg(++m_fileCounter)); }
+    QString settingsFile()
+    {
+        return m_environment.path(QStringLiteral("settings-%1.ini").arg(++m_fileCounter));
+    }
 
 private Q_SLOTS:
     // Own process: pid 100, uid 1000, /opt/app/viviredavar, started at 12:00 (unless overridden).
@@ -115,12 +117,18 @@ private Q_SLOTS:
         const QString self = u"/opt/app/viviredavar"_s;
         QTest::newRow("only this process") << QStringList{} << u"0"_s << false;
         QTest::newRow("older instance") << QStringList{u"50:1000:"_s + self + u":-10"_s} << u"0"_s << true;
-        QTest::newRow("newer instance is dropped") << QStringList{u"150:1000:"_s + self + u":10"_s} << u"0"_s << false;
-        QTest::newRow("same start, smaller pid") << QStringList{u"50:1000:"_s + self + u":0"_s} << u"0"_s << true;
-        QTest::newRow("same start, larger pid") << QStringList{u"150:1000:"_s + self + u":0"_s} << u"0"_s << false;
-        QTest::newRow("instance start unreadable") << QStringList{u"150:1000:"_s + self + u":-"_s} << u"0"_s << true;
-        QTest::newRow("own start unreadable") << QStringList{u"50:1000:"_s + self + u":-10"_s} << u"-"_s << false;
-        QTest::newRow("another user's instance") << QStringList{u"50:1001:"_s + self + u":-10"_s} << u"0"_s << false;
+        QTest::newRow("newer instance is dropped")
+            << QStringList{u"150:1000:"_s + self + u":10"_s} << u"0"_s << false;
+        QTest::newRow("same start, smaller pid")
+            << QStringList{u"50:1000:"_s + self + u":0"_s} << u"0"_s << true;
+        QTest::newRow("same start, larger pid")
+            << QStringList{u"150:1000:"_s + self + u":0"_s} << u"0"_s << false;
+        QTest::newRow("instance start unreadable")
+            << QStringList{u"150:1000:"_s + self + u":-"_s} << u"0"_s << true;
+        QTest::newRow("own start unreadable")
+            << QStringList{u"50:1000:"_s + self + u":-10"_s} << u"-"_s << false;
+        QTest::newRow("another user's instance")
+            << QStringList{u"50:1001:"_s + self + u":-10"_s} << u"0"_s << false;
         QTest::newRow("other install, same application id")
             << QStringList{u"50:1000:/home/u/app/viviredavar:-10"_s} << u"0"_s << true;
         QTest::newRow("other install, other application id")
@@ -135,9 +143,10 @@ private Q_SLOTS:
         QTest::newRow("older tray with launch options")
             << QStringList{u"50:1000:"_s + self + u":-10:-USE_STAGING_ENV"_s} << u"0"_s << true;
         QTest::newRow("older command line and older tray")
-            << QStringList{u"50:1000:"_s + self + u":-10:status"_s, u"60:1000:"_s + self + u":-5"_s} << u"0"_s << true;
-        QTest::newRow("unrelated processes") << QStringList{u"1:0:/sbin/init:-999"_s, u"60:1000:/usr/bin/vim:-5"_s}
-                                             << u"0"_s << false;
+            << QStringList{u"50:1000:"_s + self + u":-10:status"_s, u"60:1000:"_s + self + u":-5"_s} << u"0"_s
+            << true;
+        QTest::newRow("unrelated processes")
+            << QStringList{u"1:0:/sbin/init:-999"_s, u"60:1000:/usr/bin/vim:-5"_s} << u"0"_s << false;
     }
     void conflictingInstances()
     {
@@ -154,7 +163,8 @@ private Q_SLOTS:
         env.ownUid = 1000;
         env.ownExecutable = u"/opt/app/viviredavar"_s;
         env.bundleId = u"com.orvelQuadeVyse.app"_s;
-        env.helpers = QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
+        env.helpers =
+            QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
         env.applicationIDOf = [](const QString &executable) -> std::optional<QString> {
             if (executable.startsWith(u"/home/u/app/"))
                 return u"com.orvelQuadeVyse.app"_s;
@@ -174,8 +184,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("conflict");
         const QString self = u"/opt/app/viviredavar"_s;
         QTest::newRow("older tray") << QStringList{u"50:1000:"_s + self + u":-10"_s} << false;
-        QTest::newRow("older command line") << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << false;
-        QTest::newRow("helper executable") << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << true;
+        QTest::newRow("older command line")
+            << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << false;
+        QTest::newRow("helper executable")
+            << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << true;
     }
     void conflictingInstancesForACommand()
     {
@@ -190,7 +202,8 @@ private Q_SLOTS:
         env.ownUid = 1000;
         env.ownExecutable = u"/opt/app/viviredavar"_s;
         env.bundleId = u"com.orvelQuadeVyse.app"_s;
-        env.helpers = QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
+        env.helpers =
+            QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
         env.countsOtherInstances = false;
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
     }
@@ -205,8 +218,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("notices");
         QTest::addColumn<bool>("forcedState");
 
-        QTest::newRow("forced stays: enable every time, no optional check") << u"111"_s << u"99.0"_s << 3 << 0 << 0 << true;
-        QTest::newRow("forced ends: disable once, then optional check") << u"1100"_s << u"99.0"_s << 2 << 1 << 2 << false;
+        QTest::newRow("forced stays: enable every time, no optional check")
+            << u"111"_s << u"99.0"_s << 3 << 0 << 0 << true;
+        QTest::newRow("forced ends: disable once, then optional check")
+            << u"1100"_s << u"99.0"_s << 2 << 1 << 2 << false;
         QTest::newRow("never forced, newer version") << u"00"_s << u"99.0"_s << 0 << 0 << 2 << false;
         QTest::newRow("never forced, nothing newer") << u"00"_s << u"1.0"_s << 0 << 0 << 0 << false;
         QTest::newRow("forced again after it ended") << u"101"_s << u"1.0"_s << 2 << 1 << 0 << true;
@@ -284,7 +299,8 @@ private Q_SLOTS:
         f.layer->refreshUserIPAddress([&](const ZQPublicIPInfo &info) { received << info.ipAddress; });
         f.layer->onPublicIpInfoLoadingError(ZQError());
         f.mainQueue.drain();
-        const QString failure = linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressFailedToFetchLabel);
+        const QString failure =
+            linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressFailedToFetchLabel);
         QVERIFY(!failure.isEmpty());
         QCOMPARE(received, QStringList{failure});
         QCOMPARE(f.menu->addresses, QStringList{failure});
@@ -309,7 +325,8 @@ private Q_SLOTS:
         f.defaults.setValue(u"OpenVPN"_s, u"vpnProtocols"_s);
         f.layer->setup();
         QCOMPARE(f.link->settingsDelegate.lock().get(), static_cast<ZQSettingsDelegate *>(f.layer.get()));
-        QCOMPARE(f.link->publicIpInfoDelegate.lock().get(), static_cast<ZQPublicIpInfoServiceDelegate *>(f.layer.get()));
+        QCOMPARE(f.link->publicIpInfoDelegate.lock().get(),
+                 static_cast<ZQPublicIpInfoServiceDelegate *>(f.layer.get()));
         QVERIFY(!f.defaults.contains(u"vpnProtocols"_s));
         QCOMPARE(f.center.observerCount(settingsUpdatedNotification), 1);
         QCOMPARE(f.menu->swgUpdates, 1); // the first snapshot refreshed the status

@@ -42,9 +42,11 @@ struct Fixture
     int refreshes = 0;
     QList<QPair<QString, QString>> notifications;
     RecordingBanner banner;
-    StandaloneTrustedNetworkController controller{
-        provider, [this] { ++refreshes; },
-        [this](const QString &title, const QString &text) { notifications.append({title, text}); }, center};
+    StandaloneTrustedNetworkController controller{provider, [this] { ++refreshes; },
+                                                  [this](const QString &title, const QString &text) {
+                                                      notifications.append({title, text});
+                                                  },
+                                                  center};
 
     Fixture() { controller.setUiDelegate(&banner, &banner); }
 };
@@ -72,8 +74,10 @@ private Q_SLOTS:
         QTest::newRow("same snapshot twice: nothing the second time")
             << QStringList{connectedUnpaused, connectedUnpaused} << QStringList{u"1000-"_s, u"1000-"_s};
         QTest::newRow("each flag change refreshes once")
-            << QStringList{u"000000"_s, u"100000"_s, u"110000"_s, u"111000"_s, u"111100"_s, u"111110"_s, u"111111"_s}
-            << QStringList{u"1000-"_s, u"2000-"_s, u"3000-"_s, u"4000-"_s, u"5000-"_s, u"6000-"_s, u"7000-"_s};
+            << QStringList{u"000000"_s, u"100000"_s, u"110000"_s, u"111000"_s,
+                           u"111100"_s, u"111110"_s, u"111111"_s}
+            << QStringList{u"1000-"_s, u"2000-"_s, u"3000-"_s, u"4000-"_s,
+                           u"5000-"_s, u"6000-"_s, u"7000-"_s};
         QTest::newRow("pause in the first snapshot is announced")
             << QStringList{connectedPaused} << QStringList{u"1110A"_s};
         QTest::newRow("unpaused then paused: announced once; later flag changes do not repeat it")
@@ -91,7 +95,8 @@ private Q_SLOTS:
             << QStringList{connectedPaused, u"111011"_s, connectedPaused}
             << QStringList{u"1110A"_s, u"2111-"_s, u"3111-"_s};
         QTest::newRow("pause ends without announcement: nothing dismissed")
-            << QStringList{u"101000"_s, u"111000"_s, u"101000"_s} << QStringList{u"1000-"_s, u"2000-"_s, u"3000-"_s};
+            << QStringList{u"101000"_s, u"111000"_s, u"101000"_s}
+            << QStringList{u"1000-"_s, u"2000-"_s, u"3000-"_s};
         QTest::newRow("legacy wired network makes the policy inactive")
             << QStringList{u"111101"_s} << QStringList{u"1000-"_s};
         QTest::newRow("Always-On makes the policy inactive")
@@ -110,14 +115,16 @@ private Q_SLOTS:
             else
                 f.center.post(settingsUpdatedNotification);
             const QString want = expected.at(i);
-            const QString got = QStringLiteral("%1%2%3%4%5")
-                                    .arg(f.refreshes)
-                                    .arg(f.notifications.size())
-                                    .arg(f.banner.presented)
-                                    .arg(f.banner.dismissed)
-                                    .arg(f.controller.isPauseAnnounced() ? QStringLiteral("A") : QStringLiteral("-"));
-            QVERIFY2(got == want, qPrintable(QStringLiteral("step %1 (%2): got %3, want %4")
-                                                 .arg(i).arg(steps.at(i), got, want)));
+            const QString got =
+                QStringLiteral("%1%2%3%4%5")
+                    .arg(f.refreshes)
+                    .arg(f.notifications.size())
+                    .arg(f.banner.presented)
+                    .arg(f.banner.dismissed)
+                    .arg(f.controller.isPauseAnnounced() ? QStringLiteral("A") : QStringLiteral("-"));
+            QVERIFY2(got == want,
+                     qPrintable(
+                         QStringLiteral("step %1 (%2): got %3, want %4").arg(i).arg(steps.at(i), got, want)));
         }
     }
 
@@ -130,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(f.notifications.size(), 1);
         const auto &localizer = linguaset::Localizer::shared();
         QCOMPARE(f.notifications.first().first, localizer.text(LocalizationKey::trustedNetworkOnTitle));
-        QCOMPARE(f.notifications.first().second, localizer.text(LocalizationKey::trustedNetworkIaDisabledMsg));
+        QCOMPARE(f.notifications.first().second,
+                 localizer.text(LocalizationKey::trustedNetworkIaDisabledMsg));
         QVERIFY(f.controller.didAnnouncePause());
         QCOMPARE(f.banner.presented, 0);
     }
@@ -176,7 +184,8 @@ private Q_SLOTS:
     {
         NotificationCenter center;
         {
-            StandaloneTrustedNetworkController controller(std::make_shared<ScriptedProvider>(), {}, {}, center);
+            StandaloneTrustedNetworkController controller(std::make_shared<ScriptedProvider>(), {}, {},
+                                                          center);
             controller.startObserving();
             controller.startObserving();
             QCOMPARE(center.observerCount(settingsUpdatedNotification), 1);

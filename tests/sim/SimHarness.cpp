@@ -27,7 +27,8 @@ SimProcess::SimProcess(bool control, const std::function<void(QJsonObject &)> &t
         return;
     out.close();
 
-    m_args = QStringList{QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath};
+    m_args =
+        QStringList{QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath};
     if (control)
         m_args << QStringLiteral("--control");
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -39,13 +40,16 @@ bool SimProcess::launch()
     m_process.start(QStringLiteral(KESTROVAD_SIM_BINARY), m_args);
     if (!m_process.waitForStarted(5000))
         return false;
-    return QTest::qWaitFor([this] {
-        if (m_process.state() != QProcess::Running)
-            return true;
-        QLocalSocket probe;
-        probe.connectToServer(socketPath());
-        return probe.waitForConnected(50);
-    }, 10000) && m_process.state() == QProcess::Running;
+    return QTest::qWaitFor(
+               [this] {
+                   if (m_process.state() != QProcess::Running)
+                       return true;
+                   QLocalSocket probe;
+                   probe.connectToServer(socketPath());
+                   return probe.waitForConnected(50);
+               },
+               10000) &&
+           m_process.state() == QProcess::Running;
 }
 
 bool SimProcess::restart()
@@ -105,13 +109,17 @@ QJsonObject RawClient::hello(int agentType)
 {
     send(wire::makeHello(agentType, false, wire::kProtocolVersion));
     QJsonObject snapshot;
-    (void)QTest::qWaitFor([&] {
-        pump();
-        const qsizetype i = find([](const QJsonObject &f) { return f.value(QLatin1String("kind")) == QLatin1String("snapshot"); });
-        if (i >= 0)
-            snapshot = m_frames.at(i);
-        return i >= 0;
-    }, 5000);
+    (void)QTest::qWaitFor(
+        [&] {
+            pump();
+            const qsizetype i = find([](const QJsonObject &f) {
+                return f.value(QLatin1String("kind")) == QLatin1String("snapshot");
+            });
+            if (i >= 0)
+                snapshot = m_frames.at(i);
+            return i >= 0;
+        },
+        5000);
     return snapshot;
 }
 
@@ -125,15 +133,18 @@ qint64 RawClient::request(const QString &method, const QJsonObject &params)
 QJsonObject RawClient::reply(qint64 id, int timeoutMs)
 {
     QJsonObject found;
-    (void)QTest::qWaitFor([&] {
-        pump();
-        const qsizetype i = find([id](const QJsonObject &f) {
-            return f.value(QLatin1String("kind")) == QLatin1String("reply") && f.value(QLatin1String("id")).toInteger() == id;
-        });
-        if (i >= 0)
-            found = m_frames.at(i);
-        return i >= 0;
-    }, timeoutMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            pump();
+            const qsizetype i = find([id](const QJsonObject &f) {
+                return f.value(QLatin1String("kind")) == QLatin1String("reply") &&
+                       f.value(QLatin1String("id")).toInteger() == id;
+            });
+            if (i >= 0)
+                found = m_frames.at(i);
+            return i >= 0;
+        },
+        timeoutMs);
     return found;
 }
 
@@ -154,22 +165,26 @@ QJsonArray RawClient::requests(const QString &method)
 QJsonObject RawClient::waitEvent(const QString &callback, int timeoutMs)
 {
     QJsonObject found;
-    (void)QTest::qWaitFor([&] {
-        pump();
-        const qsizetype i = findEvent(callback);
-        if (i >= 0)
-            found = m_frames.at(i);
-        return i >= 0;
-    }, timeoutMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            pump();
+            const qsizetype i = findEvent(callback);
+            if (i >= 0)
+                found = m_frames.at(i);
+            return i >= 0;
+        },
+        timeoutMs);
     return found;
 }
 
 bool RawClient::waitClosed(int timeoutMs)
 {
-    return QTest::qWaitFor([&] {
-        pump();
-        return m_socket.state() == QLocalSocket::UnconnectedState;
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            pump();
+            return m_socket.state() == QLocalSocket::UnconnectedState;
+        },
+        timeoutMs);
 }
 
 qsizetype RawClient::find(const std::function<bool(const QJsonObject &)> &match, qsizetype from) const
@@ -183,15 +198,20 @@ qsizetype RawClient::find(const std::function<bool(const QJsonObject &)> &match,
 
 qsizetype RawClient::findEvent(const QString &callback, qsizetype from) const
 {
-    return find([&](const QJsonObject &f) {
-        return f.value(QLatin1String("kind")) == QLatin1String("event") && f.value(QLatin1String("callback")) == callback;
-    }, from);
+    return find(
+        [&](const QJsonObject &f) {
+            return f.value(QLatin1String("kind")) == QLatin1String("event") &&
+                   f.value(QLatin1String("callback")) == callback;
+        },
+        from);
 }
 
 qsizetype RawClient::findState(const QString &field, qsizetype from) const
 {
-    return find([&](const QJsonObject &f) {
-        return f.value(QLatin1String("kind")) == QLatin1String("state")
-            && f.value(QLatin1String("changes")).toObject().contains(field);
-    }, from);
+    return find(
+        [&](const QJsonObject &f) {
+            return f.value(QLatin1String("kind")) == QLatin1String("state") &&
+                   f.value(QLatin1String("changes")).toObject().contains(field);
+        },
+        from);
 }

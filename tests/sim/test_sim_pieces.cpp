@@ -25,15 +25,15 @@ private Q_SLOTS:
         policy.setRule(2, rule);
 
         QCOMPARE(policy.ask(2).text, std::optional<QString>(QStringLiteral("0")));
-        QCOMPARE(policy.validate(2, 2, QStringLiteral("1")), 2);              // wrong: error only
-        QCOMPARE(policy.validate(2, 2, QStringLiteral("2")), 1);              // wrong again: waiting time starts
+        QCOMPARE(policy.validate(2, 2, QStringLiteral("1")), 2); // wrong: error only
+        QCOMPARE(policy.validate(2, 2, QStringLiteral("2")), 1); // wrong again: waiting time starts
         QCOMPARE(policy.ask(2).text, std::optional<QString>(QStringLiteral("30")));
-        QCOMPARE(policy.validate(2, 2, QStringLiteral("73914608")), 3);       // even the right code waits
+        QCOMPARE(policy.validate(2, 2, QStringLiteral("73914608")), 3); // even the right code waits
         now += 29500;
         QCOMPARE(policy.ask(2).text, std::optional<QString>(QStringLiteral("1")));
         now += 500;
         QCOMPARE(policy.validate(2, 2, QStringLiteral("73914608")), 0);
-        QCOMPARE(policy.validate(2, 1, QStringLiteral("73914608")), 4);       // flow no longer matches
+        QCOMPARE(policy.validate(2, 1, QStringLiteral("73914608")), 4); // flow no longer matches
         QCOMPARE(policy.validate(2, 2, std::nullopt), 2);
     }
 
@@ -57,11 +57,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("same") << "4821" << "4821" << true;
-        QTest::newRow("last differs") << "4821" << "4822" << false;
-        QTest::newRow("prefix") << "482" << "4821" << false;
-        QTest::newRow("longer") << "48210" << "4821" << false;
-        QTest::newRow("both empty") << "" << "" << true;
+        QTest::newRow("same") << "4821"
+                              << "4821" << true;
+        QTest::newRow("last differs") << "4821"
+                                      << "4822" << false;
+        QTest::newRow("prefix") << "482"
+                                << "4821" << false;
+        QTest::newRow("longer") << "48210"
+                                << "4821" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << true;
         QTest::newRow("non-ASCII") << QStringLiteral("c\u00f6de") << QStringLiteral("code") << false;
     }
     void constantTimeEquals()
@@ -109,7 +114,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("{}") << true;
         QTest::newRow("state not an object") << QByteArray(R"({"state": []})") << false;
         QTest::newRow("account without tenant") << QByteArray(R"({"accounts": [{"email": "a@b"}]})") << false;
-        QTest::newRow("package name with a slash") << QByteArray(R"({"update": {"packageName": "../x"}})") << false;
+        QTest::newRow("package name with a slash")
+            << QByteArray(R"({"update": {"packageName": "../x"}})") << false;
         QTest::newRow("negative package size") << QByteArray(R"({"update": {"packageSize": -1}})") << false;
         QTest::newRow("port out of range") << QByteArray(R"({"web": {"port": 70000}})") << false;
     }
@@ -140,13 +146,16 @@ private Q_SLOTS:
         const QString padding(nameLength, u'n');
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("loc-%1").arg(i);
-            list.append(QJsonObject{{QStringLiteral("id"), id},
-                                    {QStringLiteral("name"), padding},
-                                    {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), id},
-                                                                             {QStringLiteral("hostname"), QString(id + QStringLiteral(".gw.example"))}}}});
+            list.append(QJsonObject{
+                {QStringLiteral("id"), id},
+                {QStringLiteral("name"), padding},
+                {QStringLiteral("vpnConfig"),
+                 QJsonObject{{QStringLiteral("identifier"), id},
+                             {QStringLiteral("hostname"), QString(id + QStringLiteral(".gw.example"))}}}});
         }
-        const QJsonObject json{{QStringLiteral("signedInState"),
-                                QJsonObject{{QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), list}}}}}};
+        const QJsonObject json{
+            {QStringLiteral("signedInState"),
+             QJsonObject{{QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), list}}}}}};
         QTemporaryDir folder;
         QFile file(folder.filePath(QStringLiteral("large.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -163,10 +172,14 @@ private Q_SLOTS:
     {
         Scenario scenario;
         QString error;
-        QVERIFY2(Scenario::load(QStringLiteral(KESTROVAD_SIM_SCENARIO_SOURCE), &scenario, &error), qPrintable(error));
+        QVERIFY2(Scenario::load(QStringLiteral(KESTROVAD_SIM_SCENARIO_SOURCE), &scenario, &error),
+                 qPrintable(error));
         QVERIFY(!scenario.accounts.isEmpty());
-        QVERIFY(scenario.signedInState.value(QLatin1String("networks")).toObject()
-                    .value(QLatin1String("networks")).toArray().size() >= 12);
+        QVERIFY(scenario.signedInState.value(QLatin1String("networks"))
+                    .toObject()
+                    .value(QLatin1String("networks"))
+                    .toArray()
+                    .size() >= 12);
     }
 };
 

@@ -9,8 +9,8 @@
 #include <QJsonArray>
 #include <QLocalServer>
 #include <QTcpSocket>
-#include <QUrlQuery>
 #include <QtTest>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -38,8 +38,10 @@ QJsonObject location(const QJsonObject &networks, const QString &id)
 
 QJsonObject tokenParams(const QString &tenant, const QString &email, const QString &key)
 {
-    return {{QStringLiteral("tenantId"), tenant}, {QStringLiteral("email"), email},
-            {QStringLiteral("managementApiKey"), key}, {QStringLiteral("tryFastLogin"), false}};
+    return {{QStringLiteral("tenantId"), tenant},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("managementApiKey"), key},
+            {QStringLiteral("tryFastLogin"), false}};
 }
 
 const QString kTenant = QStringLiteral("acme");
@@ -53,8 +55,8 @@ QByteArray httpGet(const QUrl &url, const QByteArray &method = "GET", const QByt
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(url.port()));
     if (!socket.waitForConnected(3000))
         return {};
-    socket.write(method + ' ' + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                 extraHeaders + "\r\n");
+    socket.write(method + ' ' + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                 " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n");
     QByteArray answer;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000))
         answer += socket.readAll();
@@ -83,7 +85,8 @@ private:
     }
     void signIn(RawClient &client)
     {
-        const QJsonObject r = client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(kTenant, kEmail, kKey));
+        const QJsonObject r =
+            client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(kTenant, kEmail, kKey));
         QVERIFY(r.value(QLatin1String("result")).toObject().value(QLatin1String("mayProceed")).toBool());
         QVERIFY(!client.waitEvent(QStringLiteral("onSDPLoginSuccess")).isEmpty());
     }
@@ -117,7 +120,9 @@ private Q_SLOTS:
         QVERIFY(state.contains(QLatin1String("currentNetwork"))); // absent optionals are still listed
         const QJsonObject appConfig = state.value(QLatin1String("appConfig")).toObject();
         QCOMPARE(appConfig.value(QLatin1String("latestAppVersion")).toString(), QStringLiteral("4.3.0"));
-        QVERIFY(appConfig.value(QLatin1String("downloadLink")).toString().startsWith(QLatin1String("http://127.0.0.1:")));
+        QVERIFY(appConfig.value(QLatin1String("downloadLink"))
+                    .toString()
+                    .startsWith(QLatin1String("http://127.0.0.1:")));
         QVERIFY(!client.call(QStringLiteral("ping")).isEmpty());
     }
 
@@ -137,17 +142,22 @@ private Q_SLOTS:
             const qsizetype success = c->findEvent(QStringLiteral("onSDPLoginSuccess"));
             const qsizetype loggedIn = c->findState(QStringLiteral("isLoggedIn"));
             QVERIFY(loggedIn >= 0 && loggedIn < success);
-            QVERIFY(c->findEvent(QStringLiteral("onExtendedAuthSucceed")) < c->findEvent(QStringLiteral("onLoginSuccess")));
+            QVERIFY(c->findEvent(QStringLiteral("onExtendedAuthSucceed")) <
+                    c->findEvent(QStringLiteral("onLoginSuccess")));
         }
 
         RawClient reader(sim.socketPath());
-        const QJsonObject networks = reader.hello().value(QLatin1String("state")).toObject()
-                                         .value(QLatin1String("networks")).toObject();
+        const QJsonObject networks = reader.hello()
+                                         .value(QLatin1String("state"))
+                                         .toObject()
+                                         .value(QLatin1String("networks"))
+                                         .toObject();
         const QJsonObject paris = location(networks, QStringLiteral("fr-par"));
         QVERIFY(!paris.isEmpty());
 
         gui.clearFrames();
-        const QJsonObject r = gui.call(QStringLiteral("manualConnect"), {{QStringLiteral("config"), paris.value(QLatin1String("vpnConfig"))}});
+        const QJsonObject r = gui.call(QStringLiteral("manualConnect"),
+                                       {{QStringLiteral("config"), paris.value(QLatin1String("vpnConfig"))}});
         QCOMPARE(r.value(QLatin1String("ok")), QJsonValue(true));
         QVERIFY(!gui.waitEvent(QStringLiteral("onConnectedToVPN")).isEmpty());
         const qsizetype connecting = gui.findEvent(QStringLiteral("onConnectingToVPN"));
@@ -163,8 +173,10 @@ private Q_SLOTS:
         QCOMPARE(up.value(QLatin1String("connectionState")), QJsonValue(2));
         QCOMPARE(up.value(QLatin1String("isConnectedToVPN")), QJsonValue(true));
         QVERIFY(up.value(QLatin1String("vpnConnectedDateTime")).isString());
-        QVERIFY(up.value(QLatin1String("internalIPAddress")).toString().startsWith(QLatin1String("10.66.0.")));
-        QCOMPARE(up.value(QLatin1String("currentNetwork")).toObject().value(QLatin1String("id")), QJsonValue(QStringLiteral("fr-par")));
+        QVERIFY(
+            up.value(QLatin1String("internalIPAddress")).toString().startsWith(QLatin1String("10.66.0.")));
+        QCOMPARE(up.value(QLatin1String("currentNetwork")).toObject().value(QLatin1String("id")),
+                 QJsonValue(QStringLiteral("fr-par")));
         QVERIFY(!gui.waitEvent(QStringLiteral("onConnectionTimeUpdated"), 3000).isEmpty());
 
         // A client that connects now sees the state, and no past event.
@@ -177,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(cli.call(QStringLiteral("manualDisconnect")).value(QLatin1String("ok")), QJsonValue(true));
         const QJsonObject down = cli.waitEvent(QStringLiteral("onDisconnectedFromVPN"));
         QCOMPARE(params(down).value(QLatin1String("triggeredByUser")), QJsonValue(true));
-        QVERIFY(cli.findState(QStringLiteral("connectionState")) < cli.findEvent(QStringLiteral("onDisconnectedFromVPN")));
+        QVERIFY(cli.findState(QStringLiteral("connectionState")) <
+                cli.findEvent(QStringLiteral("onDisconnectedFromVPN")));
     }
 
     void failingLocationReportsError()
@@ -187,13 +200,22 @@ private Q_SLOTS:
         RawClient client(sim.socketPath());
         client.hello();
         // Not signed in yet.
-        client.call(QStringLiteral("manualConnect"), {{QStringLiteral("config"), QJsonObject{{QStringLiteral("identifier"), QStringLiteral("fr-par")}}}});
+        client.call(QStringLiteral("manualConnect"),
+                    {{QStringLiteral("config"),
+                      QJsonObject{{QStringLiteral("identifier"), QStringLiteral("fr-par")}}}});
         QVERIFY(!client.waitEvent(QStringLiteral("onErrorConnectingToVPN")).isEmpty());
         signIn(client);
         client.clearFrames();
-        client.call(QStringLiteral("manualConnect"), {{QStringLiteral("config"), QJsonObject{{QStringLiteral("identifier"), QStringLiteral("br-sao")}}}});
+        client.call(QStringLiteral("manualConnect"),
+                    {{QStringLiteral("config"),
+                      QJsonObject{{QStringLiteral("identifier"), QStringLiteral("br-sao")}}}});
         const QJsonObject error = client.waitEvent(QStringLiteral("onErrorConnectingToVPN"));
-        QVERIFY(params(error).value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString().contains(QLatin1String("gateway")));
+        QVERIFY(params(error)
+                    .value(QLatin1String("error"))
+                    .toObject()
+                    .value(QLatin1String("message"))
+                    .toString()
+                    .contains(QLatin1String("gateway")));
         QCOMPARE(client.findEvent(QStringLiteral("onConnectedToVPN")), qsizetype(-1));
     }
 
@@ -206,7 +228,8 @@ private Q_SLOTS:
         signIn(client);
         const auto connectTo = [&client](const QString &id) {
             client.clearFrames();
-            client.call(QStringLiteral("manualConnect"), {{QStringLiteral("config"), QJsonObject{{QStringLiteral("identifier"), id}}}});
+            client.call(QStringLiteral("manualConnect"),
+                        {{QStringLiteral("config"), QJsonObject{{QStringLiteral("identifier"), id}}}});
             return !client.waitEvent(QStringLiteral("onConnectedToVPN")).isEmpty();
         };
         const auto disconnect = [&client] {
@@ -230,7 +253,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("valid") << kTenant << kEmail << kKey << true;
         QTest::newRow("e-mail in other case") << kTenant << kEmail.toUpper() << kKey << true;
-        QTest::newRow("wrong key") << kTenant << kEmail << QStringLiteral("acme-demo-management-kez") << false;
+        QTest::newRow("wrong key") << kTenant << kEmail << QStringLiteral("acme-demo-management-kez")
+                                   << false;
         QTest::newRow("key prefix") << kTenant << kEmail << kKey.left(10) << false;
         QTest::newRow("wrong tenant") << QStringLiteral("other") << kEmail << kKey << false;
         QTest::newRow("empty key") << kTenant << kEmail << QString() << false;
@@ -245,16 +269,24 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient client(sim.socketPath());
         client.hello(1);
-        const QJsonObject r = client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(tenant, email, key));
-        QCOMPARE(r.value(QLatin1String("result")).toObject().value(QLatin1String("mayProceed")), QJsonValue(true));
-        const QString expected = signedIn ? QStringLiteral("onSDPLoginSuccess") : QStringLiteral("onLoginError");
+        const QJsonObject r =
+            client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(tenant, email, key));
+        QCOMPARE(r.value(QLatin1String("result")).toObject().value(QLatin1String("mayProceed")),
+                 QJsonValue(true));
+        const QString expected =
+            signedIn ? QStringLiteral("onSDPLoginSuccess") : QStringLiteral("onLoginError");
         QVERIFY(!client.waitEvent(expected).isEmpty());
-        QCOMPARE(client.findEvent(signedIn ? QStringLiteral("onLoginError") : QStringLiteral("onSDPLoginSuccess")), qsizetype(-1));
-        QVERIFY(!sim.log().contains(key.isEmpty() ? QByteArray("\x01") : key.toUtf8())); // the key is never logged
+        QCOMPARE(
+            client.findEvent(signedIn ? QStringLiteral("onLoginError") : QStringLiteral("onSDPLoginSuccess")),
+            qsizetype(-1));
+        QVERIFY(!sim.log().contains(key.isEmpty() ? QByteArray("\x01")
+                                                  : key.toUtf8())); // the key is never logged
         // A second token sign-in while signed in may not proceed.
         if (signedIn) {
-            const QJsonObject again = client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(tenant, email, key));
-            QCOMPARE(again.value(QLatin1String("result")).toObject().value(QLatin1String("mayProceed")), QJsonValue(false));
+            const QJsonObject again =
+                client.call(QStringLiteral("loginUsingImplicitToken"), tokenParams(tenant, email, key));
+            QCOMPARE(again.value(QLatin1String("result")).toObject().value(QLatin1String("mayProceed")),
+                     QJsonValue(false));
         }
     }
 
@@ -265,10 +297,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isOn");
         QTest::addColumn<int>("error"); // 0: accepted
         QTest::newRow("Always-On") << "setNetworkSetting" << 0 << true << 0;
-        QTest::newRow("Wi-Fi security enforced") << "setNetworkSetting" << 2 << false << int(wire::PolicyRefused);
-        QTest::newRow("kill switch without Always-On") << "setNetworkSetting" << 1 << true << int(wire::InvalidState);
+        QTest::newRow("Wi-Fi security enforced")
+            << "setNetworkSetting" << 2 << false << int(wire::PolicyRefused);
+        QTest::newRow("kill switch without Always-On")
+            << "setNetworkSetting" << 1 << true << int(wire::InvalidState);
         QTest::newRow("notifications") << "setGeneralSetting" << 1 << false << 0;
-        QTest::newRow("crash reports enforced") << "setGeneralSetting" << 4 << true << int(wire::PolicyRefused);
+        QTest::newRow("crash reports enforced")
+            << "setGeneralSetting" << 4 << true << int(wire::PolicyRefused);
         QTest::newRow("no such item") << "setGeneralSetting" << 9 << true << int(wire::MalformedRequest);
     }
     void settingsEnforcement()
@@ -280,8 +315,13 @@ private Q_SLOTS:
         SimProcess &sim = startSim();
         QVERIFY(sim.started());
         RawClient client(sim.socketPath());
-        const QJsonObject before = client.hello().value(QLatin1String("state")).toObject().value(QLatin1String("settings")).toObject();
-        const QJsonObject r = client.call(method, {{QStringLiteral("item"), item}, {QStringLiteral("isOn"), isOn}});
+        const QJsonObject before = client.hello()
+                                       .value(QLatin1String("state"))
+                                       .toObject()
+                                       .value(QLatin1String("settings"))
+                                       .toObject();
+        const QJsonObject r =
+            client.call(method, {{QStringLiteral("item"), item}, {QStringLiteral("isOn"), isOn}});
         if (error) {
             QCOMPARE(errorCode(r), error);
             QCOMPARE(client.findState(QStringLiteral("settings")), qsizetype(-1));
@@ -292,8 +332,12 @@ private Q_SLOTS:
         QVERIFY(!client.waitEvent(QStringLiteral("onUpdated")).isEmpty());
         const qsizetype change = client.findState(QStringLiteral("settings"));
         QVERIFY(change >= 0 && change < client.findEvent(QStringLiteral("onUpdated")));
-        const QJsonObject after = client.frames().at(change).value(QLatin1String("changes")).toObject()
-                                      .value(QLatin1String("settings")).toObject();
+        const QJsonObject after = client.frames()
+                                      .at(change)
+                                      .value(QLatin1String("changes"))
+                                      .toObject()
+                                      .value(QLatin1String("settings"))
+                                      .toObject();
         QVERIFY(after != before);
     }
 
@@ -312,9 +356,12 @@ private Q_SLOTS:
         RawClient tester(sim.socketPath());
         target.hello(0);
         tester.hello(1);
-        const QJsonObject r = tester.call(QStringLiteral("control.event"),
-            {{QStringLiteral("delegate"), QStringLiteral("login")}, {QStringLiteral("callback"), QStringLiteral("onAccountExpired")},
-             {QStringLiteral("params"), QJsonObject()}, {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), false}}}});
+        const QJsonObject r =
+            tester.call(QStringLiteral("control.event"),
+                        {{QStringLiteral("delegate"), QStringLiteral("login")},
+                         {QStringLiteral("callback"), QStringLiteral("onAccountExpired")},
+                         {QStringLiteral("params"), QJsonObject()},
+                         {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), false}}}});
         if (!control) {
             QCOMPARE(errorCode(r), int(wire::ControlDisabled));
             QCOMPARE(errorCode(tester.call(QStringLiteral("control.close"))), int(wire::ControlDisabled));
@@ -323,11 +370,16 @@ private Q_SLOTS:
         }
         QCOMPARE(r.value(QLatin1String("ok")), QJsonValue(true));
         QVERIFY(!target.waitEvent(QStringLiteral("onAccountExpired")).isEmpty());
-        QVERIFY(target.findState(QStringLiteral("isLoggedIn")) < target.findEvent(QStringLiteral("onAccountExpired")));
+        QVERIFY(target.findState(QStringLiteral("isLoggedIn")) <
+                target.findEvent(QStringLiteral("onAccountExpired")));
         QCOMPARE(tester.findEvent(QStringLiteral("onAccountExpired")), qsizetype(-1)); // not to the sender
 
         // A dropped reply never comes; the next one does.
-        QVERIFY(tester.call(QStringLiteral("control.dropReply"), {{QStringLiteral("method"), QStringLiteral("ping")}}).value(QLatin1String("ok")).toBool());
+        QVERIFY(tester
+                    .call(QStringLiteral("control.dropReply"),
+                          {{QStringLiteral("method"), QStringLiteral("ping")}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
         const qint64 dropped = tester.request(QStringLiteral("ping"));
         QVERIFY(!tester.call(QStringLiteral("ping")).isEmpty());
         QVERIFY(tester.reply(dropped, 200).isEmpty());
@@ -347,13 +399,17 @@ private Q_SLOTS:
         client.hello();
 
         // Wrong shapes get an error reply and the connection stays.
-        client.send({{QStringLiteral("kind"), QStringLiteral("request")}, {QStringLiteral("id"), 41},
-                     {QStringLiteral("method"), QStringLiteral("ping")}, {QStringLiteral("params"), QStringLiteral("x")}});
+        client.send({{QStringLiteral("kind"), QStringLiteral("request")},
+                     {QStringLiteral("id"), 41},
+                     {QStringLiteral("method"), QStringLiteral("ping")},
+                     {QStringLiteral("params"), QStringLiteral("x")}});
         QCOMPARE(errorCode(client.reply(41)), int(wire::MalformedRequest));
-        client.send({{QStringLiteral("kind"), QStringLiteral("request")}, {QStringLiteral("id"), QStringLiteral("x")},
+        client.send({{QStringLiteral("kind"), QStringLiteral("request")},
+                     {QStringLiteral("id"), QStringLiteral("x")},
                      {QStringLiteral("method"), QStringLiteral("ping")}});
         QCOMPARE(errorCode(client.reply(0)), int(wire::MalformedRequest));
-        QCOMPARE(errorCode(client.call(QStringLiteral("setNetworkSetting"), {{QStringLiteral("item"), QStringLiteral("0")}})),
+        QCOMPARE(errorCode(client.call(QStringLiteral("setNetworkSetting"),
+                                       {{QStringLiteral("item"), QStringLiteral("0")}})),
                  int(wire::MalformedRequest));
         QCOMPARE(errorCode(client.call(QStringLiteral("noSuchMethod"))), int(wire::UnknownMethod));
         QVERIFY(client.isConnected());
@@ -381,19 +437,24 @@ private Q_SLOTS:
         QVERIFY(endpoint.listen(sim.dirPath() + QStringLiteral("/gui.sock")));
         RawClient client(sim.socketPath());
         client.hello(0);
-        QVERIFY(client.call(QStringLiteral("setupGuiServicesProviderEndpoint"),
-                            {{QStringLiteral("endpoint"), endpoint.fullServerName()}}).value(QLatin1String("ok")).toBool());
+        QVERIFY(client
+                    .call(QStringLiteral("setupGuiServicesProviderEndpoint"),
+                          {{QStringLiteral("endpoint"), endpoint.fullServerName()}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
         QVERIFY(client.call(QStringLiteral("login")).value(QLatin1String("ok")).toBool());
 
         QVERIFY(endpoint.waitForNewConnection(5000));
         std::unique_ptr<QLocalSocket> daemonSide(endpoint.nextPendingConnection());
         wire::FrameDecoder decoder;
         QJsonObject request;
-        QVERIFY(QTest::qWaitFor([&] {
-            daemonSide->waitForReadyRead(10);
-            decoder.append(daemonSide->readAll());
-            return decoder.next(&request) == wire::FrameDecoder::Status::Frame;
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                daemonSide->waitForReadyRead(10);
+                decoder.append(daemonSide->readAll());
+                return decoder.next(&request) == wire::FrameDecoder::Status::Frame;
+            },
+            5000));
         QCOMPARE(request.value(QLatin1String("method")).toString(), QStringLiteral("openURL"));
         daemonSide->write(wire::encodeFrame(wire::makeReply(request.value(QLatin1String("id")).toInteger())));
         daemonSide->flush();
@@ -414,7 +475,9 @@ private Q_SLOTS:
         QVERIFY(httpGet(page).startsWith("HTTP/1.1 404")); // the page hands the token out once
         QVERIFY(!sim.log().contains(token.toUtf8()));
 
-        const QJsonObject auth{{QStringLiteral("tenant"), kTenant}, {QStringLiteral("token"), token}, {QStringLiteral("tokenType"), 0}};
+        const QJsonObject auth{{QStringLiteral("tenant"), kTenant},
+                               {QStringLiteral("token"), token},
+                               {QStringLiteral("tokenType"), 0}};
         client.call(QStringLiteral("externalAuthSuccess"), {{QStringLiteral("authData"), auth}});
         QVERIFY(!client.waitEvent(QStringLiteral("onSDPLoginSuccess")).isEmpty());
         // The same token a second time is refused.
@@ -427,8 +490,13 @@ private Q_SLOTS:
         SimProcess &sim = startSim();
         QVERIFY(sim.started());
         RawClient client(sim.socketPath());
-        const QUrl link(client.hello().value(QLatin1String("state")).toObject().value(QLatin1String("appConfig"))
-                            .toObject().value(QLatin1String("downloadLink")).toString());
+        const QUrl link(client.hello()
+                            .value(QLatin1String("state"))
+                            .toObject()
+                            .value(QLatin1String("appConfig"))
+                            .toObject()
+                            .value(QLatin1String("downloadLink"))
+                            .toString());
         const QByteArray head = httpGet(link, "HEAD");
         QVERIFY(head.startsWith("HTTP/1.1 200"));
         QCOMPARE(header(head, "Content-Length"), QByteArray("2097152"));
@@ -436,8 +504,11 @@ private Q_SLOTS:
         QVERIFY(part.startsWith("HTTP/1.1 206"));
         QCOMPARE(header(part, "Content-Range"), QByteArray("bytes 2097150-2097151/2097152"));
         QCOMPARE(part.mid(part.indexOf("\r\n\r\n") + 4).size(), 2);
-        QCOMPARE(client.call(QStringLiteral("prepareToInstallAppAutoUpdate")).value(QLatin1String("result")).toObject()
-                     .value(QLatin1String("accepted")), QJsonValue(true));
+        QCOMPARE(client.call(QStringLiteral("prepareToInstallAppAutoUpdate"))
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("accepted")),
+                 QJsonValue(true));
     }
 
     void terminationGuardsSignOutAndReset()
@@ -445,7 +516,9 @@ private Q_SLOTS:
         SimProcess &sim = startSim(false, [](QJsonObject &scenario) {
             QJsonObject policy = scenario.value(QLatin1String("policy")).toObject();
             QJsonObject termination = policy.value(QLatin1String("termination")).toObject();
-            termination.insert(QStringLiteral("signOut"), QJsonObject{{QStringLiteral("flow"), 1}, {QStringLiteral("confirmationCode"), QStringLiteral("4821")}});
+            termination.insert(QStringLiteral("signOut"),
+                               QJsonObject{{QStringLiteral("flow"), 1},
+                                           {QStringLiteral("confirmationCode"), QStringLiteral("4821")}});
             policy.insert(QStringLiteral("termination"), termination);
             scenario.insert(QStringLiteral("policy"), policy);
         });
@@ -456,14 +529,21 @@ private Q_SLOTS:
 
         // The command line's plain sign-out is held to the same policy.
         QCOMPARE(errorCode(client.call(QStringLiteral("logout"))), int(wire::PolicyRefused));
-        const QJsonObject ask = client.call(QStringLiteral("shouldServiceTerminate"), {{QStringLiteral("action"), 0}})
-                                    .value(QLatin1String("result")).toObject();
+        const QJsonObject ask =
+            client.call(QStringLiteral("shouldServiceTerminate"), {{QStringLiteral("action"), 0}})
+                .value(QLatin1String("result"))
+                .toObject();
         QCOMPARE(ask.value(QLatin1String("flow")), QJsonValue(1));
         QCOMPARE(ask.value(QLatin1String("text")), QJsonValue(QStringLiteral("4821")));
         auto validate = [&](int flow, const QJsonValue &code) {
-            return client.call(QStringLiteral("validateServiceTermination"),
-                               {{QStringLiteral("flow"), flow}, {QStringLiteral("confirmation"), code}, {QStringLiteral("action"), 0}})
-                .value(QLatin1String("result")).toObject().value(QLatin1String("result")).toInt(-1);
+            return client
+                .call(QStringLiteral("validateServiceTermination"), {{QStringLiteral("flow"), flow},
+                                                                     {QStringLiteral("confirmation"), code},
+                                                                     {QStringLiteral("action"), 0}})
+                .value(QLatin1String("result"))
+                .toObject()
+                .value(QLatin1String("result"))
+                .toInt(-1);
         };
         QCOMPARE(validate(0, QJsonValue::Null), 4); // a plain confirmation does not pass a code policy
         QCOMPARE(validate(1, QStringLiteral("4822")), 1);
@@ -474,11 +554,16 @@ private Q_SLOTS:
         QVERIFY(!client.waitEvent(QStringLiteral("onLogoutFinished")).isEmpty());
 
         // Reset is a quit: the default policy asks for a code, and a claimed uid changes nothing.
-        const QJsonObject reset{{QStringLiteral("appProcessInfo"), QJsonObject{{QStringLiteral("bundlePath"), QStringLiteral("/usr/bin/viviredavar")},
-                                                                               {QStringLiteral("uid"), 0}}},
-                                {QStringLiteral("quitDaemon"), true}};
-        QCOMPARE(client.call(QStringLiteral("resetAgent"), reset).value(QLatin1String("result")).toObject()
-                     .value(QLatin1String("result")), QJsonValue(1));
+        const QJsonObject reset{
+            {QStringLiteral("appProcessInfo"),
+             QJsonObject{{QStringLiteral("bundlePath"), QStringLiteral("/usr/bin/viviredavar")},
+                         {QStringLiteral("uid"), 0}}},
+            {QStringLiteral("quitDaemon"), true}};
+        QCOMPARE(client.call(QStringLiteral("resetAgent"), reset)
+                     .value(QLatin1String("result"))
+                     .toObject()
+                     .value(QLatin1String("result")),
+                 QJsonValue(1));
     }
 
     void logsCollectedIntoOwnFolderOnly_data()
@@ -507,13 +592,19 @@ private Q_SLOTS:
             path = base.filePath(folder);
         RawClient client(sim.socketPath());
         client.hello();
-        const QJsonObject r = client.reply(client.request(QStringLiteral("collectLogsAndStats"), {{QStringLiteral("logsFolder"), path}}), 10000);
+        const QJsonObject r = client.reply(
+            client.request(QStringLiteral("collectLogsAndStats"), {{QStringLiteral("logsFolder"), path}}),
+            10000);
         QCOMPARE(r.value(QLatin1String("ok")).toBool(), accepted);
         if (!accepted) {
-            QCOMPARE(QDir(base.filePath(QStringLiteral("logs"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+            QCOMPARE(QDir(base.filePath(QStringLiteral("logs")))
+                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                         .size(),
+                     0);
             return;
         }
-        const QString message = r.value(QLatin1String("result")).toObject().value(QLatin1String("message")).toString();
+        const QString message =
+            r.value(QLatin1String("result")).toObject().value(QLatin1String("message")).toString();
         const QString written = message.section(QLatin1Char(' '), -1);
         QVERIFY(QFileInfo::exists(written + QStringLiteral("/state.json")));
         if (!folder.isEmpty())
@@ -526,15 +617,25 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient client(sim.socketPath());
         client.hello();
-        const QJsonObject reply = client.call(QStringLiteral("statisticsLiveMeasurement"), {{QStringLiteral("kinds"), 3}})
-                                      .value(QLatin1String("result")).toObject().value(QLatin1String("reply")).toObject();
+        const QJsonObject reply =
+            client.call(QStringLiteral("statisticsLiveMeasurement"), {{QStringLiteral("kinds"), 3}})
+                .value(QLatin1String("result"))
+                .toObject()
+                .value(QLatin1String("reply"))
+                .toObject();
         QCOMPARE(reply.value(QLatin1String("measurementStatus")), QJsonValue(1));
         const QJsonObject live = reply.value(QLatin1String("liveStats")).toObject();
         QVERIFY(live.value(QLatin1String("memoryBytes")).toDouble() > 0);
         QVERIFY(live.value(QLatin1String("cpuPercent")).isDouble());
-        QVERIFY(reply.value(QLatin1String("latency")).toObject().value(QLatin1String("baseMs")).toDouble() > 0);
-        const QJsonArray rows = client.call(QStringLiteral("statisticsConnectionDetails")).value(QLatin1String("result")).toObject()
-                                    .value(QLatin1String("snapshot")).toObject().value(QLatin1String("rows")).toArray();
+        QVERIFY(reply.value(QLatin1String("latency")).toObject().value(QLatin1String("baseMs")).toDouble() >
+                0);
+        const QJsonArray rows = client.call(QStringLiteral("statisticsConnectionDetails"))
+                                    .value(QLatin1String("result"))
+                                    .toObject()
+                                    .value(QLatin1String("snapshot"))
+                                    .toObject()
+                                    .value(QLatin1String("rows"))
+                                    .toArray();
         QCOMPARE(rows.size(), 19);
         QCOMPARE(rows.at(13).toObject().value(QLatin1String("id")), QJsonValue(QStringLiteral("mtu")));
     }

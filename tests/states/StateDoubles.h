@@ -2,9 +2,7 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/types/AnalyticsEvent.h"
-#include "support/LogCapture.h"
 #include "states/GUIAppStateObserver.h"
-#include "states/SSOFailureNotifying.h"
 #include "states/interfaces/AppNavigatorStateRoutes.h"
 #include "states/interfaces/AppRouterSilentUpdate.h"
 #include "states/interfaces/AuthServiceUIDaemonEvents.h"
@@ -13,6 +11,8 @@
 #include "states/interfaces/StatisticsPostureResetting.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "states/interfaces/ZQSSOReLoginCoordinatorProtocol.h"
+#include "states/SSOFailureNotifying.h"
+#include "support/LogCapture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -85,9 +85,13 @@ public:
     void triggerReLogin() override { m_journal.add(QStringLiteral("coordinator.triggerReLogin")); }
     void notifyLoginFinished(bool success) override
     {
-        m_journal.add(QStringLiteral("coordinator.notifyLoginFinished(%1)").arg(success ? u"true" : u"false"));
+        m_journal.add(
+            QStringLiteral("coordinator.notifyLoginFinished(%1)").arg(success ? u"true" : u"false"));
     }
-    void notifyLogoutFinished() override { m_journal.add(QStringLiteral("coordinator.notifyLogoutFinished")); }
+    void notifyLogoutFinished() override
+    {
+        m_journal.add(QStringLiteral("coordinator.notifyLogoutFinished"));
+    }
 
 private:
     Journal &m_journal;
@@ -97,7 +101,10 @@ class FakeSSOFailureNotifier : public SSOFailureNotifying
 {
 public:
     explicit FakeSSOFailureNotifier(Journal &journal) : m_journal(journal) {}
-    void notifySSOLoginFailed() override { m_journal.add(QStringLiteral("ssoFailureNotifier.notifySSOLoginFailed")); }
+    void notifySSOLoginFailed() override
+    {
+        m_journal.add(QStringLiteral("ssoFailureNotifier.notifySSOLoginFailed"));
+    }
 
 private:
     Journal &m_journal;
@@ -139,7 +146,8 @@ public:
     }
     void removeNotifications(QAUINotificationCategory category) override
     {
-        m_journal.add(QStringLiteral("removeNotifications(%1)").arg(QAUINotificationCategories::rawValue(category)));
+        m_journal.add(
+            QStringLiteral("removeNotifications(%1)").arg(QAUINotificationCategories::rawValue(category)));
     }
 
 private:
@@ -157,7 +165,8 @@ public:
     void onAccountExpired() override { m_journal.add(QStringLiteral("authServiceUI.onAccountExpired")); }
     void onDPCResultChanged(const DPCResult &result) override
     {
-        m_journal.add(QStringLiteral("authServiceUI.onDPCResultChanged(%1)").arg(int(result.complianceStatus)));
+        m_journal.add(
+            QStringLiteral("authServiceUI.onDPCResultChanged(%1)").arg(int(result.complianceStatus)));
     }
     void onSWGConfigValidationStarted() override
     {
@@ -173,7 +182,10 @@ public:
         m_journal.add(QStringLiteral("authServiceUI.onSDPLoginError(%1)").arg(error.code));
     }
     void onSDPDropped() override { m_journal.add(QStringLiteral("authServiceUI.onSDPDropped")); }
-    void onDaemonStateChanged() override { m_journal.add(QStringLiteral("authServiceUI.onDaemonStateChanged")); }
+    void onDaemonStateChanged() override
+    {
+        m_journal.add(QStringLiteral("authServiceUI.onDaemonStateChanged"));
+    }
 
 private:
     Journal &m_journal;
@@ -200,7 +212,10 @@ public:
         terminalFailure = std::move(onTerminalFailure);
     }
     StatisticsPostureResetting *statisticsSubController() override { return &m_statistics; }
-    void navigateToMainWindowIfNeeded() override { m_journal.add(QStringLiteral("navigator.navigateToMainWindowIfNeeded")); }
+    void navigateToMainWindowIfNeeded() override
+    {
+        m_journal.add(QStringLiteral("navigator.navigateToMainWindowIfNeeded"));
+    }
     void changeAppMode(AppMode mode) override
     {
         m_journal.add(QStringLiteral("navigator.changeAppMode(%1)")
@@ -219,7 +234,10 @@ class FakeMenuService : public MenuServiceStateReactions
 public:
     explicit FakeMenuService(Journal &journal) : m_journal(journal) {}
     void dpcStatusUpdated() override { m_journal.add(QStringLiteral("menuService.dpcStatusUpdated")); }
-    void onExtendedAuthSucceed() override { m_journal.add(QStringLiteral("menuService.onExtendedAuthSucceed")); }
+    void onExtendedAuthSucceed() override
+    {
+        m_journal.add(QStringLiteral("menuService.onExtendedAuthSucceed"));
+    }
     void openStatusBarWindow() override { m_journal.add(QStringLiteral("menuService.openStatusBarWindow")); }
 
 private:
@@ -231,8 +249,14 @@ class FakeServiceLayer : public ServiceLayerStateServices
 public:
     explicit FakeServiceLayer(Journal &journal) : m_journal(journal), m_menu(journal) {}
     MenuServiceStateReactions &menuService() override { return m_menu; }
-    void startIdleSignoutMonitoring() override { m_journal.add(QStringLiteral("serviceLayer.startIdleSignoutMonitoring")); }
-    void stopIdleSignoutMonitoring() override { m_journal.add(QStringLiteral("serviceLayer.stopIdleSignoutMonitoring")); }
+    void startIdleSignoutMonitoring() override
+    {
+        m_journal.add(QStringLiteral("serviceLayer.startIdleSignoutMonitoring"));
+    }
+    void stopIdleSignoutMonitoring() override
+    {
+        m_journal.add(QStringLiteral("serviceLayer.stopIdleSignoutMonitoring"));
+    }
 
 private:
     Journal &m_journal;
@@ -254,4 +278,3 @@ inline void setLinkState(const QJsonObject &changes)
 {
     daemonlink::DaemonLinkHub::shared().current()->mirror().merge(changes);
 }
-

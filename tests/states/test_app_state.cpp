@@ -34,7 +34,10 @@ private:
     std::unique_ptr<LogCapture> m_log;
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states")); }
+    void initTestCase()
+    {
+        m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states"));
+    }
 
     void equality_data()
     {
@@ -46,10 +49,14 @@ private Q_SLOTS:
         const QString channel = QString(ZQError::SDP_CHANNEL_ERROR_DOMAIN);
         using R = SDPStateReasonCodeType;
 
-        QTest::newRow("same payload-less case") << AuthState::authenticated() << AuthState::authenticated() << true;
-        QTest::newRow("different payload-less cases") << AuthState::loading() << AuthState::unauthenticated() << false;
-        QTest::newRow("authenticating vs authenticated") << AuthState::authenticating() << AuthState::authenticated() << false;
-        QTest::newRow("loggingOut vs loggingOut") << AuthState::loggingOut() << AuthState::loggingOut() << true;
+        QTest::newRow("same payload-less case")
+            << AuthState::authenticated() << AuthState::authenticated() << true;
+        QTest::newRow("different payload-less cases")
+            << AuthState::loading() << AuthState::unauthenticated() << false;
+        QTest::newRow("authenticating vs authenticated")
+            << AuthState::authenticating() << AuthState::authenticated() << false;
+        QTest::newRow("loggingOut vs loggingOut")
+            << AuthState::loggingOut() << AuthState::loggingOut() << true;
         QTest::newRow("default is loading") << AuthState() << AuthState::loading() << true;
         QTest::newRow("errors: same code text and domain, other objects and messages")
             << AuthState::authenticationFailed(error(u"E1"_qs, domain, u"first"_qs))
@@ -60,13 +67,15 @@ private Q_SLOTS:
         QTest::newRow("errors: other domain")
             << AuthState::authenticationFailed(error(u"E1"_qs, domain))
             << AuthState::authenticationFailed(error(u"E1"_qs, channel)) << false;
-        QTest::newRow("sessionExpired: both without reason") << AuthState::sessionExpired() << AuthState::sessionExpired() << true;
+        QTest::newRow("sessionExpired: both without reason")
+            << AuthState::sessionExpired() << AuthState::sessionExpired() << true;
         QTest::newRow("sessionExpired: none vs reason")
             << AuthState::sessionExpired() << AuthState::sessionExpired(R::sessionExpired) << false;
         QTest::newRow("sessionExpired: same reason")
             << AuthState::sessionExpired(R::userDeleted) << AuthState::sessionExpired(R::userDeleted) << true;
         QTest::newRow("sessionExpired: other reason")
-            << AuthState::sessionExpired(R::userDeleted) << AuthState::sessionExpired(R::sessionRevoked) << false;
+            << AuthState::sessionExpired(R::userDeleted) << AuthState::sessionExpired(R::sessionRevoked)
+            << false;
         QTest::newRow("sessionExpired: same raw value without a case")
             << AuthState::sessionExpired(R(77)) << AuthState::sessionExpired(R(77)) << true;
         QTest::newRow("failed vs expired")
@@ -92,9 +101,10 @@ private Q_SLOTS:
         QTest::newRow("no reason") << AuthState::sessionExpired() << u"sessionExpired(nil)"_qs;
         QTest::newRow("reason") << AuthState::sessionExpired(SDPStateReasonCodeType::networkDeviceDeleted)
                                 << u"sessionExpired(networkDeviceDeleted)"_qs;
-        QTest::newRow("reason without case") << AuthState::sessionExpired(SDPStateReasonCodeType(42))
-                                             << u"sessionExpired(42)"_qs;
-        QTest::newRow("error") << AuthState::authenticationFailed(error(u"E"_qs, u"d"_qs, u"Login refused"_qs))
+        QTest::newRow("reason without case")
+            << AuthState::sessionExpired(SDPStateReasonCodeType(42)) << u"sessionExpired(42)"_qs;
+        QTest::newRow("error") << AuthState::authenticationFailed(
+                                      error(u"E"_qs, u"d"_qs, u"Login refused"_qs))
                                << u"authenticationFailed(Login refused)"_qs;
     }
 
@@ -131,7 +141,8 @@ private Q_SLOTS:
         manager.addObserver(observer);
         QCOMPARE(journal.entries().size(), 1);
         QCOMPARE(manager.observerEntryCount(), 1);
-        QVERIFY(m_log->contains(u"addObserver: observer UINavigationObserverLookalike already registered — skipping"_qs));
+        QVERIFY(m_log->contains(
+            u"addObserver: observer UINavigationObserverLookalike already registered — skipping"_qs));
     }
 
     // Registration order is notification order; an update that changes nothing still notifies

@@ -48,23 +48,24 @@ QJsonObject webGatewayJson(bool enabled)
 QJsonObject startState()
 {
     return {
-        { QStringLiteral("isLoggedIn"), true },
-        { QStringLiteral("connectionState"), 0 },
-        { QStringLiteral("networks"), locationsJson({ location(QStringLiteral("fra"), QStringLiteral("Frankfurt")) }) },
-        { QStringLiteral("currentNetwork"), location(QStringLiteral("fra"), QStringLiteral("Frankfurt")).toJson() },
-        { QStringLiteral("settings"), settingsJson(false) },
-        { QStringLiteral("dpcComplianceStatus"), 1 },
-        { QStringLiteral("siaFeatureData"), webGatewayJson(false) },
-        { QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null },
-        { QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.1") },
+        {QStringLiteral("isLoggedIn"), true},
+        {QStringLiteral("connectionState"), 0},
+        {QStringLiteral("networks"),
+         locationsJson({location(QStringLiteral("fra"), QStringLiteral("Frankfurt"))})},
+        {QStringLiteral("currentNetwork"),
+         location(QStringLiteral("fra"), QStringLiteral("Frankfurt")).toJson()},
+        {QStringLiteral("settings"), settingsJson(false)},
+        {QStringLiteral("dpcComplianceStatus"), 1},
+        {QStringLiteral("siaFeatureData"), webGatewayJson(false)},
+        {QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null},
+        {QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.1")},
     };
 }
 
-const QStringList kAllSignals = { QStringLiteral("reachable"), QStringLiteral("loggedIn"),
-                                  QStringLiteral("connectionState"), QStringLiteral("locations"),
-                                  QStringLiteral("currentLocation"), QStringLiteral("settings"),
-                                  QStringLiteral("posture"), QStringLiteral("webGateway"),
-                                  QStringLiteral("statisticsPage") };
+const QStringList kAllSignals = {
+    QStringLiteral("reachable"), QStringLiteral("loggedIn"),        QStringLiteral("connectionState"),
+    QStringLiteral("locations"), QStringLiteral("currentLocation"), QStringLiteral("settings"),
+    QStringLiteral("posture"),   QStringLiteral("webGateway"),      QStringLiteral("statisticsPage")};
 
 // Records the model's signals by name, in order, and the thread each came on.
 class SignalLog : public QObject
@@ -77,15 +78,19 @@ public:
             if (QThread::currentThread() != thread())
                 foreignThread = true;
         };
-        connect(&model, &DaemonModel::daemonReachableChanged, this, [add] { add(QStringLiteral("reachable")); });
+        connect(&model, &DaemonModel::daemonReachableChanged, this,
+                [add] { add(QStringLiteral("reachable")); });
         connect(&model, &DaemonModel::loggedInChanged, this, [add] { add(QStringLiteral("loggedIn")); });
-        connect(&model, &DaemonModel::connectionStateChanged, this, [add] { add(QStringLiteral("connectionState")); });
+        connect(&model, &DaemonModel::connectionStateChanged, this,
+                [add] { add(QStringLiteral("connectionState")); });
         connect(&model, &DaemonModel::locationsChanged, this, [add] { add(QStringLiteral("locations")); });
-        connect(&model, &DaemonModel::currentLocationChanged, this, [add] { add(QStringLiteral("currentLocation")); });
+        connect(&model, &DaemonModel::currentLocationChanged, this,
+                [add] { add(QStringLiteral("currentLocation")); });
         connect(&model, &DaemonModel::settingsChanged, this, [add] { add(QStringLiteral("settings")); });
         connect(&model, &DaemonModel::postureChanged, this, [add] { add(QStringLiteral("posture")); });
         connect(&model, &DaemonModel::webGatewayChanged, this, [add] { add(QStringLiteral("webGateway")); });
-        connect(&model, &DaemonModel::statisticsPageEnabledChanged, this, [add] { add(QStringLiteral("statisticsPage")); });
+        connect(&model, &DaemonModel::statisticsPageEnabledChanged, this,
+                [add] { add(QStringLiteral("statisticsPage")); });
     }
 
     QStringList take() { return std::exchange(names, {}); }
@@ -99,7 +104,7 @@ class SettingsProbe : public ZQSettingsDelegate
 {
 public:
     void onUpdated(const ZQSettings &) override { ++updates; }
-    std::atomic<int> updates { 0 };
+    std::atomic<int> updates{0};
 };
 
 } // namespace
@@ -144,7 +149,8 @@ private Q_SLOTS:
     void init()
     {
         hub().reset();
-        m_daemon = std::make_unique<FakeDaemon>(m_environment.path(QStringLiteral("m%1.sock").arg(++m_socketNumber)));
+        m_daemon = std::make_unique<FakeDaemon>(
+            m_environment.path(QStringLiteral("m%1.sock").arg(++m_socketNumber)));
         QVERIFY(m_daemon->listen());
         m_daemon->setSnapshot(startState());
         m_scheduler = std::make_shared<FakeLinkScheduler>();
@@ -203,56 +209,58 @@ private Q_SLOTS:
 
         const auto frankfurt = location(QStringLiteral("fra"), QStringLiteral("Frankfurt"));
         const auto paris = location(QStringLiteral("par"), QStringLiteral("Paris"));
-        QTest::newRow("connecting") << QJsonObject { { QStringLiteral("connectionState"), 1 } }
-                                    << QStringList { QStringLiteral("connectionState") };
-        QTest::newRow("connection state unchanged") << QJsonObject { { QStringLiteral("connectionState"), 0 } }
-                                                    << QStringList();
-        QTest::newRow("unknown state reads disconnected") << QJsonObject { { QStringLiteral("connectionState"), 9 } }
-                                                          << QStringList();
+        QTest::newRow("connecting") << QJsonObject{{QStringLiteral("connectionState"), 1}}
+                                    << QStringList{QStringLiteral("connectionState")};
+        QTest::newRow("connection state unchanged")
+            << QJsonObject{{QStringLiteral("connectionState"), 0}} << QStringList();
+        QTest::newRow("unknown state reads disconnected")
+            << QJsonObject{{QStringLiteral("connectionState"), 9}} << QStringList();
         QTest::newRow("signed out, posture pending")
-            << QJsonObject { { QStringLiteral("dpcComplianceStatus"), 0 }, { QStringLiteral("isLoggedIn"), false } }
-            << QStringList { QStringLiteral("loggedIn"), QStringLiteral("posture") };
-        QTest::newRow("posture unchanged") << QJsonObject { { QStringLiteral("dpcComplianceStatus"), 1 } } << QStringList();
+            << QJsonObject{{QStringLiteral("dpcComplianceStatus"), 0}, {QStringLiteral("isLoggedIn"), false}}
+            << QStringList{QStringLiteral("loggedIn"), QStringLiteral("posture")};
+        QTest::newRow("posture unchanged")
+            << QJsonObject{{QStringLiteral("dpcComplianceStatus"), 1}} << QStringList();
         QTest::newRow("fields the model does not show")
-            << QJsonObject { { QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.9") },
-                             { QStringLiteral("enableKillSwitch"), true } }
+            << QJsonObject{{QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.9")},
+                           {QStringLiteral("enableKillSwitch"), true}}
             << QStringList();
         QTest::newRow("locations reported again, equal")
-            << QJsonObject { { QStringLiteral("networks"), locationsJson({ frankfurt }) } } << QStringList();
+            << QJsonObject{{QStringLiteral("networks"), locationsJson({frankfurt})}} << QStringList();
         QTest::newRow("a location added")
-            << QJsonObject { { QStringLiteral("networks"), locationsJson({ frankfurt, paris }) } }
-            << QStringList { QStringLiteral("locations") };
-        QTest::newRow("locations gone") << QJsonObject { { QStringLiteral("networks"), QJsonValue::Null } }
-                                        << QStringList { QStringLiteral("locations") };
+            << QJsonObject{{QStringLiteral("networks"), locationsJson({frankfurt, paris})}}
+            << QStringList{QStringLiteral("locations")};
+        QTest::newRow("locations gone") << QJsonObject{{QStringLiteral("networks"), QJsonValue::Null}}
+                                        << QStringList{QStringLiteral("locations")};
         QTest::newRow("current location equal")
-            << QJsonObject { { QStringLiteral("currentNetwork"), frankfurt.toJson() } } << QStringList();
+            << QJsonObject{{QStringLiteral("currentNetwork"), frankfurt.toJson()}} << QStringList();
         QTest::newRow("current location moved")
-            << QJsonObject { { QStringLiteral("currentNetwork"), paris.toJson() } }
-            << QStringList { QStringLiteral("currentLocation") };
+            << QJsonObject{{QStringLiteral("currentNetwork"), paris.toJson()}}
+            << QStringList{QStringLiteral("currentLocation")};
         QTest::newRow("current location cleared")
-            << QJsonObject { { QStringLiteral("currentNetwork"), QJsonValue::Null } }
-            << QStringList { QStringLiteral("currentLocation") };
-        QTest::newRow("settings equal") << QJsonObject { { QStringLiteral("settings"), settingsJson(false) } }
-                                        << QStringList();
-        QTest::newRow("kill switch on") << QJsonObject { { QStringLiteral("settings"), settingsJson(true) } }
-                                        << QStringList { QStringLiteral("settings") };
-        QTest::newRow("web gateway equal") << QJsonObject { { QStringLiteral("siaFeatureData"), webGatewayJson(false) } }
-                                           << QStringList();
-        QTest::newRow("web gateway on") << QJsonObject { { QStringLiteral("siaFeatureData"), webGatewayJson(true) } }
-                                        << QStringList { QStringLiteral("webGateway") };
-        QTest::newRow("statistics false, was null") << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), false } }
-                                                    << QStringList();
-        QTest::newRow("statistics page on") << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), true } }
-                                            << QStringList { QStringLiteral("statisticsPage") };
+            << QJsonObject{{QStringLiteral("currentNetwork"), QJsonValue::Null}}
+            << QStringList{QStringLiteral("currentLocation")};
+        QTest::newRow("settings equal")
+            << QJsonObject{{QStringLiteral("settings"), settingsJson(false)}} << QStringList();
+        QTest::newRow("kill switch on") << QJsonObject{{QStringLiteral("settings"), settingsJson(true)}}
+                                        << QStringList{QStringLiteral("settings")};
+        QTest::newRow("web gateway equal")
+            << QJsonObject{{QStringLiteral("siaFeatureData"), webGatewayJson(false)}} << QStringList();
+        QTest::newRow("web gateway on")
+            << QJsonObject{{QStringLiteral("siaFeatureData"), webGatewayJson(true)}}
+            << QStringList{QStringLiteral("webGateway")};
+        QTest::newRow("statistics false, was null")
+            << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), false}} << QStringList();
+        QTest::newRow("statistics page on") << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), true}}
+                                            << QStringList{QStringLiteral("statisticsPage")};
         QTest::newRow("everything at once, declared order")
-            << QJsonObject { { QStringLiteral("isStatisticsPageEnabled"), true },
-                             { QStringLiteral("siaFeatureData"), webGatewayJson(true) },
-                             { QStringLiteral("dpcComplianceStatus"), 2 },
-                             { QStringLiteral("settings"), settingsJson(true) },
-                             { QStringLiteral("currentNetwork"), paris.toJson() },
-                             { QStringLiteral("networks"), locationsJson({ paris }) },
-                             { QStringLiteral("connectionState"), 2 },
-                             { QStringLiteral("isLoggedIn"), false } }
+            << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), true},
+                           {QStringLiteral("siaFeatureData"), webGatewayJson(true)},
+                           {QStringLiteral("dpcComplianceStatus"), 2},
+                           {QStringLiteral("settings"), settingsJson(true)},
+                           {QStringLiteral("currentNetwork"), paris.toJson()},
+                           {QStringLiteral("networks"), locationsJson({paris})},
+                           {QStringLiteral("connectionState"), 2},
+                           {QStringLiteral("isLoggedIn"), false}}
             << kAllSignals.mid(1);
     }
 
@@ -287,8 +295,8 @@ private Q_SLOTS:
         QSignalSpy state(&model, &DaemonModel::connectionStateChanged);
 
         // Each frame is its own change: a quick connecting → connected shows both.
-        m_daemon->sendState({ { QStringLiteral("connectionState"), 1 } });
-        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } });
+        m_daemon->sendState({{QStringLiteral("connectionState"), 1}});
+        m_daemon->sendState({{QStringLiteral("connectionState"), 2}});
         settle(model);
         QCOMPARE(state.size(), 2);
         QCOMPARE(state.at(0).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::connecting);
@@ -306,7 +314,7 @@ private Q_SLOTS:
         log.take();
 
         KestrovaXPC::setCurrentNetwork(location(QStringLiteral("par"), QStringLiteral("Paris")));
-        QTRY_COMPARE(log.names, QStringList { QStringLiteral("currentLocation") });
+        QTRY_COMPARE(log.names, QStringList{QStringLiteral("currentLocation")});
         QCOMPARE(model.currentLocation()->id, QStringLiteral("par"));
 
         log.take();
@@ -330,16 +338,16 @@ private Q_SLOTS:
         later.insert(QStringLiteral("isStatisticsPageEnabled"), true);
         m_daemon->setSnapshot(later);
         m_daemon->dropConnections();
-        QTRY_COMPARE(log.names, QStringList { QStringLiteral("reachable") });
+        QTRY_COMPARE(log.names, QStringList{QStringLiteral("reachable")});
         QCOMPARE(reachable.last().at(0).toBool(), false);
         QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
-        QVERIFY(model.isLoggedIn());   // the last values stay
+        QVERIFY(model.isLoggedIn()); // the last values stay
         log.take();
 
         m_scheduler->advance(500ms);
         QTRY_COMPARE(log.names.size(), 3);
-        QCOMPARE(log.take(), (QStringList { QStringLiteral("reachable"), QStringLiteral("connectionState"),
-                                            QStringLiteral("statisticsPage") }));
+        QCOMPARE(log.take(), (QStringList{QStringLiteral("reachable"), QStringLiteral("connectionState"),
+                                          QStringLiteral("statisticsPage")}));
         QCOMPARE(reachable.last().at(0).toBool(), true);
         QCOMPARE(model.connectionState(), XQVPNConnectionState::connected);
         QCOMPARE(m_daemon->hellos().last().isReconnect, true);
@@ -352,13 +360,13 @@ private Q_SLOTS:
         launch();
         DaemonModel model(hub());
         SignalLog log(model);
-        QVERIFY(!model.hasSnapshot());   // the values come through the event loop, like any change
+        QVERIFY(!model.hasSnapshot()); // the values come through the event loop, like any change
         QTRY_VERIFY(model.hasSnapshot());
         QCOMPARE(log.take(), kAllSignals);
 
-        m_daemon->sendState({ { QStringLiteral("isLoggedIn"), false } });
+        m_daemon->sendState({{QStringLiteral("isLoggedIn"), false}});
         settle(model);
-        QCOMPARE(log.take(), QStringList { QStringLiteral("loggedIn") });
+        QCOMPARE(log.take(), QStringList{QStringLiteral("loggedIn")});
     }
 
     // The command line's connection in the same process is not the tray's model's business.
@@ -372,8 +380,8 @@ private Q_SLOTS:
         log.take();
 
         const int cliConnection = m_daemon->hellos().last().connection;
-        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } }, cliConnection);
-        settle(model);   // pings over the command line's (current) connection
+        m_daemon->sendState({{QStringLiteral("connectionState"), 2}}, cliConnection);
+        settle(model); // pings over the command line's (current) connection
         QCOMPARE(log.take(), QStringList());
         QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
     }
@@ -390,7 +398,7 @@ private Q_SLOTS:
         QSignalSpy firstSettings(&first, &DaemonModel::settingsChanged);
         QSignalSpy secondSettings(&second, &DaemonModel::settingsChanged);
 
-        m_daemon->sendState({ { QStringLiteral("settings"), settingsJson(true) } });
+        m_daemon->sendState({{QStringLiteral("settings"), settingsJson(true)}});
         m_daemon->sendEvent(QStringLiteral("settings"), QStringLiteral("onUpdated"));
         settle(first);
         settle(second);
@@ -408,7 +416,7 @@ private Q_SLOTS:
         {
             DaemonModel model(hub());
         }
-        m_daemon->sendState({ { QStringLiteral("connectionState"), 2 } });
+        m_daemon->sendState({{QStringLiteral("connectionState"), 2}});
         auto done = std::make_shared<std::atomic<bool>>(false);
         KestrovaXPC::pingDaemon([done](bool) { *done = true; });
         QTRY_VERIFY(done->load());

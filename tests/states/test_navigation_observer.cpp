@@ -14,12 +14,16 @@ using namespace std::chrono_literals;
 namespace {
 
 const QStringList loginSuccess{
-    u"menuService.dpcStatusUpdated"_qs, u"statistics.resetPostureFailure"_qs,
-    u"navigator.navigateToMainWindowIfNeeded"_qs, u"router.startSilentUpdate"_qs,
+    u"menuService.dpcStatusUpdated"_qs,
+    u"statistics.resetPostureFailure"_qs,
+    u"navigator.navigateToMainWindowIfNeeded"_qs,
+    u"router.startSilentUpdate"_qs,
     u"serviceLayer.startIdleSignoutMonitoring"_qs,
 };
 const QStringList extendedAuth{
-    u"navigator.changeAppMode(userAgent)"_qs, u"menuService.onExtendedAuthSucceed"_qs, u"analytics(0,1)"_qs,
+    u"navigator.changeAppMode(userAgent)"_qs,
+    u"menuService.onExtendedAuthSucceed"_qs,
+    u"analytics(0,1)"_qs,
 };
 const QStringList logout{u"serviceLayer.stopIdleSignoutMonitoring"_qs};
 
@@ -39,7 +43,9 @@ struct Fixture
     {
         UINavigationObserver::Neighbours neighbours;
         neighbours.serviceLayer = [this]() -> ServiceLayerStateServices * { return &serviceLayer; };
-        neighbours.appNavigator = [this]() -> AppNavigatorStateRoutes * { return hasNavigator ? &navigator : nullptr; };
+        neighbours.appNavigator = [this]() -> AppNavigatorStateRoutes * {
+            return hasNavigator ? &navigator : nullptr;
+        };
         neighbours.appRouter = [this]() -> AppRouterSilentUpdate * { return hasRouter ? &router : nullptr; };
         neighbours.analytics = analytics;
         neighbours.scheduler = &scheduler;
@@ -60,7 +66,10 @@ private:
     std::unique_ptr<LogCapture> m_log;
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states")); }
+    void initTestCase()
+    {
+        m_log = std::make_unique<LogCapture>(m_env.path(QStringLiteral("logs")), QStringLiteral("states"));
+    }
 
     void startsUnauthenticated()
     {
@@ -79,24 +88,38 @@ private Q_SLOTS:
 
         using R = SDPStateReasonCodeType;
         const AuthState failed = AuthState::authenticationFailed(ZQError::fromStatus(1, u"x"_qs, u"E1"_qs));
-        QTest::newRow("authenticating -> authenticated") << AuthState::authenticating() << AuthState::authenticated() << loginSuccess;
-        QTest::newRow("unauthenticated -> authenticated") << AuthState::unauthenticated() << AuthState::authenticated() << loginSuccess;
-        QTest::newRow("sessionExpired -> authenticated") << AuthState::sessionExpired(R::sessionExpired)
-                                                         << AuthState::authenticated() << loginSuccess;
-        QTest::newRow("loading -> authenticated") << AuthState::loading() << AuthState::authenticated() << loginSuccess;
-        QTest::newRow("authenticated -> authenticated") << AuthState::authenticated() << AuthState::authenticated() << QStringList{};
-        QTest::newRow("unauthenticated -> authenticating") << AuthState::unauthenticated() << AuthState::authenticating() << extendedAuth;
-        QTest::newRow("authenticating -> authenticating") << AuthState::authenticating() << AuthState::authenticating() << QStringList{};
-        QTest::newRow("authenticated -> unauthenticated") << AuthState::authenticated() << AuthState::unauthenticated() << logout;
-        QTest::newRow("authenticating -> unauthenticated") << AuthState::authenticating() << AuthState::unauthenticated() << logout;
+        QTest::newRow("authenticating -> authenticated")
+            << AuthState::authenticating() << AuthState::authenticated() << loginSuccess;
+        QTest::newRow("unauthenticated -> authenticated")
+            << AuthState::unauthenticated() << AuthState::authenticated() << loginSuccess;
+        QTest::newRow("sessionExpired -> authenticated")
+            << AuthState::sessionExpired(R::sessionExpired) << AuthState::authenticated() << loginSuccess;
+        QTest::newRow("loading -> authenticated")
+            << AuthState::loading() << AuthState::authenticated() << loginSuccess;
+        QTest::newRow("authenticated -> authenticated")
+            << AuthState::authenticated() << AuthState::authenticated() << QStringList{};
+        QTest::newRow("unauthenticated -> authenticating")
+            << AuthState::unauthenticated() << AuthState::authenticating() << extendedAuth;
+        QTest::newRow("authenticating -> authenticating")
+            << AuthState::authenticating() << AuthState::authenticating() << QStringList{};
+        QTest::newRow("authenticated -> unauthenticated")
+            << AuthState::authenticated() << AuthState::unauthenticated() << logout;
+        QTest::newRow("authenticating -> unauthenticated")
+            << AuthState::authenticating() << AuthState::unauthenticated() << logout;
         QTest::newRow("failed -> unauthenticated") << failed << AuthState::unauthenticated() << logout;
-        QTest::newRow("sessionExpired -> unauthenticated") << AuthState::sessionExpired() << AuthState::unauthenticated() << logout;
-        QTest::newRow("loading -> unauthenticated") << AuthState::loading() << AuthState::unauthenticated() << QStringList{};
-        QTest::newRow("unauthenticated -> unauthenticated") << AuthState::unauthenticated() << AuthState::unauthenticated() << QStringList{};
-        QTest::newRow("authenticated -> sessionExpired") << AuthState::authenticated() << AuthState::sessionExpired() << QStringList{};
+        QTest::newRow("sessionExpired -> unauthenticated")
+            << AuthState::sessionExpired() << AuthState::unauthenticated() << logout;
+        QTest::newRow("loading -> unauthenticated")
+            << AuthState::loading() << AuthState::unauthenticated() << QStringList{};
+        QTest::newRow("unauthenticated -> unauthenticated")
+            << AuthState::unauthenticated() << AuthState::unauthenticated() << QStringList{};
+        QTest::newRow("authenticated -> sessionExpired")
+            << AuthState::authenticated() << AuthState::sessionExpired() << QStringList{};
         QTest::newRow("authenticated -> failed") << AuthState::authenticated() << failed << QStringList{};
-        QTest::newRow("authenticated -> loggingOut") << AuthState::authenticated() << AuthState::loggingOut() << QStringList{};
-        QTest::newRow("authenticated -> loading") << AuthState::authenticated() << AuthState::loading() << QStringList{};
+        QTest::newRow("authenticated -> loggingOut")
+            << AuthState::authenticated() << AuthState::loggingOut() << QStringList{};
+        QTest::newRow("authenticated -> loading")
+            << AuthState::authenticated() << AuthState::loading() << QStringList{};
     }
 
     void transitions()
@@ -146,13 +169,14 @@ private Q_SLOTS:
         f.hasNavigator = false;
         f.hasRouter = false;
         f.send(AuthState::authenticated());
-        QCOMPARE(f.journal.entries(),
-                 (QStringList{u"menuService.dpcStatusUpdated"_qs, u"serviceLayer.startIdleSignoutMonitoring"_qs}));
+        QCOMPARE(f.journal.entries(), (QStringList{u"menuService.dpcStatusUpdated"_qs,
+                                                   u"serviceLayer.startIdleSignoutMonitoring"_qs}));
         f.journal.clear();
         f.send(AuthState::authenticating());
         f.scheduler.advance(300ms);
-        QCOMPARE(f.journal.entries(), (QStringList{u"menuService.onExtendedAuthSucceed"_qs, u"analytics(0,1)"_qs,
-                                                   u"menuService.openStatusBarWindow"_qs}));
+        QCOMPARE(f.journal.entries(),
+                 (QStringList{u"menuService.onExtendedAuthSucceed"_qs, u"analytics(0,1)"_qs,
+                              u"menuService.openStatusBarWindow"_qs}));
     }
 
     // Through the manager: registered after a signed-in start it navigates at once; sessionExpired

@@ -34,10 +34,11 @@ FakeScheduler::FakeScheduler(FakeClock *clock)
 
 FakeScheduler::~FakeScheduler() = default;
 
-Scheduler::Handle FakeScheduler::scheduleAfter(std::chrono::milliseconds delay, Callback callback, QObject *context)
+Scheduler::Handle FakeScheduler::scheduleAfter(std::chrono::milliseconds delay, Callback callback,
+                                               QObject *context)
 {
-    return add(std::max(delay, std::chrono::milliseconds(0)), std::chrono::milliseconds(0), std::move(callback),
-               context);
+    return add(std::max(delay, std::chrono::milliseconds(0)), std::chrono::milliseconds(0),
+               std::move(callback), context);
 }
 
 Scheduler::Handle FakeScheduler::scheduleRepeating(std::chrono::milliseconds interval, Callback callback,

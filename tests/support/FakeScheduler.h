@@ -16,7 +16,8 @@ public:
     explicit FakeScheduler(FakeClock *clock = nullptr);
     ~FakeScheduler() override;
 
-    Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback, QObject *context = nullptr) override;
+    Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback,
+                         QObject *context = nullptr) override;
     Handle scheduleRepeating(std::chrono::milliseconds interval, Callback callback,
                              QObject *context = nullptr) override;
 

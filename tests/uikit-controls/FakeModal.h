@@ -20,10 +20,7 @@ public:
 class ModalFixture
 {
 public:
-    ModalFixture()
-    {
-        MainContentController::set(&m_content);
-    }
+    ModalFixture() { MainContentController::set(&m_content); }
     ~ModalFixture() { MainContentController::set(nullptr); }
 
     void open() { m_content.presentViewController(&m_modal); }

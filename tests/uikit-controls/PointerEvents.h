@@ -22,7 +22,8 @@ inline void leave(QWidget *widget)
 
 inline void move(QWidget *widget, QPointF at)
 {
-    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 

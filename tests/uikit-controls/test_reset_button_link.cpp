@@ -37,7 +37,8 @@ QList<int> analyticsTypes(const FakeDaemon &daemon)
 {
     QList<int> types;
     for (const FakeDaemon::Request &request : daemon.requests(QStringLiteral("sendAnalytics")))
-        types << request.params.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toInt();
+        types
+            << request.params.value(QStringLiteral("event")).toObject().value(QStringLiteral("type")).toInt();
     return types;
 }
 
@@ -52,7 +53,8 @@ private Q_SLOTS:
     void init()
     {
         DaemonLinkHub::shared().reset();
-        m_daemon = std::make_unique<FakeDaemon>(m_environment.path(QStringLiteral("k%1.sock").arg(++m_socketNumber)));
+        m_daemon = std::make_unique<FakeDaemon>(
+            m_environment.path(QStringLiteral("k%1.sock").arg(++m_socketNumber)));
         QVERIFY(m_daemon->listen());
         DaemonLinkHub::shared().setOptionsFactory([this](int) {
             DaemonClientOptions options;
@@ -61,7 +63,8 @@ private Q_SLOTS:
             return options;
         });
         auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false, [launched] { *launched = true; });
+        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                               [launched] { *launched = true; });
         QTRY_VERIFY(launched->load());
         ServiceLayer::shared().setAppRouter(&m_router);
         m_router.quits = 0;

@@ -43,8 +43,7 @@ QImage rendered(QWidget *widget)
 }
 
 // A shown window holding one button, its tooltips on a fake scheduler.
-template <typename Button>
-struct ButtonFixture
+template <typename Button> struct ButtonFixture
 {
     ButtonFixture()
     {
@@ -139,13 +138,14 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("selectedTint");
         QTest::addColumn<QColor>("defaultTint");
         QTest::addColumn<bool>("selected");
-        QTest::addColumn<QColor>("expected");  // invalid: image unchanged
+        QTest::addColumn<QColor>("expected"); // invalid: image unchanged
         QTest::newRow("no tints, selected") << QColor() << QColor() << true << QColor();
         QTest::newRow("no tints, unselected") << QColor() << QColor() << false << QColor();
         QTest::newRow("selected tint") << QColor(Qt::green) << QColor(Qt::blue) << true << QColor(Qt::green);
-        QTest::newRow("default tint when unselected") << QColor(Qt::green) << QColor(Qt::blue) << false
-                                                      << QColor(Qt::blue);
-        QTest::newRow("only default tint, selected") << QColor() << QColor(Qt::blue) << true << QColor(Qt::blue);
+        QTest::newRow("default tint when unselected")
+            << QColor(Qt::green) << QColor(Qt::blue) << false << QColor(Qt::blue);
+        QTest::newRow("only default tint, selected")
+            << QColor() << QColor(Qt::blue) << true << QColor(Qt::blue);
     }
     void selectableButtonImages()
     {

@@ -13,10 +13,10 @@
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ResetButtonView.h"
 
-#include <QMutex>
-#include <QThreadPool>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QMutex>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -25,7 +25,10 @@ class SwitchRecorder : public QObject, public NSSwitchDelegate
 {
     Q_OBJECT
 public:
-    void switchDidChange(NSSwitchCustom *control) override { events.append(control->on() ? QStringLiteral("delegate:on") : QStringLiteral("delegate:off")); }
+    void switchDidChange(NSSwitchCustom *control) override
+    {
+        events.append(control->on() ? QStringLiteral("delegate:on") : QStringLiteral("delegate:off"));
+    }
     QStringList events;
 };
 
@@ -149,8 +152,9 @@ private Q_SLOTS:
         control.resize(40, 20);
         SwitchRecorder recorder;
         control.setDelegate(&recorder);
-        connect(&control, &NSSwitchCustom::clicked, &recorder,
-                [&] { recorder.events.append(control.on() ? QStringLiteral("action:on") : QStringLiteral("action:off")); });
+        connect(&control, &NSSwitchCustom::clicked, &recorder, [&] {
+            recorder.events.append(control.on() ? QStringLiteral("action:on") : QStringLiteral("action:off"));
+        });
         pointer::click(&control, QPointF(10, 10));
         QCOMPARE(recorder.events, (QStringList{QStringLiteral("delegate:on"), QStringLiteral("action:on")}));
         QCOMPARE(shownBackground(control), control.onColor());
@@ -159,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(animation);
         QCOMPARE(animation->duration(), 200);
         QCOMPARE(animation->easingCurve().type(), QEasingCurve::BezierSpline);
-        QVERIFY(animation->easingCurve().valueForProgress(0.5) < 0.5);  // ease-in starts slowly
+        QVERIFY(animation->easingCurve().valueForProgress(0.5) < 0.5); // ease-in starts slowly
         QCOMPARE(control.thumbView()->pos(), QPoint(2, 2));
         finish(animation);
         QCOMPARE(control.thumbView()->pos(), QPoint(22, 2));
@@ -346,7 +350,8 @@ private Q_SLOTS:
         QFETCH(qreal, fieldHeight);
         QFETCH(qreal, textHeight);
         QFETCH(qreal, y);
-        const QRectF rect = NSCenteredTextFieldCell::titleRectForBounds(QRectF(2, 0, 80, fieldHeight), textHeight);
+        const QRectF rect =
+            NSCenteredTextFieldCell::titleRectForBounds(QRectF(2, 0, 80, fieldHeight), textHeight);
         QCOMPARE(rect, QRectF(2, y, 80, textHeight));
     }
 

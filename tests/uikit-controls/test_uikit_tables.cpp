@@ -39,8 +39,7 @@ public:
 };
 
 // A table of hover cells, one per row, 40 points high, shown.
-template <typename Table>
-struct TableFixture
+template <typename Table> struct TableFixture
 {
     explicit TableFixture(int rows)
     {
@@ -60,8 +59,14 @@ struct TableFixture
         table.show();
     }
 
-    RecordingCell *cell(int row) { return qobject_cast<RecordingCell *>(table.indexWidget(model.index(row, 0))); }
-    void moveToRow(int row) { pointer::move(table.viewport(), QPointF(20, row * kRowHeight + kRowHeight / 2)); }
+    RecordingCell *cell(int row)
+    {
+        return qobject_cast<RecordingCell *>(table.indexWidget(model.index(row, 0)));
+    }
+    void moveToRow(int row)
+    {
+        pointer::move(table.viewport(), QPointF(20, row * kRowHeight + kRowHeight / 2));
+    }
     QList<bool> highlights()
     {
         QList<bool> result;

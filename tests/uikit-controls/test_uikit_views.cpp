@@ -14,9 +14,9 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QtTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtTest>
 
 namespace {
 

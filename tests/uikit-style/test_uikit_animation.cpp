@@ -29,8 +29,7 @@ ManualFrameTicker *tickerOf(LottieAnimationView *view)
     return ManualFrameTicker::all().isEmpty() ? nullptr : ManualFrameTicker::all().last();
 }
 
-const QByteArray kValidHeader =
-    R"({"v":"5.7.4","fr":30,"ip":0,"op":10,"w":20,"h":20,"layers":[]})";
+const QByteArray kValidHeader = R"({"v":"5.7.4","fr":30,"ip":0,"op":10,"w":20,"h":20,"layers":[]})";
 
 } // namespace
 
@@ -57,7 +56,8 @@ private Q_SLOTS:
 void TestUikitAnimation::everyNamedAnimationLoads_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"loader", "signInAnimation", "sra_data", "traffic_data", "wifi_data", "edge_data"})
+    for (const char *name :
+         {"loader", "signInAnimation", "sra_data", "traffic_data", "wifi_data", "edge_data"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -88,12 +88,14 @@ void TestUikitAnimation::unusableDataIsRejected_data()
     QTest::newRow("empty object") << QByteArray("{}");
     QTest::newRow("truncated") << kValidHeader.left(kValidHeader.size() / 2);
     QTest::newRow("no layers") << QByteArray(R"({"v":"5.7.4","fr":30,"ip":0,"op":10,"w":20,"h":20})");
-    QTest::newRow("zero frame rate") << QByteArray(R"({"v":"5","fr":0,"ip":0,"op":10,"w":20,"h":20,"layers":[]})");
+    QTest::newRow("zero frame rate") << QByteArray(
+        R"({"v":"5","fr":0,"ip":0,"op":10,"w":20,"h":20,"layers":[]})");
     QTest::newRow("no frames") << QByteArray(R"({"v":"5","fr":30,"ip":5,"op":5,"w":20,"h":20,"layers":[]})");
     QTest::newRow("zero size") << QByteArray(R"({"v":"5","fr":30,"ip":0,"op":10,"w":0,"h":20,"layers":[]})");
-    QTest::newRow("huge size") << QByteArray(R"({"v":"5","fr":30,"ip":0,"op":10,"w":1e9,"h":20,"layers":[]})");
-    QTest::newRow("layer garbage")
-        << QByteArray(R"({"v":"5","fr":30,"ip":0,"op":10,"w":20,"h":20,"layers":[{"ty":"x"},7,null]})");
+    QTest::newRow("huge size") << QByteArray(
+        R"({"v":"5","fr":30,"ip":0,"op":10,"w":1e9,"h":20,"layers":[]})");
+    QTest::newRow("layer garbage") << QByteArray(
+        R"({"v":"5","fr":30,"ip":0,"op":10,"w":20,"h":20,"layers":[{"ty":"x"},7,null]})");
 }
 
 void TestUikitAnimation::unusableDataIsRejected()
@@ -149,7 +151,7 @@ void TestUikitAnimation::playerTicksOnlyWhileVisibleAndPlaying()
 
     player.play();
     QVERIFY(player.isAnimationPlaying());
-    QVERIFY(!ticker->isActive());  // not shown yet
+    QVERIFY(!ticker->isActive()); // not shown yet
     player.show();
     QVERIFY(ticker->isActive());
     QCOMPARE(ticker->interval(), std::chrono::milliseconds(33));
@@ -210,18 +212,18 @@ void TestUikitAnimation::animationViewLifecycle()
     QCOMPARE(player->parentWidget(), view->animationBgView());
     QCOMPARE(player->loopMode(), LottieLoopMode::loop);
     QVERIFY(player->animation());
-    QVERIFY(!player->isAnimationPlaying());  // built paused
+    QVERIFY(!player->isAnimationPlaying()); // built paused
 
     view->play();
     QVERIFY(player->isAnimationPlaying());
     ManualFrameTicker *ticker = ManualFrameTicker::all().last();
     ticker->fire(4);
     QCOMPARE(player->currentFrame(), 4);
-    view->play();  // playing: not restarted
+    view->play(); // playing: not restarted
     QCOMPARE(player->currentFrame(), 4);
     QCOMPARE(view->animationView(), player.data());
 
-    view->stop(false);  // paused, same player
+    view->stop(false); // paused, same player
     QCOMPARE(view->animationView(), player.data());
     QVERIFY(!player->isAnimationPlaying());
 
@@ -241,7 +243,8 @@ void TestUikitAnimation::animationViewLifecycle()
 
     // A new animation replaces the player.
     view->setAnimation(u"edge_data"_s);
-    QCOMPARE(view->animationBgView()->findChildren<LottieAnimationView *>(Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(view->animationBgView()->findChildren<LottieAnimationView *>(Qt::FindDirectChildrenOnly).size(),
+             1);
     QVERIFY(!view->animationView()->isAnimationPlaying());
 }
 
@@ -249,7 +252,7 @@ void TestUikitAnimation::contentModeIsNotRemembered()
 {
     ZQAnimationView view;
     view.setContentMode(LottieContentMode::scaleToFill);
-    view.play();  // builds the player
+    view.play(); // builds the player
     QVERIFY(view.animationView());
     QCOMPARE(view.animationView()->contentMode(), LottieContentMode::scaleAspectFit);
     view.setContentMode(LottieContentMode::center);

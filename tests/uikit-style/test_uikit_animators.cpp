@@ -15,8 +15,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -82,7 +82,7 @@ void TestUikitAnimators::transitionFrames_data()
     QTest::addColumn<double>("bottom");
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("right");
-    QTest::addColumn<QRect>("expected");  // inside a 500 x 400 presenting view
+    QTest::addColumn<QRect>("expected"); // inside a 500 x 400 presenting view
 
     QTest::newRow("no offsets") << 0.0 << 0.0 << 0.0 << 0.0 << QRect(0, 0, 500, 400);
     QTest::newRow("main window menu bar") << 0.0 << 0.0 << 72.0 << 0.0 << QRect(72, 0, 428, 400);
@@ -140,7 +140,7 @@ void TestUikitAnimators::transitionFadesInAndOut()
     QVariantAnimation *fadeOut = runningAnimation(&presented);
     QVERIFY(fadeOut);
     QCOMPARE(fadeOut->duration(), 200);
-    QCOMPARE(presented.parentWidget(), &presenting);  // still there while it fades
+    QCOMPARE(presented.parentWidget(), &presenting); // still there while it fades
     finish(&presented);
     QCOMPARE(presented.parentWidget(), nullptr);
     QVERIFY(presented.isHidden());
@@ -174,12 +174,16 @@ void TestUikitAnimators::slideFrames_data()
     const int right = int(NSViewControllerTransitionOption::slideRight);
     const int down = int(NSViewControllerTransitionOption::slideDown);
     const int up = int(NSViewControllerTransitionOption::slideUp);
-    QTest::newRow("left, original size") << left << true << QRect(500, 0, 200, 300) << QRect(300, 0, 200, 300);
+    QTest::newRow("left, original size")
+        << left << true << QRect(500, 0, 200, 300) << QRect(300, 0, 200, 300);
     QTest::newRow("left, full size") << left << false << QRect(500, 0, 500, 300) << QRect(0, 0, 500, 300);
-    QTest::newRow("right, original size") << right << true << QRect(-200, 0, 200, 300) << QRect(0, 0, 200, 300);
-    QTest::newRow("down comes from above") << down << true << QRect(0, -100, 500, 100) << QRect(0, 0, 500, 100);
+    QTest::newRow("right, original size")
+        << right << true << QRect(-200, 0, 200, 300) << QRect(0, 0, 200, 300);
+    QTest::newRow("down comes from above")
+        << down << true << QRect(0, -100, 500, 100) << QRect(0, 0, 500, 100);
     QTest::newRow("up comes from below") << up << true << QRect(0, 300, 500, 100) << QRect(0, 200, 500, 100);
-    QTest::newRow("left wins over down") << (left | down) << true << QRect(500, 0, 200, 300) << QRect(300, 0, 200, 300);
+    QTest::newRow("left wins over down")
+        << (left | down) << true << QRect(500, 0, 200, 300) << QRect(300, 0, 200, 300);
     QTest::newRow("crossfade only") << int(NSViewControllerTransitionOption::crossfade) << true
                                     << QRect(0, 0, 500, 300) << QRect(0, 0, 500, 300);
 }
@@ -218,7 +222,7 @@ void TestUikitAnimators::slideRemovesAndRestoresTheContent()
     QWidget presented;
     presented.resize(400, 300);
 
-    SlideAnimator animator;  // crossfade + slide down, 0.3 s
+    SlideAnimator animator; // crossfade + slide down, 0.3 s
     QCOMPARE(animator.animationDuration, 0.3);
     animator.removeFromView = true;
     animator.origin = QPoint(0, 10);
@@ -282,7 +286,7 @@ void TestUikitAnimators::intervalAnimatorTicks()
     QCOMPARE(animator.currentFrame, 2);
 
     animator.stop();
-    QVERIFY(animator.animationTimer);  // the reference stays
+    QVERIFY(animator.animationTimer); // the reference stays
     QVERIFY(!animator.animationTimer->isValid());
     scheduler.advance(1s);
     QCOMPARE(recorder->frames.size(), 5);
@@ -299,7 +303,7 @@ void TestUikitAnimators::intervalAnimatorRestartAndGuards()
         scheduler.advance(170ms);
         animator.stop();
         const Scheduler::Handle first = animator.animationTimer;
-        animator.start();  // restarts at frame 0 with a new timer
+        animator.start(); // restarts at frame 0 with a new timer
         QCOMPARE(animator.currentFrame, 0);
         QVERIFY(animator.animationTimer != first);
         scheduler.advance(170ms);
@@ -358,12 +362,12 @@ void TestUikitAnimators::squaresLoaderStopsMidPass()
     loader.setAnimationDuration(0.5);
     loader.startAnimating();
     scheduler.runDue();
-    scheduler.advance(1000ms);  // three squares
+    scheduler.advance(1000ms); // three squares
     QCOMPARE(visibleSquares(loader), 3);
 
     loader.stopAnimating();
     QVERIFY(!loader.isAnimating());
-    QVERIFY(loader.animationTask());  // the handle stays
+    QVERIFY(loader.animationTask()); // the handle stays
     QCOMPARE(visibleSquares(loader), 1);
     QVERIFY(!loader.views().at(0)->isHidden());
     scheduler.advance(5s);
@@ -379,11 +383,11 @@ void TestUikitAnimators::shadowAndBlur()
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(view.graphicsEffect());
     QVERIFY(shadow);
     QCOMPARE(shadow->color(), QColor::fromRgbF(0, 0, 0, 0.5));
-    QCOMPARE(shadow->offset(), QPointF(0, -3));  // 3 points up
+    QCOMPARE(shadow->offset(), QPointF(0, -3)); // 3 points up
     QCOMPARE(shadow->blurRadius(), 3.0);
 
     QWidget plain;
-    NSView::removeBlur(&plain, 0.5);  // harmless
+    NSView::removeBlur(&plain, 0.5); // harmless
     QVERIFY(!plain.graphicsEffect());
 
     NSView::addBlur(&plain);

@@ -140,7 +140,8 @@ void TestUikitAssets::everyColorNameResolves()
     QCOMPARE(ColorResource::textColor().name(), u"textColor"_s);
     QCOMPARE(ColorResource::textColor(), ColorResource(u"textColor"_s, ResourceBundle::main()));
     // Catalogue values are "#RRGGBBAA".
-    QCOMPARE(ColorResource::selectionColor().color(ColorResource::Appearance::Light), QColor(0x34, 0x74, 0xC5, 0x66));
+    QCOMPARE(ColorResource::selectionColor().color(ColorResource::Appearance::Light),
+             QColor(0x34, 0x74, 0xC5, 0x66));
 }
 
 void TestUikitAssets::colorAppearances()
@@ -276,21 +277,24 @@ void TestUikitAssets::storyboardRegistry()
     registry.registerFactory(u"AutoUpdate"_s, u"AutoUpdateWindow"_s, [] { return new SceneA; });
 
     QVERIFY(registry.contains(u"General"_s, u"MainSubController"_s));
-    std::unique_ptr<SceneB> scene(registry.instantiateController<SceneB>(Storyboard::general, u"MainSubController"_s));
+    std::unique_ptr<SceneB> scene(
+        registry.instantiateController<SceneB>(Storyboard::general, u"MainSubController"_s));
     QVERIFY(scene);
     QCOMPARE(made, 1);
 
     // Another type than asked: the fallback's object (the scene made is not leaked).
     bool fallbackUsed = false;
-    std::unique_ptr<SceneB> wrong(registry.instantiateController<SceneB>(u"AutoUpdate"_s, u"AutoUpdateWindow"_s, [&] {
-        fallbackUsed = true;
-        return new SceneB;
-    }));
+    std::unique_ptr<SceneB> wrong(
+        registry.instantiateController<SceneB>(u"AutoUpdate"_s, u"AutoUpdateWindow"_s, [&] {
+            fallbackUsed = true;
+            return new SceneB;
+        }));
     QVERIFY(wrong);
     QVERIFY(fallbackUsed);
 
     // Missing scene: the default fallback is a plain new instance.
-    std::unique_ptr<SceneA> missing(registry.instantiateController<SceneA>(Storyboard::auth, u"loginWelcomeWindowController"_s));
+    std::unique_ptr<SceneA> missing(
+        registry.instantiateController<SceneA>(Storyboard::auth, u"loginWelcomeWindowController"_s));
     QVERIFY(missing);
     QVERIFY(!registry.instantiate(u"Auth"_s, u"loginWelcomeWindowController"_s));
 

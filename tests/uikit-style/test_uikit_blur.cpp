@@ -43,7 +43,10 @@ struct Host
         window.setPalette(palette);
         view->move(40, 30);
     }
-    QImage viewPixels() { return window.grab(view->geometry()).toImage().convertToFormat(QImage::Format_ARGB32); }
+    QImage viewPixels()
+    {
+        return window.grab(view->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
 };
 
 using Pixels = std::vector<std::array<double, 3>>;
@@ -77,7 +80,8 @@ Pixels byHand(const Pixels &source, int width, int height)
             const int l = int(u);
             const int r = std::min(l + 1, width - 1);
             for (int c = 0; c < 3; ++c)
-                stretched[size_t(y * width + x)][c] = at(shifted, l, y)[c] * (1 - (u - l)) + at(shifted, r, y)[c] * (u - l);
+                stretched[size_t(y * width + x)][c] =
+                    at(shifted, l, y)[c] * (1 - (u - l)) + at(shifted, r, y)[c] * (u - l);
         }
     }
     // 3. Gaussian blur, standard deviation 11, edges carried on.
@@ -134,7 +138,8 @@ private Q_SLOTS:
 
         NSView::addBlur(host.view, 0);
         const Pixels shown = pixelsOf(host.viewPixels());
-        QVERIFY2(largestDifference(shown, expected) <= 2, qPrintable(QString::number(largestDifference(shown, expected))));
+        QVERIFY2(largestDifference(shown, expected) <= 2,
+                 qPrintable(QString::number(largestDifference(shown, expected))));
         // Not a plain blur: the shift and the stretch moved the columns.
         QVERIFY(largestDifference(shown, pixelsOf(plain)) > 60);
     }

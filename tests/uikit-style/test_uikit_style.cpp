@@ -72,7 +72,8 @@ void TestUikitStyle::hexParser_data()
     QTest::newRow("#RRGGBBAA order") << u"#80FF0040"_s << rgba(0x80, 0xFF, 0x00, 0x40) << QString();
     QTest::newRow("#RRGGBBAA transparent") << u"#00000000"_s << rgba(0, 0, 0, 0) << QString();
     QTest::newRow("lower case") << u"#ffffff"_s << rgba(255, 255, 255) << QString();
-    QTest::newRow("#12G reads 0x12") << u"#12G"_s << QColor::fromRgbF(0, 1 / 15.0f, 2 / 15.0f, 1) << QString();
+    QTest::newRow("#12G reads 0x12") << u"#12G"_s << QColor::fromRgbF(0, 1 / 15.0f, 2 / 15.0f, 1)
+                                     << QString();
     QTest::newRow("no prefix") << u"FFFFFF"_s << black << kMissingPrefix;
     QTest::newRow("empty") << u""_s << black << kMissingPrefix;
     QTest::newRow("lone #") << u"#"_s << black << kScanError;
@@ -162,7 +163,8 @@ void TestUikitStyle::styledText()
     const QFont font = FontConstants::interRegular(14);
     const QColor color = rgba(1, 2, 3);
 
-    const NSAttributedString full = NSAttributedString::styled(QStringLiteral("Hello"), Qt::AlignCenter, 40, 4, font, color);
+    const NSAttributedString full =
+        NSAttributedString::styled(QStringLiteral("Hello"), Qt::AlignCenter, 40, 4, font, color);
     QCOMPARE(full.runs().size(), 1);
     const TextAttributes a = full.attributesAt(4);
     QCOMPARE(a.font, std::optional<QFont>(font));

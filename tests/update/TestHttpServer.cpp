@@ -42,7 +42,8 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
     }
 
     if (onRequest)
@@ -61,8 +62,8 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
         qint64 first = 0;
         const QByteArray range = request.headers.value("range");
         const QByteArray ifRange = request.headers.value("if-range");
-        const bool validatorMatches =
-            ifRange.isEmpty() || ifRange == file.etag || (!file.lastModified.isEmpty() && ifRange == file.lastModified);
+        const bool validatorMatches = ifRange.isEmpty() || ifRange == file.etag ||
+                                      (!file.lastModified.isEmpty() && ifRange == file.lastModified);
         static const QRegularExpression rangePattern(QStringLiteral("^bytes=(\\d+)-$"));
         const QRegularExpressionMatch match = rangePattern.match(QString::fromLatin1(range));
         if (file.supportsRanges && match.hasMatch() && validatorMatches) {
@@ -74,9 +75,9 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
             } else {
                 request.status = 206;
                 body = file.content.mid(first);
-                head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(first) + '-' +
-                       QByteArray::number(file.content.size() - 1) + '/' + QByteArray::number(file.content.size()) +
-                       "\r\n";
+                head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(first) +
+                       '-' + QByteArray::number(file.content.size() - 1) + '/' +
+                       QByteArray::number(file.content.size()) + "\r\n";
             }
         } else {
             request.status = 200;

@@ -20,11 +20,11 @@ public:
     struct File
     {
         QByteArray content;
-        QByteArray etag;          // sent as ETag when not empty
-        QByteArray lastModified;  // sent as Last-Modified when not empty
+        QByteArray etag;         // sent as ETag when not empty
+        QByteArray lastModified; // sent as Last-Modified when not empty
         bool supportsRanges = true;
-        bool sendLength = true;   // without it the body ends with the connection
-        QByteArray redirectTo;    // answer 302 with this Location instead
+        bool sendLength = true; // without it the body ends with the connection
+        QByteArray redirectTo;  // answer 302 with this Location instead
     };
 
     struct Request

@@ -21,8 +21,16 @@ public:
 
     EventTypes eventTypes() const override { return m_types; }
     void setOnActivityDetected(OnActivityDetected callback) override { m_callback = std::move(callback); }
-    void startMonitoring() override { ++starts; running = true; }
-    void stopMonitoring() override { ++stops; running = false; }
+    void startMonitoring() override
+    {
+        ++starts;
+        running = true;
+    }
+    void stopMonitoring() override
+    {
+        ++stops;
+        running = false;
+    }
 
     void emitActivity(EventType type)
     {

@@ -16,8 +16,8 @@
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
@@ -175,7 +175,8 @@ void TestUpdateDesktopDbus::serve(const QString &service, const QString &path, Q
 
 void TestUpdateDesktopDbus::withoutServicesFallsBackQuietly()
 {
-    const std::shared_ptr<SessionEventSource> session = SessionEventSource::create(QDBusConnection::sessionBus());
+    const std::shared_ptr<SessionEventSource> session =
+        SessionEventSource::create(QDBusConnection::sessionBus());
     QVERIFY(!session->isAvailable());
     QVERIFY(dynamic_cast<NullSessionEventSource *>(session.get()));
     const std::shared_ptr<IdleTimeSource> idle = IdleTimeSource::create(QDBusConnection::sessionBus());
@@ -198,7 +199,8 @@ void TestUpdateDesktopDbus::withoutServicesFallsBackQuietly()
 void TestUpdateDesktopDbus::logindEventsReachTheSource()
 {
     serve(LogindSessionEvents::serviceName(), LogindSessionEvents::managerPath(), new FakeLogindManager);
-    const std::shared_ptr<SessionEventSource> source = SessionEventSource::create(QDBusConnection::sessionBus());
+    const std::shared_ptr<SessionEventSource> source =
+        SessionEventSource::create(QDBusConnection::sessionBus());
     auto *logind = dynamic_cast<LogindSessionEvents *>(source.get());
     QVERIFY(logind);
     QCOMPARE(logind->sessionPath(), sessionPath);
@@ -209,7 +211,8 @@ void TestUpdateDesktopDbus::logindEventsReachTheSource()
     QSignalSpy locked(source.get(), &SessionEventSource::screenLocked);
     QSignalSpy unlocked(source.get(), &SessionEventSource::screenUnlocked);
 
-    auto send = [this](const QString &path, const QString &interface, const QString &name, QVariantList arguments) {
+    auto send = [this](const QString &path, const QString &interface, const QString &name,
+                       QVariantList arguments) {
         QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
         signal.setArguments(arguments);
         QVERIFY(m_fake.send(signal));
@@ -247,7 +250,8 @@ void TestUpdateDesktopDbus::signalsFromOthersAreIgnored()
     QSignalSpy wake(&source, &SessionEventSource::systemDidWake);
 
     // Any client of the bus can send a signal with logind's path and interface.
-    const QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("spoofer"));
+    const QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("spoofer"));
     QDBusMessage spoof = QDBusMessage::createSignal(LogindSessionEvents::managerPath(),
                                                     LogindSessionEvents::managerInterface(),
                                                     QStringLiteral("PrepareForSleep"));
@@ -321,7 +325,8 @@ void TestUpdateDesktopDbus::idleQueryNeverWaitsOnTheBus()
     sources.timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
     sources.watchApplicationInput = false;
     QList<EventType> seen;
-    EventMonitor monitor({EventType::mouseKeyboard}, [&](EventType type) { seen << type; }, sources);
+    EventMonitor monitor(
+        {EventType::mouseKeyboard}, [&](EventType type) { seen << type; }, sources);
     monitor.startMonitoring();
     scheduler.advance(2s);
     QTRY_COMPARE(mutter->calls.load(), 2);

@@ -39,7 +39,8 @@ public:
 
     bool ended() const
     {
-        return states.contains(AUDownloaderState::ready) || states.contains(AUDownloaderState::failedToDownload);
+        return states.contains(AUDownloaderState::ready) ||
+               states.contains(AUDownloaderState::failedToDownload);
     }
 
     QList<AUDownloaderState> states;
@@ -144,7 +145,8 @@ void TestUpdateDownloader::downloadsAndRecordsTheLink()
     QVERIFY(!QFile::exists(m_downloader->resumeStore().resumeDataPath()));
     QVERIFY(!QFile::exists(m_downloader->resumeStore().partialPath()));
     // The private folder is the user's alone.
-    QCOMPARE(QFileInfo(m_downloader->resumeStore().directory()).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(m_downloader->resumeStore().directory()).permissions() & 0x0077,
+             QFileDevice::Permissions());
 
     const QHash<QByteArray, QByteArray> headers = m_server->requests.value(0).headers;
     QVERIFY(!headers.contains("range"));
@@ -172,10 +174,11 @@ void TestUpdateDownloader::interruptedTransfers_data()
     QTest::newRow("one cut resumes with the entity tag")
         << etagA << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200, 206} << true;
     QTest::newRow("three cuts resume with the date")
-        << QByteArray() << date << true << QList<qint64>{1000, 50000, 100} << false << QList<int>{200, 206, 206, 206}
-        << true;
+        << QByteArray() << date << true << QList<qint64>{1000, 50000, 100} << false
+        << QList<int>{200, 206, 206, 206} << true;
     QTest::newRow("weak tag falls back to the date")
-        << QByteArray("W/\"weak\"") << date << true << QList<qint64>{4096} << false << QList<int>{200, 206} << true;
+        << QByteArray("W/\"weak\"") << date << true << QList<qint64>{4096} << false << QList<int>{200, 206}
+        << true;
     QTest::newRow("server without ranges restarts cleanly")
         << etagA << QByteArray() << false << QList<qint64>{100000} << false << QList<int>{200, 200} << true;
     QTest::newRow("changed package on the server restarts cleanly")
@@ -186,8 +189,8 @@ void TestUpdateDownloader::interruptedTransfers_data()
     QTest::newRow("no validator: failed, not waiting forever")
         << QByteArray() << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200} << false;
     QTest::newRow("weak tag alone cannot resume")
-        << QByteArray("W/\"weak\"") << QByteArray() << true << QList<qint64>{100000} << false << QList<int>{200}
-        << false;
+        << QByteArray("W/\"weak\"") << QByteArray() << true << QList<qint64>{100000} << false
+        << QList<int>{200} << false;
     QTest::newRow("cut before any byte without resume data")
         << etagA << QByteArray() << true << QList<qint64>{0} << false << QList<int>{200} << false;
 }
@@ -221,7 +224,8 @@ void TestUpdateDownloader::interruptedTransfers()
     for (const TestHttpServer::Request &request : std::as_const(m_server->requests))
         seen << request.status;
     QCOMPARE(seen, statuses);
-    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    QCOMPARE(m_delegate.states.last(),
+             ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
     QCOMPARE(m_delegate.states.count(AUDownloaderState::failedToDownload), ready ? 0 : 1);
 
     if (ready) {
@@ -284,7 +288,8 @@ void TestUpdateDownloader::cancelOnPurposeIsNotAFailure()
     const QString link = m_server->url("/a.zip").toString();
     m_server->stallAfter = 10000;
     m_downloader->downloadUpdate(link);
-    QTRY_VERIFY(!m_delegate.progress.isEmpty() && qRound(m_delegate.progress.last() * m_content.size()) == 10000);
+    QTRY_VERIFY(!m_delegate.progress.isEmpty() &&
+                qRound(m_delegate.progress.last() * m_content.size()) == 10000);
 
     // The same link again while it runs changes nothing.
     m_downloader->downloadUpdate(link);
@@ -356,7 +361,8 @@ void TestUpdateDownloader::redirects()
     m_server->setFile("/latest", redirect);
     m_downloader->downloadUpdate(m_server->url("/latest").toString());
     WAIT_FOR_END();
-    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    QCOMPARE(m_delegate.states.last(),
+             ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
     QCOMPARE(m_server->requests.size(), ready ? 2 : 1);
     if (ready)
         QCOMPARE(readFile(m_destination), m_content);
@@ -397,19 +403,21 @@ void TestUpdateDownloader::packageChecks_data()
     const QString same = QStringLiteral("=");
     const QString other = QString(64, QLatin1Char('0'));
     QTest::newRow("offer's size and SHA-256") << true << true << qint64(-1) << size << same << cap << true;
-    QTest::newRow("no length, offer's size") << false << true << qint64(-1) << size << QString() << cap << true;
+    QTest::newRow("no length, offer's size")
+        << false << true << qint64(-1) << size << QString() << cap << true;
     // A body that ends with the connection may have been cut: without a size it is not trusted.
-    QTest::newRow("no length, no offered size") << false << true << qint64(-1) << qint64(-1) << QString() << cap
-                                                << false;
-    QTest::newRow("no length, ends early") << false << false << qint64(1000) << size << QString() << cap << false;
+    QTest::newRow("no length, no offered size")
+        << false << true << qint64(-1) << qint64(-1) << QString() << cap << false;
+    QTest::newRow("no length, ends early")
+        << false << false << qint64(1000) << size << QString() << cap << false;
     QTest::newRow("announced length other than the offer's")
         << true << true << qint64(-1) << size + 1 << QString() << cap << false;
-    QTest::newRow("announced length over the cap") << true << true << qint64(-1) << qint64(-1) << QString()
-                                                   << size - 1 << false;
-    QTest::newRow("no length, grows over the cap") << false << true << qint64(-1) << qint64(-1) << QString()
-                                                   << size - 1 << false;
-    QTest::newRow("other SHA-256 than the offer's") << true << true << qint64(-1) << qint64(-1) << other << cap
-                                                    << false;
+    QTest::newRow("announced length over the cap")
+        << true << true << qint64(-1) << qint64(-1) << QString() << size - 1 << false;
+    QTest::newRow("no length, grows over the cap")
+        << false << true << qint64(-1) << qint64(-1) << QString() << size - 1 << false;
+    QTest::newRow("other SHA-256 than the offer's")
+        << true << true << qint64(-1) << qint64(-1) << other << cap << false;
 }
 
 void TestUpdateDownloader::packageChecks()
@@ -425,7 +433,8 @@ void TestUpdateDownloader::packageChecks()
     m_server->setFile("/a.zip", {m_content, resumable ? etagA : QByteArray(), {}, resumable, sendLength, {}});
     if (cutAfter >= 0)
         m_server->cutAfter = {cutAfter};
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
     UpdatePackageExpectation expected;
     if (offerSize >= 0)
         expected.size = offerSize;
@@ -434,7 +443,8 @@ void TestUpdateDownloader::packageChecks()
 
     m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
     WAIT_FOR_END();
-    QCOMPARE(m_delegate.states.last(), ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    QCOMPARE(m_delegate.states.last(),
+             ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
     if (!ready) {
         QVERIFY(!QFile::exists(m_destination));
         QVERIFY(!m_downloader->latestDownloadedVersionLink());
@@ -468,7 +478,8 @@ void TestUpdateDownloader::storedSizesOutOfRange()
     const UpdateResumeStore store(m_environment->path(QStringLiteral("private/sizes")));
     QVERIFY(store.ensureDirectory());
     // Converting such a number to an integer unchecked is undefined behaviour.
-    for (const QString &name : {UpdateResumeStore::resumeDataFileName(), UpdateResumeStore::packageRecordFileName()}) {
+    for (const QString &name :
+         {UpdateResumeStore::resumeDataFileName(), UpdateResumeStore::packageRecordFileName()}) {
         QFile file(QDir(store.directory()).filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(R"({"link":"https://x.example/p.zip","validator":"\"v\"","size":)" + size + '}');
@@ -481,7 +492,8 @@ void TestUpdateDownloader::verifiesThePackage()
 {
     m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
     WAIT_FOR_END();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(m_content, QCryptographicHash::Sha256).toHex());
 
     QString reason;
     QVERIFY(m_downloader->verifyDownloadedUpdate(std::nullopt, &reason));
@@ -515,7 +527,8 @@ public:
 // The update service over a real downloader, the real main-thread scheduler and a fake daemon.
 struct ServiceRig
 {
-    ServiceRig(const QString &link, const QString &destination, const QString &privateDirectory, UserDefaults *store)
+    ServiceRig(const QString &link, const QString &destination, const QString &privateDirectory,
+               UserDefaults *store)
     {
         daemon->config.latestAppVersion = QStringLiteral("9.0.0.1");
         daemon->config.downloadLink = link;

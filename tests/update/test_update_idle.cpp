@@ -21,10 +21,11 @@ namespace {
 struct IdleFixture
 {
     explicit IdleFixture(EventTypes types, double timeout = 300)
-        : monitor(std::make_shared<FakeEventMonitor>(std::move(types)))
-        , timeProvider(std::make_shared<TimeProvider>(scheduler.clock(), scheduler))
-        , manager(monitor, timeout, timeProvider,
-                  [this](bool idle) { reports << qMakePair(idle, seconds()); }, processes.detector())
+        : monitor(std::make_shared<FakeEventMonitor>(std::move(types))),
+          timeProvider(std::make_shared<TimeProvider>(scheduler.clock(), scheduler)),
+          manager(
+              monitor, timeout, timeProvider, [this](bool idle) { reports << qMakePair(idle, seconds()); },
+              processes.detector())
     {
         start = scheduler.clock().secondsSince1970();
     }
@@ -158,8 +159,8 @@ void TestUpdateIdle::pauseDuringSleepOrLock()
 {
     QFETCH(EventType, pause);
     QFETCH(EventType, resume);
-    IdleFixture f({EventType::mouseKeyboard, EventType::systemSleep, EventType::systemWake, EventType::screenLock,
-                   EventType::screenUnlock});
+    IdleFixture f({EventType::mouseKeyboard, EventType::systemSleep, EventType::systemWake,
+                   EventType::screenLock, EventType::screenUnlock});
     f.manager.startMonitoring();
     f.advance(100s);
     f.monitor->emitActivity(pause);
@@ -202,8 +203,10 @@ void TestUpdateIdle::meetingsWithholdIdle_data()
     QTest::newRow("Teams with 4 sockets") << QStringLiteral("/Applications/Microsoft Teams") << 4 << false;
     QTest::newRow("Teams with exactly 3") << QStringLiteral("/Applications/Microsoft Teams") << 3 << true;
     QTest::newRow("linux teams with 4") << QStringLiteral("/usr/share/teams/teams") << 4 << false;
-    QTest::newRow("teams-for-linux with 4") << QStringLiteral("/opt/teams-for-linux/teams-for-linux") << 4 << false;
-    QTest::newRow("lower-case teams inside another name") << QStringLiteral("/usr/lib/steam/steamservice") << 9 << true;
+    QTest::newRow("teams-for-linux with 4")
+        << QStringLiteral("/opt/teams-for-linux/teams-for-linux") << 4 << false;
+    QTest::newRow("lower-case teams inside another name")
+        << QStringLiteral("/usr/lib/steam/steamservice") << 9 << true;
     QTest::newRow("teams only in the folder") << QStringLiteral("/usr/share/teams/updater") << 9 << true;
     QTest::newRow("name only in the folder") << QStringLiteral("/opt/zoom/launcher") << 9 << true;
     QTest::newRow("case matters for zoom") << QStringLiteral("/opt/Zoom/ZOOM") << 9 << true;
@@ -320,8 +323,8 @@ struct MonitorFixture
         sources.session = session;
         sources.timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
         sources.watchApplicationInput = watchApplicationInput;
-        monitor = std::make_unique<EventMonitor>(std::move(types), [this](EventType type) { seen << type; },
-                                                 std::move(sources));
+        monitor = std::make_unique<EventMonitor>(
+            std::move(types), [this](EventType type) { seen << type; }, std::move(sources));
     }
 
     FakeScheduler scheduler;
@@ -370,8 +373,8 @@ void TestUpdateIdle::eventMonitorCountsUnknownIdleTimeAsActivity()
     auto timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
     sources.timeProvider = timeProvider;
     sources.watchApplicationInput = false;
-    auto monitor = std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard}, EventMonitor::OnActivityDetected{},
-                                                  sources);
+    auto monitor = std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard},
+                                                  EventMonitor::OnActivityDetected{}, sources);
     int idleReports = 0;
     IdleManager manager(monitor, 30, timeProvider, [&](bool idle) { idleReports += idle ? 1 : 0; });
     manager.startMonitoring();
@@ -491,8 +494,8 @@ void TestUpdateIdle::eventMonitorSessionEvents_data()
                                      << QList<EventType>{EventType::systemSleep, EventType::systemWake};
     QTest::newRow("lock pair only") << EventTypes{EventType::screenUnlock}
                                     << QList<EventType>{EventType::screenLock, EventType::screenUnlock};
-    QTest::newRow("update's set ignores both") << EventTypes{EventType::mouseKeyboard, EventType::mediaActivity}
-                                               << QList<EventType>{};
+    QTest::newRow("update's set ignores both")
+        << EventTypes{EventType::mouseKeyboard, EventType::mediaActivity} << QList<EventType>{};
 }
 
 void TestUpdateIdle::eventMonitorSessionEvents()

@@ -119,8 +119,7 @@ using States = QList<AutoUpdateState>;
 // One update service on a fake scheduler with fake daemon, downloader and idle detector.
 struct Fixture
 {
-    explicit Fixture(const QString &settingsPath)
-        : store(settingsPath)
+    explicit Fixture(const QString &settingsPath) : store(settingsPath)
     {
         link->config.latestAppVersion = QStringLiteral("5.0.0.100");
         link->config.downloadLink = linkA;
@@ -213,122 +212,102 @@ void TestUpdateService::flows_data()
 
     const QString download = QStringLiteral("download ") + linkA;
 
-    QTest::newRow("silent flow unavailable: back to rest, nothing deleted")
-        << Script([](Fixture &f) {
-               f.link->silent = false;
-               f.service->startSilentUpdateFlow();
-               f.settle();
-           })
-        << States{S::confirmUpdate} << QStringList{} << 0 << false;
+    QTest::newRow("silent flow unavailable: back to rest, nothing deleted") << Script([](Fixture &f) {
+        f.link->silent = false;
+        f.service->startSilentUpdateFlow();
+        f.settle();
+    }) << States{S::confirmUpdate} << QStringList{} << 0 << false;
 
-    QTest::newRow("immediate, same version: no download")
-        << Script([](Fixture &f) {
-               f.link->config.latestAppVersion = QStringLiteral("4.9.0.90");
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << States{S::immediatelyUpdate, S::confirmUpdate} << QStringList{} << 0 << false;
+    QTest::newRow("immediate, same version: no download") << Script([](Fixture &f) {
+        f.link->config.latestAppVersion = QStringLiteral("4.9.0.90");
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << States{S::immediatelyUpdate, S::confirmUpdate} << QStringList{}
+                                                          << 0 << false;
 
-    QTest::newRow("silent, same version padded: no download")
-        << Script([](Fixture &f) {
-               f.link->config.latestAppVersion = QStringLiteral("4.9.0.90.0");
-               f.service->startSilentUpdateFlow();
-               f.settle();
-           })
-        << States{S::silentUpdate, S::confirmUpdate} << QStringList{} << 0 << true;
+    QTest::newRow("silent, same version padded: no download") << Script([](Fixture &f) {
+        f.link->config.latestAppVersion = QStringLiteral("4.9.0.90.0");
+        f.service->startSilentUpdateFlow();
+        f.settle();
+    }) << States{S::silentUpdate, S::confirmUpdate} << QStringList{}
+                                                              << 0 << true;
 
-    QTest::newRow("no target version offered")
-        << Script([](Fixture &f) {
-               f.link->config.latestAppVersion.reset();
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << States{S::immediatelyUpdate, S::confirmUpdate} << QStringList{} << 0 << false;
+    QTest::newRow("no target version offered") << Script([](Fixture &f) {
+        f.link->config.latestAppVersion.reset();
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << States{S::immediatelyUpdate, S::confirmUpdate}
+                                               << QStringList{} << 0 << false;
 
-    QTest::newRow("downgrade refused")
-        << Script([](Fixture &f) {
-               f.link->config.latestAppVersion = QStringLiteral("3.0.0.1");
-               f.link->downgradeAllowed = false;
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << States{S::immediatelyUpdate, S::confirmUpdate} << QStringList{} << 0 << false;
+    QTest::newRow("downgrade refused") << Script([](Fixture &f) {
+        f.link->config.latestAppVersion = QStringLiteral("3.0.0.1");
+        f.link->downgradeAllowed = false;
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << States{S::immediatelyUpdate, S::confirmUpdate}
+                                       << QStringList{} << 0 << false;
 
-    QTest::newRow("downgrade allowed installs like an upgrade")
-        << Script([](Fixture &f) {
-               f.link->config.latestAppVersion = QStringLiteral("4.5.0.1");
-               f.link->vpn = true;
-               f.reachReady(&UpdateService::startImmediatelyUpdate);
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{download} << 1 << false;
+    QTest::newRow("downgrade allowed installs like an upgrade") << Script([](Fixture &f) {
+        f.link->config.latestAppVersion = QStringLiteral("4.5.0.1");
+        f.link->vpn = true;
+        f.reachReady(&UpdateService::startImmediatelyUpdate);
+    }) << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                                << QStringList{download} << 1 << false;
 
-    QTest::newRow("immediate with VPN: no idle wait")
-        << Script([](Fixture &f) {
-               f.link->vpn = true;
-               f.reachReady(&UpdateService::startImmediatelyUpdate);
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{download} << 1 << false;
+    QTest::newRow("immediate with VPN: no idle wait") << Script([](Fixture &f) {
+        f.link->vpn = true;
+        f.reachReady(&UpdateService::startImmediatelyUpdate);
+    }) << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                      << QStringList{download} << 1 << false;
 
-    QTest::newRow("silent with VPN, user active: waits")
-        << Script([](Fixture &f) {
-               f.link->vpn = true;
-               f.reachReady(&UpdateService::startSilentUpdateFlow);
-           })
-        << States{S::silentUpdate, S::downloadUpdate, S::readyToInstallUpdate} << QStringList{download} << 0 << true;
+    QTest::newRow("silent with VPN, user active: waits") << Script([](Fixture &f) {
+        f.link->vpn = true;
+        f.reachReady(&UpdateService::startSilentUpdateFlow);
+    }) << States{S::silentUpdate, S::downloadUpdate, S::readyToInstallUpdate}
+                                                         << QStringList{download} << 0 << true;
 
-    QTest::newRow("silent with web gateway, then idle: installs")
-        << Script([](Fixture &f) {
-               f.link->webGateway = true;
-               f.reachReady(&UpdateService::startSilentUpdateFlow);
-               f.idle->report(true);
-           })
-        << States{S::silentUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{download} << 1 << false;
+    QTest::newRow("silent with web gateway, then idle: installs") << Script([](Fixture &f) {
+        f.link->webGateway = true;
+        f.reachReady(&UpdateService::startSilentUpdateFlow);
+        f.idle->report(true);
+    }) << States{S::silentUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                                  << QStringList{download} << 1 << false;
 
     QTest::newRow("silent without protection: installs while active")
         << Script([](Fixture &f) { f.reachReady(&UpdateService::startSilentUpdateFlow); })
         << States{S::silentUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
         << QStringList{download} << 1 << false;
 
-    QTest::newRow("approval withdrawn: waits; granted: installs")
-        << Script([](Fixture &f) {
-               f.service->requestUpdateApproval();
-               f.reachReady(&UpdateService::startImmediatelyUpdate);
-               QCOMPARE(f.link->installRequests.size(), 0);
-               f.service->grantUpdateApproval();
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{download} << 1 << false;
+    QTest::newRow("approval withdrawn: waits; granted: installs") << Script([](Fixture &f) {
+        f.service->requestUpdateApproval();
+        f.reachReady(&UpdateService::startImmediatelyUpdate);
+        QCOMPARE(f.link->installRequests.size(), 0);
+        f.service->grantUpdateApproval();
+    }) << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                                  << QStringList{download} << 1 << false;
 
-    QTest::newRow("same link already downloaded: no transfer")
-        << Script([](Fixture &f) {
-               f.downloader->latest = linkA;
-               f.downloader->fileExists = true;
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{} << 1 << false;
+    QTest::newRow("same link already downloaded: no transfer") << Script([](Fixture &f) {
+        f.downloader->latest = linkA;
+        f.downloader->fileExists = true;
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                               << QStringList{} << 1 << false;
 
-    QTest::newRow("older link's file is deleted first")
-        << Script([](Fixture &f) {
-               f.downloader->latest = linkOld;
-               f.downloader->fileExists = true;
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate} << QStringList{QStringLiteral("delete"), download} << 0
-        << false;
+    QTest::newRow("older link's file is deleted first") << Script([](Fixture &f) {
+        f.downloader->latest = linkOld;
+        f.downloader->fileExists = true;
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << States{S::immediatelyUpdate, S::downloadUpdate}
+                                                        << QStringList{QStringLiteral("delete"), download}
+                                                        << 0 << false;
 
-    QTest::newRow("stop before the queued download start: nothing starts")
-        << Script([](Fixture &f) {
-               f.service->startSilentUpdateFlow();
-               f.service->stopUpdate(false);
-               f.settle();
-           })
-        << States{S::silentUpdate, S::confirmUpdate} << QStringList{} << 0 << false;
+    QTest::newRow("stop before the queued download start: nothing starts") << Script([](Fixture &f) {
+        f.service->startSilentUpdateFlow();
+        f.service->stopUpdate(false);
+        f.settle();
+    }) << States{S::silentUpdate, S::confirmUpdate} << QStringList{} << 0 << false;
 
     QTest::newRow("stop with deletion cancels and deletes")
         << Script([](Fixture &f) {
@@ -339,13 +318,11 @@ void TestUpdateService::flows_data()
         << States{S::silentUpdate, S::downloadUpdate, S::confirmUpdate}
         << QStringList{download, QStringLiteral("cancel"), QStringLiteral("delete")} << 0 << false;
 
-    QTest::newRow("stop while installing: no effect")
-        << Script([](Fixture &f) {
-               f.reachReady(&UpdateService::startImmediatelyUpdate);
-               f.service->stopUpdate(true);
-           })
-        << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
-        << QStringList{download} << 1 << false;
+    QTest::newRow("stop while installing: no effect") << Script([](Fixture &f) {
+        f.reachReady(&UpdateService::startImmediatelyUpdate);
+        f.service->stopUpdate(true);
+    }) << States{S::immediatelyUpdate, S::downloadUpdate, S::readyToInstallUpdate, S::updateStarted}
+                                                      << QStringList{download} << 1 << false;
 
     QTest::newRow("package fails its check: failed download, no install")
         << Script([](Fixture &f) {
@@ -412,8 +389,8 @@ void TestUpdateService::refusedInstallationRetriesAfterHalfADay()
 
     f.downloader->calls.clear();
     f.scheduler.advance(43200s);
-    QCOMPARE(f.downloader->calls,
-             (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"), QStringLiteral("download ") + linkA}));
+    QCOMPARE(f.downloader->calls, (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"),
+                                               QStringLiteral("download ") + linkA}));
     QCOMPARE(f.service->downloadRetryCounter(), 1);
     QCOMPARE(f.service->currentState(), S::downloadUpdate);
 }
@@ -432,8 +409,8 @@ void TestUpdateService::failedDownloadRetriesAfterFiveMinutes()
     QCOMPARE(f.service->currentState(), S::failedToDownloadUpdate);
     f.scheduler.advance(1s);
     QCOMPARE(f.service->currentState(), S::downloadUpdate);
-    QCOMPARE(f.downloader->calls.mid(1),
-             (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"), QStringLiteral("download ") + linkA}));
+    QCOMPARE(f.downloader->calls.mid(1), (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"),
+                                                      QStringLiteral("download ") + linkA}));
 }
 
 void TestUpdateService::fiveFailuresInARowGiveUp()
@@ -591,30 +568,24 @@ void TestUpdateService::cancelledRestartIsLogged_data()
 
     const QString before = QStringLiteral("UpdateService: Restart task was cancelled before execution");
     const QString after = QStringLiteral("UpdateService: Restart task was cancelled after waiting");
-    QTest::newRow("second failure while waiting")
-        << Script([](Fixture &f) {
-               f.scheduler.advance(100s);
-               f.downloader->fail();
-           })
-        << QStringList{before} << false << true;
-    QTest::newRow("download started while waiting")
-        << Script([](Fixture &f) {
-               f.scheduler.advance(100s);
-               f.service->startImmediatelyUpdate();
-               f.settle();
-           })
-        << QStringList{before} << true << false;
-    QTest::newRow("cancelling the download fails it again")
-        << Script([](Fixture &f) {
-               f.downloader->onCancel = [&f] {
-                   f.downloader->onCancel = {};
-                   f.downloader->fail();
-               };
-               f.scheduler.advance(300s);
-           })
-        << QStringList{after} << false << true;
-    QTest::newRow("restart runs") << Script([](Fixture &f) { f.scheduler.advance(300s); }) << QStringList{} << true
-                                  << false;
+    QTest::newRow("second failure while waiting") << Script([](Fixture &f) {
+        f.scheduler.advance(100s);
+        f.downloader->fail();
+    }) << QStringList{before} << false << true;
+    QTest::newRow("download started while waiting") << Script([](Fixture &f) {
+        f.scheduler.advance(100s);
+        f.service->startImmediatelyUpdate();
+        f.settle();
+    }) << QStringList{before} << true << false;
+    QTest::newRow("cancelling the download fails it again") << Script([](Fixture &f) {
+        f.downloader->onCancel = [&f] {
+            f.downloader->onCancel = {};
+            f.downloader->fail();
+        };
+        f.scheduler.advance(300s);
+    }) << QStringList{after} << false << true;
+    QTest::newRow("restart runs") << Script([](Fixture &f) { f.scheduler.advance(300s); }) << QStringList{}
+                                  << true << false;
 }
 
 void TestUpdateService::cancelledRestartIsLogged()

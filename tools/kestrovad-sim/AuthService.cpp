@@ -1,16 +1,16 @@
 #include "AuthService.h"
 
-#include "LocalWebServer.h"
 #include "ClientConnection.h"
-#include "SimDaemon.h"
-#include "SimLog.h"
-#include "TerminationPolicy.h"
-#include "VpnSession.h"
+#include "LocalWebServer.h"
 #include "platform/daemonlink/types/DPCResult.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/daemonlink/types/ZQError.h"
 #include "platform/daemonlink/types/ZQExtendedAuthResult.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "SimDaemon.h"
+#include "SimLog.h"
+#include "TerminationPolicy.h"
+#include "VpnSession.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -41,28 +41,33 @@ AuthService::AuthService(SimDaemon &daemon, VpnSession &vpn, QObject *parent)
 void AuthService::registerHandlers()
 {
     m_daemon.addHandler(QStringLiteral("login"), [this](const Request &r) { onLogin(r); });
-    m_daemon.addHandler(QStringLiteral("externalAuthSuccess"), [this](const Request &r) { onExternalAuthSuccess(r); });
-    m_daemon.addHandler(QStringLiteral("loginUsingImplicitToken"), [this](const Request &r) { onImplicitToken(r); });
+    m_daemon.addHandler(QStringLiteral("externalAuthSuccess"),
+                        [this](const Request &r) { onExternalAuthSuccess(r); });
+    m_daemon.addHandler(QStringLiteral("loginUsingImplicitToken"),
+                        [this](const Request &r) { onImplicitToken(r); });
     m_daemon.addHandler(QStringLiteral("logout"), [this](const Request &r) { onLogout(r); });
-    m_daemon.addHandler(QStringLiteral("logoutForSSOReauth"), [this](const Request &r) { onLogoutForReauth(r); });
+    m_daemon.addHandler(QStringLiteral("logoutForSSOReauth"),
+                        [this](const Request &r) { onLogoutForReauth(r); });
     m_daemon.addHandler(QStringLiteral("renewSession"), [this](const Request &r) {
         m_daemon.reply(r);
         const bool in = m_daemon.state().value(QStringLiteral("isLoggedIn")).toBool();
-        m_daemon.emitEvent(kLogin, in ? QStringLiteral("onSessionRenewed") : QStringLiteral("onSessionRenewalFailed"));
+        m_daemon.emitEvent(kLogin, in ? QStringLiteral("onSessionRenewed")
+                                      : QStringLiteral("onSessionRenewalFailed"));
     });
 }
 
 QString AuthService::issueToken(const Account &account)
 {
-    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")},
+                             {QStringLiteral("typ"), QStringLiteral("JWT")}};
     const QJsonObject payload{{QStringLiteral("tid"), account.tenant},
                               {QStringLiteral("email"), account.email},
                               {QStringLiteral("iat"), QDateTime::currentSecsSinceEpoch()}};
     QByteArray nonce(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(nonce.data()), nonce.size() / 4);
-    const QString token = QString::fromLatin1(base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
-                                              base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact)) + '.' +
-                                              base64Url(nonce));
+    const QString token = QString::fromLatin1(
+        base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
+        base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact)) + '.' + base64Url(nonce));
     m_issuedTokens.insert(token, m_daemon.scenario().accounts.indexOf(account));
     return token;
 }
@@ -91,8 +96,8 @@ void AuthService::onLogin(const Request &request)
         QJsonValue config = m_daemon.state().value(QStringLiteral("config"));
         if (!config.isObject())
             config = m_daemon.state().value(QStringLiteral("recentEndpointConfig"));
-        const ZQEndpointConfig endpoint =
-            config.isObject() ? ZQEndpointConfig::fromJson(config.toObject()) : ZQEndpointConfig::prodConfig();
+        const ZQEndpointConfig endpoint = config.isObject() ? ZQEndpointConfig::fromJson(config.toObject())
+                                                            : ZQEndpointConfig::prodConfig();
         callback = endpoint.callbackURLs().value(0);
     }
     const Account &account = scenario.accounts.first();
@@ -111,7 +116,8 @@ void AuthService::onExternalAuthSuccess(const Request &request)
 {
     const QJsonValue data = request.params.value(QLatin1String("authData"));
     if (!data.isObject()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("authData must be a ZQExtendedAuthResult"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("authData must be a ZQExtendedAuthResult"));
         return;
     }
     m_daemon.reply(request);
@@ -124,11 +130,12 @@ void AuthService::onExternalAuthSuccess(const Request &request)
     }
     const qsizetype index = match.isEmpty() ? -1 : m_issuedTokens.value(match, -1);
     const auto &accounts = m_daemon.scenario().accounts;
-    if (index < 0 || index >= accounts.size()
-        || (auth.tenant != accounts[index].tenant && auth.tenant != ZQExtendedAuthResult::unresolvedTenant)) {
+    if (index < 0 || index >= accounts.size() ||
+        (auth.tenant != accounts[index].tenant && auth.tenant != ZQExtendedAuthResult::unresolvedTenant)) {
         simLog().info(QStringLiteral("Browser sign-in refused: unknown token or tenant"));
         m_daemon.emitEvent(kLogin, QStringLiteral("onExtendedAuthFailed"),
-                           {{QStringLiteral("error"), authError(QStringLiteral("The sign-in token is not valid.")).toJson()}});
+                           {{QStringLiteral("error"),
+                             authError(QStringLiteral("The sign-in token is not valid.")).toJson()}});
         return;
     }
     m_issuedTokens.remove(match);
@@ -153,14 +160,17 @@ void AuthService::onImplicitToken(const Request &request)
     m_daemon.reply(request, {{QStringLiteral("mayProceed"), true}});
     const Account *found = nullptr;
     for (const Account &a : m_daemon.scenario().accounts) {
-        const bool keyOk = !a.apiKey.isEmpty() && TerminationPolicy::constantTimeEquals(key.toString(), a.apiKey);
-        if (keyOk && a.tenant == tenant.toString() && a.email.compare(email.toString(), Qt::CaseInsensitive) == 0)
+        const bool keyOk =
+            !a.apiKey.isEmpty() && TerminationPolicy::constantTimeEquals(key.toString(), a.apiKey);
+        if (keyOk && a.tenant == tenant.toString() &&
+            a.email.compare(email.toString(), Qt::CaseInsensitive) == 0)
             found = &a;
     }
     if (!found) {
         simLog().info(QStringLiteral("Token sign-in refused for tenant %1").arg(tenant.toString()));
         m_daemon.emitEvent(kLogin, QStringLiteral("onLoginError"),
-                           {{QStringLiteral("error"), authError(QStringLiteral("Tenant, e-mail or key is not valid.")).toJson()}});
+                           {{QStringLiteral("error"),
+                             authError(QStringLiteral("Tenant, e-mail or key is not valid.")).toJson()}});
         return;
     }
     signIn(*found);
@@ -198,10 +208,12 @@ void AuthService::signIn(const Account &account)
     dpc.complianceStatus = dpcComplianceStatusFromRaw(m_daemon.scenario().dpcStatus);
     if (dpc.complianceStatus == DPCComplianceStatus::nonCompliant) {
         dpc.errorTitle = QStringLiteral("Device not compliant");
-        dpc.errorMessage = QStringLiteral("Your device does not meet your organisation's security requirements.");
+        dpc.errorMessage =
+            QStringLiteral("Your device does not meet your organisation's security requirements.");
     }
     st.set(QStringLiteral("dpcComplianceStatus"), int(dpc.complianceStatus));
-    m_daemon.emitEvent(kLogin, QStringLiteral("onDPCResultChanged"), {{QStringLiteral("result"), dpc.toJson()}});
+    m_daemon.emitEvent(kLogin, QStringLiteral("onDPCResultChanged"),
+                       {{QStringLiteral("result"), dpc.toJson()}});
 
     applySessionState(account);
     st.set(QStringLiteral("isLoggedIn"), true);
@@ -237,11 +249,13 @@ void AuthService::onLogout(const Request &request)
     }
     const ZQSettings settings = ZQSettings::fromJson(st.value(QStringLiteral("settings")).toObject());
     if (settings.disableSignOut.value) {
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Sign-out is disabled by policy"));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Sign-out is disabled by policy"));
         return;
     }
     if (m_daemon.policy().rule(0).flow != 0 && !m_daemon.takeApproval(request.client, 0)) {
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Sign-out needs the code the policy asks for"));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Sign-out needs the code the policy asks for"));
         return;
     }
     m_daemon.reply(request);

@@ -1,7 +1,7 @@
 #include "ClientConnection.h"
 
-#include "SimLog.h"
 #include "platform/codesign/PeerCredentials.h"
+#include "SimLog.h"
 
 #include <QLocalSocket>
 
@@ -38,7 +38,9 @@ QString ClientConnection::label() const
         .arg(m_serial)
         .arg(m_pid)
         .arg(m_uid)
-        .arg(m_agentType == 0 ? QStringLiteral(", GUI") : m_agentType == 1 ? QStringLiteral(", CLI") : QString());
+        .arg(m_agentType == 0   ? QStringLiteral(", GUI")
+             : m_agentType == 1 ? QStringLiteral(", CLI")
+                                : QString());
 }
 
 void ClientConnection::setGreeted(int agentType)
@@ -101,7 +103,8 @@ void ClientConnection::onReadyRead()
         if (status == daemonlink::wire::FrameDecoder::Status::NeedMore)
             return;
         if (status == daemonlink::wire::FrameDecoder::Status::Error) {
-            simLog().warning(QStringLiteral("%1: %2; closing the connection").arg(label(), m_decoder.errorString()));
+            simLog().warning(
+                QStringLiteral("%1: %2; closing the connection").arg(label(), m_decoder.errorString()));
             close();
             return;
         }

@@ -1,11 +1,11 @@
 #include "ControlService.h"
 
 #include "ClientConnection.h"
+#include "platform/daemonlink/wire/Message.h"
 #include "ReplyControl.h"
 #include "SimDaemon.h"
 #include "TerminationPolicy.h"
 #include "VpnSession.h"
-#include "platform/daemonlink/wire/Message.h"
 
 #include <QJsonArray>
 #include <QTimer>
@@ -47,7 +47,8 @@ void ControlService::registerHandlers()
     });
     m_daemon.addHandler(QStringLiteral("control.reconnect"), [this](const Request &r) {
         const QJsonValue error = r.params.value(QLatin1String("interruption"));
-        const bool started = m_vpn.reconnect(error.isObject() ? std::optional<QJsonObject>(error.toObject()) : std::nullopt);
+        const bool started =
+            m_vpn.reconnect(error.isObject() ? std::optional<QJsonObject>(error.toObject()) : std::nullopt);
         if (!started) {
             m_daemon.replyError(r, ErrorCode::InvalidState, QStringLiteral("not connected"));
             return;
@@ -59,7 +60,8 @@ void ControlService::registerHandlers()
         m_vpn.disconnect(r.params.value(QLatin1String("intentional")).toBool(false),
                          r.params.value(QLatin1String("triggeredByUser")).toBool(false));
     });
-    m_daemon.addHandler(QStringLiteral("control.termination"), [this](const Request &r) { onTermination(r); });
+    m_daemon.addHandler(QStringLiteral("control.termination"),
+                        [this](const Request &r) { onTermination(r); });
 }
 
 bool ControlService::targets(const Request &request, QList<ClientConnection *> *out)
@@ -69,14 +71,16 @@ bool ControlService::targets(const Request &request, QList<ClientConnection *> *
     if (id.isDouble()) {
         ClientConnection *c = m_daemon.client(quint64(id.toInteger()));
         if (!c) {
-            m_daemon.replyError(request, ErrorCode::InvalidState, QStringLiteral("no client %1").arg(id.toInteger()));
+            m_daemon.replyError(request, ErrorCode::InvalidState,
+                                QStringLiteral("no client %1").arg(id.toInteger()));
             return false;
         }
         out->append(c);
         return true;
     }
     if (!id.isUndefined() && !id.isNull()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("clientId must be a number"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("clientId must be a number"));
         return false;
     }
     for (ClientConnection *c : m_daemon.clients()) {
@@ -90,16 +94,17 @@ void ControlService::onClients(const Request &request)
 {
     QJsonArray list;
     for (ClientConnection *c : m_daemon.clients()) {
-        list.append(QJsonObject{
-            {QStringLiteral("clientId"), qint64(c->serial())},
-            {QStringLiteral("agentType"), c->agentType()},
-            {QStringLiteral("uid"), qint64(c->uid())},
-            {QStringLiteral("pid"), c->pid()},
-            {QStringLiteral("guiServicesEndpoint"),
-             c->guiServicesEndpoint().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c->guiServicesEndpoint())}});
+        list.append(QJsonObject{{QStringLiteral("clientId"), qint64(c->serial())},
+                                {QStringLiteral("agentType"), c->agentType()},
+                                {QStringLiteral("uid"), qint64(c->uid())},
+                                {QStringLiteral("pid"), c->pid()},
+                                {QStringLiteral("guiServicesEndpoint"),
+                                 c->guiServicesEndpoint().isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                    : QJsonValue(c->guiServicesEndpoint())}});
     }
-    m_daemon.reply(request, {{QStringLiteral("clients"), list},
-                             {QStringLiteral("self"), qint64(request.client ? request.client->serial() : 0)}});
+    m_daemon.reply(request,
+                   {{QStringLiteral("clients"), list},
+                    {QStringLiteral("self"), qint64(request.client ? request.client->serial() : 0)}});
 }
 
 void ControlService::onState(const Request &request)
@@ -107,7 +112,8 @@ void ControlService::onState(const Request &request)
     const QJsonValue changes = request.params.value(QLatin1String("changes"));
     QList<ClientConnection *> to;
     if (!changes.isObject()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("changes must be an object"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("changes must be an object"));
         return;
     }
     if (!targets(request, &to))
@@ -129,10 +135,12 @@ void ControlService::onEvent(const Request &request)
     const QJsonValue callback = request.params.value(QLatin1String("callback"));
     const QJsonValue params = request.params.value(QLatin1String("params"));
     const QJsonValue changes = request.params.value(QLatin1String("changes"));
-    if (!delegate.isString() || !callback.isString() || !(params.isObject() || params.isUndefined() || params.isNull())
-        || !(changes.isObject() || changes.isUndefined() || changes.isNull())) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest,
-                            QStringLiteral("delegate and callback must be texts, params and changes objects"));
+    if (!delegate.isString() || !callback.isString() ||
+        !(params.isObject() || params.isUndefined() || params.isNull()) ||
+        !(changes.isObject() || changes.isUndefined() || changes.isNull())) {
+        m_daemon.replyError(
+            request, ErrorCode::MalformedRequest,
+            QStringLiteral("delegate and callback must be texts, params and changes objects"));
         return;
     }
     QList<ClientConnection *> to;
@@ -145,7 +153,8 @@ void ControlService::onEvent(const Request &request)
         m_daemon.state().takePending();
         stateFrame = wire::makeStateChange(changes.toObject());
     }
-    const QJsonObject eventFrame = wire::makeEvent(delegate.toString(), callback.toString(), params.toObject());
+    const QJsonObject eventFrame =
+        wire::makeEvent(delegate.toString(), callback.toString(), params.toObject());
     for (ClientConnection *c : std::as_const(to)) {
         if (!c->greeted())
             continue;
@@ -163,9 +172,10 @@ void ControlService::onReplyRule(const Request &request, int kind)
     const QJsonValue delay = request.params.value(QLatin1String("delayMs"));
     ReplyControl::Rule rule;
     rule.kind = ReplyControl::Kind(kind);
-    if (!method.isString() || method.toString().isEmpty() || method.toString().startsWith(QLatin1String("control."))
-        || !(count.isUndefined() || (count.isDouble() && count.toInt() >= 0))
-        || (rule.kind == ReplyControl::Kind::Delay && (!delay.isDouble() || delay.toInt() < 0))) {
+    if (!method.isString() || method.toString().isEmpty() ||
+        method.toString().startsWith(QLatin1String("control.")) ||
+        !(count.isUndefined() || (count.isDouble() && count.toInt() >= 0)) ||
+        (rule.kind == ReplyControl::Kind::Delay && (!delay.isDouble() || delay.toInt() < 0))) {
         m_daemon.replyError(request, ErrorCode::MalformedRequest,
                             QStringLiteral("method must name a request; count >= 0; delayMs >= 0"));
         return;
@@ -176,7 +186,8 @@ void ControlService::onReplyRule(const Request &request, int kind)
     if (rule.kind == ReplyControl::Kind::Override) {
         const QJsonValue error = request.params.value(QLatin1String("error"));
         rule.isError = error.isObject();
-        rule.result = rule.isError ? error.toObject() : request.params.value(QLatin1String("result")).toObject();
+        rule.result =
+            rule.isError ? error.toObject() : request.params.value(QLatin1String("result")).toObject();
     }
     m_daemon.replyControl().add(rule);
     m_daemon.reply(request);
@@ -199,7 +210,8 @@ void ControlService::onSendRaw(const Request &request)
         m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("base64 must be a text"));
         return;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("base64 does not decode"));
         return;
@@ -216,7 +228,8 @@ void ControlService::onOpenUrl(const Request &request)
 {
     const QUrl url(request.params.value(QLatin1String("url")).toString());
     if (!url.isValid() || url.isRelative()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("url must be an absolute URL"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("url must be an absolute URL"));
         return;
     }
     QList<ClientConnection *> to;
@@ -241,9 +254,10 @@ void ControlService::onTermination(const Request &request)
 {
     const QJsonValue action = request.params.value(QLatin1String("action"));
     const QJsonValue flow = request.params.value(QLatin1String("flow"));
-    if (!action.isDouble() || !TerminationPolicy::validAction(action.toInt()) || !flow.isDouble()
-        || flow.toInt() < 0 || flow.toInt() > 2) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("action 0 to 2 and flow 0 to 2 are needed"));
+    if (!action.isDouble() || !TerminationPolicy::validAction(action.toInt()) || !flow.isDouble() ||
+        flow.toInt() < 0 || flow.toInt() > 2) {
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("action 0 to 2 and flow 0 to 2 are needed"));
         return;
     }
     TerminationPolicy::Rule rule;

@@ -39,7 +39,8 @@ std::optional<double> DeviceLoad::cpuPercent()
     const auto last = m_last;
     m_last = now;
     if (!last || now->total <= last->total)
-        return now->total == 0 ? std::nullopt : std::optional<double>(100.0 * double(now->busy) / double(now->total));
+        return now->total == 0 ? std::nullopt
+                               : std::optional<double>(100.0 * double(now->busy) / double(now->total));
     const double busy = double(now->busy - qMin(now->busy, last->busy));
     return qBound(0.0, 100.0 * busy / double(now->total - last->total), 100.0);
 }

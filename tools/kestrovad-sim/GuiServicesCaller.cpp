@@ -1,9 +1,9 @@
 #include "GuiServicesCaller.h"
 
-#include "SimLog.h"
 #include "platform/codesign/PeerCredentials.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
+#include "SimLog.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -24,7 +24,8 @@ GuiServicesCaller::GuiServicesCaller(QObject *parent) : QObject(parent) {}
 void GuiServicesCaller::openUrl(const QString &endpoint, uint expectedUid, const QUrl &url, Done onDone)
 {
     if (!QFileInfo(endpoint).isAbsolute()) {
-        simLog().warning(QStringLiteral("GUI services: endpoint is not an absolute socket path; not calling it"));
+        simLog().warning(
+            QStringLiteral("GUI services: endpoint is not an absolute socket path; not calling it"));
         if (onDone)
             onDone(false, QStringLiteral("endpoint is not an absolute socket path"));
         return;
@@ -51,8 +52,10 @@ void GuiServicesCaller::openUrl(const QString &endpoint, uint expectedUid, const
     };
 
     connect(timer, &QTimer::timeout, socket, [finish] { finish(false, QStringLiteral("no answer")); });
-    connect(socket, &QLocalSocket::errorOccurred, socket, [finish, socket] { finish(false, socket->errorString()); });
-    connect(socket, &QLocalSocket::disconnected, socket, [finish] { finish(false, QStringLiteral("connection closed")); });
+    connect(socket, &QLocalSocket::errorOccurred, socket,
+            [finish, socket] { finish(false, socket->errorString()); });
+    connect(socket, &QLocalSocket::disconnected, socket,
+            [finish] { finish(false, QStringLiteral("connection closed")); });
     connect(socket, &QLocalSocket::connected, socket, [socket, expectedUid, id, url, finish] {
         QString why;
         const auto peer = codesign::readPeerCredentials(socket->socketDescriptor(), &why);
@@ -60,8 +63,8 @@ void GuiServicesCaller::openUrl(const QString &endpoint, uint expectedUid, const
             finish(false, peer ? QStringLiteral("endpoint belongs to another user") : why);
             return;
         }
-        socket->write(wire::encodeFrame(wire::makeRequest(id, QStringLiteral("openURL"),
-                                                          {{QStringLiteral("url"), url.toString()}})));
+        socket->write(wire::encodeFrame(
+            wire::makeRequest(id, QStringLiteral("openURL"), {{QStringLiteral("url"), url.toString()}})));
     });
     connect(socket, &QLocalSocket::readyRead, socket, [socket, decoder, id, finish] {
         decoder->append(socket->readAll());
@@ -71,8 +74,8 @@ void GuiServicesCaller::openUrl(const QString &endpoint, uint expectedUid, const
             return;
         wire::Message message;
         QString why;
-        if (status == wire::FrameDecoder::Status::Error || !wire::parseMessage(object, &message, &why)
-            || message.kind != wire::MessageKind::Reply || message.id != id) {
+        if (status == wire::FrameDecoder::Status::Error || !wire::parseMessage(object, &message, &why) ||
+            message.kind != wire::MessageKind::Reply || message.id != id) {
             finish(false, QStringLiteral("unexpected answer"));
             return;
         }

@@ -25,8 +25,8 @@ QByteArray signInPage(const QUrl &target)
 {
     const QByteArray link = QString::fromLatin1(target.toEncoded()).toHtmlEscaped().toLatin1();
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>"
-           "<p>Signed in. Returning to the application&hellip;</p><p><a href=\"" + link +
-           "\">Continue</a></p></body></html>";
+           "<p>Signed in. Returning to the application&hellip;</p><p><a href=\"" +
+           link + "\">Continue</a></p></body></html>";
 }
 } // namespace
 
@@ -39,7 +39,8 @@ bool LocalWebServer::start(quint16 port)
 {
     if (!m_server.listen(QHostAddress::LocalHost, port)) {
         simLog().error(QStringLiteral("Web server: cannot listen on 127.0.0.1:%1: %2")
-                           .arg(port).arg(m_server.errorString()));
+                           .arg(port)
+                           .arg(m_server.errorString()));
         return false;
     }
     simLog().info(QStringLiteral("Web server listening on %1").arg(baseUrl()));
@@ -192,8 +193,9 @@ void LocalWebServer::respond(QTcpSocket *socket, const QByteArray &method, const
             m_signIns.erase(it); // the token is handed out once
         simLog().info(QStringLiteral("Web server: sign-in page served, redirecting to the application"));
         sendSimple(socket, 302, "Found", head ? QByteArray() : signInPage(redirect),
-                   "Location: " + redirect.toEncoded() + "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                   "Cache-Control: no-store\r\n");
+                   "Location: " + redirect.toEncoded() +
+                       "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                       "Cache-Control: no-store\r\n");
         return;
     }
 
@@ -230,14 +232,15 @@ void LocalWebServer::respond(QTcpSocket *socket, const QByteArray &method, const
     sendSimple(socket, 404, "Not Found", "not found\n");
 }
 
-void LocalWebServer::sendSimple(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &body,
-                                const QByteArray &extraHeaders)
+void LocalWebServer::sendSimple(QTcpSocket *socket, int status, const QByteArray &reason,
+                                const QByteArray &body, const QByteArray &extraHeaders)
 {
     QByteArray headers = extraHeaders;
     if (!headers.contains("Content-Type"))
         headers += "Content-Type: text/plain; charset=utf-8\r\n";
     socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n" + headers +
-                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                  body);
     socket->disconnectFromHost();
 }
 

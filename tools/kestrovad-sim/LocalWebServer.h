@@ -46,8 +46,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const QByteArray &method, const QByteArray &target,
                  const QHash<QByteArray, QByteArray> &headers);
-    static void sendSimple(QTcpSocket *socket, int status, const QByteArray &reason,
-                           const QByteArray &body, const QByteArray &extraHeaders = {});
+    static void sendSimple(QTcpSocket *socket, int status, const QByteArray &reason, const QByteArray &body,
+                           const QByteArray &extraHeaders = {});
 
     QTcpServer m_server;
     QHash<QString, QUrl> m_signIns; // session -> redirect

@@ -1,12 +1,12 @@
 #include "MaintenanceService.h"
 
 #include "ClientConnection.h"
-#include "SimDaemon.h"
-#include "SimLog.h"
-#include "VpnSession.h"
 #include "platform/daemonlink/types/FeatureData.h"
 #include "platform/daemonlink/types/Statistics.h"
 #include "platform/vpnapi/XQVPNProtocol.h"
+#include "SimDaemon.h"
+#include "SimLog.h"
+#include "VpnSession.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,7 +31,8 @@ constexpr int kCollectMs = 1000;
 // Creates a new file (never follows or replaces an existing one) and writes it whole.
 bool writeNewFile(const QString &path, const QByteArray &data)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     qsizetype done = 0;
@@ -55,7 +56,9 @@ bool acceptableFolder(const QString &folder, uint uid, QString *why)
         *why = QStringLiteral("the logs folder must be an absolute path");
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         *why = QStringLiteral("the logs folder does not exist or is not a directory");
         return false;
@@ -80,13 +83,18 @@ MaintenanceService::MaintenanceService(SimDaemon &daemon, VpnSession &vpn, QObje
 
 void MaintenanceService::registerHandlers()
 {
-    m_daemon.addHandler(QStringLiteral("collectLogsAndStats"), [this](const Request &r) { onCollectLogs(r); });
-    m_daemon.addHandler(QStringLiteral("stopCollectLogsAndStats"), [this](const Request &r) { onStopCollect(r); });
-    m_daemon.addHandler(QStringLiteral("statisticsConnectionDetails"), [this](const Request &r) { onConnectionDetails(r); });
-    m_daemon.addHandler(QStringLiteral("statisticsLiveMeasurement"), [this](const Request &r) { onLiveMeasurement(r); });
+    m_daemon.addHandler(QStringLiteral("collectLogsAndStats"),
+                        [this](const Request &r) { onCollectLogs(r); });
+    m_daemon.addHandler(QStringLiteral("stopCollectLogsAndStats"),
+                        [this](const Request &r) { onStopCollect(r); });
+    m_daemon.addHandler(QStringLiteral("statisticsConnectionDetails"),
+                        [this](const Request &r) { onConnectionDetails(r); });
+    m_daemon.addHandler(QStringLiteral("statisticsLiveMeasurement"),
+                        [this](const Request &r) { onLiveMeasurement(r); });
     m_daemon.addHandler(QStringLiteral("prepareToInstallAppAutoUpdate"), [this](const Request &r) {
         const bool accepted = m_daemon.scenario().installAccepted;
-        simLog().info(QStringLiteral("Update installation %1").arg(accepted ? QStringLiteral("accepted") : QStringLiteral("refused")));
+        simLog().info(QStringLiteral("Update installation %1")
+                          .arg(accepted ? QStringLiteral("accepted") : QStringLiteral("refused")));
         m_daemon.reply(r, {{QStringLiteral("accepted"), accepted}});
     });
     m_daemon.addHandler(QStringLiteral("prepareForDowngrade"), [this](const Request &r) { onDowngrade(r); });
@@ -96,7 +104,8 @@ void MaintenanceService::onCollectLogs(const Request &request)
 {
     const QJsonValue folderValue = request.params.value(QLatin1String("logsFolder"));
     if (!(folderValue.isString() || folderValue.isNull() || folderValue.isUndefined())) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("logsFolder must be a text or null"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("logsFolder must be a text or null"));
         return;
     }
     QString folder = folderValue.toString();
@@ -135,7 +144,8 @@ void MaintenanceService::finishCollection(const Request &request, const QString 
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString target = folder + QStringLiteral("/kestrovad-logs-") + stamp;
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0) {
-        m_daemon.replyError(request, ErrorCode::InternalError, QStringLiteral("cannot create %1").arg(target));
+        m_daemon.replyError(request, ErrorCode::InternalError,
+                            QStringLiteral("cannot create %1").arg(target));
         return;
     }
     const QJsonObject summary{
@@ -143,16 +153,21 @@ void MaintenanceService::finishCollection(const Request &request, const QString 
         {QStringLiteral("collectedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("clients"), int(m_daemon.clients().size())},
     };
-    const bool ok = writeNewFile(target + QStringLiteral("/summary.json"), QJsonDocument(summary).toJson())
-        && writeNewFile(target + QStringLiteral("/state.json"), QJsonDocument(m_daemon.state().all()).toJson())
-        && writeNewFile(target + QStringLiteral("/statistics.json"), QJsonDocument(connectionDetails()).toJson())
-        && writeNewFile(target + QStringLiteral("/analytics.json"), QJsonDocument(m_daemon.analytics()).toJson());
+    const bool ok = writeNewFile(target + QStringLiteral("/summary.json"), QJsonDocument(summary).toJson()) &&
+                    writeNewFile(target + QStringLiteral("/state.json"),
+                                 QJsonDocument(m_daemon.state().all()).toJson()) &&
+                    writeNewFile(target + QStringLiteral("/statistics.json"),
+                                 QJsonDocument(connectionDetails()).toJson()) &&
+                    writeNewFile(target + QStringLiteral("/analytics.json"),
+                                 QJsonDocument(m_daemon.analytics()).toJson());
     if (!ok) {
-        m_daemon.replyError(request, ErrorCode::InternalError, QStringLiteral("cannot write the logs into %1").arg(target));
+        m_daemon.replyError(request, ErrorCode::InternalError,
+                            QStringLiteral("cannot write the logs into %1").arg(target));
         return;
     }
     simLog().info(QStringLiteral("Logs collected into %1").arg(target));
-    m_daemon.reply(request, {{QStringLiteral("message"), QStringLiteral("Logs collected to %1").arg(target)}});
+    m_daemon.reply(request,
+                   {{QStringLiteral("message"), QStringLiteral("Logs collected to %1").arg(target)}});
 }
 
 void MaintenanceService::onStopCollect(const Request &request)
@@ -160,7 +175,8 @@ void MaintenanceService::onStopCollect(const Request &request)
     for (const Collection &c : std::as_const(m_collections)) {
         c.timer->stop();
         c.timer->deleteLater();
-        m_daemon.replyError(c.request, ErrorCode::InternalError, QStringLiteral("Log collection was stopped"));
+        m_daemon.replyError(c.request, ErrorCode::InternalError,
+                            QStringLiteral("Log collection was stopped"));
     }
     m_collections.clear();
     m_daemon.reply(request);
@@ -175,12 +191,16 @@ QJsonObject MaintenanceService::connectionDetails() const
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QJsonObject current = st.value(QStringLiteral("currentNetwork")).toObject();
     const bool isPrivate = current.value(QLatin1String("isPrivate")).toBool();
-    const QString location = current.value(QLatin1String("displayName")).toString(current.value(QLatin1String("name")).toString());
-    const SIAFeatureData sia = SIAFeatureData::fromJson(st.value(QStringLiteral("siaFeatureData")).toObject());
+    const QString location =
+        current.value(QLatin1String("displayName")).toString(current.value(QLatin1String("name")).toString());
+    const SIAFeatureData sia =
+        SIAFeatureData::fromJson(st.value(QStringLiteral("siaFeatureData")).toObject());
     const int dpc = st.value(QStringLiteral("dpcComplianceStatus")).toInt();
     static const char *const posture[] = {"pending", "compliant", "nonCompliant", "disabled"};
 
-    auto text = [](const QString &s) { return s.isEmpty() ? StatisticsValue::none() : StatisticsValue::text(s); };
+    auto text = [](const QString &s) {
+        return s.isEmpty() ? StatisticsValue::none() : StatisticsValue::text(s);
+    };
     auto row = [](StatisticsRowIdentifier id, const StatisticsValue &v) {
         StatisticsRow r;
         r.id = statisticsRowIdentifierRawValue(id);
@@ -192,35 +212,44 @@ QJsonObject MaintenanceService::connectionDetails() const
     snapshot.rows = {
         row(Id::userName, text(in ? st.value(QStringLiteral("recentUserName")).toString() : QString())),
         row(Id::workspaceID, text(in ? st.value(QStringLiteral("recentWorkspace")).toString() : QString())),
-        row(Id::sessionExpiry, in ? StatisticsValue::dateValue(now.addSecs(qint64(sc.sessionHours) * 3600)) : StatisticsValue::none()),
+        row(Id::sessionExpiry, in ? StatisticsValue::dateValue(now.addSecs(qint64(sc.sessionHours) * 3600))
+                                  : StatisticsValue::none()),
         row(Id::softwareVer, StatisticsValue::text(QCoreApplication::applicationVersion())),
         row(Id::dataResidency, StatisticsValue::keyword(sc.dataResidency)),
         row(Id::gateway, text(up ? st.value(QStringLiteral("latestRegionName")).toString() : QString())),
         row(Id::privateNet, text(up && isPrivate ? location : QString())),
-        row(Id::trustedNet, StatisticsValue::keyword(st.value(QStringLiteral("isTrustedWiredNetwork")).toBool()
-                                                         ? QStringLiteral("trusted") : QStringLiteral("untrusted"))),
+        row(Id::trustedNet,
+            StatisticsValue::keyword(st.value(QStringLiteral("isTrustedWiredNetwork")).toBool()
+                                         ? QStringLiteral("trusted")
+                                         : QStringLiteral("untrusted"))),
         row(Id::publicNet, text(up && !isPrivate ? location : QString())),
         row(Id::tunnelIP, text(up ? m_vpn.tunnelIp() : QString())),
         row(Id::publicIP, text(st.value(QStringLiteral("publicIPAddress")).toString())),
         row(Id::tunnelProto, up ? StatisticsValue::text(xqVPNProtocolName(xqVPNProtocolFromRaw(
                                       st.value(QStringLiteral("currentVPNProtocol")).toInt(1))))
                                 : StatisticsValue::none()),
-        row(Id::tunnelMode, up ? StatisticsValue::keyword(current.value(QLatin1String("splitTunneling")).toBool()
-                                                              ? QStringLiteral("split") : QStringLiteral("full"))
-                               : StatisticsValue::none()),
+        row(Id::tunnelMode,
+            up ? StatisticsValue::keyword(current.value(QLatin1String("splitTunneling")).toBool()
+                                              ? QStringLiteral("split")
+                                              : QStringLiteral("full"))
+               : StatisticsValue::none()),
         row(Id::mtu, up ? StatisticsValue::count(sc.mtu) : StatisticsValue::none()),
-        row(Id::connLatency, up ? StatisticsValue::milliseconds(sc.tunnelLatencyMs) : StatisticsValue::none()),
+        row(Id::connLatency,
+            up ? StatisticsValue::milliseconds(sc.tunnelLatencyMs) : StatisticsValue::none()),
         row(Id::publicLatency, StatisticsValue::milliseconds(sc.baseLatencyMs)),
         row(Id::posture, StatisticsValue::keyword(QLatin1String(posture[qBound(0, dpc, 3)]))),
-        row(Id::swgCert, StatisticsValue::keyword(sia.isProtectionEnabled ? QStringLiteral("installed") : QStringLiteral("missing"))),
-        row(Id::iaStatus, StatisticsValue::keyword(sia.isSWGProtectionActive() ? QStringLiteral("active") : QStringLiteral("inactive"))),
+        row(Id::swgCert, StatisticsValue::keyword(sia.isProtectionEnabled ? QStringLiteral("installed")
+                                                                          : QStringLiteral("missing"))),
+        row(Id::iaStatus, StatisticsValue::keyword(sia.isSWGProtectionActive() ? QStringLiteral("active")
+                                                                               : QStringLiteral("inactive"))),
     };
     for (StatisticsRow &r : snapshot.rows) {
         if (r.id == QLatin1String("connLatency") || r.id == QLatin1String("publicLatency"))
             r.sampledAt = now;
     }
     if (dpc == 2)
-        snapshot.rows[int(Id::posture)].note = QStringLiteral("The device does not meet the organisation's requirements.");
+        snapshot.rows[int(Id::posture)].note =
+            QStringLiteral("The device does not meet the organisation's requirements.");
     return snapshot.toJson();
 }
 
@@ -238,7 +267,8 @@ void MaintenanceService::onLiveMeasurement(const Request &request)
     }
     StatisticsMeasurementKinds kinds{kindsValue.toInt()};
     StatisticsMeasurementReply reply;
-    if (!kinds.contains(StatisticsMeasurementKinds::os) && !kinds.contains(StatisticsMeasurementKinds::network)) {
+    if (!kinds.contains(StatisticsMeasurementKinds::os) &&
+        !kinds.contains(StatisticsMeasurementKinds::network)) {
         reply.measurementStatus = StatisticsMeasurementStatus::notAvailable;
     } else {
         reply.measurementStatus = StatisticsMeasurementStatus::measured;
@@ -269,11 +299,13 @@ void MaintenanceService::onDowngrade(const Request &request)
 {
     const QJsonValue target = request.params.value(QLatin1String("targetVersion"));
     if (!target.isString()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("targetVersion must be a text"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("targetVersion must be a text"));
         return;
     }
     const int status = target.toString().trimmed().isEmpty() ? 1 : m_daemon.scenario().downgradeStatus;
-    simLog().info(QStringLiteral("Downgrade to %1 prepared with status %2").arg(target.toString()).arg(status));
+    simLog().info(
+        QStringLiteral("Downgrade to %1 prepared with status %2").arg(target.toString()).arg(status));
     m_daemon.reply(request, {{QStringLiteral("status"), status}});
 }
 

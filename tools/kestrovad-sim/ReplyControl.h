@@ -20,9 +20,9 @@ public:
         Kind kind = Kind::Delay;
         QString method;
         int delayMs = 0;
-        int remaining = 1;     // replies it still applies to; 0 = until cleared
+        int remaining = 1; // replies it still applies to; 0 = until cleared
         bool isError = false;
-        QJsonObject result;    // Override: the result, or the error's {code, message}
+        QJsonObject result; // Override: the result, or the error's {code, message}
     };
 
     void add(const Rule &rule);

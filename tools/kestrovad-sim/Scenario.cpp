@@ -43,8 +43,8 @@ bool Scenario::fromJson(const QJsonObject &json, Scenario *out, QString *error)
         return false;
     }
     s.signedInState = signedIn.toObject();
-    const qint64 stateBytes = QJsonDocument(s.state).toJson(QJsonDocument::Compact).size()
-        + QJsonDocument(s.signedInState).toJson(QJsonDocument::Compact).size();
+    const qint64 stateBytes = QJsonDocument(s.state).toJson(QJsonDocument::Compact).size() +
+                              QJsonDocument(s.signedInState).toJson(QJsonDocument::Compact).size();
     if (stateBytes + kSnapshotReserve > daemonlink::wire::kMaxFrameSize) {
         *error = QStringLiteral("\"state\" and \"signedInState\" take %1 bytes: a snapshot would exceed the "
                                 "%2-byte frame limit")

@@ -23,12 +23,12 @@ struct Account
 // What the stand-in daemon starts from; read from a JSON file (see docs/kestrovad-sim.md).
 struct Scenario
 {
-    QJsonObject state;           // initial mirrored properties, as the client mirrors them
-    QJsonObject signedInState;   // properties a session brings (locations, feature data ...)
+    QJsonObject state;         // initial mirrored properties, as the client mirrors them
+    QJsonObject signedInState; // properties a session brings (locations, feature data ...)
     QList<Account> accounts;
-    QString callbackUrl;         // where the sign-in page sends the browser when the client set none
-    QJsonObject termination;     // per action: flow and codes
-    int dpcStatus = 1;           // posture verdict at sign-in
+    QString callbackUrl;     // where the sign-in page sends the browser when the client set none
+    QJsonObject termination; // per action: flow and codes
+    int dpcStatus = 1;       // posture verdict at sign-in
 
     int connectDelayMs = 800;
     QString devicePublicIp = QStringLiteral("203.0.113.24");

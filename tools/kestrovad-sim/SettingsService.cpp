@@ -1,9 +1,9 @@
 #include "SettingsService.h"
 
-#include "SimDaemon.h"
-#include "SimLog.h"
 #include "platform/daemonlink/types/FeatureData.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "SimDaemon.h"
+#include "SimLog.h"
 
 #include <QJsonArray>
 
@@ -23,11 +23,15 @@ SettingsService::SettingsService(SimDaemon &daemon, QObject *parent) : QObject(p
 
 void SettingsService::registerHandlers()
 {
-    m_daemon.addHandler(QStringLiteral("setNetworkSetting"), [this](const Request &r) { onSetItem(r, true); });
-    m_daemon.addHandler(QStringLiteral("setGeneralSetting"), [this](const Request &r) { onSetItem(r, false); });
+    m_daemon.addHandler(QStringLiteral("setNetworkSetting"),
+                        [this](const Request &r) { onSetItem(r, true); });
+    m_daemon.addHandler(QStringLiteral("setGeneralSetting"),
+                        [this](const Request &r) { onSetItem(r, false); });
     m_daemon.addHandler(QStringLiteral("applySettingsChanges"), [this](const Request &r) { onApply(r); });
-    m_daemon.addHandler(QStringLiteral("userUpdateTrustedNetworks"), [this](const Request &r) { onTrustedNetworks(r); });
-    m_daemon.addHandler(QStringLiteral("setExtensiveLogsCollectionEnabled"), [this](const Request &r) { onExtensiveLogs(r); });
+    m_daemon.addHandler(QStringLiteral("userUpdateTrustedNetworks"),
+                        [this](const Request &r) { onTrustedNetworks(r); });
+    m_daemon.addHandler(QStringLiteral("setExtensiveLogsCollectionEnabled"),
+                        [this](const Request &r) { onExtensiveLogs(r); });
 }
 
 void SettingsService::publish(const QJsonObject &settingsJson, const QJsonObject &unapplied)
@@ -61,32 +65,40 @@ void SettingsService::onSetItem(const Request &request, bool network)
     ZQSettings settings = ZQSettings::fromJson(st.value(QStringLiteral("settings")).toObject());
     ZQSettings pending = ZQSettings::fromJson(st.value(QStringLiteral("unappliedSettings")).toObject());
     auto pick = [&](ZQSettings &s) {
-        return network ? s.networkItem(ZQSettingsNetworkItem(item)) : s.generalItem(ZQSettingsGeneralItem(item));
+        return network ? s.networkItem(ZQSettingsNetworkItem(item))
+                       : s.generalItem(ZQSettingsGeneralItem(item));
     };
     ZQSettingBoolItem *target = pick(settings);
     if (!target) {
-        m_daemon.replyError(request, ErrorCode::InvalidState, QStringLiteral("this setting cannot be changed"));
+        m_daemon.replyError(request, ErrorCode::InvalidState,
+                            QStringLiteral("this setting cannot be changed"));
         return;
     }
     if (target->enforced) {
-        simLog().info(QStringLiteral("Refused to change the enforced %1 setting").arg(itemName(network, item)));
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Setting is enforced by policy"));
+        simLog().info(
+            QStringLiteral("Refused to change the enforced %1 setting").arg(itemName(network, item)));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Setting is enforced by policy"));
         return;
     }
     const bool on = isOn.toBool();
-    if (network && ZQSettingsNetworkItem(item) == ZQSettingsNetworkItem::killSwitch && on && !settings.alwaysOn.value) {
-        m_daemon.replyError(request, ErrorCode::InvalidState, QStringLiteral("The kill switch needs Always-On"));
+    if (network && ZQSettingsNetworkItem(item) == ZQSettingsNetworkItem::killSwitch && on &&
+        !settings.alwaysOn.value) {
+        m_daemon.replyError(request, ErrorCode::InvalidState,
+                            QStringLiteral("The kill switch needs Always-On"));
         return;
     }
     target->value = on;
     if (ZQSettingBoolItem *p = pick(pending))
         p->value = on;
     // The kill switch cannot outlive Always-On.
-    if (network && ZQSettingsNetworkItem(item) == ZQSettingsNetworkItem::alwaysOn && !on && !settings.killSwitch.enforced) {
+    if (network && ZQSettingsNetworkItem(item) == ZQSettingsNetworkItem::alwaysOn && !on &&
+        !settings.killSwitch.enforced) {
         settings.killSwitch.value = false;
         pending.killSwitch.value = false;
     }
-    simLog().info(QStringLiteral("Setting %1 set to %2").arg(itemName(network, item), on ? QStringLiteral("on") : QStringLiteral("off")));
+    simLog().info(QStringLiteral("Setting %1 set to %2")
+                      .arg(itemName(network, item), on ? QStringLiteral("on") : QStringLiteral("off")));
     m_daemon.reply(request);
     publish(settings.toJson(), pending.toJson());
 }
@@ -127,13 +139,15 @@ void SettingsService::onTrustedNetworks(const Request &request)
 {
     const QJsonValue list = request.params.value(QLatin1String("networks"));
     if (!list.isArray()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("networks must be an array of ZQWiFiNetwork"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("networks must be an array of ZQWiFiNetwork"));
         return;
     }
     QList<ZQWiFiNetwork> networks;
     for (const QJsonValue &v : list.toArray()) {
         if (!v.isObject() || !v.toObject().value(QLatin1String("ssid")).isString()) {
-            m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("each network needs an ssid"));
+            m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                                QStringLiteral("each network needs an ssid"));
             return;
         }
         networks.append(ZQWiFiNetwork::fromJson(v.toObject()));
@@ -141,7 +155,8 @@ void SettingsService::onTrustedNetworks(const Request &request)
     StateStore &st = m_daemon.state();
     ZQSettings settings = ZQSettings::fromJson(st.value(QStringLiteral("settings")).toObject());
     if (settings.trustedWifiList.enforced || settings.isTrustedNetworksLocked) {
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Setting is enforced by policy"));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Setting is enforced by policy"));
         return;
     }
     ZQSettings pending = ZQSettings::fromJson(st.value(QStringLiteral("unappliedSettings")).toObject());

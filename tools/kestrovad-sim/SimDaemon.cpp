@@ -3,18 +3,18 @@
 #include "AuthService.h"
 #include "ClientConnection.h"
 #include "ControlService.h"
-#include "MaintenanceService.h"
-#include "SettingsService.h"
-#include "SetupService.h"
-#include "TerminationService.h"
-#include "VpnSession.h"
-#include "platform/daemonlink/types/ZQAppConfig.h"
-#include "platform/daemonlink/types/ZQSettings.h"
 #include "GuiServicesCaller.h"
 #include "LocalWebServer.h"
+#include "MaintenanceService.h"
+#include "platform/daemonlink/types/ZQAppConfig.h"
+#include "platform/daemonlink/types/ZQSettings.h"
+#include "platform/daemonlink/wire/Message.h"
+#include "SettingsService.h"
+#include "SetupService.h"
 #include "SimLog.h"
 #include "StateDefaults.h"
-#include "platform/daemonlink/wire/Message.h"
+#include "TerminationService.h"
+#include "VpnSession.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,7 +48,9 @@ bool prepareSocketPath(const QString &path, QString *error)
             return false;
         }
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return true;
     if (!S_ISSOCK(st.st_mode)) {
@@ -70,10 +72,7 @@ bool prepareSocketPath(const QString &path, QString *error)
 } // namespace
 
 SimDaemon::SimDaemon(const Scenario &scenario, const Options &options, QObject *parent)
-    : QObject(parent),
-      m_scenario(scenario),
-      m_options(options),
-      m_web(std::make_unique<LocalWebServer>()),
+    : QObject(parent), m_scenario(scenario), m_options(options), m_web(std::make_unique<LocalWebServer>()),
       m_guiServices(std::make_unique<GuiServicesCaller>())
 {
     m_state.reset(stateWithDefaults(scenario.state));
@@ -121,8 +120,9 @@ bool SimDaemon::start(QString *error)
         return false;
     }
     ::chmod(QFile::encodeName(m_options.socketPath).constData(), 0600);
-    simLog().info(QStringLiteral("Listening on %1%2").arg(m_options.socketPath,
-        m_options.control ? QStringLiteral(" (control requests enabled)") : QString()));
+    simLog().info(QStringLiteral("Listening on %1%2")
+                      .arg(m_options.socketPath,
+                           m_options.control ? QStringLiteral(" (control requests enabled)") : QString()));
     return true;
 }
 
@@ -208,7 +208,10 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
     if (!parsed) {
         // A request of the wrong shape is answered; its id is 0 when it could not be read.
         if (message.kind == wire::MessageKind::Request) {
-            simLog().warning(QStringLiteral("%1: malformed request %2: %3").arg(client->label()).arg(message.id).arg(error));
+            simLog().warning(QStringLiteral("%1: malformed request %2: %3")
+                                 .arg(client->label())
+                                 .arg(message.id)
+                                 .arg(error));
             client->send(wire::makeErrorReply(message.id, ErrorCode::MalformedRequest, error));
             return;
         }
@@ -224,14 +227,17 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
             return;
         }
         if (message.protocol != wire::kProtocolVersion) {
-            simLog().warning(QStringLiteral("%1: protocol %2 is not spoken here; closing").arg(client->label()).arg(message.protocol));
+            simLog().warning(QStringLiteral("%1: protocol %2 is not spoken here; closing")
+                                 .arg(client->label())
+                                 .arg(message.protocol));
             client->close();
             return;
         }
         flushState();
         client->setGreeted(message.agentType);
-        simLog().info(QStringLiteral("Hello from %1%2").arg(client->label(),
-            message.isReconnect ? QStringLiteral(" (reconnect)") : QString()));
+        simLog().info(
+            QStringLiteral("Hello from %1%2")
+                .arg(client->label(), message.isReconnect ? QStringLiteral(" (reconnect)") : QString()));
         // Encoded once per state: a large location list costs one encoding for many clients.
         if (m_snapshotRevision != m_state.revision() || m_snapshotFrame.isEmpty()) {
             m_snapshotFrame = wire::encodeFrame(wire::makeSnapshot(m_state.all()));
@@ -250,7 +256,8 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
         return;
     }
     default:
-        simLog().warning(QStringLiteral("%1: unexpected message kind \"%2\"; closing").arg(client->label(), message.kindName));
+        simLog().warning(QStringLiteral("%1: unexpected message kind \"%2\"; closing")
+                             .arg(client->label(), message.kindName));
         client->close();
         return;
     }
@@ -267,9 +274,10 @@ void SimDaemon::dispatch(const Request &request)
     }
     if (!isControl) {
         if (m_options.control) // kept only for tests; never written anywhere
-            m_requestLog.append(QJsonObject{{QStringLiteral("clientId"), qint64(request.client ? request.client->serial() : 0)},
-                                        {QStringLiteral("method"), request.method},
-                                        {QStringLiteral("params"), request.params}});
+            m_requestLog.append(QJsonObject{
+                {QStringLiteral("clientId"), qint64(request.client ? request.client->serial() : 0)},
+                {QStringLiteral("method"), request.method},
+                {QStringLiteral("params"), request.params}});
         if (const auto rule = m_replyControl.take(ReplyControl::Kind::Override, request.method)) {
             if (rule->isError)
                 replyError(request, rule->result.value(QLatin1String("code")).toInt(ErrorCode::InternalError),
@@ -281,7 +289,8 @@ void SimDaemon::dispatch(const Request &request)
     }
     const auto it = m_handlers.constFind(request.method);
     if (it == m_handlers.constEnd()) {
-        replyError(request, ErrorCode::UnknownMethod, QStringLiteral("unknown method %1").arg(request.method));
+        replyError(request, ErrorCode::UnknownMethod,
+                   QStringLiteral("unknown method %1").arg(request.method));
         return;
     }
     simLog().debug(QStringLiteral("Request %1 %2").arg(request.id).arg(request.method));
@@ -305,7 +314,8 @@ void SimDaemon::send(const Request &request, const QJsonObject &message)
     const bool isControl = request.method.startsWith(QLatin1String("control."));
     if (!isControl) {
         if (m_replyControl.take(ReplyControl::Kind::Drop, request.method)) {
-            simLog().info(QStringLiteral("Reply to %1 %2 dropped on request").arg(request.id).arg(request.method));
+            simLog().info(
+                QStringLiteral("Reply to %1 %2 dropped on request").arg(request.id).arg(request.method));
             return;
         }
         if (const auto rule = m_replyControl.take(ReplyControl::Kind::Delay, request.method)) {
@@ -364,7 +374,8 @@ void SimDaemon::openUrlFor(ClientConnection *requester, const QUrl &url)
     m_guiServices->openUrl(endpoint, uid, url);
 }
 
-void SimDaemon::openUrlOn(ClientConnection *client, const QUrl &url, std::function<void(bool, const QString &)> done)
+void SimDaemon::openUrlOn(ClientConnection *client, const QUrl &url,
+                          std::function<void(bool, const QString &)> done)
 {
     if (!client || client->guiServicesEndpoint().isEmpty()) {
         done(false, QStringLiteral("no GUI-services endpoint registered"));
@@ -390,7 +401,8 @@ void SimDaemon::recordAnalytics(const QJsonObject &event)
 void SimDaemon::grantApproval(ClientConnection *client, int action)
 {
     if (client)
-        m_approvals[client->serial()].insert(action, QDateTime::currentMSecsSinceEpoch() + kApprovalLifetimeMs);
+        m_approvals[client->serial()].insert(action,
+                                             QDateTime::currentMSecsSinceEpoch() + kApprovalLifetimeMs);
 }
 
 bool SimDaemon::takeApproval(ClientConnection *client, int action)

@@ -70,7 +70,8 @@ public:
     // to open the URL; logs it when no endpoint is known.
     void openUrlFor(ClientConnection *requester, const QUrl &url);
     // Calls openURL on one client's endpoint; done(opened, error).
-    void openUrlOn(ClientConnection *client, const QUrl &url, std::function<void(bool, const QString &)> done);
+    void openUrlOn(ClientConnection *client, const QUrl &url,
+                   std::function<void(bool, const QString &)> done);
     ClientConnection *client(quint64 serial) const;
 
     // Requests received so far (control requests left out), for tests.

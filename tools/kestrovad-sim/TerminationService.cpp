@@ -2,11 +2,11 @@
 
 #include "AuthService.h"
 #include "ClientConnection.h"
+#include "platform/daemonlink/types/ZQSettings.h"
 #include "SimDaemon.h"
 #include "SimLog.h"
 #include "TerminationPolicy.h"
 #include "VpnSession.h"
-#include "platform/daemonlink/types/ZQSettings.h"
 
 namespace kestrovadsim {
 
@@ -38,15 +38,18 @@ TerminationService::TerminationService(SimDaemon &daemon, AuthService &auth, Vpn
 void TerminationService::registerHandlers()
 {
     m_daemon.addHandler(QStringLiteral("shouldServiceTerminate"), [this](const Request &r) { onShould(r); });
-    m_daemon.addHandler(QStringLiteral("validateServiceTermination"), [this](const Request &r) { onValidate(r); });
+    m_daemon.addHandler(QStringLiteral("validateServiceTermination"),
+                        [this](const Request &r) { onValidate(r); });
     m_daemon.addHandler(QStringLiteral("resetAgent"), [this](const Request &r) { onReset(r); });
     m_daemon.addHandler(QStringLiteral("uninstallAgent"), [this](const Request &r) { onUninstall(r); });
-    m_daemon.addHandler(QStringLiteral("requestDaemonToTerminate"), [this](const Request &r) { onTerminate(r); });
+    m_daemon.addHandler(QStringLiteral("requestDaemonToTerminate"),
+                        [this](const Request &r) { onTerminate(r); });
 }
 
 bool TerminationService::signOutDisabled() const
 {
-    return ZQSettings::fromJson(m_daemon.state().value(QStringLiteral("settings")).toObject()).disableSignOut.value;
+    return ZQSettings::fromJson(m_daemon.state().value(QStringLiteral("settings")).toObject())
+        .disableSignOut.value;
 }
 
 void TerminationService::onShould(const Request &request)
@@ -58,9 +61,12 @@ void TerminationService::onShould(const Request &request)
     }
     const TerminationPolicy::Answer answer = m_daemon.policy().ask(action);
     // The code is shown to the user by the client; it is never logged here.
-    simLog().info(QStringLiteral("Termination prompt for %1: flow %2").arg(QLatin1String(actionName(action))).arg(answer.flow));
+    simLog().info(QStringLiteral("Termination prompt for %1: flow %2")
+                      .arg(QLatin1String(actionName(action)))
+                      .arg(answer.flow));
     m_daemon.reply(request, {{QStringLiteral("flow"), answer.flow},
-                             {QStringLiteral("text"), answer.text ? QJsonValue(*answer.text) : QJsonValue(QJsonValue::Null)}});
+                             {QStringLiteral("text"),
+                              answer.text ? QJsonValue(*answer.text) : QJsonValue(QJsonValue::Null)}});
 }
 
 void TerminationService::onValidate(const Request &request)
@@ -68,20 +74,23 @@ void TerminationService::onValidate(const Request &request)
     int action = 0;
     const QJsonValue flow = request.params.value(QLatin1String("flow"));
     const QJsonValue code = request.params.value(QLatin1String("confirmation"));
-    if (!readAction(request.params, &action) || !flow.isDouble()
-        || !(code.isString() || code.isNull() || code.isUndefined())) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest,
-                            QStringLiteral("action must be 0 to 2, flow a number and confirmation a text or null"));
+    if (!readAction(request.params, &action) || !flow.isDouble() ||
+        !(code.isString() || code.isNull() || code.isUndefined())) {
+        m_daemon.replyError(
+            request, ErrorCode::MalformedRequest,
+            QStringLiteral("action must be 0 to 2, flow a number and confirmation a text or null"));
         return;
     }
     int result = kDismiss;
     if (action == SignOut && signOutDisabled()) {
         simLog().info(QStringLiteral("Sign-out refused: disabled by policy"));
     } else {
-        result = m_daemon.policy().validate(action, flow.toInt(),
-                                            code.isString() ? std::optional<QString>(code.toString()) : std::nullopt);
+        result = m_daemon.policy().validate(
+            action, flow.toInt(), code.isString() ? std::optional<QString>(code.toString()) : std::nullopt);
     }
-    simLog().info(QStringLiteral("Termination check for %1: result %2").arg(QLatin1String(actionName(action))).arg(result));
+    simLog().info(QStringLiteral("Termination check for %1: result %2")
+                      .arg(QLatin1String(actionName(action)))
+                      .arg(result));
     if (result == kAccepted)
         m_daemon.grantApproval(request.client, action);
     m_daemon.reply(request, {{QStringLiteral("result"), result}});
@@ -92,7 +101,8 @@ void TerminationService::onReset(const Request &request)
     const QJsonValue info = request.params.value(QLatin1String("appProcessInfo"));
     const QJsonValue quit = request.params.value(QLatin1String("quitDaemon"));
     if (!info.isObject() || !(quit.isBool() || quit.isUndefined())) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("appProcessInfo must be an object"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("appProcessInfo must be an object"));
         return;
     }
     // Who asks is what the kernel says about the socket, whatever uid the request names.
@@ -100,7 +110,8 @@ void TerminationService::onReset(const Request &request)
     const QJsonValue claimed = info.toObject().value(QLatin1String("uid"));
     if (claimed.isDouble() && qint64(claimed.toDouble()) != qint64(peerUid))
         simLog().warning(QStringLiteral("Reset request names uid %1 but comes from uid %2; using the peer's")
-                             .arg(qint64(claimed.toDouble())).arg(peerUid));
+                             .arg(qint64(claimed.toDouble()))
+                             .arg(peerUid));
     if (m_daemon.policy().rule(Quit).flow != 0 && !m_daemon.takeApproval(request.client, Quit)) {
         simLog().info(QStringLiteral("Reset refused: the policy asks for a code first"));
         m_daemon.reply(request, {{QStringLiteral("result"), kRefused}});
@@ -117,7 +128,8 @@ void TerminationService::onReset(const Request &request)
 void TerminationService::onUninstall(const Request &request)
 {
     if (m_daemon.policy().rule(Uninstall).flow != 0 && !m_daemon.takeApproval(request.client, Uninstall)) {
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Uninstallation needs the code the policy asks for"));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Uninstallation needs the code the policy asks for"));
         return;
     }
     simLog().info(QStringLiteral("Uninstallation accepted (nothing is removed by the stand-in)"));

@@ -1,13 +1,13 @@
 #include "VpnSession.h"
 
 #include "ClientConnection.h"
-#include "SimDaemon.h"
-#include "SimLog.h"
 #include "platform/daemonlink/types/ZQError.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "platform/vpnapi/XQVPNConfig.h"
 #include "platform/vpnapi/XQVPNConnectionError.h"
 #include "platform/vpnapi/XQVPNProtocol.h"
+#include "SimDaemon.h"
+#include "SimLog.h"
 
 #include <QJsonArray>
 
@@ -26,7 +26,8 @@ std::optional<QJsonObject> findLocation(const QJsonValue &networks, const QStrin
     const QJsonArray list = networks.toObject().value(QLatin1String("networks")).toArray();
     for (const QJsonValue &v : list) {
         const QJsonObject item = v.toObject();
-        if (!item.value(QLatin1String("isHeader")).toBool() && item.value(QLatin1String("id")).toString() == id)
+        if (!item.value(QLatin1String("isHeader")).toBool() &&
+            item.value(QLatin1String("id")).toString() == id)
             return item;
     }
     return std::nullopt;
@@ -49,15 +50,21 @@ VpnSession::VpnSession(SimDaemon &daemon, QObject *parent) : QObject(parent), m_
 void VpnSession::registerHandlers()
 {
     m_daemon.addHandler(QStringLiteral("manualConnect"), [this](const Request &r) { onConnect(r, false); });
-    m_daemon.addHandler(QStringLiteral("connectToAnotherLocation"), [this](const Request &r) { onConnect(r, true); });
+    m_daemon.addHandler(QStringLiteral("connectToAnotherLocation"),
+                        [this](const Request &r) { onConnect(r, true); });
     m_daemon.addHandler(QStringLiteral("manualDisconnect"), [this](const Request &r) { onDisconnect(r); });
-    m_daemon.addHandler(QStringLiteral("changeVPNProtocol"), [this](const Request &r) { onChangeProtocol(r); });
-    m_daemon.addHandler(QStringLiteral("setCurrentNetwork"), [this](const Request &r) { onSetCurrentNetwork(r); });
-    m_daemon.addHandler(QStringLiteral("setUseAutomaticNetwork"), [this](const Request &r) { onSetUseAutomaticNetwork(r); });
-    m_daemon.addHandler(QStringLiteral("refreshPublicIpInfo"), [this](const Request &r) { onRefreshPublicIp(r); });
+    m_daemon.addHandler(QStringLiteral("changeVPNProtocol"),
+                        [this](const Request &r) { onChangeProtocol(r); });
+    m_daemon.addHandler(QStringLiteral("setCurrentNetwork"),
+                        [this](const Request &r) { onSetCurrentNetwork(r); });
+    m_daemon.addHandler(QStringLiteral("setUseAutomaticNetwork"),
+                        [this](const Request &r) { onSetUseAutomaticNetwork(r); });
+    m_daemon.addHandler(QStringLiteral("refreshPublicIpInfo"),
+                        [this](const Request &r) { onRefreshPublicIp(r); });
     m_daemon.addHandler(QStringLiteral("currentWiFiSSID"), [this](const Request &r) {
         const QString ssid = m_daemon.scenario().wifiSsid;
-        m_daemon.reply(r, {{QStringLiteral("ssid"), ssid.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ssid)}});
+        m_daemon.reply(
+            r, {{QStringLiteral("ssid"), ssid.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ssid)}});
     });
 }
 
@@ -87,7 +94,8 @@ void VpnSession::onConnect(const Request &request, bool switching)
 {
     const QJsonValue configValue = request.params.value(QLatin1String("config"));
     if (!configValue.isObject()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("config must be an XQVPNConfig object"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("config must be an XQVPNConfig object"));
         return;
     }
     m_daemon.reply(request);
@@ -104,7 +112,8 @@ void VpnSession::onConnect(const Request &request, bool switching)
         return;
     }
     const ZQSettings settings = ZQSettings::fromJson(st.value(QStringLiteral("settings")).toObject());
-    if (!location->value(QLatin1String("isPrivate")).toBool() && !settings.locationPolicy.isPublicLocationsAllowed) {
+    if (!location->value(QLatin1String("isPrivate")).toBool() &&
+        !settings.locationPolicy.isPublicLocationsAllowed) {
         failConnect(QStringLiteral("Your organisation does not allow public locations."), 3);
         return;
     }
@@ -116,9 +125,11 @@ void VpnSession::onConnect(const Request &request, bool switching)
     current.remove(QStringLiteral("simConnectError"));
     const bool wasUp = state() == 2 || state() == 3;
     if (switching && wasUp)
-        m_daemon.emitEvent(kVpn, QStringLiteral("onConnectToAnotherLocationPrepared"), {{QStringLiteral("config"), m_pendingConfig}});
+        m_daemon.emitEvent(kVpn, QStringLiteral("onConnectToAnotherLocationPrepared"),
+                           {{QStringLiteral("config"), m_pendingConfig}});
     st.set(QStringLiteral("currentNetwork"), current);
-    m_daemon.emitEvent(kVpn, QStringLiteral("willConnectToVPN"), {{QStringLiteral("config"), m_pendingConfig}});
+    m_daemon.emitEvent(kVpn, QStringLiteral("willConnectToVPN"),
+                       {{QStringLiteral("config"), m_pendingConfig}});
     st.set(QStringLiteral("connectionState"), 1);
     if (wasUp) {
         st.set(QStringLiteral("isConnectedToVPN"), false);
@@ -172,9 +183,11 @@ void VpnSession::becomeConnected()
     st.set(QStringLiteral("networks"), networks);
 
     st.set(QStringLiteral("latestRegionName"), config.gatewayLocation);
-    m_daemon.emitEvent(kVpn, QStringLiteral("onRegionNameAvailable"), {{QStringLiteral("regionName"), config.gatewayLocation}});
+    m_daemon.emitEvent(kVpn, QStringLiteral("onRegionNameAvailable"),
+                       {{QStringLiteral("regionName"), config.gatewayLocation}});
     st.set(QStringLiteral("internalIPAddress"), m_tunnelIp);
-    m_daemon.emitEvent(kConnectivity, QStringLiteral("onInternalIpChanged"), {{QStringLiteral("ip"), m_tunnelIp}});
+    m_daemon.emitEvent(kConnectivity, QStringLiteral("onInternalIpChanged"),
+                       {{QStringLiteral("ip"), m_tunnelIp}});
     st.set(QStringLiteral("connectionState"), 2);
     st.set(QStringLiteral("isConnectedToVPN"), true);
     st.set(QStringLiteral("vpnConnectedDateTime"), m_connectedSince.toString(Qt::ISODateWithMs));
@@ -182,9 +195,10 @@ void VpnSession::becomeConnected()
            config.publicIP.isEmpty() ? m_daemon.scenario().devicePublicIp : config.publicIP);
     m_daemon.emitEvent(kVpn, QStringLiteral("onConnectedToVPN"));
     m_daemon.emitEvent(kVpn, QStringLiteral("onConnectedToVPNFlagChanged"));
-    m_daemon.emitEvent(kConnectivity, QStringLiteral("onVPNLatencyMeasurementResultReceived"),
-                       {{QStringLiteral("result"), QStringLiteral("%1 ms").arg(m_daemon.scenario().tunnelLatencyMs)},
-                        {QStringLiteral("vpnProtocol"), st.value(QStringLiteral("currentVPNProtocol")).toInt(1)}});
+    m_daemon.emitEvent(
+        kConnectivity, QStringLiteral("onVPNLatencyMeasurementResultReceived"),
+        {{QStringLiteral("result"), QStringLiteral("%1 ms").arg(m_daemon.scenario().tunnelLatencyMs)},
+         {QStringLiteral("vpnProtocol"), st.value(QStringLiteral("currentVPNProtocol")).toInt(1)}});
     simLog().info(QStringLiteral("Connected to %1").arg(config.identifier));
     m_tickTimer.start();
 }
@@ -195,7 +209,8 @@ void VpnSession::tick()
         m_tickTimer.stop();
         return;
     }
-    m_daemon.emitEvent(kVpn, QStringLiteral("onConnectionTimeUpdated"), {{QStringLiteral("time"), double(connectedSeconds())}});
+    m_daemon.emitEvent(kVpn, QStringLiteral("onConnectionTimeUpdated"),
+                       {{QStringLiteral("time"), double(connectedSeconds())}});
 }
 
 void VpnSession::disconnect(bool intentional, bool triggeredByUser)
@@ -208,15 +223,17 @@ void VpnSession::disconnect(bool intentional, bool triggeredByUser)
     if (!m_tunnelIp.isEmpty()) {
         m_tunnelIp.clear();
         st.set(QStringLiteral("internalIPAddress"), QJsonValue::Null);
-        m_daemon.emitEvent(kConnectivity, QStringLiteral("onInternalIpChanged"), {{QStringLiteral("ip"), QJsonValue::Null}});
+        m_daemon.emitEvent(kConnectivity, QStringLiteral("onInternalIpChanged"),
+                           {{QStringLiteral("ip"), QJsonValue::Null}});
     }
     st.set(QStringLiteral("connectionState"), 0);
     st.set(QStringLiteral("isConnectedToVPN"), false);
     st.set(QStringLiteral("vpnConnectedDateTime"), QJsonValue::Null);
     if (st.value(QStringLiteral("isLoggedIn")).toBool())
         st.set(QStringLiteral("publicIPAddress"), m_daemon.scenario().devicePublicIp);
-    m_daemon.emitEvent(kVpn, QStringLiteral("onDisconnectedFromVPN"),
-                       {{QStringLiteral("intentional"), intentional}, {QStringLiteral("triggeredByUser"), triggeredByUser}});
+    m_daemon.emitEvent(
+        kVpn, QStringLiteral("onDisconnectedFromVPN"),
+        {{QStringLiteral("intentional"), intentional}, {QStringLiteral("triggeredByUser"), triggeredByUser}});
     if (wasUp)
         m_daemon.emitEvent(kVpn, QStringLiteral("onConnectedToVPNFlagChanged"));
     simLog().info(QStringLiteral("Disconnected"));
@@ -229,7 +246,8 @@ bool VpnSession::reconnect(const std::optional<QJsonObject> &interruption)
     m_tickTimer.stop();
     StateStore &st = m_daemon.state();
     if (interruption)
-        m_daemon.emitEvent(kVpn, QStringLiteral("connectionToVPNInterrupted"), {{QStringLiteral("error"), *interruption}});
+        m_daemon.emitEvent(kVpn, QStringLiteral("connectionToVPNInterrupted"),
+                           {{QStringLiteral("error"), *interruption}});
     m_daemon.emitEvent(kConnectivity, QStringLiteral("onReConnectRequested"));
     st.set(QStringLiteral("connectionState"), 3);
     m_daemon.emitEvent(kVpn, QStringLiteral("onReConnectingToVPN"));
@@ -254,13 +272,15 @@ void VpnSession::onChangeProtocol(const Request &request)
     const QJsonValue p = request.params.value(QLatin1String("protocol"));
     const int protocol = p.toInt(-1);
     if (!p.isDouble() || (protocol != 1 && protocol != 2 && protocol != 6)) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("protocol must be 1, 2 or 6"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("protocol must be 1, 2 or 6"));
         return;
     }
     StateStore &st = m_daemon.state();
     ZQSettings settings = ZQSettings::fromJson(st.value(QStringLiteral("settings")).toObject());
     if (settings.vpnProtocol.enforced) {
-        m_daemon.replyError(request, ErrorCode::PolicyRefused, QStringLiteral("Setting is enforced by policy"));
+        m_daemon.replyError(request, ErrorCode::PolicyRefused,
+                            QStringLiteral("Setting is enforced by policy"));
         return;
     }
     settings.vpnProtocol.value = protocolSettingName(protocol);
@@ -284,7 +304,8 @@ void VpnSession::onSetCurrentNetwork(const Request &request)
         return;
     }
     if (!network.isObject()) {
-        m_daemon.replyError(request, ErrorCode::MalformedRequest, QStringLiteral("network must be a ZQNetworkItem or null"));
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("network must be a ZQNetworkItem or null"));
         return;
     }
     auto location = findLocation(st.value(QStringLiteral("networks")),
@@ -308,7 +329,8 @@ void VpnSession::onSetUseAutomaticNetwork(const Request &request)
     StateStore &st = m_daemon.state();
     QJsonValue automatic = QJsonValue::Null;
     if (enabled.toBool()) {
-        const QJsonArray list = st.value(QStringLiteral("networks")).toObject().value(QLatin1String("networks")).toArray();
+        const QJsonArray list =
+            st.value(QStringLiteral("networks")).toObject().value(QLatin1String("networks")).toArray();
         for (const QJsonValue &v : list) {
             if (v.toObject().value(QLatin1String("isAutomatic")).toBool()) {
                 QJsonObject item = v.toObject();
@@ -327,10 +349,11 @@ void VpnSession::onRefreshPublicIp(const Request &request)
     m_daemon.reply(request);
     StateStore &st = m_daemon.state();
     if (!st.value(QStringLiteral("isLoggedIn")).toBool()) {
-        m_daemon.emitEvent(QStringLiteral("publicIpInfo"), QStringLiteral("onPublicIpInfoLoadingError"),
-                           {{QStringLiteral("error"),
-                             ZQError::fromStatus(401, QStringLiteral("Not signed in"), std::nullopt).toJson()}},
-                           request.client);
+        m_daemon.emitEvent(
+            QStringLiteral("publicIpInfo"), QStringLiteral("onPublicIpInfoLoadingError"),
+            {{QStringLiteral("error"),
+              ZQError::fromStatus(401, QStringLiteral("Not signed in"), std::nullopt).toJson()}},
+            request.client);
         return;
     }
     QString ip = st.value(QStringLiteral("publicIPAddress")).toString();
@@ -340,7 +363,8 @@ void VpnSession::onRefreshPublicIp(const Request &request)
     }
     // The answer goes to the client that asked.
     m_daemon.emitEvent(QStringLiteral("publicIpInfo"), QStringLiteral("onPublicIpInfoLoaded"),
-                       {{QStringLiteral("publicIpInfo"), QJsonObject{{QStringLiteral("ipAddress"), ip}}}}, request.client);
+                       {{QStringLiteral("publicIpInfo"), QJsonObject{{QStringLiteral("ipAddress"), ip}}}},
+                       request.client);
 }
 
 } // namespace kestrovadsim

@@ -37,12 +37,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in daemon that speaks the daemon protocol on a local socket."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in daemon that speaks the daemon protocol on a local socket."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("Socket path to listen on."), QStringLiteral("PATH"));
-    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario file (JSON)."), QStringLiteral("FILE"));
-    const QCommandLineOption controlOption(QStringLiteral("control"), QStringLiteral("Accept control.* requests (tests only)."));
+    const QCommandLineOption socketOption(
+        QStringLiteral("socket"), QStringLiteral("Socket path to listen on."), QStringLiteral("PATH"));
+    const QCommandLineOption scenarioOption(QStringLiteral("scenario"),
+                                            QStringLiteral("Scenario file (JSON)."), QStringLiteral("FILE"));
+    const QCommandLineOption controlOption(QStringLiteral("control"),
+                                           QStringLiteral("Accept control.* requests (tests only)."));
     parser.addOptions({socketOption, scenarioOption, controlOption});
     parser.process(app);
 
@@ -50,7 +54,8 @@ int main(int argc, char *argv[])
         simLog().error(QStringLiteral("--socket PATH is required"));
         return 2;
     }
-    const QString scenarioPath = parser.isSet(scenarioOption) ? parser.value(scenarioOption) : defaultScenario();
+    const QString scenarioPath =
+        parser.isSet(scenarioOption) ? parser.value(scenarioOption) : defaultScenario();
     Scenario scenario;
     QString error;
     if (!Scenario::load(scenarioPath, &scenario, &error)) {

@@ -6,8 +6,7 @@
 using namespace std::chrono_literals;
 
 AppRouter::AppRouter(Environment environment)
-    : m_env(std::move(environment))
-    , m_appModeChangeNotification(QList<std::function<void()>>())
+    : m_env(std::move(environment)), m_appModeChangeNotification(QList<std::function<void()>>())
 {
 }
 
@@ -60,8 +59,8 @@ void AppRouter::startImmediatelyUpdate()
 
 void AppRouter::stopUpdate(bool deleteDownload)
 {
-    logweave::uiLogger().debug(QStringLiteral("UpdateService: Stop update. Should delete download: ")
-                               + (deleteDownload ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().debug(QStringLiteral("UpdateService: Stop update. Should delete download: ") +
+                               (deleteDownload ? QStringLiteral("true") : QStringLiteral("false")));
     m_env.services->stopUpdate(deleteDownload);
     m_env.services->startSilentUpdateFlow();
 }
@@ -129,7 +128,8 @@ void AppRouter::connect(const ZQNetworkItem &network)
         navigator->openHomeController();
 
     const auto current = m_env.link->currentNetwork();
-    if (m_env.link->connectionState() != XQVPNConnectionState::disconnected && current && current->id == network.id)
+    if (m_env.link->connectionState() != XQVPNConnectionState::disconnected && current &&
+        current->id == network.id)
         return;
 
     selectNetwork(network);

@@ -3,9 +3,9 @@
 #include "app/routing/AppRouter.h"
 #include "platform/logging/Logger.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
-#include "ui/router/AppNavigatorUIProtocol.h"
 #include "shared/GlobalConstants.h"
 #include "states/MainThreadQueue.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 using namespace std::chrono_literals;
 
@@ -17,10 +17,7 @@ constexpr int kLocationRevokedMessageKey = 174;
 constexpr qint64 kSSOReauthHandOffReason = -3;
 } // namespace
 
-DaemonEventHandler::DaemonEventHandler(Environment environment)
-    : m_env(std::move(environment))
-{
-}
+DaemonEventHandler::DaemonEventHandler(Environment environment) : m_env(std::move(environment)) {}
 
 void DaemonEventHandler::onMain(std::function<void()> work) const
 {
@@ -56,14 +53,15 @@ void DaemonEventHandler::onConnectionUnReachable()
 
 void DaemonEventHandler::onVPNLatencyMeasurementResultReceived(const QString &result, qint64)
 {
-    logweave::uiLogger().info(QStringLiteral("AppDelegate -- onVPNLatencyMeasurementResultReceived: ") + result);
+    logweave::uiLogger().info(QStringLiteral("AppDelegate -- onVPNLatencyMeasurementResultReceived: ") +
+                              result);
 }
 
 bool DaemonEventHandler::respondsTo(XQConnectivityDelegate::Callback callback) const
 {
     // Gateway additions and deletions are not handled.
-    return callback != XQConnectivityDelegate::Callback::onDefaultGatewayAdded
-        && callback != XQConnectivityDelegate::Callback::onDefaultGatewayDeleted;
+    return callback != XQConnectivityDelegate::Callback::onDefaultGatewayAdded &&
+           callback != XQConnectivityDelegate::Callback::onDefaultGatewayDeleted;
 }
 
 void DaemonEventHandler::onUnsecuredNetworkConnected(bool skipNotification)
@@ -71,22 +69,23 @@ void DaemonEventHandler::onUnsecuredNetworkConnected(bool skipNotification)
     auto &log = logweave::uiLogger();
     log.info(QStringLiteral("onUnsecuredNetworkConnected"));
     if (!m_env.link->isWiFiSecurityEnabled()) {
-        log.info(QStringLiteral("onUnsecuredNetworkConnected: Wifi security not activated -> skip notification"));
+        log.info(
+            QStringLiteral("onUnsecuredNetworkConnected: Wifi security not activated -> skip notification"));
         return;
     }
     if (m_env.link->isLoggedIn()) {
         log.info(QStringLiteral("onUnsecuredNetworkConnected: User is Logged in -> skip notification"));
         return;
     }
-    log.info(QStringLiteral("onUnsecuredNetworkConnected: should skip notification: ")
-             + (skipNotification ? QStringLiteral("true") : QStringLiteral("false")));
+    log.info(QStringLiteral("onUnsecuredNetworkConnected: should skip notification: ") +
+             (skipNotification ? QStringLiteral("true") : QStringLiteral("false")));
     if (skipNotification)
         return;
     const QString title = m_env.text(kInsecureWiFiTitleKey);
     QString description = m_env.text(kInsecureWiFiDescriptionKey);
     description = description.contains(QLatin1String("%1"))
-        ? description.arg(GlobalConstants::appProductName())
-        : description;
+                      ? description.arg(GlobalConstants::appProductName())
+                      : description;
     m_env.notify(title, description, QAUINotificationCategory::doSignin);
 }
 
@@ -127,8 +126,10 @@ void DaemonEventHandler::onSessionTimeout(qint64 reason)
             {AnalyticsParameter::errorType, QString::number(reason)},
             {AnalyticsParameter::errorMessage, sdpStateReasonDescription(int(reason))},
         };
-        m_env.link->sendAnalytics(AnalyticsEvent(0, 15, std::nullopt, AnalyticsTrigger::system(), parameters));
-        m_env.link->sendAnalytics(AnalyticsEvent(0, 12, std::nullopt, AnalyticsTrigger::system(), parameters));
+        m_env.link->sendAnalytics(
+            AnalyticsEvent(0, 15, std::nullopt, AnalyticsTrigger::system(), parameters));
+        m_env.link->sendAnalytics(
+            AnalyticsEvent(0, 12, std::nullopt, AnalyticsTrigger::system(), parameters));
     }
     if (m_env.stateAdapterSessionTimeout)
         m_env.stateAdapterSessionTimeout(reason);
@@ -142,9 +143,9 @@ void DaemonEventHandler::onSessionTimeout(qint64 reason)
 
 void DaemonEventHandler::onNetworkPermissionsRevoked(const std::optional<QString> &networkName)
 {
-    const QString title = networkName
-        ? QString(m_env.text(kLocationRevokedTitlePrefixKey) + u' ' + *networkName + u'.')
-        : QString(GlobalConstants::appProductName() + u'.');
+    const QString title =
+        networkName ? QString(m_env.text(kLocationRevokedTitlePrefixKey) + u' ' + *networkName + u'.')
+                    : QString(GlobalConstants::appProductName() + u'.');
     const QString description = m_env.text(kLocationRevokedMessageKey);
     after(1000ms, [this, title, description] {
         if (auto *nav = navigator())
@@ -154,7 +155,8 @@ void DaemonEventHandler::onNetworkPermissionsRevoked(const std::optional<QString
 
 void DaemonEventHandler::handleDaemonConnectionRetrying()
 {
-    logweave::uiLogger().warning(QStringLiteral("Daemon connection retrying - showing 'Starting agent service...' message"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Daemon connection retrying - showing 'Starting agent service...' message"));
     onMain([this] {
         if (auto *nav = navigator())
             nav->mainSubController()->showDaemonConnectingMessage();
@@ -163,7 +165,8 @@ void DaemonEventHandler::handleDaemonConnectionRetrying()
 
 void DaemonEventHandler::handleDaemonConnectionFailed()
 {
-    logweave::uiLogger().error(QStringLiteral("Daemon connection failed after all retries - showing failure message"));
+    logweave::uiLogger().error(
+        QStringLiteral("Daemon connection failed after all retries - showing failure message"));
     onMain([this] {
         if (auto *nav = navigator())
             nav->mainSubController()->showDaemonConnectionFailedMessage();
@@ -172,7 +175,8 @@ void DaemonEventHandler::handleDaemonConnectionFailed()
 
 void DaemonEventHandler::handleDaemonConnectionSucceeded()
 {
-    logweave::uiLogger().debug(QStringLiteral("Daemon connection succeeded - hiding 'Starting agent service...' message"));
+    logweave::uiLogger().debug(
+        QStringLiteral("Daemon connection succeeded - hiding 'Starting agent service...' message"));
     onMain([this] {
         if (auto *nav = navigator())
             nav->mainSubController()->hideErrorView();

@@ -18,7 +18,8 @@ class DaemonEventHandler : public XQConnectivityDelegate, public ZQDataLoadingDe
 {
 public:
     using MainQueue = std::function<void(std::function<void()>)>;
-    using Notify = std::function<void(const QString &title, const QString &description, QAUINotificationCategory)>;
+    using Notify =
+        std::function<void(const QString &title, const QString &description, QAUINotificationCategory)>;
 
     struct Environment
     {

@@ -1,14 +1,14 @@
 #include "app/routing/GuiServicesProviderFactory.h"
 
-#include "services/guiservices/GUIServicesProviderLogger.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
+#include "services/guiservices/GUIServicesProviderLogger.h"
 
 #include <QDesktopServices>
 #include <QProcess>
 #include <QTimer>
 
-GUIServicesProvider::UrlOpener desktopUrlOpener(OpenFailedHandler onOpenFailed, std::chrono::milliseconds settle,
-                                                QString opener)
+GUIServicesProvider::UrlOpener desktopUrlOpener(OpenFailedHandler onOpenFailed,
+                                                std::chrono::milliseconds settle, QString opener)
 {
     return [onOpenFailed, settle, opener](const QUrl &url, GUIServicesProvider::OpenResult done) {
         auto answered = std::make_shared<bool>(false);
@@ -25,21 +25,23 @@ GUIServicesProvider::UrlOpener desktopUrlOpener(OpenFailedHandler onOpenFailed, 
         process->setArguments({url.toString(QUrl::FullyEncoded)});
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::errorOccurred, process, [process, finish, url](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart)
-                return;
-            if (QDesktopServices::openUrl(url))
-                finish(std::nullopt);
-            else
-                finish(QStringLiteral("no desktop opener is available"));
-            process->deleteLater();
-        });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, finish, url](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return;
+                             if (QDesktopServices::openUrl(url))
+                                 finish(std::nullopt);
+                             else
+                                 finish(QStringLiteral("no desktop opener is available"));
+                             process->deleteLater();
+                         });
         QObject::connect(process, &QProcess::finished, process,
                          [process, finish](int exitCode, QProcess::ExitStatus status) {
                              if (status == QProcess::NormalExit && exitCode == 0)
                                  finish(std::nullopt);
                              else
-                                 finish(QStringLiteral("the desktop opener ended with status %1").arg(exitCode));
+                                 finish(
+                                     QStringLiteral("the desktop opener ended with status %1").arg(exitCode));
                              process->deleteLater();
                          });
         QTimer::singleShot(settle, process, [finish] { finish(std::nullopt); });
@@ -51,5 +53,6 @@ std::unique_ptr<GUIServicesProvider> makeGuiServicesProvider(OpenFailedHandler o
 {
     panekit::configureGUIServiceLogging(std::make_shared<GUIServicesProviderLogger>());
     return std::make_unique<GUIServicesProvider>(std::make_shared<ZQCodeSignValidator>(),
-                                                 desktopUrlOpener(std::move(onOpenFailed)), QString(), parent);
+                                                 desktopUrlOpener(std::move(onOpenFailed)), QString(),
+                                                 parent);
 }

@@ -11,7 +11,10 @@ public:
     XQVPNConnectionState connectionState() const override { return KestrovaXPC::connectionState(); }
     std::optional<ZQNetworkItem> currentNetwork() const override { return KestrovaXPC::currentNetwork(); }
     void setCurrentNetwork(const ZQNetworkItem &network) override { KestrovaXPC::setCurrentNetwork(network); }
-    void connectToAnotherLocation(const XQVPNConfig &config) override { KestrovaXPC::connectToAnotherLocation(config); }
+    void connectToAnotherLocation(const XQVPNConfig &config) override
+    {
+        KestrovaXPC::connectToAnotherLocation(config);
+    }
     std::shared_ptr<ZQNetworksModel> networks() const override { return KestrovaXPC::networks(); }
     bool isLoggedIn() const override { return KestrovaXPC::isLoggedIn(); }
     bool isSilentUpdateAvailable() const override { return KestrovaXPC::isSilentUpdateAvailable(); }

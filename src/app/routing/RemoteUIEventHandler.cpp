@@ -2,9 +2,9 @@
 
 #include "platform/logging/Logger.h"
 #include "platform/utilities/TextExtensions.h"
-#include "ui/router/AppNavigatorUIProtocol.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "states/MainThreadQueue.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 namespace {
 constexpr int kMalwareTitleKey = 68;
@@ -19,10 +19,7 @@ constexpr int kUnstableTitleKey = 459;
 constexpr int kUnstableBodyKey = 460;
 } // namespace
 
-RemoteUIEventHandler::RemoteUIEventHandler(Environment environment)
-    : m_env(std::move(environment))
-{
-}
+RemoteUIEventHandler::RemoteUIEventHandler(Environment environment) : m_env(std::move(environment)) {}
 
 void RemoteUIEventHandler::onMain(std::function<void()> work) const
 {
@@ -32,7 +29,8 @@ void RemoteUIEventHandler::onMain(std::function<void()> work) const
         postToMainThread(std::move(work));
 }
 
-void RemoteUIEventHandler::notifyOnMain(int titleKey, int descriptionKey, QAUINotificationCategory category) const
+void RemoteUIEventHandler::notifyOnMain(int titleKey, int descriptionKey,
+                                        QAUINotificationCategory category) const
 {
     const QString title = m_env.text(titleKey);
     const QString description = m_env.text(descriptionKey);
@@ -54,29 +52,35 @@ void RemoteUIEventHandler::onSiaCertificateStatusChanged()
 void RemoteUIEventHandler::onMalwareBlocked(const QString &name, const QString &inFile)
 {
     if (!m_env.link->showsSecurityNotifications()) {
-        logweave::uiLogger().info(
-            QStringLiteral("Not showing Malware Blocked notification because showIASecurityNotifications is false"));
+        logweave::uiLogger().info(QStringLiteral(
+            "Not showing Malware Blocked notification because showIASecurityNotifications is false"));
         return;
     }
     const QString title = m_env.text(kMalwareTitleKey).replace(QStringLiteral("<name>"), name);
     const QString description =
-        inFile.isEmpty() ? QString() : m_env.text(kMalwareMessageKey).replace(QStringLiteral("<filename>"), inFile);
+        inFile.isEmpty() ? QString()
+                         : m_env.text(kMalwareMessageKey).replace(QStringLiteral("<filename>"), inFile);
     auto notify = m_env.notify;
-    onMain([notify, title, description] { notify(title, description, QAUINotificationCategory::malwareProtection); });
+    onMain([notify, title, description] {
+        notify(title, description, QAUINotificationCategory::malwareProtection);
+    });
 }
 
 void RemoteUIEventHandler::onContinuousScanning(const QString &file)
 {
     if (!m_env.link->showsSecurityNotifications()) {
-        logweave::uiLogger().info(
-            QStringLiteral("Not showing Malware scanning notification because showIASecurityNotifications is false"));
+        logweave::uiLogger().info(QStringLiteral(
+            "Not showing Malware scanning notification because showIASecurityNotifications is false"));
         return;
     }
     const QString title = m_env.text(kScanningTitleKey);
     const QString description =
-        file.isEmpty() ? QString() : m_env.text(kScanningMessageKey).replace(QStringLiteral("<filename>"), file);
+        file.isEmpty() ? QString()
+                       : m_env.text(kScanningMessageKey).replace(QStringLiteral("<filename>"), file);
     auto notify = m_env.notify;
-    onMain([notify, title, description] { notify(title, description, QAUINotificationCategory::malwareProtection); });
+    onMain([notify, title, description] {
+        notify(title, description, QAUINotificationCategory::malwareProtection);
+    });
 }
 
 void RemoteUIEventHandler::requestedProxyStateChange(qint64, std::function<void()> completion)
@@ -89,7 +93,8 @@ void RemoteUIEventHandler::onSecurityEngineUIEvent(const QString &data)
 {
     auto &log = logweave::uiLogger();
     if (!m_env.link->showsSecurityNotifications()) {
-        log.info(QStringLiteral("Ignore Security Engine UI Event because showIASecurityNotifications is false"));
+        log.info(
+            QStringLiteral("Ignore Security Engine UI Event because showIASecurityNotifications is false"));
         return;
     }
     const QString digest = oqutilities::SHA256(data);
@@ -97,8 +102,8 @@ void RemoteUIEventHandler::onSecurityEngineUIEvent(const QString &data)
     if (!m_env.composer)
         return;
     if (const auto error = m_env.composer->handleUIEvent(data)) {
-        log.error(QStringLiteral("failed to compose UI from Security Engine UI Event[sha256]: ") + digest
-                  + QStringLiteral(", error: ") + error->description());
+        log.error(QStringLiteral("failed to compose UI from Security Engine UI Event[sha256]: ") + digest +
+                  QStringLiteral(", error: ") + error->description());
     }
 }
 
@@ -123,7 +128,8 @@ void RemoteUIEventHandler::onLimitedNetworkVPNConnected()
 
 void RemoteUIEventHandler::onLimitedNetworkVPNConnectionFailed()
 {
-    notifyOnMain(kLimitedNetworkFailedTitleKey, kLimitedNetworkFailedMessageKey, QAUINotificationCategory::limitedNetwork);
+    notifyOnMain(kLimitedNetworkFailedTitleKey, kLimitedNetworkFailedMessageKey,
+                 QAUINotificationCategory::limitedNetwork);
 }
 
 void RemoteUIEventHandler::onUnstableNetworkDetected()
@@ -133,8 +139,8 @@ void RemoteUIEventHandler::onUnstableNetworkDetected()
 
 void RemoteUIEventHandler::onLogLevelChanged(const QString &level)
 {
-    logweave::uiLogger().debug(QStringLiteral("Log level changed to '")
-                               + (level.isEmpty() ? QStringLiteral("default (allow-all)") : level) + u'\'');
+    logweave::uiLogger().debug(QStringLiteral("Log level changed to '") +
+                               (level.isEmpty() ? QStringLiteral("default (allow-all)") : level) + u'\'');
     if (m_env.setMinimumSeverity)
         m_env.setMinimumSeverity(level.isEmpty() ? std::nullopt : std::optional<QString>(level));
 }

@@ -17,7 +17,8 @@ class RemoteUIEventHandler : public RemoteUIProtocol
 {
 public:
     using MainQueue = std::function<void(std::function<void()>)>;
-    using Notify = std::function<void(const QString &title, const QString &description, QAUINotificationCategory)>;
+    using Notify =
+        std::function<void(const QString &title, const QString &description, QAUINotificationCategory)>;
 
     struct Environment
     {

@@ -31,7 +31,8 @@ void StartupNavigatorAdapter::closeCurrentWindow()
 void StartupNavigatorAdapter::selectExitTab()
 {
     if (auto *general = m_navigator.generalWindowContentController())
-        general->selectTab(appnav::GeneralMenuBarModel::MenuBar::bottomTab(appnav::GeneralMenuBarModel::BottomTab::exit));
+        general->selectTab(
+            appnav::GeneralMenuBarModel::MenuBar::bottomTab(appnav::GeneralMenuBarModel::BottomTab::exit));
 }
 
 void StartupNavigatorAdapter::openLastClosedWindow(bool hasVisibleWindows)

@@ -62,7 +62,8 @@ void CLIBrowserPage::open(const QUrl &url, std::function<void(std::optional<QStr
     std::thread([url, done = std::move(done)] {
         const bool opened = runDesktopOpener(url, kOpenerWait);
         settle(url, opened ? Result::opened : Result::failed);
-        done(opened ? std::nullopt : std::optional<QString>(QStringLiteral("the desktop could not open the address")));
+        done(opened ? std::nullopt
+                    : std::optional<QString>(QStringLiteral("the desktop could not open the address")));
     }).detach();
 }
 
@@ -92,7 +93,8 @@ bool CLIBrowserPage::runDesktopOpener(const QUrl &url, std::chrono::milliseconds
         if (ended == pid) {
             const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             if (!ok)
-                cliLogError(QStringLiteral("CLI: The desktop opener failed (status %1)").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+                cliLogError(QStringLiteral("CLI: The desktop opener failed (status %1)")
+                                .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
             return ok;
         }
         if (ended < 0)

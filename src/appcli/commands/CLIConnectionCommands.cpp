@@ -1,7 +1,7 @@
 #include "appcli/commands/CLIConnectionCommands.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CLILog.h"
 #include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/commands/CLISettingsItems.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
@@ -86,8 +86,8 @@ CLINetworkArgument CLIConnectionCommands::defineNetworkToConnectFromArgs(const Q
 }
 
 std::optional<ZQNetworkItem> CLIConnectionCommands::chooseNetwork(const QList<ZQNetworkItem> &networks,
-                                                                 const std::optional<QString> &argument,
-                                                                 const std::optional<ZQNetworkItem> &current)
+                                                                  const std::optional<QString> &argument,
+                                                                  const std::optional<ZQNetworkItem> &current)
 {
     if (!argument)
         return current;
@@ -163,21 +163,22 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
         cliLog(QStringLiteral("CLI: Connect without additional arguments"));
     const auto chosen = chooseNetwork(*model->networks(), argument, current);
     if (!chosen) {
-        cliLog(QStringLiteral("CLI: Input parameter doesn't match with any available network, parameter: ")
-            + argument.value_or(QStringLiteral("N/A")) + QStringLiteral(" or network hasn't been found"));
-        output.doExit(QStringLiteral("Error: Network with Name or ID ") + quoted(argument.value_or(QString()))
-                      + QStringLiteral(" not found"));
+        cliLog(QStringLiteral("CLI: Input parameter doesn't match with any available network, parameter: ") +
+               argument.value_or(QStringLiteral("N/A")) + QStringLiteral(" or network hasn't been found"));
+        output.doExit(QStringLiteral("Error: Network with Name or ID ") +
+                      quoted(argument.value_or(QString())) + QStringLiteral(" not found"));
         return;
     }
 
     cliLog(QStringLiteral("CLI: Input parameter match with next network ") + chosen->description());
     const bool sameNetwork = current && current->id == chosen->id;
-    cliLog(QStringLiteral("CLI: Is the same network = ") + (sameNetwork ? QStringLiteral("true") : QStringLiteral("false")));
+    cliLog(QStringLiteral("CLI: Is the same network = ") +
+           (sameNetwork ? QStringLiteral("true") : QStringLiteral("false")));
     if (sameNetwork) {
         if (state != XQVPNConnectionState::disconnected) {
             cliLog(QStringLiteral("CLI: User already trying to connect to this network"));
-            output.doPrint(QStringLiteral("Network ") + quoted(chosen->name) + QStringLiteral(" already ")
-                           + xqVPNConnectionStateName(state));
+            output.doPrint(QStringLiteral("Network ") + quoted(chosen->name) + QStringLiteral(" already ") +
+                           xqVPNConnectionStateName(state));
             output.doExit(0);
             return;
         }
@@ -256,8 +257,9 @@ void CLIConnectionCommands::vpnDisconnectResult(AgentCLI &agent)
     }
     pause(std::chrono::seconds(2));
     const auto current = KestrovaXPC::currentNetwork();
-    agent.outputManager().doPrint(QStringLiteral("Network ") + (current ? current->name : QStringLiteral("N/A"))
-                                  + QStringLiteral(" disconnected"));
+    agent.outputManager().doPrint(QStringLiteral("Network ") +
+                                  (current ? current->name : QStringLiteral("N/A")) +
+                                  QStringLiteral(" disconnected"));
     agent.outputManager().doExit(0);
 }
 

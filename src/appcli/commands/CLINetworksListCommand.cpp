@@ -1,7 +1,7 @@
 #include "appcli/commands/CLINetworksListCommand.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CLILog.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
@@ -42,8 +42,8 @@ QString CLINetworksListCommand::compactNetworksList(const QList<ZQNetworkItem> &
     QList<ZQNetworkItem> publicNetworks;
     for (const ZQNetworkItem &network : networks)
         (network.isPrivate ? privateNetworks : publicNetworks).append(network);
-    return QStringLiteral("Private:\n") + compactGroup(privateNetworks) + QStringLiteral("\nPublic:\n")
-        + compactGroup(publicNetworks);
+    return QStringLiteral("Private:\n") + compactGroup(privateNetworks) + QStringLiteral("\nPublic:\n") +
+           compactGroup(publicNetworks);
 }
 
 QString CLINetworksListCommand::detailedNetworksList(const QList<ZQNetworkItem> &networks)
@@ -52,12 +52,13 @@ QString CLINetworksListCommand::detailedNetworksList(const QList<ZQNetworkItem> 
         return QStringLiteral("none");
     QStringList blocks;
     for (const ZQNetworkItem &network : networks) {
-        blocks.append(QStringLiteral("Name: ") + network.name + QStringLiteral("\nID:   ") + network.id
-                      + QStringLiteral("\nType: ") + (network.isPrivate ? QStringLiteral("private") : QStringLiteral("public"))
-                      + QStringLiteral("\nOptions: SplitTunneling=") + upperOnOff(network.splitTunneling)
-                      + QStringLiteral(", DNS Filtering=") + upperOnOff(network.dnsFiltering)
-                      + QStringLiteral(", Custom DNS=") + upperOnOff(network.customDNS)
-                      + QStringLiteral(", Custom Config=") + upperOnOff(network.customConfiguration));
+        blocks.append(QStringLiteral("Name: ") + network.name + QStringLiteral("\nID:   ") + network.id +
+                      QStringLiteral("\nType: ") +
+                      (network.isPrivate ? QStringLiteral("private") : QStringLiteral("public")) +
+                      QStringLiteral("\nOptions: SplitTunneling=") + upperOnOff(network.splitTunneling) +
+                      QStringLiteral(", DNS Filtering=") + upperOnOff(network.dnsFiltering) +
+                      QStringLiteral(", Custom DNS=") + upperOnOff(network.customDNS) +
+                      QStringLiteral(", Custom Config=") + upperOnOff(network.customConfiguration));
     }
     return blocks.join(QStringLiteral("\n\n"));
 }

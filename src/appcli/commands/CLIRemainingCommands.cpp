@@ -1,7 +1,7 @@
 #include "appcli/commands/CLIRemainingCommands.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CLILog.h"
 #include "appcli/commands/CLISignInCommands.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"

@@ -1,7 +1,7 @@
 #include "appcli/commands/CLISettingsCommands.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CLILog.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
@@ -129,7 +129,7 @@ CLISettingsSelection CLISettingsCommands::defineGetNetworkItemsFromArgs(const QS
             if (settingItemCLIKeys(item).contains(key)) {
                 items.append(item);
                 cliLog(QStringLiteral("CLI: Found option: ") + settingItemCLIDisplayName(item) +
-                    QStringLiteral(" for providen arg: ") + key);
+                       QStringLiteral(" for providen arg: ") + key);
             } else {
                 cliLog(QStringLiteral("CLI: Not found option for providen arg: ") + key);
             }
@@ -434,7 +434,7 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
     bool refused = false;
     for (const CLISettingChange &change : changes) {
         cliLog(QStringLiteral("CLI: Start evaluation, item = ") + settingItemCLIDisplayName(change.item) +
-            QStringLiteral(", value = ") + valueText(change.value));
+               QStringLiteral(", value = ") + valueText(change.value));
         const EvaluationDecision decision = evaluate(change.item, change.value, settings, protocolInUse);
         cliLog(QStringLiteral("CLI: Decision = ") + decision.description());
         bool sent = false;
@@ -442,7 +442,7 @@ void CLISettingsCommands::settingsSet(AgentCLI &agent)
             cliLog(QStringLiteral("CLI: Try to change value..."));
             sent = changeSettingValue(change.item, change.value, settings, protocolInUse);
             cliLog(sent ? QStringLiteral("CLI: Value was changed")
-                     : QStringLiteral("CLI: Option doesn't supported"));
+                        : QStringLiteral("CLI: Option doesn't supported"));
         }
         lines.append(decisionLine(change.item, change.value, decision, sent));
         if (decision.kind != EvaluationDecision::Kind::alreadyInstalled && !sent)

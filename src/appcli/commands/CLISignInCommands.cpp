@@ -1,19 +1,19 @@
 #include "appcli/commands/CLISignInCommands.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
-#include "appcli/commands/CLIBrowserPage.h"
+#include "appcli/CLILog.h"
 #include "appcli/CommandLineEntryClipboard.h"
+#include "appcli/commands/CLIBrowserPage.h"
 #include "appcli/commands/CLIRemainingCommands.h"
 #include "appcli/output/CLIExitCleanup.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
-#include "services/guiservices/GUIServiceLogging.h"
-#include "services/guiservices/GUIServicesProvider.h"
 #include "platform/codesign/ZQCodeSignValidator.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/wire/Protocol.h"
 #include "platform/logging/Logger.h"
 #include "services/callbackurl/LoginCallbackURLHandler.h"
+#include "services/guiservices/GUIServiceLogging.h"
+#include "services/guiservices/GUIServicesProvider.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -187,7 +187,8 @@ QString CLISignInCommands::guiServicesEndpoint()
             return;
         onAppThread([] {
             panekit::configureGUIServiceLogging(std::make_shared<CLIGUIServiceLogger>());
-            provider = new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), &CLIBrowserPage::open);
+            provider =
+                new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), &CLIBrowserPage::open);
         });
         // The run ends through _exit or a signal, never through the provider's destructor.
         if (provider && !provider->endpoint().isEmpty()) {
@@ -204,7 +205,7 @@ void CLISignInCommands::setEnvironmentConfiguration(const QStringList &environme
     const auto recent = KestrovaXPC::recentEndpointConfig();
     if (recent)
         cliLog(QStringLiteral("CLI: Configuration already exist in XPC, use it: ") +
-            recent->environment.serverName);
+               recent->environment.serverName);
     else
         cliLog(QStringLiteral("CLI: Configuration passed using argument for login command, old flow"));
     KestrovaXPC::setupWithConfig(environmentConfiguration(recent, environmentWords), false);
@@ -221,7 +222,8 @@ ZQEndpointConfig CLISignInCommands::signInFinishConfiguration()
     // "login start" sets its configuration up without saving it; the daemon keeps it as its
     // current one, which the callback URL belongs to.
     if (const auto current = KestrovaXPC::config()) {
-        cliLog(QStringLiteral("CLI: No saved configuration, use the one set up: ") + current->environment.serverName);
+        cliLog(QStringLiteral("CLI: No saved configuration, use the one set up: ") +
+               current->environment.serverName);
         return *current;
     }
     cliLog(QStringLiteral("CLI: No configuration set up, use the default environment"));
@@ -234,7 +236,8 @@ QString CLISignInCommands::logoutRefusalHint(const ZQError &error, bool signOutD
 {
     if (error.code != daemonlink::wire::PolicyRefused || signOutDisabled)
         return {};
-    return QStringLiteral("Sign out from the application's menu instead: it asks for the code your organisation requires.");
+    return QStringLiteral(
+        "Sign out from the application's menu instead: it asks for the code your organisation requires.");
 }
 
 void CLISignInCommands::logout(AgentCLI &agent)
@@ -288,7 +291,8 @@ void CLISignInCommands::loginWebStart(AgentCLI &agent)
     }
     // The address is the user's to open; the log keeps no one-time value of it.
     const QString address = page->url.toString(QUrl::FullyEncoded);
-    const QString logged = page->url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    const QString logged =
+        page->url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
     output.doPrint(QStringLiteral("Open this address in a web browser to sign in:"));
     output.doPrintMasked(address, logged);
     if (page->result == CLIBrowserPage::Result::failed) {
@@ -317,7 +321,7 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
         const CLIClipboardRead clipboard = reader();
         if (!clipboard.text) {
             cliLog(QStringLiteral("CLI: Callback URL not available, clipboard unreadable: ") +
-                clipboard.unavailableReason);
+                   clipboard.unavailableReason);
             output.doExit(
                 QStringLiteral(
                     "Error: \"Callback url\" missing in arguments, and the clipboard cannot be read (") +

@@ -1,7 +1,7 @@
 #include "appcli/commands/CLIUpdateCommands.h"
 
-#include "appcli/CLILog.h"
 #include "appcli/AgentCLI.h"
+#include "appcli/CLILog.h"
 #include "appcli/commands/CLIUpdater.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"

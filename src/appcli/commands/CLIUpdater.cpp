@@ -145,7 +145,8 @@ ReDownloadStatus Updater::download()
         return ReDownloadStatus::failed;
     }
     if (!QDir().mkpath(folder)) {
-        m_print(QStringLiteral("Can's get user's \"Library/Application Support\" error:cannot create ") + folder);
+        m_print(QStringLiteral("Can's get user's \"Library/Application Support\" error:cannot create ") +
+                folder);
         return ReDownloadStatus::failed;
     }
     const QString location = QDir(folder).filePath(QLatin1String(packageFileName));
@@ -178,8 +179,9 @@ ReDownloadStatus Updater::download()
         }
         // A size that fits proves nothing: only the offered SHA-256 lets the file be used as is.
         if (status == ReDownloadStatus::sizeMatching) {
-            const QString mismatch =
-                m_expectedSha256.isEmpty() ? QStringLiteral("no SHA-256 offered to check it") : digestMismatch(location);
+            const QString mismatch = m_expectedSha256.isEmpty()
+                                         ? QStringLiteral("no SHA-256 offered to check it")
+                                         : digestMismatch(location);
             if (!mismatch.isEmpty()) {
                 m_print(QStringLiteral("CLI: Updater: existing file not used (") + mismatch +
                         QStringLiteral("), downloading again"));
@@ -254,7 +256,8 @@ ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile, std::optiona
             refusal = QStringLiteral("the server announces ") + QString::number(length) +
                       QStringLiteral(" bytes, expected ") + QString::number(*expectedSize);
         else if (length > maximumPackageSize)
-            refusal = QStringLiteral("the server announces ") + QString::number(length) + QStringLiteral(" bytes");
+            refusal =
+                QStringLiteral("the server announces ") + QString::number(length) + QStringLiteral(" bytes");
         if (!refusal.isEmpty())
             reply->abort();
     });

@@ -136,7 +136,8 @@ void CLIDaemonDelegate::onSessionTimeout(int reason)
 
 void CLIDaemonDelegate::onNetworkPermissionsRevoked(const std::optional<QString> &networkName)
 {
-    debug(QStringLiteral("CLI:onNetworkPermissionsRevoked: ") + networkName.value_or(QStringLiteral("no network")));
+    debug(QStringLiteral("CLI:onNetworkPermissionsRevoked: ") +
+          networkName.value_or(QStringLiteral("no network")));
 }
 
 // --- login -----------------------------------------------------------------------------------
@@ -216,7 +217,8 @@ void CLIDaemonDelegate::onDPCResultChanged(const DPCResult &result)
         return;
     case DPCComplianceStatus::nonCompliant:
         m_agent.appendXPCResponse(CLIXPCResponse::dpcNonCompliant(result));
-        m_agent.appendXPCResponse(CLIXPCResponse::sdpDPCComplianceStatusChanged(DPCComplianceStatus::nonCompliant));
+        m_agent.appendXPCResponse(
+            CLIXPCResponse::sdpDPCComplianceStatusChanged(DPCComplianceStatus::nonCompliant));
         return;
     default:
         m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::dpcPending));
@@ -360,8 +362,8 @@ void CLIDaemonDelegate::onRegionNameAvailable(const QString &regionName)
 
 void CLIDaemonDelegate::connectionToVPNInterrupted(const std::optional<ZQError> &interruption)
 {
-    error(QStringLiteral("CLI:vpn:connectionToVPNInterrupted: ")
-          + (interruption ? interruption->localizedDescription() : QStringLiteral("no error")));
+    error(QStringLiteral("CLI:vpn:connectionToVPNInterrupted: ") +
+          (interruption ? interruption->localizedDescription() : QStringLiteral("no error")));
 }
 
 void CLIDaemonDelegate::onTrustedWiredNetworkStatusUpdated()
@@ -376,7 +378,8 @@ void CLIDaemonDelegate::onConnectedToVPNFlagChanged()
 
 void CLIDaemonDelegate::onAlwaysOnStatusChanged(bool status)
 {
-    debug(status ? QStringLiteral("CLI:vpn:onAlwaysOnEnabled") : QStringLiteral("CLI:vpn:onAlwaysOnDisabled"));
+    debug(status ? QStringLiteral("CLI:vpn:onAlwaysOnEnabled")
+                 : QStringLiteral("CLI:vpn:onAlwaysOnDisabled"));
 }
 
 bool CLIDaemonDelegate::respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback callback) const

@@ -22,9 +22,9 @@ class CLIDaemonDelegate : public ZQSettingsDelegate,
 public:
     explicit CLIDaemonDelegate(AgentCLI &agent) : m_agent(agent) {}
 
-    using ZQSettingsDelegate::respondsTo;
-    using ZQPublicIpInfoServiceDelegate::respondsTo;
     using ZQDataLoadingDelegate::respondsTo;
+    using ZQPublicIpInfoServiceDelegate::respondsTo;
+    using ZQSettingsDelegate::respondsTo;
 
     // Settings.
     void onUpdated(const ZQSettings &settings) override;

@@ -6,12 +6,11 @@
 #include "platform/logging/Logger.h"
 #include "shared/Scheduler.h"
 
-AgentCLIManager::AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment, CLIAuthServiceProtocol &authService,
-                                 AgentCLIProtocol &agent,
-                                 std::unique_ptr<CLIExternalPerformerProtocol> externalPerformer, Scheduler *scheduler)
-    : m_launchEnvironment(launchEnvironment),
-      m_authService(authService),
-      m_agent(agent),
+AgentCLIManager::AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment,
+                                 CLIAuthServiceProtocol &authService, AgentCLIProtocol &agent,
+                                 std::unique_ptr<CLIExternalPerformerProtocol> externalPerformer,
+                                 Scheduler *scheduler)
+    : m_launchEnvironment(launchEnvironment), m_authService(authService), m_agent(agent),
       m_externalPerformer(std::move(externalPerformer)),
       m_scheduler(scheduler ? *scheduler : Scheduler::main()),
       m_self(std::make_shared<AgentCLIManager *>(this))
@@ -24,12 +23,14 @@ void AgentCLIManager::applyLaunchOptions()
 {
     auto &ui = logweave::uiLogger();
     if (m_launchEnvironment.isCLI()) {
-        ui.info(QStringLiteral("CLI: command detected, skipping launch options applying"), {logweave::Tag::CLI});
+        ui.info(QStringLiteral("CLI: command detected, skipping launch options applying"),
+                {logweave::Tag::CLI});
         return;
     }
     ui.info(QStringLiteral("CLI: no commands detected, applying launch options"), {logweave::Tag::CLI});
     if (m_launchEnvironment.processArguments().contains(QStringLiteral("-china"))) {
-        ui.info(QStringLiteral("Launch arg -china detected — forwarding to daemon via XPC"), {logweave::Tag::China});
+        ui.info(QStringLiteral("Launch arg -china detected — forwarding to daemon via XPC"),
+                {logweave::Tag::China});
         KestrovaXPC::applyChinaLaunchMode();
     }
     for (const CLILaunchOption &option : m_launchEnvironment.options()) {
@@ -67,7 +68,8 @@ void AgentCLIManager::applyLaunchOptions()
 void AgentCLIManager::changeEndpointConfig(const ZQEndpointConfig &config)
 {
     const std::optional<XQEnvironment> recent = m_externalPerformer->recentEnvironment();
-    writeToCLILog(QStringLiteral("recent enpoint config: ") + (recent ? recent->description() : QStringLiteral("None")));
+    writeToCLILog(QStringLiteral("recent enpoint config: ") +
+                  (recent ? recent->description() : QStringLiteral("None")));
     writeToCLILog(QStringLiteral("new enpoint config: ") + config.environment.description());
     if (!recent || *recent != config.environment) {
         writeToCLILog(QStringLiteral("Preforming logout on endpoint change"));
@@ -115,8 +117,9 @@ void AgentCLIManager::waitForCompletion(std::chrono::milliseconds timeout)
         if (manager.m_agent.downloadSemaphore()) {
             // The update command runs: it ends the process itself, on a failed download or
             // with the daemon's install answer, which it waits for under a limit of its own.
-            logweave::cliLogger().info(QStringLiteral("CLI: Update running, the watchdog leaves the end to it"),
-                                       {logweave::Tag::CLI});
+            logweave::cliLogger().info(
+                QStringLiteral("CLI: Update running, the watchdog leaves the end to it"),
+                {logweave::Tag::CLI});
             return;
         }
         manager.writeToCLILog(QStringLiteral("CLI: Timed out"));

@@ -10,7 +10,7 @@ bool cliFoundConflictingApps(AgentCLIManager &manager, ConflictingAppsEnvironmen
         return false;
     manager.printToConsole(QStringLiteral("Found conflicting app running => terminating"));
     logweave::uiLogger().error(QStringLiteral("Found conflicting app running => terminating"));
-    manager.writeToCLILog(QStringLiteral(
-        "Found conflicting app running. If you are using CLI, please use command CLI's command exit or `killall`"));
+    manager.writeToCLILog(QStringLiteral("Found conflicting app running. If you are using CLI, please use "
+                                         "command CLI's command exit or `killall`"));
     return true;
 }

@@ -3,13 +3,20 @@
 QString inputLaunchArgumentRawValue(InputLaunchArgument argument)
 {
     switch (argument) {
-    case InputLaunchArgument::runAsAgent: return QStringLiteral("-RunAsAgent");
-    case InputLaunchArgument::useStagingEnv: return QStringLiteral("-USE_STAGING_ENV");
-    case InputLaunchArgument::useIntegrationEnv: return QStringLiteral("-USE_INTEGRATION_ENV");
-    case InputLaunchArgument::useCustomMtu: return QStringLiteral("-USE_CUSTOM_MTU");
-    case InputLaunchArgument::useCustomEnv: return QStringLiteral("-USE_CUSTOM_ENV");
-    case InputLaunchArgument::resetEnv: return QStringLiteral("-RESET_ENV");
-    case InputLaunchArgument::china: return QStringLiteral("-china");
+    case InputLaunchArgument::runAsAgent:
+        return QStringLiteral("-RunAsAgent");
+    case InputLaunchArgument::useStagingEnv:
+        return QStringLiteral("-USE_STAGING_ENV");
+    case InputLaunchArgument::useIntegrationEnv:
+        return QStringLiteral("-USE_INTEGRATION_ENV");
+    case InputLaunchArgument::useCustomMtu:
+        return QStringLiteral("-USE_CUSTOM_MTU");
+    case InputLaunchArgument::useCustomEnv:
+        return QStringLiteral("-USE_CUSTOM_ENV");
+    case InputLaunchArgument::resetEnv:
+        return QStringLiteral("-RESET_ENV");
+    case InputLaunchArgument::china:
+        return QStringLiteral("-china");
     }
     return {};
 }

@@ -38,13 +38,17 @@ constexpr std::array<ActionInfo, 24> kActions{{
 }};
 
 // Bit sets over the case numbers.
-constexpr quint32 bit(CLIOperationAction action) { return 1u << static_cast<int>(action); }
-constexpr quint32 kAsync = bit(CLIOperationAction::start) | bit(CLIOperationAction::loginWebStart)
-    | bit(CLIOperationAction::loginImplicitToken) | bit(CLIOperationAction::logout)
-    | bit(CLIOperationAction::vpnConnect) | bit(CLIOperationAction::vpnDisconnect)
-    | bit(CLIOperationAction::prepareForDowngrade);
-constexpr quint32 kSkipsConflictCheck = bit(CLIOperationAction::exit) | bit(CLIOperationAction::delay)
-    | bit(CLIOperationAction::resetAgent) | bit(CLIOperationAction::prepareForDowngrade);
+constexpr quint32 bit(CLIOperationAction action)
+{
+    return 1u << static_cast<int>(action);
+}
+constexpr quint32 kAsync = bit(CLIOperationAction::start) | bit(CLIOperationAction::loginWebStart) |
+                           bit(CLIOperationAction::loginImplicitToken) | bit(CLIOperationAction::logout) |
+                           bit(CLIOperationAction::vpnConnect) | bit(CLIOperationAction::vpnDisconnect) |
+                           bit(CLIOperationAction::prepareForDowngrade);
+constexpr quint32 kSkipsConflictCheck = bit(CLIOperationAction::exit) | bit(CLIOperationAction::delay) |
+                                        bit(CLIOperationAction::resetAgent) |
+                                        bit(CLIOperationAction::prepareForDowngrade);
 
 const ActionInfo &info(CLIOperationAction action)
 {
@@ -106,13 +110,15 @@ const QList<CLIHelpRow> &cliHelpTable()
     using A = CLIOperationAction;
     static const QList<CLIHelpRow> table{
         {A::loginWebStart,
-         QStringLiteral("Open authentication session in default browser.\nAlso you can change login environment in this "
-                        "command.\nPredefined or with custom properties.")},
+         QStringLiteral(
+             "Open authentication session in default browser.\nAlso you can change login environment in this "
+             "command.\nPredefined or with custom properties.")},
         {A::loginStatus, QStringLiteral("Login status\n")},
         {A::loginImplicitToken,
-         QStringLiteral("Login using implicit token. Specify tenant, your email, and management API key.\nUsage: login "
-                        "token <tenant> <email> <apiKey>\nUse - as <apiKey> to read the key from standard input "
-                        "(other local users can see command words).")},
+         QStringLiteral(
+             "Login using implicit token. Specify tenant, your email, and management API key.\nUsage: login "
+             "token <tenant> <email> <apiKey>\nUse - as <apiKey> to read the key from standard input "
+             "(other local users can see command words).")},
         {A::loginWebFinish, QStringLiteral("Login using callback url from browser")},
         {A::logout, QStringLiteral("Logout")},
         {A::vpnStatus, QStringLiteral("Current VPN status")},
@@ -130,7 +136,8 @@ const QList<CLIHelpRow> &cliHelpTable()
         {A::exit, QStringLiteral("Force close UI Process")},
         {A::resetAgent, QStringLiteral("Reset Agent")},
         {A::delay, QStringLiteral("Delay before next operation")},
-        {A::prepareForDowngrade, QStringLiteral("Prepare for downgrade.\nUsage: prepareForDowngrade <targetVersion>")},
+        {A::prepareForDowngrade,
+         QStringLiteral("Prepare for downgrade.\nUsage: prepareForDowngrade <targetVersion>")},
     };
     return table;
 }

@@ -109,8 +109,8 @@ void CLIOperationProtocol::perform(AgentCLI &agent) const
 {
     // Steps whose handlers live with their commands.
     if (const auto *value = std::get_if<CLIOperationAction>(&m_step)) {
-        if (CLISignInCommands::perform(*value, agent) || CLIUpdateCommands::perform(*value, agent)
-            || CLISettingsCommands::perform(*value, agent))
+        if (CLISignInCommands::perform(*value, agent) || CLIUpdateCommands::perform(*value, agent) ||
+            CLISettingsCommands::perform(*value, agent))
             return;
         switch (*value) {
         case CLIOperationAction::vpnConnect:

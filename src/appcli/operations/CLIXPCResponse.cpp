@@ -49,23 +49,40 @@ bool CLIXPCResponse::isLoginFailure() const
 QString CLIXPCResponse::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::webAuthFailed: return QStringLiteral("webAuthFailed");
-    case Kind::sdpLoginError: return QStringLiteral("sdpLoginError");
-    case Kind::sdpDPCComplianceStatusChanged: return QStringLiteral("sdpDPCComplianceStatusChanged");
-    case Kind::sdpSWGStateChanged: return QStringLiteral("sdpSWGStateChanged");
-    case Kind::dpcNonCompliant: return QStringLiteral("dpcNonCompliant");
-    case Kind::webAuthPassed: return QStringLiteral("webAuthPassed");
-    case Kind::sdpLoginSuccess: return QStringLiteral("sdpLoginSuccess");
-    case Kind::sdpGlobalConfigLoaded: return QStringLiteral("sdpGlobalConfigLoaded");
-    case Kind::sdpClientConfigLoaded: return QStringLiteral("sdpClientConfigLoaded");
-    case Kind::sdpApplicationDataLoaded: return QStringLiteral("sdpApplicationDataLoaded");
-    case Kind::sdpSWGValidationStarted: return QStringLiteral("sdpSWGValidationStarted");
-    case Kind::sdpSWGConfigVerificationFailed: return QStringLiteral("sdpSWGConfigVerificationFailed");
-    case Kind::dpcPending: return QStringLiteral("dpcPending");
-    case Kind::loggedOut: return QStringLiteral("loggedOut");
-    case Kind::vpnConnected: return QStringLiteral("vpnConnected");
-    case Kind::vpnDisconnected: return QStringLiteral("vpnDisconnected");
-    case Kind::vpnConnectError: return QStringLiteral("vpnConnectError");
+    case Kind::webAuthFailed:
+        return QStringLiteral("webAuthFailed");
+    case Kind::sdpLoginError:
+        return QStringLiteral("sdpLoginError");
+    case Kind::sdpDPCComplianceStatusChanged:
+        return QStringLiteral("sdpDPCComplianceStatusChanged");
+    case Kind::sdpSWGStateChanged:
+        return QStringLiteral("sdpSWGStateChanged");
+    case Kind::dpcNonCompliant:
+        return QStringLiteral("dpcNonCompliant");
+    case Kind::webAuthPassed:
+        return QStringLiteral("webAuthPassed");
+    case Kind::sdpLoginSuccess:
+        return QStringLiteral("sdpLoginSuccess");
+    case Kind::sdpGlobalConfigLoaded:
+        return QStringLiteral("sdpGlobalConfigLoaded");
+    case Kind::sdpClientConfigLoaded:
+        return QStringLiteral("sdpClientConfigLoaded");
+    case Kind::sdpApplicationDataLoaded:
+        return QStringLiteral("sdpApplicationDataLoaded");
+    case Kind::sdpSWGValidationStarted:
+        return QStringLiteral("sdpSWGValidationStarted");
+    case Kind::sdpSWGConfigVerificationFailed:
+        return QStringLiteral("sdpSWGConfigVerificationFailed");
+    case Kind::dpcPending:
+        return QStringLiteral("dpcPending");
+    case Kind::loggedOut:
+        return QStringLiteral("loggedOut");
+    case Kind::vpnConnected:
+        return QStringLiteral("vpnConnected");
+    case Kind::vpnDisconnected:
+        return QStringLiteral("vpnDisconnected");
+    case Kind::vpnConnectError:
+        return QStringLiteral("vpnConnectError");
     }
     return {};
 }
@@ -83,7 +100,8 @@ QString CLIXPCResponse::description() const
     case Kind::sdpSWGStateChanged:
         return name + (m_flag ? QStringLiteral("(true)") : QStringLiteral("(false)"));
     case Kind::dpcNonCompliant:
-        return name + QLatin1Char('(') + (m_dpcResult ? m_dpcResult->description() : QString()) + QLatin1Char(')');
+        return name + QLatin1Char('(') + (m_dpcResult ? m_dpcResult->description() : QString()) +
+               QLatin1Char(')');
     default:
         return name;
     }

@@ -12,11 +12,11 @@ class CLIXPCResponse
 {
 public:
     enum class Kind : int {
-        webAuthFailed,                  // ZQError
-        sdpLoginError,                  // ZQError
-        sdpDPCComplianceStatusChanged,  // DPCComplianceStatus
-        sdpSWGStateChanged,             // flag: the web gateway is on
-        dpcNonCompliant,                // DPCResult
+        webAuthFailed,                 // ZQError
+        sdpLoginError,                 // ZQError
+        sdpDPCComplianceStatusChanged, // DPCComplianceStatus
+        sdpSWGStateChanged,            // flag: the web gateway is on
+        dpcNonCompliant,               // DPCResult
         webAuthPassed,
         sdpLoginSuccess,
         sdpGlobalConfigLoaded,
@@ -33,9 +33,18 @@ public:
         vpnConnectError,
     };
 
-    static CLIXPCResponse webAuthFailed(const ZQError &error) { return withError(Kind::webAuthFailed, error); }
-    static CLIXPCResponse sdpLoginError(const ZQError &error) { return withError(Kind::sdpLoginError, error); }
-    static CLIXPCResponse vpnConnectError(const ZQError &error) { return withError(Kind::vpnConnectError, error); }
+    static CLIXPCResponse webAuthFailed(const ZQError &error)
+    {
+        return withError(Kind::webAuthFailed, error);
+    }
+    static CLIXPCResponse sdpLoginError(const ZQError &error)
+    {
+        return withError(Kind::sdpLoginError, error);
+    }
+    static CLIXPCResponse vpnConnectError(const ZQError &error)
+    {
+        return withError(Kind::vpnConnectError, error);
+    }
     static CLIXPCResponse sdpDPCComplianceStatusChanged(DPCComplianceStatus status);
     static CLIXPCResponse sdpSWGStateChanged(bool isOn);
     static CLIXPCResponse dpcNonCompliant(const DPCResult &result);

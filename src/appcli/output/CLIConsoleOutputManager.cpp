@@ -37,8 +37,8 @@ void CLIConsoleOutputManager::doPrintMasked(const QString &text, const QString &
         const int error = errno ? errno : EIO;
         int none = 0;
         if (m_writeError.compare_exchange_strong(none, error))
-            logweave::cliLogger().error(QStringLiteral("CLI: Writing to standard output failed: ")
-                                            + QString::fromLocal8Bit(std::strerror(error)),
+            logweave::cliLogger().error(QStringLiteral("CLI: Writing to standard output failed: ") +
+                                            QString::fromLocal8Bit(std::strerror(error)),
                                         {logweave::Tag::CLI});
     }
 }
@@ -47,8 +47,8 @@ void CLIConsoleOutputManager::doExit(int status)
 {
     CLIExitCleanup::run();
     if (const int error = m_writeError.load()) {
-        m_ioCLI.write(QStringLiteral("Error: cannot write to standard output: ")
-                          + QString::fromLocal8Bit(std::strerror(error)),
+        m_ioCLI.write(QStringLiteral("Error: cannot write to standard output: ") +
+                          QString::fromLocal8Bit(std::strerror(error)),
                       true);
         if (status == 0)
             status = 1;

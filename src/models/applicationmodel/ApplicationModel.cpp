@@ -20,14 +20,11 @@ QString platformDescription()
 
 ApplicationModel::ApplicationModel(std::shared_ptr<DaemonLinkAccess> link, UserDefaults *defaults,
                                    MainDispatcher mainDispatcher)
-    : appProductName(GlobalConstants::appProductName())
-    , appBundleID(GlobalConstants::appBundleID())
-    , appVersion(GlobalConstants::appVersion())
-    , appBuildNumber(GlobalConstants::appBuildNumber())
-    , platform(platformDescription())
-    , m_link(link ? std::move(link) : DaemonLinkAccess::kestrovaXPC())
-    , m_defaults(defaults ? defaults : &SettingsUserDefaults::store())
-    , m_mainDispatcher(mainDispatcher ? std::move(mainDispatcher)
+    : appProductName(GlobalConstants::appProductName()), appBundleID(GlobalConstants::appBundleID()),
+      appVersion(GlobalConstants::appVersion()), appBuildNumber(GlobalConstants::appBuildNumber()),
+      platform(platformDescription()), m_link(link ? std::move(link) : DaemonLinkAccess::kestrovaXPC()),
+      m_defaults(defaults ? defaults : &SettingsUserDefaults::store()),
+      m_mainDispatcher(mainDispatcher ? std::move(mainDispatcher)
                                       : MainDispatcher([](std::function<void()> callback) {
                                             runOnMain(0, std::move(callback));
                                         }))
@@ -95,7 +92,8 @@ void ApplicationModel::setWifiSecuritySetting(const ZQSettingBoolItem &item)
 bool ApplicationModel::isPublicLocationsAllowed() const
 {
     const auto current = settings();
-    return current ? current->locationPolicy.isPublicLocationsAllowed : ZQLocationPolicy().isPublicLocationsAllowed;
+    return current ? current->locationPolicy.isPublicLocationsAllowed
+                   : ZQLocationPolicy().isPublicLocationsAllowed;
 }
 
 ZQSettingBoolItem ApplicationModel::alwaysOnSetting() const
@@ -217,8 +215,9 @@ void ApplicationModel::resetAgent(bool resetDaemon)
         {QStringLiteral("bundlePath"), GlobalConstants::executableFolder()},
         {QStringLiteral("uid"), QVariant::fromValue(uint(getuid()))},
     };
-    m_link->sendAnalytics(AnalyticsEvent(int(AnalyticsCategory::userInteraction), int(AnalyticsEventType::resetAgent),
-                                         std::nullopt, AnalyticsTrigger::button(), {}, std::nullopt));
+    m_link->sendAnalytics(AnalyticsEvent(int(AnalyticsCategory::userInteraction),
+                                         int(AnalyticsEventType::resetAgent), std::nullopt,
+                                         AnalyticsTrigger::button(), {}, std::nullopt));
 
     std::weak_ptr<int> alive = m_lifetime;
     m_link->resetAgent(appProcessInfo, resetDaemon, [this, alive](ServiceTerminationValidationResult result) {
@@ -236,7 +235,8 @@ void ApplicationModel::resetAgent(bool resetDaemon)
             if (auto *router = appRouter())
                 router->quitForced();
             else
-                logweave::uiLogger().warning(QStringLiteral("reset accepted but no application router to quit"));
+                logweave::uiLogger().warning(
+                    QStringLiteral("reset accepted but no application router to quit"));
         });
     });
 }

@@ -44,7 +44,10 @@ public:
     // Logs "autoReconnectInProgress == FALSE" on every write of false.
     void setAutoReconnectInProgress(bool value);
 
-    const ConnectionStateCallback &onCurrentConnectionStateUpdated() const { return m_onCurrentConnectionStateUpdated; }
+    const ConnectionStateCallback &onCurrentConnectionStateUpdated() const
+    {
+        return m_onCurrentConnectionStateUpdated;
+    }
     void setOnCurrentConnectionStateUpdated(ConnectionStateCallback callback);
     XQVPNConnectionState currentConnectionState() const { return m_currentConnectionState; }
     // Stores the state, then calls onCurrentConnectionStateUpdated (every write, also unchanged).

@@ -9,11 +9,26 @@ std::shared_ptr<DaemonLinkAccess> DaemonLinkAccess::kestrovaXPC()
     return link;
 }
 
-bool KestrovaXPCLinkAccess::isForcedUpdateAvailable() const { return KestrovaXPC::isForcedUpdateAvailable(); }
-std::shared_ptr<ZQSettings> KestrovaXPCLinkAccess::settings() const { return KestrovaXPC::settings(); }
-std::shared_ptr<ZQSettings> KestrovaXPCLinkAccess::unappliedSettings() const { return KestrovaXPC::unappliedSettings(); }
-std::shared_ptr<ZQNetworksModel> KestrovaXPCLinkAccess::networks() const { return KestrovaXPC::networks(); }
-std::optional<ZQNetworkItem> KestrovaXPCLinkAccess::currentNetwork() const { return KestrovaXPC::currentNetwork(); }
+bool KestrovaXPCLinkAccess::isForcedUpdateAvailable() const
+{
+    return KestrovaXPC::isForcedUpdateAvailable();
+}
+std::shared_ptr<ZQSettings> KestrovaXPCLinkAccess::settings() const
+{
+    return KestrovaXPC::settings();
+}
+std::shared_ptr<ZQSettings> KestrovaXPCLinkAccess::unappliedSettings() const
+{
+    return KestrovaXPC::unappliedSettings();
+}
+std::shared_ptr<ZQNetworksModel> KestrovaXPCLinkAccess::networks() const
+{
+    return KestrovaXPC::networks();
+}
+std::optional<ZQNetworkItem> KestrovaXPCLinkAccess::currentNetwork() const
+{
+    return KestrovaXPC::currentNetwork();
+}
 
 void KestrovaXPCLinkAccess::setCurrentNetwork(const std::optional<ZQNetworkItem> &network)
 {
@@ -30,16 +45,28 @@ void KestrovaXPCLinkAccess::setUseAutomaticNetwork(bool useAutomaticNetwork)
     Kestrova::setUseAutomaticNetwork(useAutomaticNetwork);
 }
 
-ZQAppConfig KestrovaXPCLinkAccess::appConfig() const { return KestrovaXPC::appConfig(); }
-bool KestrovaXPCLinkAccess::enableAlwaysON() const { return KestrovaXPC::enableAlwaysON(); }
-bool KestrovaXPCLinkAccess::isConnectedToVPN() const { return KestrovaXPC::isConnectedToVPN(); }
+ZQAppConfig KestrovaXPCLinkAccess::appConfig() const
+{
+    return KestrovaXPC::appConfig();
+}
+bool KestrovaXPCLinkAccess::enableAlwaysON() const
+{
+    return KestrovaXPC::enableAlwaysON();
+}
+bool KestrovaXPCLinkAccess::isConnectedToVPN() const
+{
+    return KestrovaXPC::isConnectedToVPN();
+}
 
 void KestrovaXPCLinkAccess::changeVPNProtocol(XQVPNProtocol protocol, std::function<void()> completion)
 {
     KestrovaXPC::changeVPNProtocol(protocol, std::move(completion));
 }
 
-void KestrovaXPCLinkAccess::sendAnalytics(const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); }
+void KestrovaXPCLinkAccess::sendAnalytics(const AnalyticsEvent &event)
+{
+    KestrovaXPC::sendAnalytics(event);
+}
 
 void KestrovaXPCLinkAccess::resetAgent(const QVariantMap &appProcessInfo, bool quitDaemon,
                                        std::function<void(ServiceTerminationValidationResult)> completion)
@@ -52,9 +79,13 @@ void KestrovaXPCLinkAccess::setSettingsDelegate(const std::shared_ptr<ZQSettings
     KestrovaXPC::setSettingsDelegate(delegate);
 }
 
-void KestrovaXPCLinkAccess::setPublicIpInfoDelegate(const std::shared_ptr<ZQPublicIpInfoServiceDelegate> &delegate)
+void KestrovaXPCLinkAccess::setPublicIpInfoDelegate(
+    const std::shared_ptr<ZQPublicIpInfoServiceDelegate> &delegate)
 {
     KestrovaXPC::setPublicIpInfoDelegate(delegate);
 }
 
-void KestrovaXPCLinkAccess::refreshPublicIpInfo() { KestrovaXPC::refreshPublicIpInfo(); }
+void KestrovaXPCLinkAccess::refreshPublicIpInfo()
+{
+    KestrovaXPC::refreshPublicIpInfo();
+}

@@ -21,7 +21,8 @@ QString rawValue(VPNProtocols protocol)
 
 std::optional<VPNProtocols> fromRawValue(const QString &value)
 {
-    for (const VPNProtocols protocol : {VPNProtocols::automatic, VPNProtocols::openVPN, VPNProtocols::wireguard}) {
+    for (const VPNProtocols protocol :
+         {VPNProtocols::automatic, VPNProtocols::openVPN, VPNProtocols::wireguard}) {
         if (value == rawValue(protocol))
             return protocol;
     }

@@ -32,10 +32,11 @@ std::optional<AppLocale> LocaleStorage::loadLocale()
 
 void LocaleStorage::saveLocale(AppLocale locale)
 {
-    const QString code = linguaset::supportedLocales().contains(locale) ? linguaset::localeCode(locale) : QString();
+    const QString code =
+        linguaset::supportedLocales().contains(locale) ? linguaset::localeCode(locale) : QString();
     if (code.isEmpty()) {
-        logweave::uiLogger().info(QStringLiteral("AppLocale: failed to save locale - unsupported locale: ")
-                                  + QString::number(int(locale)));
+        logweave::uiLogger().info(QStringLiteral("AppLocale: failed to save locale - unsupported locale: ") +
+                                  QString::number(int(locale)));
         return;
     }
     m_userDefaults.setValue(code, SettingsUserDefaults::selectedLanguage);

@@ -5,12 +5,9 @@
 const QVariantMap &SettingsUserDefaults::defaultValues()
 {
     static const QVariantMap values{
-        {showWelcomePage, true},
-        {showNotificationsOnConnectDisconnect, true},
-        {appLaunchedFirstTime, false},
-        {sendCrashReportsData, true},
-        {showConnectionEstablished, true},
-        {showMeTroubleshootingInfo, false},
+        {showWelcomePage, true},           {showNotificationsOnConnectDisconnect, true},
+        {appLaunchedFirstTime, false},     {sendCrashReportsData, true},
+        {showConnectionEstablished, true}, {showMeTroubleshootingInfo, false},
         {showSilentSuccessMessage, false},
     };
     return values;
@@ -23,7 +20,7 @@ void SettingsUserDefaults::registerDefaults(UserDefaults &store)
 
 UserDefaults &SettingsUserDefaults::store()
 {
-    static UserDefaults &registered = [] () -> UserDefaults & {
+    static UserDefaults &registered = []() -> UserDefaults & {
         UserDefaults &standard = UserDefaults::standard();
         registerDefaults(standard);
         return standard;
@@ -40,11 +37,13 @@ bool SettingsUserDefaults::shouldShowOnBoardingWindow(UserDefaults &store, bool 
         log.info(QStringLiteral("SHOW_WELCOME_PAGE_ALL_THE_TIME debug flag activated"));
         show = true;
     }
-    log.info(QStringLiteral("showWelcomePage = ") + (show ? QStringLiteral("true") : QStringLiteral("false")));
+    log.info(QStringLiteral("showWelcomePage = ") +
+             (show ? QStringLiteral("true") : QStringLiteral("false")));
     return show;
 }
 
-InitialAuthentificationEntityState SettingsUserDefaults::initialAuthentificationEntityState(UserDefaults &store)
+InitialAuthentificationEntityState
+SettingsUserDefaults::initialAuthentificationEntityState(UserDefaults &store)
 {
     return store.boolValue(appWillReconnect) ? InitialAuthentificationEntityState::reconnectAfterTermination
                                              : InitialAuthentificationEntityState::unauthorised;

@@ -19,7 +19,8 @@ public:
     // Never written; removed whenever the service layer is set up.
     static constexpr QLatin1String vpnProtocols{"vpnProtocols"};
     static constexpr QLatin1String showWelcomePage{"showWelcomePage"};
-    static constexpr QLatin1String showNotificationsOnConnectDisconnect{"showNotificationsOnConnectDisconnect"};
+    static constexpr QLatin1String showNotificationsOnConnectDisconnect{
+        "showNotificationsOnConnectDisconnect"};
     static constexpr QLatin1String appLaunchedFirstTime{"appLaunchedFirstTime"};
     static constexpr QLatin1String sendCrashReportsData{"sendCrashReportsData"};
     static constexpr QLatin1String showConnectionEstablished{"showConnectionEstablished"};

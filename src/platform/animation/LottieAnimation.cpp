@@ -32,7 +32,8 @@ bool checkHeader(const QByteArray &json, QString *error)
         *error = QStringLiteral("missing version or layers");
         return false;
     }
-    if (!(frameRate > 0 && frameRate <= 240) || !(outPoint > inPoint) || !(outPoint - inPoint <= kMaxFrames)) {
+    if (!(frameRate > 0 && frameRate <= 240) || !(outPoint > inPoint) ||
+        !(outPoint - inPoint <= kMaxFrames)) {
         *error = QStringLiteral("bad frame rate or frame range");
         return false;
     }
@@ -69,8 +70,8 @@ std::shared_ptr<LottieAnimation> LottieAnimation::fromData(const QByteArray &jso
     animation->size(width, height);
     const size_t frames = animation->totalFrame();
     const double frameRate = animation->frameRate();
-    if (frames == 0 || frames > size_t(kMaxFrames) || width == 0 || height == 0 || width > size_t(kMaxSide)
-        || height > size_t(kMaxSide) || !(frameRate > 0) || !std::isfinite(frameRate)) {
+    if (frames == 0 || frames > size_t(kMaxFrames) || width == 0 || height == 0 || width > size_t(kMaxSide) ||
+        height > size_t(kMaxSide) || !(frameRate > 0) || !std::isfinite(frameRate)) {
         if (error)
             *error = QStringLiteral("empty animation");
         return nullptr;

@@ -30,7 +30,8 @@ std::shared_ptr<LottieAnimation> LottieAnimationCache::animationNamed(const QStr
     return animationNamed(name, mainDirectory());
 }
 
-std::shared_ptr<LottieAnimation> LottieAnimationCache::animationNamed(const QString &name, const QString &directory)
+std::shared_ptr<LottieAnimation> LottieAnimationCache::animationNamed(const QString &name,
+                                                                      const QString &directory)
 {
     const QString path = directory + u'/' + name + u".json";
     {
@@ -57,8 +58,8 @@ std::shared_ptr<LottieAnimation> LottieAnimationCache::animationNamed(const QStr
     if (it != m_animations.constEnd())
         return *it;
     if (!animation)
-        logweave::uiLogger().error(QStringLiteral("Animation \"") + name + QStringLiteral("\" cannot be shown: ")
-                                   + error);
+        logweave::uiLogger().error(QStringLiteral("Animation \"") + name +
+                                   QStringLiteral("\" cannot be shown: ") + error);
     m_animations.insert(path, animation);
     return animation;
 }

@@ -27,5 +27,5 @@ public:
 
 private:
     QMutex m_mutex;
-    QHash<QString, std::shared_ptr<LottieAnimation>> m_animations;  // null: known to be unusable
+    QHash<QString, std::shared_ptr<LottieAnimation>> m_animations; // null: known to be unusable
 };

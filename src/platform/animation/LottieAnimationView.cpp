@@ -71,7 +71,8 @@ void LottieAnimationView::updateTicker(bool visible)
 {
     const bool shouldTick = m_playing && m_animation && visible;
     if (shouldTick && !m_ticker->isActive()) {
-        const auto interval = std::chrono::milliseconds(qMax(1, int(std::lround(1000.0 / m_animation->frameRate()))));
+        const auto interval =
+            std::chrono::milliseconds(qMax(1, int(std::lround(1000.0 / m_animation->frameRate()))));
         m_ticker->start(interval, [this] { advance(); });
     } else if (!shouldTick && m_ticker->isActive()) {
         m_ticker->stop();

@@ -9,8 +9,7 @@ class CodeSignValidationError : public std::runtime_error
 {
 public:
     explicit CodeSignValidationError(const QString &description)
-        : std::runtime_error(description.toStdString())
-        , m_description(description)
+        : std::runtime_error(description.toStdString()), m_description(description)
     {
     }
 

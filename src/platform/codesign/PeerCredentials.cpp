@@ -16,10 +16,11 @@ std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QSt
             *error = QStringLiteral("no socket descriptor");
         return std::nullopt;
     }
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof(credentials);
-    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
-        || length != sizeof(credentials)) {
+    if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) !=
+            0 ||
+        length != sizeof(credentials)) {
         if (error)
             *error = QStringLiteral("SO_PEERCRED failed: ") + QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;

@@ -6,7 +6,7 @@ namespace codesign {
 
 PeerValidator PeerValidator::daemonPeer()
 {
-    QList<uint> uids { 0u };
+    QList<uint> uids{0u};
     const uint own = ::getuid();
     if (own != 0)
         uids.append(own);
@@ -14,8 +14,7 @@ PeerValidator PeerValidator::daemonPeer()
 }
 
 PeerValidator::PeerValidator(QList<uint> allowedUids, QStringList allowedExecutables)
-    : m_allowedUids(std::move(allowedUids))
-    , m_allowedExecutables(std::move(allowedExecutables))
+    : m_allowedUids(std::move(allowedUids)), m_allowedExecutables(std::move(allowedExecutables))
 {
 }
 
@@ -25,7 +24,8 @@ QString PeerValidator::check(const PeerCredentials &peer) const
         return QStringLiteral("peer uid %1 (pid %2) is not allowed").arg(peer.uid).arg(peer.pid);
     if (!m_allowedExecutables.isEmpty() && !m_allowedExecutables.contains(peer.executable)) {
         return QStringLiteral("peer executable \"%1\" (pid %2) is not allowed")
-            .arg(peer.executable).arg(peer.pid);
+            .arg(peer.executable)
+            .arg(peer.pid);
     }
     return {};
 }

@@ -7,10 +7,7 @@ void ZQCodeSignValidatorProtocol::validateXpcConnectionDynamic(const QLocalSocke
     validateXpcConnectionDynamic(connection.socketDescriptor());
 }
 
-ZQCodeSignValidator::ZQCodeSignValidator()
-    : m_validator(codesign::PeerValidator::daemonPeer())
-{
-}
+ZQCodeSignValidator::ZQCodeSignValidator() : m_validator(codesign::PeerValidator::daemonPeer()) {}
 
 ZQCodeSignValidator::ZQCodeSignValidator(codesign::PeerValidator validator)
     : m_validator(std::move(validator))

@@ -23,7 +23,8 @@ std::shared_ptr<AppManagementRecoveryDelegate> AppManagementRecoveryCoordinator:
     return primary()->slots.appManagementRecovery.get();
 }
 
-void AppManagementRecoveryCoordinator::setDelegate(const std::shared_ptr<AppManagementRecoveryDelegate> &delegate)
+void AppManagementRecoveryCoordinator::setDelegate(
+    const std::shared_ptr<AppManagementRecoveryDelegate> &delegate)
 {
     primary()->slots.appManagementRecovery.set(delegate);
 }

@@ -31,7 +31,7 @@ logweave::Logger &log()
 struct Pending
 {
     ReplyHandler handler;
-    std::chrono::milliseconds deadline { 0 };
+    std::chrono::milliseconds deadline{0};
 };
 
 } // namespace
@@ -41,8 +41,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     enum class Phase { Idle, Connecting, AwaitingSnapshot, Connected, Stopped };
 
     explicit Core(DaemonClientOptions opts)
-        : options(std::move(opts))
-        , scheduler(options.scheduler ? options.scheduler : std::make_shared<TimerScheduler>())
+        : options(std::move(opts)),
+          scheduler(options.scheduler ? options.scheduler : std::make_shared<TimerScheduler>())
     {
         decoder.setDeferredKeys(options.deferredStateKeys);
     }
@@ -57,9 +57,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     std::mutex postMutex;
     QObject *context = nullptr;
 
-    std::atomic<bool> started { false };
-    std::atomic<bool> stopped { false };
-    std::atomic<bool> connected { false };
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> connected{false};
 
     std::mutex sinkMutex;
     EventSink *sink = nullptr;
@@ -69,9 +69,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     std::map<qint64, Pending> pending;
     std::multimap<std::chrono::milliseconds, qint64> deadlines;
     qint64 nextId = 1;
-    qint64 firstIdOfConnection = 0;   // ids sent on the current connection start here
-    bool sweepArmed = false;           // a sweep is scheduled at sweepAt
-    std::chrono::milliseconds sweepAt { 0 };
+    qint64 firstIdOfConnection = 0; // ids sent on the current connection start here
+    bool sweepArmed = false;        // a sweep is scheduled at sweepAt
+    std::chrono::milliseconds sweepAt{0};
 
     // Link thread only.
     Phase phase = Phase::Idle;
@@ -111,7 +111,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     void tellObservers(MirrorChange::Kind kind, QStringList keys = {})
     {
         if (options.mirrorObservers)
-            options.mirrorObservers->notify(MirrorChange { kind, options.agentType, mirror, std::move(keys) });
+            options.mirrorObservers->notify(MirrorChange{kind, options.agentType, mirror, std::move(keys)});
     }
 
     QString label() const { return QStringLiteral("DaemonLink[") + options.name + QStringLiteral("]: "); }
@@ -120,8 +120,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     {
         if (!options.postNotifications)
             return;
-        NotificationCenter *center = options.notificationCenter ? options.notificationCenter
-                                                                : &NotificationCenter::defaultCenter();
+        NotificationCenter *center =
+            options.notificationCenter ? options.notificationCenter : &NotificationCenter::defaultCenter();
         center->post(QString(name));
     }
 
@@ -240,10 +240,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             writeNotifier->setEnabled(false);
     }
 
-    void dropAfterWriteFailure()
-    {
-        dropConnection(QStringLiteral("writing to the daemon failed"), true);
-    }
+    void dropAfterWriteFailure() { dropConnection(QStringLiteral("writing to the daemon failed"), true); }
 
     // ---- connection -------------------------------------------------------------------------
 
@@ -285,7 +282,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return;
         }
         log().debug(label() + QStringLiteral("connected to daemon pid %1, sending hello").arg(peer.pid),
-                    { logweave::Tag::XPC });
+                    {logweave::Tag::XPC});
         phase = Phase::AwaitingSnapshot;
         {
             std::lock_guard lock(pendingMutex);
@@ -389,7 +386,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         const bool recovered = inEpisode;
         inEpisode = false;
         failedPosted = false;
-        log().info(label() + QStringLiteral("daemon link established"), { logweave::Tag::XPC });
+        log().info(label() + QStringLiteral("daemon link established"), {logweave::Tag::XPC});
         if (recovered)
             notify(daemonConnectionSucceeded);
         std::vector<std::function<void()>> callbacks;
@@ -415,7 +412,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         if (sentOnThisConnection) {
             // Answered already, or its time limit passed.
             log().debug(label() + QStringLiteral("late reply to request %1 dropped").arg(message.id),
-                        { logweave::Tag::XPC });
+                        {logweave::Tag::XPC});
             return;
         }
         dropConnection(QStringLiteral("reply to unknown request %1").arg(message.id), true);
@@ -423,7 +420,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     void handleEvent(const wire::Message &message)
     {
-        LinkEvent event { message.delegate, message.callback, message.params, {} };
+        LinkEvent event{message.delegate, message.callback, message.params, {}};
         const QJsonValue callbackId = message.params.value(QLatin1String("callbackId"));
         if (callbackId.isDouble()) {
             std::weak_ptr<Core> weak = weak_from_this();
@@ -434,7 +431,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
                     return;
                 if (auto core = weak.lock())
                     core->sendRequest(QStringLiteral("completeCallback"),
-                                      QJsonObject { { QStringLiteral("callbackId"), id } }, {}, {});
+                                      QJsonObject{{QStringLiteral("callbackId"), id}}, {}, {});
             };
         }
         EventSink *target = nullptr;
@@ -471,11 +468,11 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return;
         const bool wasConnected = phase == Phase::Connected;
         if (isFault)
-            log().error(label() + reason, { logweave::Tag::XPC });
+            log().error(label() + reason, {logweave::Tag::XPC});
         else if (wasConnected)
-            log().warning(label() + reason, { logweave::Tag::XPC });
+            log().warning(label() + reason, {logweave::Tag::XPC});
         else
-            log().debug(label() + reason, { logweave::Tag::XPC });
+            log().debug(label() + reason, {logweave::Tag::XPC});
 
         closeSocket(false);
         if (phase != Phase::Stopped)
@@ -494,16 +491,20 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         inEpisode = true;
         std::chrono::milliseconds delay = options.retryMaxDelay;
         if (attempt < options.quickRetries) {
-            delay = std::min<std::chrono::milliseconds>(options.retryMaxDelay,
-                                                         options.retryInitialDelay * (1LL << std::min(attempt, 20)));
+            delay = std::min<std::chrono::milliseconds>(
+                options.retryMaxDelay, options.retryInitialDelay * (1LL << std::min(attempt, 20)));
             ++attempt;
             log().warning(label() + QStringLiteral("retrying daemon connection (attempt %1) in %2 ms")
-                              .arg(attempt).arg(delay.count()), { logweave::Tag::XPC });
+                                        .arg(attempt)
+                                        .arg(delay.count()),
+                          {logweave::Tag::XPC});
             notify(daemonConnectionRetrying);
         } else if (!failedPosted) {
             failedPosted = true;
-            log().error(label() + QStringLiteral("daemon connection failed after %1 attempts; still retrying")
-                            .arg(attempt), { logweave::Tag::XPC });
+            log().error(
+                label() +
+                    QStringLiteral("daemon connection failed after %1 attempts; still retrying").arg(attempt),
+                {logweave::Tag::XPC});
             notify(daemonConnectionFailed);
         }
         std::weak_ptr<Core> weak = weak_from_this();
@@ -537,7 +538,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         if (!connected) {
             auto fail = [handler = std::move(handler)]() {
                 if (handler)
-                    handler(RequestOutcome::failure(wire::NotConnected, QStringLiteral("daemon not connected")));
+                    handler(
+                        RequestOutcome::failure(wire::NotConnected, QStringLiteral("daemon not connected")));
             };
             if (stopped || !post(fail))
                 fail();
@@ -549,7 +551,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             std::lock_guard lock(pendingMutex);
             id = nextId++;
             const auto deadline = scheduler->now() + timeout;
-            pending.emplace(id, Pending { std::move(handler), deadline });
+            pending.emplace(id, Pending{std::move(handler), deadline});
             deadlines.emplace(deadline, id);
             needSweep = !sweepArmed || deadline < sweepAt;
             if (needSweep) {
@@ -558,10 +560,13 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             }
         }
         const QByteArray frame = wire::encodeFrame(wire::makeRequest(id, method, params));
-        const FrameWriter::Result result = frame.isEmpty() ? FrameWriter::Result::Closed : writer.write(frame);
+        const FrameWriter::Result result =
+            frame.isEmpty() ? FrameWriter::Result::Closed : writer.write(frame);
         if (result == FrameWriter::Result::Closed || result == FrameWriter::Result::Broken) {
-            finish(id, frame.isEmpty() ? RequestOutcome::failure(wire::InternalError, QStringLiteral("request too large"))
-                                       : RequestOutcome::failure(wire::ConnectionLost, QStringLiteral("daemon not connected")));
+            finish(id, frame.isEmpty()
+                           ? RequestOutcome::failure(wire::InternalError, QStringLiteral("request too large"))
+                           : RequestOutcome::failure(wire::ConnectionLost,
+                                                     QStringLiteral("daemon not connected")));
         }
         onWriteResult(result);
         if (needSweep)
@@ -569,8 +574,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     }
 };
 
-DaemonClient::DaemonClient(DaemonClientOptions options)
-    : m_core(std::make_shared<Core>(std::move(options)))
+DaemonClient::DaemonClient(DaemonClientOptions options) : m_core(std::make_shared<Core>(std::move(options)))
 {
     Core &core = *m_core;
     core.thread.setObjectName(QStringLiteral("DaemonLink-") + core.options.name);
@@ -674,10 +678,13 @@ void DaemonClient::request(const QString &method, const QJsonObject &params, Rep
 
 void DaemonClient::ping(std::function<void(bool)> completion, std::chrono::milliseconds timeout)
 {
-    request(QStringLiteral("ping"), {}, [completion = std::move(completion)](const RequestOutcome &outcome) {
-        if (completion)
-            completion(outcome.ok);
-    }, timeout);
+    request(
+        QStringLiteral("ping"), {},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (completion)
+                completion(outcome.ok);
+        },
+        timeout);
 }
 
 void DaemonClient::post(std::function<void()> fn)

@@ -55,7 +55,8 @@ public:
     void request(const QString &method, const QJsonObject &params, ReplyHandler handler = {},
                  std::chrono::milliseconds timeout = std::chrono::milliseconds::zero());
     // Convenience: completion(true) when the daemon answered the ping.
-    void ping(std::function<void(bool)> completion, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    void ping(std::function<void(bool)> completion,
+              std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     // Runs fn on the link thread (after what is already queued there).
     void post(std::function<void()> fn);

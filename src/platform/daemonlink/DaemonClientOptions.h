@@ -19,7 +19,7 @@ class MirrorObservers;
 struct DaemonClientOptions
 {
     QString socketPath = wire::daemonSocketPath();
-    int agentType = 0;   // 0 GUI client, 1 command-line client
+    int agentType = 0; // 0 GUI client, 1 command-line client
     // Who may be the daemon: root or this user by default.
     codesign::PeerValidator peerValidator = codesign::PeerValidator::daemonPeer();
     // Null: real timers on the link thread.
@@ -28,17 +28,17 @@ struct DaemonClientOptions
     NotificationCenter *notificationCenter = nullptr;
     bool postNotifications = true;
 
-    std::chrono::milliseconds defaultTimeout { 30000 };
-    std::chrono::milliseconds retryInitialDelay { 500 };
-    std::chrono::milliseconds retryMaxDelay { 8000 };
+    std::chrono::milliseconds defaultTimeout{30000};
+    std::chrono::milliseconds retryInitialDelay{500};
+    std::chrono::milliseconds retryMaxDelay{8000};
     // Attempts announced as "retrying" before "failed" is posted; later attempts keep the
     // longest interval.
     int quickRetries = 5;
-    QString name = QStringLiteral("link");   // in log lines
+    QString name = QStringLiteral("link"); // in log lines
     // Told of every mirror change and of a lost connection; may be null.
     std::shared_ptr<MirrorObservers> mirrorObservers;
     // State fields whose large values are parsed only when somebody reads them.
-    QSet<QString> deferredStateKeys { QStringLiteral("networks") };
+    QSet<QString> deferredStateKeys{QStringLiteral("networks")};
     // Decode a new location list on the link thread as soon as it arrives, so
     // that a reader on another thread finds it ready; off: decoded on first read.
     bool decodeLocationsOnArrival = true;

@@ -4,6 +4,6 @@
 
 // In-process notifications about the link to the daemon, posted on
 // NotificationCenter::defaultCenter() without user info.
-inline constexpr QLatin1String daemonConnectionRetrying { "daemonConnectionRetrying" };
-inline constexpr QLatin1String daemonConnectionFailed { "daemonConnectionFailed" };
-inline constexpr QLatin1String daemonConnectionSucceeded { "daemonConnectionSucceeded" };
+inline constexpr QLatin1String daemonConnectionRetrying{"daemonConnectionRetrying"};
+inline constexpr QLatin1String daemonConnectionFailed{"daemonConnectionFailed"};
+inline constexpr QLatin1String daemonConnectionSucceeded{"daemonConnectionSucceeded"};

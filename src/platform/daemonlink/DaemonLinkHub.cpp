@@ -81,7 +81,8 @@ void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()
         }
         m_current = target;
         if (!target->client) {
-            DaemonClientOptions options = m_optionsFactory ? m_optionsFactory(agentType) : DaemonClientOptions();
+            DaemonClientOptions options =
+                m_optionsFactory ? m_optionsFactory(agentType) : DaemonClientOptions();
             options.agentType = agentType;
             options.name = agentType == 0 ? QStringLiteral("gui") : QStringLiteral("cli");
             // Only the primary connection reports the link's health: one daemon, one story.
@@ -94,8 +95,9 @@ void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()
             target->client->setEventSink(&target->slots);
         }
     }
-    logweave::uiLogger().info(QStringLiteral("DaemonLink: launching client connection, agent type %1").arg(agentType),
-                              { logweave::Tag::XPC });
+    logweave::uiLogger().info(
+        QStringLiteral("DaemonLink: launching client connection, agent type %1").arg(agentType),
+        {logweave::Tag::XPC});
     target->client->start(std::move(completion), isReconnect);
 }
 
@@ -104,7 +106,8 @@ MirrorObservers::Token DaemonLinkHub::addMirrorObserver(MirrorObserver observer)
     return m_mirrorObservers->add(std::move(observer), [this](const MirrorObserver &added) {
         for (const auto &connection : connections()) {
             if (connection->client && connection->client->isConnected())
-                added(MirrorChange { MirrorChange::Kind::Snapshot, connection->agentType, connection->mirror(), {} });
+                added(MirrorChange{
+                    MirrorChange::Kind::Snapshot, connection->agentType, connection->mirror(), {}});
         }
     });
 }
@@ -116,7 +119,8 @@ void DaemonLinkHub::removeMirrorObserver(MirrorObservers::Token token)
 
 void DaemonLinkHub::notifyLocalWrite(Connection &connection, const QStringList &keys)
 {
-    m_mirrorObservers->notify(MirrorChange { MirrorChange::Kind::LocalWrite, connection.agentType, connection.mirror(), keys });
+    m_mirrorObservers->notify(
+        MirrorChange{MirrorChange::Kind::LocalWrite, connection.agentType, connection.mirror(), keys});
 }
 
 void DaemonLinkHub::request(const QString &method, const QJsonObject &params, ReplyHandler handler,

@@ -23,10 +23,10 @@ class DaemonLinkHub
 public:
     struct Connection
     {
-        int agentType = -1;   // -1 until launched
+        int agentType = -1; // -1 until launched
         std::unique_ptr<DaemonClient> client;
         DelegateSlots slots;
-        StateMirror idleMirror;   // read before the connection is launched
+        StateMirror idleMirror; // read before the connection is launched
 
         StateMirror &mirror() { return client ? client->mirror() : idleMirror; }
     };
@@ -57,7 +57,7 @@ public:
     void notifyLocalWrite(Connection &connection, const QStringList &keys);
 
     // Installs a delegate on the current connection and takes the slot from the others.
-    template<class Delegate>
+    template <class Delegate>
     void setDelegate(DelegateSlot<Delegate> DelegateSlots::*slot, const std::shared_ptr<Delegate> &delegate)
     {
         const auto all = connections();

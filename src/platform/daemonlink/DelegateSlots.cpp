@@ -10,14 +10,12 @@ using namespace jsonfields;
 
 namespace {
 
-template<class T>
-T objectParam(const QJsonObject &params, QStringView key)
+template <class T> T objectParam(const QJsonObject &params, QStringView key)
 {
     return T::fromJson(params.value(key).toObject());
 }
 
-template<class T>
-std::optional<T> optionalObjectParam(const QJsonObject &params, QStringView key)
+template <class T> std::optional<T> optionalObjectParam(const QJsonObject &params, QStringView key)
 {
     const QJsonValue value = params.value(key);
     if (!value.isObject())
@@ -26,7 +24,7 @@ std::optional<T> optionalObjectParam(const QJsonObject &params, QStringView key)
 }
 
 // Runs a callback only when the delegate implements it.
-template<class Delegate, class Call>
+template <class Delegate, class Call>
 void call(const std::shared_ptr<Delegate> &delegate, typename Delegate::Callback callback, Call &&invoke)
 {
     if (delegate && delegate->respondsTo(callback))
@@ -55,9 +53,9 @@ void DelegateSlots::deliverEvent(const LinkEvent &event)
     else if (event.delegate == u"appManagementRecovery")
         known = deliverRecovery(event);
     if (!known) {
-        logweave::uiLogger().warning(QStringLiteral("DaemonLink: unknown event ") + event.delegate + u'.'
-                                         + event.callback + QStringLiteral(" dropped"),
-                                     { logweave::Tag::XPC });
+        logweave::uiLogger().warning(QStringLiteral("DaemonLink: unknown event ") + event.delegate + u'.' +
+                                         event.callback + QStringLiteral(" dropped"),
+                                     {logweave::Tag::XPC});
         if (event.complete)
             event.complete();
     }
@@ -73,31 +71,75 @@ bool DelegateSlots::deliverLogin(const LinkEvent &event)
     const QJsonObject &p = event.params;
     call(login.get(), *callback, [&](D &d) {
         switch (*callback) {
-        case C::onExtendedAuthSucceed: d.onExtendedAuthSucceed(); break;
-        case C::onLoginError: d.onLoginError(objectParam<ZQError>(p, u"error")); break;
-        case C::onAccountExpired: d.onAccountExpired(); break;
-        case C::onLogoutFinished: d.onLogoutFinished(); break;
-        case C::onDPCResultChanged: d.onDPCResultChanged(objectParam<DPCResult>(p, u"result")); break;
-        case C::onSWGConfigValidationStarted: d.onSWGConfigValidationStarted(); break;
-        case C::onSwgConfigVerificationFailed: d.onSwgConfigVerificationFailed(); break;
-        case C::onSWGStatusChanged: d.onSWGStatusChanged(); break;
-        case C::onExtendedAuthFailed: d.onExtendedAuthFailed(objectParam<ZQError>(p, u"error")); break;
-        case C::onDeviceRegisterStart: d.onDeviceRegisterStart(); break;
-        case C::onLoginSuccess: d.onLoginSuccess(); break;
-        case C::onSDPLoginStarted: d.onSDPLoginStarted(); break;
-        case C::onSDPLoginSuccess: d.onSDPLoginSuccess(); break;
-        case C::onSDPLoginError: d.onSDPLoginError(objectParam<ZQError>(p, u"error")); break;
-        case C::onSDPDropped: d.onSDPDropped(); break;
-        case C::onSDPClosed: d.onSDPClosed(); break;
-        case C::onDaemonStateChanged: d.onDaemonStateChanged(); break;
-        case C::onRefreshTokenExpirationReceived: d.onRefreshTokenExpirationReceived(readOptDate(p, u"date")); break;
+        case C::onExtendedAuthSucceed:
+            d.onExtendedAuthSucceed();
+            break;
+        case C::onLoginError:
+            d.onLoginError(objectParam<ZQError>(p, u"error"));
+            break;
+        case C::onAccountExpired:
+            d.onAccountExpired();
+            break;
+        case C::onLogoutFinished:
+            d.onLogoutFinished();
+            break;
+        case C::onDPCResultChanged:
+            d.onDPCResultChanged(objectParam<DPCResult>(p, u"result"));
+            break;
+        case C::onSWGConfigValidationStarted:
+            d.onSWGConfigValidationStarted();
+            break;
+        case C::onSwgConfigVerificationFailed:
+            d.onSwgConfigVerificationFailed();
+            break;
+        case C::onSWGStatusChanged:
+            d.onSWGStatusChanged();
+            break;
+        case C::onExtendedAuthFailed:
+            d.onExtendedAuthFailed(objectParam<ZQError>(p, u"error"));
+            break;
+        case C::onDeviceRegisterStart:
+            d.onDeviceRegisterStart();
+            break;
+        case C::onLoginSuccess:
+            d.onLoginSuccess();
+            break;
+        case C::onSDPLoginStarted:
+            d.onSDPLoginStarted();
+            break;
+        case C::onSDPLoginSuccess:
+            d.onSDPLoginSuccess();
+            break;
+        case C::onSDPLoginError:
+            d.onSDPLoginError(objectParam<ZQError>(p, u"error"));
+            break;
+        case C::onSDPDropped:
+            d.onSDPDropped();
+            break;
+        case C::onSDPClosed:
+            d.onSDPClosed();
+            break;
+        case C::onDaemonStateChanged:
+            d.onDaemonStateChanged();
+            break;
+        case C::onRefreshTokenExpirationReceived:
+            d.onRefreshTokenExpirationReceived(readOptDate(p, u"date"));
+            break;
         case C::onSessionExpiryNotice:
             d.onSessionExpiryNotice(readDouble(p, u"thresholdLeadSeconds"), readDate(p, u"sessionEnd"));
             break;
-        case C::onSessionTimeout: d.onSessionTimeout(readInt(p, u"reason")); break;
-        case C::onSSOReLoginRequired: d.onSSOReLoginRequired(); break;
-        case C::onSessionRenewed: d.onSessionRenewed(); break;
-        case C::onSessionRenewalFailed: d.onSessionRenewalFailed(); break;
+        case C::onSessionTimeout:
+            d.onSessionTimeout(readInt(p, u"reason"));
+            break;
+        case C::onSSOReLoginRequired:
+            d.onSSOReLoginRequired();
+            break;
+        case C::onSessionRenewed:
+            d.onSessionRenewed();
+            break;
+        case C::onSessionRenewalFailed:
+            d.onSessionRenewalFailed();
+            break;
         }
     });
     return true;
@@ -113,19 +155,39 @@ bool DelegateSlots::deliverConnectivity(const LinkEvent &event)
     const QJsonObject &p = event.params;
     call(connectivity.get(), *callback, [&](D &d) {
         switch (*callback) {
-        case C::onConnectionReachable: d.onConnectionReachable(); break;
-        case C::onConnectionUnReachable: d.onConnectionUnReachable(); break;
-        case C::onReConnectRequested: d.onReConnectRequested(); break;
-        case C::onInternalIpChanged: d.onInternalIpChanged(readOptString(p, u"ip")); break;
+        case C::onConnectionReachable:
+            d.onConnectionReachable();
+            break;
+        case C::onConnectionUnReachable:
+            d.onConnectionUnReachable();
+            break;
+        case C::onReConnectRequested:
+            d.onReConnectRequested();
+            break;
+        case C::onInternalIpChanged:
+            d.onInternalIpChanged(readOptString(p, u"ip"));
+            break;
         case C::onVPNLatencyMeasurementResultReceived:
             d.onVPNLatencyMeasurementResultReceived(readString(p, u"result"), readInt64(p, u"vpnProtocol"));
             break;
-        case C::onUnsecuredNetworkConnected: d.onUnsecuredNetworkConnected(readBool(p, u"skipNotification")); break;
-        case C::onSecuredNetworkConnected: d.onSecuredNetworkConnected(); break;
-        case C::onWiFiSecurityDeactivated: d.onWiFiSecurityDeactivated(); break;
-        case C::onDefaultGatewayChanged: d.onDefaultGatewayChanged(objectParam<RouteRecord>(p, u"route")); break;
-        case C::onDefaultGatewayAdded: d.onDefaultGatewayAdded(readString(p, u"gateway")); break;
-        case C::onDefaultGatewayDeleted: d.onDefaultGatewayDeleted(readString(p, u"gateway")); break;
+        case C::onUnsecuredNetworkConnected:
+            d.onUnsecuredNetworkConnected(readBool(p, u"skipNotification"));
+            break;
+        case C::onSecuredNetworkConnected:
+            d.onSecuredNetworkConnected();
+            break;
+        case C::onWiFiSecurityDeactivated:
+            d.onWiFiSecurityDeactivated();
+            break;
+        case C::onDefaultGatewayChanged:
+            d.onDefaultGatewayChanged(objectParam<RouteRecord>(p, u"route"));
+            break;
+        case C::onDefaultGatewayAdded:
+            d.onDefaultGatewayAdded(readString(p, u"gateway"));
+            break;
+        case C::onDefaultGatewayDeleted:
+            d.onDefaultGatewayDeleted(readString(p, u"gateway"));
+            break;
         }
     });
     return true;
@@ -141,33 +203,63 @@ bool DelegateSlots::deliverVpnStatus(const LinkEvent &event)
     const QJsonObject &p = event.params;
     call(vpnStatusUpdates.get(), *callback, [&](D &d) {
         switch (*callback) {
-        case C::onConnectedToVPN: d.onConnectedToVPN(); break;
-        case C::onConnectingToVPN: d.onConnectingToVPN(readBool(p, u"intentional")); break;
+        case C::onConnectedToVPN:
+            d.onConnectedToVPN();
+            break;
+        case C::onConnectingToVPN:
+            d.onConnectingToVPN(readBool(p, u"intentional"));
+            break;
         case C::onDisconnectedFromVPN:
             d.onDisconnectedFromVPN(readBool(p, u"intentional"), readBool(p, u"triggeredByUser"));
             break;
-        case C::onReConnectingToVPN: d.onReConnectingToVPN(); break;
+        case C::onReConnectingToVPN:
+            d.onReConnectingToVPN();
+            break;
         case C::onErrorConnectingToVPN:
             d.onErrorConnectingToVPN(objectParam<XQVPNConnectionError>(p, u"error"));
             break;
-        case C::onConnectionTimeUpdated: d.onConnectionTimeUpdated(readDouble(p, u"time")); break;
-        case C::onRegionNameAvailable: d.onRegionNameAvailable(readString(p, u"regionName")); break;
+        case C::onConnectionTimeUpdated:
+            d.onConnectionTimeUpdated(readDouble(p, u"time"));
+            break;
+        case C::onRegionNameAvailable:
+            d.onRegionNameAvailable(readString(p, u"regionName"));
+            break;
         case C::connectionToVPNInterrupted:
             d.connectionToVPNInterrupted(optionalObjectParam<ZQError>(p, u"error"));
             break;
-        case C::onTrustedWiredNetworkStatusUpdated: d.onTrustedWiredNetworkStatusUpdated(); break;
-        case C::onAlwaysOnStatusChanged: d.onAlwaysOnStatusChanged(readBool(p, u"status")); break;
-        case C::onVPNModuleLoaded: d.onVPNModuleLoaded(); break;
-        case C::willConnectToVPN: d.willConnectToVPN(objectParam<XQVPNConfig>(p, u"config")); break;
-        case C::onReEstablishRequested: d.onReEstablishRequested(); break;
-        case C::onSDPReconnectRequested: d.onSDPReconnectRequested(); break;
+        case C::onTrustedWiredNetworkStatusUpdated:
+            d.onTrustedWiredNetworkStatusUpdated();
+            break;
+        case C::onAlwaysOnStatusChanged:
+            d.onAlwaysOnStatusChanged(readBool(p, u"status"));
+            break;
+        case C::onVPNModuleLoaded:
+            d.onVPNModuleLoaded();
+            break;
+        case C::willConnectToVPN:
+            d.willConnectToVPN(objectParam<XQVPNConfig>(p, u"config"));
+            break;
+        case C::onReEstablishRequested:
+            d.onReEstablishRequested();
+            break;
+        case C::onSDPReconnectRequested:
+            d.onSDPReconnectRequested();
+            break;
         case C::onConnectToAnotherLocationPrepared:
             d.onConnectToAnotherLocationPrepared(objectParam<XQVPNConfig>(p, u"config"));
             break;
-        case C::onVPNAutoStartRequested: d.onVPNAutoStartRequested(); break;
-        case C::onExtendedConnectParametersRequested: d.onExtendedConnectParametersRequested(); break;
-        case C::onConnectedToVPNFlagChanged: d.onConnectedToVPNFlagChanged(); break;
-        case C::requestFlushRoutingTable: d.requestFlushRoutingTable(); break;
+        case C::onVPNAutoStartRequested:
+            d.onVPNAutoStartRequested();
+            break;
+        case C::onExtendedConnectParametersRequested:
+            d.onExtendedConnectParametersRequested();
+            break;
+        case C::onConnectedToVPNFlagChanged:
+            d.onConnectedToVPNFlagChanged();
+            break;
+        case C::requestFlushRoutingTable:
+            d.requestFlushRoutingTable();
+            break;
         }
     });
     return true;
@@ -189,16 +281,23 @@ bool DelegateSlots::deliverDataLoading(const LinkEvent &event)
                 break;
             }
             const StateMirror *mirror = m_mirror.load();
-            const auto mirrored = mirror ? mirror->object<ZQNetworksModel>(QStringLiteral("networks"), true) : nullptr;
+            const auto mirrored =
+                mirror ? mirror->object<ZQNetworksModel>(QStringLiteral("networks"), true) : nullptr;
             if (mirrored)
                 d.onApplicationDataLoaded(*mirrored);
             else
                 d.onApplicationDataLoaded(ZQNetworksModel());
             break;
         }
-        case C::onApplicationConfigLoaded: d.onApplicationConfigLoaded(objectParam<TLVNConfig>(p, u"config")); break;
-        case C::onSessionTimeout: d.onSessionTimeout(readInt64(p, u"reason")); break;
-        case C::onNetworkPermissionsRevoked: d.onNetworkPermissionsRevoked(readOptString(p, u"networkName")); break;
+        case C::onApplicationConfigLoaded:
+            d.onApplicationConfigLoaded(objectParam<TLVNConfig>(p, u"config"));
+            break;
+        case C::onSessionTimeout:
+            d.onSessionTimeout(readInt64(p, u"reason"));
+            break;
+        case C::onNetworkPermissionsRevoked:
+            d.onNetworkPermissionsRevoked(readOptString(p, u"networkName"));
+            break;
         }
     });
     return true;
@@ -213,7 +312,8 @@ bool DelegateSlots::deliverSettings(const LinkEvent &event)
     call(settings.get(), *callback, [&](D &d) {
         // The callback gets the very object KestrovaXPC.settings hands out.
         const StateMirror *mirror = m_mirror.load();
-        const auto mirrored = mirror ? mirror->object<ZQSettings>(QStringLiteral("settings"), false) : nullptr;
+        const auto mirrored =
+            mirror ? mirror->object<ZQSettings>(QStringLiteral("settings"), false) : nullptr;
         if (mirrored)
             d.onUpdated(*mirrored);
         else
@@ -232,8 +332,12 @@ bool DelegateSlots::deliverPublicIpInfo(const LinkEvent &event)
     const QJsonObject &p = event.params;
     call(publicIpInfo.get(), *callback, [&](D &d) {
         switch (*callback) {
-        case C::onPublicIpInfoLoaded: d.onPublicIpInfoLoaded(objectParam<ZQPublicIPInfo>(p, u"publicIpInfo")); break;
-        case C::onPublicIpInfoLoadingError: d.onPublicIpInfoLoadingError(objectParam<ZQError>(p, u"error")); break;
+        case C::onPublicIpInfoLoaded:
+            d.onPublicIpInfoLoaded(objectParam<ZQPublicIPInfo>(p, u"publicIpInfo"));
+            break;
+        case C::onPublicIpInfoLoadingError:
+            d.onPublicIpInfoLoadingError(objectParam<ZQError>(p, u"error"));
+            break;
         }
     });
     return true;
@@ -253,16 +357,26 @@ bool DelegateSlots::deliverRemoteUI(const LinkEvent &event)
             return true;
         }
         switch (*callback) {
-        case C::onSecurityEngineStateChanged: d->onSecurityEngineStateChanged(); break;
-        case C::onSiaCertificateStatusChanged: d->onSiaCertificateStatusChanged(); break;
-        case C::onMalwareBlocked: d->onMalwareBlocked(readString(p, u"name"), readString(p, u"file")); break;
-        case C::onContinuousScanning: d->onContinuousScanning(readString(p, u"file")); break;
+        case C::onSecurityEngineStateChanged:
+            d->onSecurityEngineStateChanged();
+            break;
+        case C::onSiaCertificateStatusChanged:
+            d->onSiaCertificateStatusChanged();
+            break;
+        case C::onMalwareBlocked:
+            d->onMalwareBlocked(readString(p, u"name"), readString(p, u"file"));
+            break;
+        case C::onContinuousScanning:
+            d->onContinuousScanning(readString(p, u"file"));
+            break;
         case C::requestedProxyStateChange: {
             std::function<void()> completion = event.complete ? event.complete : [] {};
             d->requestedProxyStateChange(readInt64(p, u"state"), completion);
             break;
         }
-        case C::onSecurityEngineUIEvent: d->onSecurityEngineUIEvent(readString(p, u"data")); break;
+        case C::onSecurityEngineUIEvent:
+            d->onSecurityEngineUIEvent(readString(p, u"data"));
+            break;
         }
         return true;
     }

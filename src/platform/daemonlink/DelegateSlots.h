@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/daemonlink/LinkEvent.h"
 #include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/daemonlink/delegates/RemoteUIProtocol.h"
 #include "platform/daemonlink/delegates/XQConnectivityDelegate.h"
@@ -9,6 +8,7 @@
 #include "platform/daemonlink/delegates/ZQPublicIpInfoServiceDelegate.h"
 #include "platform/daemonlink/delegates/ZQSettingsDelegate.h"
 #include "platform/daemonlink/delegates/ZQVPNConnectionStatusUpdatesDelegate.h"
+#include "platform/daemonlink/LinkEvent.h"
 
 #include <atomic>
 
@@ -47,7 +47,7 @@ private:
     bool deliverRemoteUI(const LinkEvent &event);
     bool deliverRecovery(const LinkEvent &event);
 
-    std::atomic<const StateMirror *> m_mirror { nullptr };
+    std::atomic<const StateMirror *> m_mirror{nullptr};
 };
 
 } // namespace daemonlink

@@ -23,7 +23,8 @@ FrameWriter::Result FrameWriter::sendLocked(const char *data, qsizetype size, qs
 {
     *sent = 0;
     while (*sent < size) {
-        const ssize_t n = ::send(m_descriptor, data + *sent, size_t(size - *sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(m_descriptor, data + *sent, size_t(size - *sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             *sent += n;
             continue;

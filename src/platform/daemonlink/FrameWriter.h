@@ -13,10 +13,10 @@ class FrameWriter
 {
 public:
     enum class Result {
-        Written,   // all bytes are with the kernel
-        Queued,    // (partly) in the backlog: the owner thread must flush when writable
-        Closed,    // no connection
-        Broken,    // the socket failed; the connection must be dropped
+        Written, // all bytes are with the kernel
+        Queued,  // (partly) in the backlog: the owner thread must flush when writable
+        Closed,  // no connection
+        Broken,  // the socket failed; the connection must be dropped
     };
 
     // Owner thread. Writes after close() report Closed; close() waits for a write in progress.

@@ -15,7 +15,8 @@ const ZQCodeSignValidatorProtocol &Kestrova::codeSignValidator()
 std::optional<ZQNetworkItem> Kestrova::currentAutomaticNetwork()
 {
     const auto connection = DaemonLinkHub::shared().current();
-    const auto item = connection->mirror().object<ZQNetworkItem>(QStringLiteral("currentAutomaticNetwork"), true);
+    const auto item =
+        connection->mirror().object<ZQNetworkItem>(QStringLiteral("currentAutomaticNetwork"), true);
     if (!item)
         return std::nullopt;
     return *item;
@@ -24,7 +25,7 @@ std::optional<ZQNetworkItem> Kestrova::currentAutomaticNetwork()
 void Kestrova::setUseAutomaticNetwork(bool useAutomaticNetwork)
 {
     DaemonLinkHub::shared().request(QStringLiteral("setUseAutomaticNetwork"),
-                                    { { QStringLiteral("enabled"), useAutomaticNetwork } });
+                                    {{QStringLiteral("enabled"), useAutomaticNetwork}});
 }
 
 AppManagementRecoveryCoordinator &Kestrova::appManagementRecoveryCoordinator()

@@ -83,7 +83,8 @@ public:
     static std::shared_ptr<XQConnectivityDelegate> connectivityDelegate();
     static void setConnectivityDelegate(const std::shared_ptr<XQConnectivityDelegate> &delegate);
     static std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> vpnStatusUpdatesDelegate();
-    static void setVpnStatusUpdatesDelegate(const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &delegate);
+    static void
+    setVpnStatusUpdatesDelegate(const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &delegate);
     static std::shared_ptr<ZQDataLoadingDelegate> dataLoadingDelegate();
     static void setDataLoadingDelegate(const std::shared_ptr<ZQDataLoadingDelegate> &delegate);
     static std::shared_ptr<ZQSettingsDelegate> settingsDelegate();
@@ -177,21 +178,25 @@ public:
     static void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn);
     static void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn);
     static void applySettingsChanges();
-    static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks, std::function<void()> onCompleted);
+    static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
+                                          std::function<void()> onCompleted);
     static void setExtensiveLogsCollectionEnabled(bool enabled, std::function<void(bool)> completion);
 
     // --- service termination -----------------------------------------------------------------
     // The reply runs once with the daemon's answer; without an answer it is not called (nothing
     // must be shown that the organisation's policy has not decided).
-    static void shouldServiceTerminate(ServiceTerminationAction action,
-                                       std::function<void(ServiceTerminationFlow, std::optional<QString>)> reply);
+    static void
+    shouldServiceTerminate(ServiceTerminationAction action,
+                           std::function<void(ServiceTerminationFlow, std::optional<QString>)> reply);
     // Asynchronous form: none when the daemon did not answer.
-    static void shouldServiceTerminateAsync(ServiceTerminationAction action,
-                                            std::function<void(std::optional<ServiceTerminationDecision>)> completion);
+    static void
+    shouldServiceTerminateAsync(ServiceTerminationAction action,
+                                std::function<void(std::optional<ServiceTerminationDecision>)> completion);
     // refusedAdminCode when the daemon did not answer.
-    static void validateServiceTermination(ServiceTerminationFlow flow, const std::optional<QString> &confirmation,
-                                           ServiceTerminationAction action,
-                                           std::function<void(ServiceTerminationValidationResult)> completion);
+    static void
+    validateServiceTermination(ServiceTerminationFlow flow, const std::optional<QString> &confirmation,
+                               ServiceTerminationAction action,
+                               std::function<void(ServiceTerminationValidationResult)> completion);
     // appProcessInfo: {"bundlePath": text, "uid": number}; the daemon identifies the caller by its
     // socket credentials. refusedAdminCode when the daemon did not answer.
     static void resetAgent(const QVariantMap &appProcessInfo, bool quitDaemon,
@@ -204,9 +209,11 @@ public:
     static void collectLogsAndStats(const std::optional<QString> &logsFolder,
                                     std::function<void(const LogsCollectionResult &)> completion);
     static void stopCollectLogsAndStats();
-    static void statisticsConnectionDetails(std::function<void(std::optional<StatisticsSnapshot>)> completion);
+    static void
+    statisticsConnectionDetails(std::function<void(std::optional<StatisticsSnapshot>)> completion);
     static void statisticsLiveMeasurement(StatisticsMeasurementKinds kinds,
                                           std::function<void(StatisticsMeasurementReply)> completion);
     static void prepareToInstallAppAutoUpdate(std::function<void(bool)> onCompleted);
-    static void prepareForDowngrade(const QString &targetVersion, std::function<void(DowngradePrepareStatus)> onCompleted);
+    static void prepareForDowngrade(const QString &targetVersion,
+                                    std::function<void(DowngradePrepareStatus)> onCompleted);
 };

@@ -10,7 +10,7 @@ namespace daemonlink {
 // One "event" frame from the daemon.
 struct LinkEvent
 {
-    QString delegate;   // slot name
+    QString delegate; // slot name
     QString callback;
     QJsonObject params;
     // Set when the callback carries a completion ("callbackId"): tells the daemon it is done.

@@ -12,7 +12,8 @@ TimerScheduler::~TimerScheduler()
 
 std::chrono::milliseconds TimerScheduler::now() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 LinkScheduler::TaskId TimerScheduler::schedule(std::chrono::milliseconds delay, std::function<void()> task)

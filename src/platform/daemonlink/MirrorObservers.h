@@ -14,10 +14,10 @@ class StateMirror;
 struct MirrorChange
 {
     enum class Kind {
-        Snapshot,     // the daemon's full state (first connect, every reconnect); keys empty
-        State,        // a "state" frame; keys = the fields it carried
-        LocalWrite,   // the application wrote fields itself (the current network); keys = those
-        LinkLost,     // the connection dropped; the mirror keeps its last values
+        Snapshot,   // the daemon's full state (first connect, every reconnect); keys empty
+        State,      // a "state" frame; keys = the fields it carried
+        LocalWrite, // the application wrote fields itself (the current network); keys = those
+        LinkLost,   // the connection dropped; the mirror keeps its last values
     };
 
     Kind kind = Kind::Snapshot;
@@ -44,7 +44,7 @@ public:
     void notify(const MirrorChange &change) const;
 
 private:
-    mutable std::recursive_mutex m_mutex;   // held while observers run
+    mutable std::recursive_mutex m_mutex; // held while observers run
     std::map<Token, MirrorObserver> m_observers;
     Token m_next = 1;
 };

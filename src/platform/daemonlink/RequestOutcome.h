@@ -20,8 +20,8 @@ struct RequestOutcome
 
     bool answered() const { return ok || errorCode > 0; }
 
-    static RequestOutcome success(const QJsonObject &result) { return { true, result, 0, {} }; }
-    static RequestOutcome failure(int code, const QString &message) { return { false, {}, code, message }; }
+    static RequestOutcome success(const QJsonObject &result) { return {true, result, 0, {}}; }
+    static RequestOutcome failure(int code, const QString &message) { return {false, {}, code, message}; }
 };
 
 using ReplyHandler = std::function<void(const RequestOutcome &)>;

@@ -50,8 +50,8 @@ void StateMirror::replace(const QJsonObject &state, const wire::DeferredValues &
             m_raw[key] = raw;
     }
     for (auto it = state.begin(); it != state.end(); ++it) {
-        if (!deferred.count(it.key()) && keptWhenUnchanged(it.key()) && !oldRaw.count(it.key())
-            && !oldLastRaw.count(it.key()) && oldState.value(it.key()) == it.value())
+        if (!deferred.count(it.key()) && keptWhenUnchanged(it.key()) && !oldRaw.count(it.key()) &&
+            !oldLastRaw.count(it.key()) && oldState.value(it.key()) == it.value())
             keep(it.key());
     }
     ++m_generation;
@@ -97,17 +97,19 @@ QJsonValue StateMirror::valueLocked(const QString &key) const
 {
     const auto raw = m_raw.find(key);
     if (raw != m_raw.end()) {
-        QJsonParseError error {};
+        QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(raw->second, &error);
         m_raw.erase(raw);
         ++m_decodeCounts[key];
         if (error.error != QJsonParseError::NoError) {
-            logweave::uiLogger().error(QStringLiteral("DaemonLink: state field \"%1\" is not valid JSON (%2); taken as null")
-                                           .arg(key, error.errorString()),
-                                       {logweave::Tag::XPC});
+            logweave::uiLogger().error(
+                QStringLiteral("DaemonLink: state field \"%1\" is not valid JSON (%2); taken as null")
+                    .arg(key, error.errorString()),
+                {logweave::Tag::XPC});
             m_state.insert(key, QJsonValue::Null);
         } else {
-            m_state.insert(key, document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+            m_state.insert(key,
+                           document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
         }
     }
     return m_state.value(key);

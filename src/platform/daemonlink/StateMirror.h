@@ -43,7 +43,7 @@ public:
     // The field decoded with T::fromJson(QJsonObject); one shared object per report.
     // nullWhenAbsent: null or absent gives nullptr, else T::fromJson({}) (the defaults).
     // prepare runs on a newly decoded object before anybody else can see it.
-    template<class T>
+    template <class T>
     std::shared_ptr<T> object(const QString &key, bool nullWhenAbsent,
                               const std::function<void(T &)> &prepare = {}) const
     {

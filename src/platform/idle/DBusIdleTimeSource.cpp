@@ -9,8 +9,8 @@
 DBusIdleTimeSource::Endpoint DBusIdleTimeSource::mutter()
 {
     return {QStringLiteral("mutter"), QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-            QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"), QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-            QStringLiteral("GetIdletime")};
+            QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+            QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime")};
 }
 
 DBusIdleTimeSource::Endpoint DBusIdleTimeSource::screenSaver()
@@ -22,9 +22,7 @@ DBusIdleTimeSource::Endpoint DBusIdleTimeSource::screenSaver()
 
 DBusIdleTimeSource::DBusIdleTimeSource(const QDBusConnection &bus, Endpoint endpoint,
                                        std::chrono::milliseconds callTimeout)
-    : m_bus(bus)
-    , m_endpoint(std::move(endpoint))
-    , m_timeoutMs(int(callTimeout.count()))
+    : m_bus(bus), m_endpoint(std::move(endpoint)), m_timeoutMs(int(callTimeout.count()))
 {
 }
 
@@ -41,22 +39,25 @@ void DBusIdleTimeSource::requestSessionIdleTime(Answer answer)
                                                              m_endpoint.interface, m_endpoint.method);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_timeoutMs));
     std::weak_ptr<DBusIdleTimeSource> weak = weak_from_this();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [weak](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        const QDBusMessage reply = done->reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
-            bool ok = false;
-            const qulonglong value = reply.arguments().constFirst().toULongLong(&ok);
-            if (ok) {
-                self->finish(std::chrono::milliseconds(qint64(qMin<qulonglong>(value, qulonglong(INT64_MAX)))), {});
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher, [weak](QDBusPendingCallWatcher *done) {
+            done->deleteLater();
+            const auto self = weak.lock();
+            if (!self)
                 return;
+            const QDBusMessage reply = done->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
+                bool ok = false;
+                const qulonglong value = reply.arguments().constFirst().toULongLong(&ok);
+                if (ok) {
+                    self->finish(
+                        std::chrono::milliseconds(qint64(qMin<qulonglong>(value, qulonglong(INT64_MAX)))),
+                        {});
+                    return;
+                }
             }
-        }
-        self->finish(std::nullopt, reply.errorName());
-    });
+            self->finish(std::nullopt, reply.errorName());
+        });
 }
 
 void DBusIdleTimeSource::finish(std::optional<std::chrono::milliseconds> idle, const QString &error)

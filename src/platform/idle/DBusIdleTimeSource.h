@@ -11,7 +11,7 @@ class DBusIdleTimeSource : public IdleTimeSource, public std::enable_shared_from
 public:
     struct Endpoint
     {
-        QString name;    // for logs
+        QString name; // for logs
         QString service;
         QString path;
         QString interface;

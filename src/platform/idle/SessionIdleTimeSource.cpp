@@ -2,7 +2,8 @@
 
 #include "platform/logging/Logger.h"
 
-SessionIdleTimeSource::SessionIdleTimeSource(std::vector<Candidate> candidates) : m_candidates(std::move(candidates))
+SessionIdleTimeSource::SessionIdleTimeSource(std::vector<Candidate> candidates)
+    : m_candidates(std::move(candidates))
 {
 }
 
@@ -52,15 +53,17 @@ void SessionIdleTimeSource::probeNext()
             }
             self->m_chosen = candidate;
             self->m_state = State::chosen;
-            logweave::uiLogger().info(QStringLiteral("IdleTime: using ") + candidate->name(), {logweave::Tag::System});
+            logweave::uiLogger().info(QStringLiteral("IdleTime: using ") + candidate->name(),
+                                      {logweave::Tag::System});
             self->answerWaiting(idle);
         });
         return;
     }
     m_state = State::none;
-    logweave::uiLogger().warning(QStringLiteral("IdleTime: no session idle time on this desktop; idle detection "
-                                                "is off"),
-                                 {logweave::Tag::System});
+    logweave::uiLogger().warning(
+        QStringLiteral("IdleTime: no session idle time on this desktop; idle detection "
+                       "is off"),
+        {logweave::Tag::System});
     answerWaiting(std::nullopt);
 }
 

@@ -8,7 +8,8 @@
 // candidates are tried in order on the first request (each asked once, asynchronously); the
 // first that tells an idle time is kept for good. When none does, one warning is logged, every
 // answer is none and canTell() is false.
-class SessionIdleTimeSource : public IdleTimeSource, public std::enable_shared_from_this<SessionIdleTimeSource>
+class SessionIdleTimeSource : public IdleTimeSource,
+                              public std::enable_shared_from_this<SessionIdleTimeSource>
 {
 public:
     // Makes a candidate; none when it cannot exist on this desktop.

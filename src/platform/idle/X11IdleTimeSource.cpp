@@ -5,8 +5,8 @@
 #ifdef VIVIREDAVAR_HAVE_XSS
 #include <QLibrary>
 
-#include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace {
@@ -22,7 +22,10 @@ struct XssApi
     decltype(&XScreenSaverAllocInfo) allocInfo = nullptr;
     decltype(&XScreenSaverQueryInfo) queryInfo = nullptr;
 
-    bool complete() const { return openDisplay && closeDisplay && free && queryExtension && allocInfo && queryInfo; }
+    bool complete() const
+    {
+        return openDisplay && closeDisplay && free && queryExtension && allocInfo && queryInfo;
+    }
 };
 
 const XssApi *xssApi()
@@ -36,10 +39,12 @@ const XssApi *xssApi()
         loaded.openDisplay = reinterpret_cast<decltype(&XOpenDisplay)>(x11.resolve("XOpenDisplay"));
         loaded.closeDisplay = reinterpret_cast<decltype(&XCloseDisplay)>(x11.resolve("XCloseDisplay"));
         loaded.free = reinterpret_cast<decltype(&XFree)>(x11.resolve("XFree"));
-        loaded.queryExtension =
-            reinterpret_cast<decltype(&XScreenSaverQueryExtension)>(xss.resolve("XScreenSaverQueryExtension"));
-        loaded.allocInfo = reinterpret_cast<decltype(&XScreenSaverAllocInfo)>(xss.resolve("XScreenSaverAllocInfo"));
-        loaded.queryInfo = reinterpret_cast<decltype(&XScreenSaverQueryInfo)>(xss.resolve("XScreenSaverQueryInfo"));
+        loaded.queryExtension = reinterpret_cast<decltype(&XScreenSaverQueryExtension)>(
+            xss.resolve("XScreenSaverQueryExtension"));
+        loaded.allocInfo =
+            reinterpret_cast<decltype(&XScreenSaverAllocInfo)>(xss.resolve("XScreenSaverAllocInfo"));
+        loaded.queryInfo =
+            reinterpret_cast<decltype(&XScreenSaverQueryInfo)>(xss.resolve("XScreenSaverQueryInfo"));
         return loaded;
     }();
     return api.complete() ? &api : nullptr;
@@ -48,8 +53,9 @@ const XssApi *xssApi()
 
 bool isWaylandSession()
 {
-    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-           || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) ==
+               0;
 }
 
 } // namespace
@@ -104,7 +110,8 @@ void X11IdleTimeSource::requestSessionIdleTime(Answer answer)
         m_failureLogged = false;
     } else if (!m_failureLogged) {
         m_failureLogged = true;
-        logweave::uiLogger().warning(QStringLiteral("IdleTime: x11 gave no idle time"), {logweave::Tag::System});
+        logweave::uiLogger().warning(QStringLiteral("IdleTime: x11 gave no idle time"),
+                                     {logweave::Tag::System});
     }
     if (answer)
         answer(idle);

@@ -41,8 +41,8 @@ QHash<QString, QString> loadTable(const QString &dir, AppLocale locale)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        logweave::uiLogger().error(QStringLiteral("Localizer: malformed ") + path + QStringLiteral(": ")
-                                   + error.errorString());
+        logweave::uiLogger().error(QStringLiteral("Localizer: malformed ") + path + QStringLiteral(": ") +
+                                   error.errorString());
         return table;
     }
     const QJsonObject object = document.object();
@@ -64,14 +64,10 @@ Localizer &Localizer::shared()
     return *instance;
 }
 
-Localizer::Localizer(QObject *parent)
-    : Localizer(QStringLiteral(":/translations"), parent)
-{
-}
+Localizer::Localizer(QObject *parent) : Localizer(QStringLiteral(":/translations"), parent) {}
 
 Localizer::Localizer(const QString &translationsDir, QObject *parent)
-    : QObject(parent)
-    , m_translationsDir(translationsDir)
+    : QObject(parent), m_translationsDir(translationsDir)
 {
     initLocalizationResources();
     qRegisterMetaType<linguaset::AppLocale>();
@@ -103,8 +99,8 @@ QString Localizer::text(int key) const
         if (!m_warnedKeys.contains(key)) {
             m_warnedKeys.insert(key);
             lock.unlock();
-            logweave::uiLogger().warning(QStringLiteral("Localizer: no key with number ")
-                                         + QString::number(key));
+            logweave::uiLogger().warning(QStringLiteral("Localizer: no key with number ") +
+                                         QString::number(key));
         }
         return {};
     }
@@ -183,8 +179,8 @@ void Localizer::setLanguage(const QString &code)
 {
     const std::optional<AppLocale> locale = localeFromCode(code);
     if (!locale) {
-        logweave::uiLogger().warning(QStringLiteral("Localizer: unsupported language \"") + code
-                                     + QStringLiteral("\", using English"));
+        logweave::uiLogger().warning(QStringLiteral("Localizer: unsupported language \"") + code +
+                                     QStringLiteral("\", using English"));
     }
     applyLocale(locale.value_or(AppLocale::en));
 }

@@ -10,8 +10,8 @@ std::shared_ptr<LogSink> LogSink::instance()
 {
     static const std::shared_ptr<LogSink> sink = [] {
         auto s = std::make_shared<LogSink>();
-        s->set_formatter(std::make_unique<spdlog::pattern_formatter>(
-            "%Y-%m-%d %H:%M:%S.%e %P:%t [%n] [%l] %s:%# %! %v"));
+        s->set_formatter(
+            std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S.%e %P:%t [%n] [%l] %s:%# %! %v"));
         return s;
     }();
     return sink;

@@ -1,8 +1,8 @@
 #include "platform/logging/Logger.h"
 
+#include "platform/logging/LoggerRegistry.h"
 #include "platform/logging/LogLevelGate.h"
 #include "platform/logging/LogSink.h"
-#include "platform/logging/LoggerRegistry.h"
 
 #include <spdlog/spdlog.h>
 
@@ -13,20 +13,46 @@
 namespace logweave {
 
 namespace {
-constexpr std::array kTagNames = {
-    "User", "Agent", "Authentication", "XPC", "System", "API", "VPN", "SDP", "SDPv2", "DPC", "BI", "SWG",
-    "Daemon", "Proxy", "HelperTool", "Update", "CLI", "Firewall", "AgentEvents", "daemonInstaller",
-    "daemonUpdater", "ConfigManager", "ProactiveMonitor", "GUIState", "China"};
+constexpr std::array kTagNames = {"User",
+                                  "Agent",
+                                  "Authentication",
+                                  "XPC",
+                                  "System",
+                                  "API",
+                                  "VPN",
+                                  "SDP",
+                                  "SDPv2",
+                                  "DPC",
+                                  "BI",
+                                  "SWG",
+                                  "Daemon",
+                                  "Proxy",
+                                  "HelperTool",
+                                  "Update",
+                                  "CLI",
+                                  "Firewall",
+                                  "AgentEvents",
+                                  "daemonInstaller",
+                                  "daemonUpdater",
+                                  "ConfigManager",
+                                  "ProactiveMonitor",
+                                  "GUIState",
+                                  "China"};
 static_assert(kTagNames.size() == std::size_t(Tag::China) + 1);
 
 spdlog::level::level_enum toSpd(Severity s)
 {
     switch (s) {
-    case Severity::Trace: return spdlog::level::trace;
-    case Severity::Debug: return spdlog::level::debug;
-    case Severity::Info: return spdlog::level::info;
-    case Severity::Warning: return spdlog::level::warn;
-    case Severity::Error: return spdlog::level::err;
+    case Severity::Trace:
+        return spdlog::level::trace;
+    case Severity::Debug:
+        return spdlog::level::debug;
+    case Severity::Info:
+        return spdlog::level::info;
+    case Severity::Warning:
+        return spdlog::level::warn;
+    case Severity::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -73,7 +99,7 @@ namespace {
 
 // Level names; the first name of a level is the one it is shown with.
 constexpr std::pair<const char *, Severity> kSeverityNames[] = {
-    {"trace", Severity::Trace},     {"debug", Severity::Debug}, {"info", Severity::Info},
+    {"trace", Severity::Trace},     {"debug", Severity::Debug},  {"info", Severity::Info},
     {"warning", Severity::Warning}, {"warn", Severity::Warning}, {"error", Severity::Error}};
 
 } // namespace
@@ -140,8 +166,9 @@ void Logger::log(Severity severity, const QString &message, Tags tags, std::sour
     try {
         std::string text = tagsUtf8(tags);
         text += message.toStdString();
-        m_backend->logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()},
-                               toSpd(severity), spdlog::string_view_t(text));
+        m_backend->logger->log(
+            spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()}, toSpd(severity),
+            spdlog::string_view_t(text));
     } catch (...) {
         // Logging never fails the caller.
     }

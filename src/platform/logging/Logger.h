@@ -14,9 +14,31 @@ enum class Severity { Trace, Debug, Info, Warning, Error };
 
 // Tags a line may carry, in their fixed order.
 enum class Tag {
-    User, Agent, Authentication, XPC, System, API, VPN, SDP, SDPv2, DPC, BI, SWG, Daemon, Proxy,
-    HelperTool, Update, CLI, Firewall, AgentEvents, daemonInstaller, daemonUpdater, ConfigManager,
-    ProactiveMonitor, GUIState, China
+    User,
+    Agent,
+    Authentication,
+    XPC,
+    System,
+    API,
+    VPN,
+    SDP,
+    SDPv2,
+    DPC,
+    BI,
+    SWG,
+    Daemon,
+    Proxy,
+    HelperTool,
+    Update,
+    CLI,
+    Firewall,
+    AgentEvents,
+    daemonInstaller,
+    daemonUpdater,
+    ConfigManager,
+    ProactiveMonitor,
+    GUIState,
+    China
 };
 using Tags = std::initializer_list<Tag>;
 
@@ -45,19 +67,29 @@ public:
 
     void trace(const QString &message, Tags tags = {},
                std::source_location where = std::source_location::current())
-    { log(Severity::Trace, message, tags, where); }
+    {
+        log(Severity::Trace, message, tags, where);
+    }
     void debug(const QString &message, Tags tags = {},
                std::source_location where = std::source_location::current())
-    { log(Severity::Debug, message, tags, where); }
+    {
+        log(Severity::Debug, message, tags, where);
+    }
     void info(const QString &message, Tags tags = {},
               std::source_location where = std::source_location::current())
-    { log(Severity::Info, message, tags, where); }
+    {
+        log(Severity::Info, message, tags, where);
+    }
     void warning(const QString &message, Tags tags = {},
                  std::source_location where = std::source_location::current())
-    { log(Severity::Warning, message, tags, where); }
+    {
+        log(Severity::Warning, message, tags, where);
+    }
     void error(const QString &message, Tags tags = {},
                std::source_location where = std::source_location::current())
-    { log(Severity::Error, message, tags, where); }
+    {
+        log(Severity::Error, message, tags, where);
+    }
 
     // Lines below the logger's minimum or below the global gate (LogLevelGate) are dropped.
     void setMinimumSeverity(Severity severity);
@@ -72,8 +104,8 @@ private:
 };
 
 // The program-wide loggers (LoggerRegistry::shared().logger(name)).
-Logger &uiLogger();       // "ui"
-Logger &cliLogger();      // "cli"
-Logger &updaterLogger();  // "updater"
+Logger &uiLogger();      // "ui"
+Logger &cliLogger();     // "cli"
+Logger &updaterLogger(); // "updater"
 
 } // namespace logweave

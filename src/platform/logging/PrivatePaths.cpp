@@ -21,7 +21,9 @@ bool ensurePrivateDirectory(const QString &path)
     for (const QString &part : parts) {
         current += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(current);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(native.constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode))
                 return false;
@@ -31,7 +33,9 @@ bool ensurePrivateDirectory(const QString &path)
             return false;
     }
     const QByteArray leaf = QFile::encodeName(clean);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(leaf.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if ((st.st_mode & 0777) != 0700 && ::chmod(leaf.constData(), 0700) != 0)
@@ -45,7 +49,9 @@ int openPrivateFileForAppend(const QString &path)
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;

@@ -23,7 +23,9 @@ bool PrivateRotatingFile::open(const QString &path, qint64 maxSize, int maxBacku
     const int fd = openPrivateFileForAppend(path);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::fstat(fd, &st);
     m_fd = fd;
     m_path = path;
@@ -89,7 +91,8 @@ void PrivateRotatingFile::rotate()
             const QByteArray to = QFile::encodeName(backupPath(m_path, i + 1));
             std::rename(from.constData(), to.constData());
         }
-        std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(backupPath(m_path, 1)).constData());
+        std::rename(QFile::encodeName(m_path).constData(),
+                    QFile::encodeName(backupPath(m_path, 1)).constData());
     }
     m_fd = openPrivateFileForAppend(m_path);
     m_size = 0;

@@ -20,10 +20,7 @@ QString DesktopNotifications::bodyMarkupCapability()
     return QStringLiteral("body-markup");
 }
 
-DesktopNotifications::DesktopNotifications(QObject *parent)
-    : QObject(parent)
-{
-}
+DesktopNotifications::DesktopNotifications(QObject *parent) : QObject(parent) {}
 
 DesktopNotifications::~DesktopNotifications() = default;
 
@@ -38,7 +35,7 @@ std::unique_ptr<DesktopNotifications> DesktopNotifications::createDefault(QObjec
     if (!bus.isConnected())
         return std::make_unique<NullDesktopNotifications>(QStringLiteral("no session bus"), parent);
     if (!FreedesktopNotifications::isServerPresent(bus))
-        return std::make_unique<NullDesktopNotifications>(QStringLiteral("no notification server on the session bus"),
-                                                          parent);
+        return std::make_unique<NullDesktopNotifications>(
+            QStringLiteral("no notification server on the session bus"), parent);
     return std::make_unique<FreedesktopNotifications>(bus, parent);
 }

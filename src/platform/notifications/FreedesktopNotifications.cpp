@@ -40,23 +40,22 @@ bool FreedesktopNotifications::isServerPresent(const QDBusConnection &connection
 
 FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection &connection, QObject *parent,
                                                    std::chrono::milliseconds callTimeout)
-    : DesktopNotifications(parent)
-    , m_connection(connection)
-    , m_timeoutMs(int(callTimeout.count()))
+    : DesktopNotifications(parent), m_connection(connection), m_timeoutMs(int(callTimeout.count()))
 {
     // QtDBus only offers string-based slots for bus signals. Naming the service makes QtDBus
     // accept the signals only from the current owner of the name.
     m_connection.connect(serviceName(), objectPath(), interfaceName(), QStringLiteral("ActionInvoked"), this,
                          SLOT(onActionInvoked(uint, QString)));
-    m_connection.connect(serviceName(), objectPath(), interfaceName(), QStringLiteral("NotificationClosed"), this,
-                         SLOT(onNotificationClosed(uint, uint)));
+    m_connection.connect(serviceName(), objectPath(), interfaceName(), QStringLiteral("NotificationClosed"),
+                         this, SLOT(onNotificationClosed(uint, uint)));
 }
 
 FreedesktopNotifications::~FreedesktopNotifications()
 {
-    m_connection.disconnect(serviceName(), objectPath(), interfaceName(), QStringLiteral("ActionInvoked"), this,
-                            SLOT(onActionInvoked(uint, QString)));
-    m_connection.disconnect(serviceName(), objectPath(), interfaceName(), QStringLiteral("NotificationClosed"), this,
+    m_connection.disconnect(serviceName(), objectPath(), interfaceName(), QStringLiteral("ActionInvoked"),
+                            this, SLOT(onActionInvoked(uint, QString)));
+    m_connection.disconnect(serviceName(), objectPath(), interfaceName(),
+                            QStringLiteral("NotificationClosed"), this,
                             SLOT(onNotificationClosed(uint, uint)));
 }
 
@@ -65,7 +64,8 @@ bool FreedesktopNotifications::isAvailable() const
     return m_connection.isConnected();
 }
 
-void FreedesktopNotifications::watch(const QDBusPendingCall &call, std::function<void(const QDBusPendingCall &)> done)
+void FreedesktopNotifications::watch(const QDBusPendingCall &call,
+                                     std::function<void(const QDBusPendingCall &)> done)
 {
     auto *watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -107,8 +107,8 @@ void FreedesktopNotifications::notify(const DesktopNotification &notification, N
         return;
     }
     // The body's form depends on the server: learn its capabilities first.
-    getCapabilities([this, notification, handler = std::move(handler)](std::optional<QStringList> capabilities,
-                                                                       QString error) mutable {
+    getCapabilities([this, notification, handler = std::move(handler)](
+                        std::optional<QStringList> capabilities, QString error) mutable {
         if (!capabilities) {
             if (handler)
                 handler(std::nullopt, error);
@@ -134,20 +134,22 @@ void FreedesktopNotifications::sendNotify(const DesktopNotification &notificatio
     if (notification.suppressSound)
         hints.insert(QStringLiteral("suppress-sound"), true);
 
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(), QStringLiteral("Notify"));
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
+                                                          QStringLiteral("Notify"));
     const QString appIcon = notification.appIcon.isEmpty() ? defaultAppIcon() : notification.appIcon;
     message << notification.appName << notification.replacesId << appIcon << notification.summary
-            << bodyForServer(notification.body, capabilities) << actions << hints << notification.expireTimeout;
-    watch(m_connection.asyncCall(message, m_timeoutMs), [handler = std::move(handler)](const QDBusPendingCall &call) {
-        QDBusPendingReply<uint> reply = call;
-        if (!handler)
-            return;
-        if (reply.isError())
-            handler(std::nullopt, reply.error().message());
-        else
-            handler(quint32(reply.value()), QString());
-    });
+            << bodyForServer(notification.body, capabilities) << actions << hints
+            << notification.expireTimeout;
+    watch(m_connection.asyncCall(message, m_timeoutMs),
+          [handler = std::move(handler)](const QDBusPendingCall &call) {
+              QDBusPendingReply<uint> reply = call;
+              if (!handler)
+                  return;
+              if (reply.isError())
+                  handler(std::nullopt, reply.error().message());
+              else
+                  handler(quint32(reply.value()), QString());
+          });
 }
 
 void FreedesktopNotifications::closeNotification(quint32 id)
@@ -159,9 +161,8 @@ void FreedesktopNotifications::closeNotification(quint32 id)
     message << id;
     watch(m_connection.asyncCall(message, m_timeoutMs), [id](const QDBusPendingCall &call) {
         if (call.isError())
-            logweave::uiLogger().debug(QStringLiteral("CloseNotification %1 failed: %2")
-                                           .arg(id)
-                                           .arg(call.error().message()));
+            logweave::uiLogger().debug(
+                QStringLiteral("CloseNotification %1 failed: %2").arg(id).arg(call.error().message()));
     });
 }
 

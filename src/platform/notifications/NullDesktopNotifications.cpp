@@ -10,8 +10,7 @@ QString unavailableText()
 } // namespace
 
 NullDesktopNotifications::NullDesktopNotifications(QString reason, QObject *parent)
-    : DesktopNotifications(parent)
-    , m_reason(reason.isEmpty() ? unavailableText() : std::move(reason))
+    : DesktopNotifications(parent), m_reason(reason.isEmpty() ? unavailableText() : std::move(reason))
 {
 }
 
@@ -40,6 +39,6 @@ void NullDesktopNotifications::logOnce()
     if (m_logged)
         return;
     m_logged = true;
-    logweave::uiLogger().info(QStringLiteral("Desktop notifications: ") + m_reason
-                              + QStringLiteral("; notifications are not shown"));
+    logweave::uiLogger().info(QStringLiteral("Desktop notifications: ") + m_reason +
+                              QStringLiteral("; notifications are not shown"));
 }

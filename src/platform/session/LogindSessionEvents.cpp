@@ -48,55 +48,60 @@ bool LogindSessionEvents::isPresent(const QDBusConnection &bus)
 }
 
 LogindSessionEvents::LogindSessionEvents(const QDBusConnection &bus, QObject *parent)
-    : SessionEventSource(parent)
-    , m_bus(bus)
+    : SessionEventSource(parent), m_bus(bus)
 {
     // QtDBus only offers string-based slots for bus signals. Naming the service makes QtDBus
     // accept the signals only from the current owner of the name.
     m_bus.connect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForSleep"), this,
                   SLOT(onPrepareForSleep(bool)));
-    m_bus.connect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForShutdown"), this,
-                  SLOT(onPrepareForShutdown(bool)));
+    m_bus.connect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForShutdown"),
+                  this, SLOT(onPrepareForShutdown(bool)));
 
     m_sessionPath = findSessionPath();
     if (m_sessionPath.isEmpty()) {
-        logweave::uiLogger().warning(QStringLiteral("SessionEvents: no login session found; screen lock is not followed"),
-                                     {logweave::Tag::System});
+        logweave::uiLogger().warning(
+            QStringLiteral("SessionEvents: no login session found; screen lock is not followed"),
+            {logweave::Tag::System});
         return;
     }
-    m_bus.connect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Lock"), this, SLOT(onLock()));
-    m_bus.connect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Unlock"), this, SLOT(onUnlock()));
-    m_bus.connect(serviceName(), m_sessionPath, propertiesInterface(), QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Lock"), this,
+                  SLOT(onLock()));
+    m_bus.connect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Unlock"), this,
+                  SLOT(onUnlock()));
+    m_bus.connect(serviceName(), m_sessionPath, propertiesInterface(), QStringLiteral("PropertiesChanged"),
+                  this, SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
     logweave::uiLogger().info(QStringLiteral("SessionEvents: following logind session ") + m_sessionPath,
                               {logweave::Tag::System});
 }
 
 LogindSessionEvents::~LogindSessionEvents()
 {
-    m_bus.disconnect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForSleep"), this,
-                     SLOT(onPrepareForSleep(bool)));
-    m_bus.disconnect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForShutdown"), this,
-                     SLOT(onPrepareForShutdown(bool)));
+    m_bus.disconnect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForSleep"),
+                     this, SLOT(onPrepareForSleep(bool)));
+    m_bus.disconnect(serviceName(), managerPath(), managerInterface(), QStringLiteral("PrepareForShutdown"),
+                     this, SLOT(onPrepareForShutdown(bool)));
     if (m_sessionPath.isEmpty())
         return;
-    m_bus.disconnect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Lock"), this, SLOT(onLock()));
+    m_bus.disconnect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Lock"), this,
+                     SLOT(onLock()));
     m_bus.disconnect(serviceName(), m_sessionPath, sessionInterface(), QStringLiteral("Unlock"), this,
                      SLOT(onUnlock()));
-    m_bus.disconnect(serviceName(), m_sessionPath, propertiesInterface(), QStringLiteral("PropertiesChanged"), this,
-                     SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.disconnect(serviceName(), m_sessionPath, propertiesInterface(), QStringLiteral("PropertiesChanged"),
+                     this, SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
 QString LogindSessionEvents::findSessionPath() const
 {
     auto ask = [this](const QString &method, const QVariant &argument) -> QString {
-        QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), managerPath(), managerInterface(), method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(serviceName(), managerPath(), managerInterface(), method);
         call << argument;
         QDBusReply<QDBusObjectPath> reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
         return reply.isValid() ? reply.value().path() : QString();
     };
 
-    QString path = ask(QStringLiteral("GetSessionByPID"), QVariant::fromValue(uint(QCoreApplication::applicationPid())));
+    QString path =
+        ask(QStringLiteral("GetSessionByPID"), QVariant::fromValue(uint(QCoreApplication::applicationPid())));
     if (path.isEmpty()) {
         const QString sessionId = qEnvironmentVariable("XDG_SESSION_ID");
         if (!sessionId.isEmpty())

@@ -9,9 +9,10 @@ std::shared_ptr<SessionEventSource> SessionEventSource::create(const QDBusConnec
 {
     if (LogindSessionEvents::isPresent(systemBus))
         return std::make_shared<LogindSessionEvents>(systemBus);
-    logweave::uiLogger().info(QStringLiteral("SessionEvents: logind is not reachable; sleep, wake, power-off and "
-                                             "screen lock are not followed"),
-                              {logweave::Tag::System});
+    logweave::uiLogger().info(
+        QStringLiteral("SessionEvents: logind is not reachable; sleep, wake, power-off and "
+                       "screen lock are not followed"),
+        {logweave::Tag::System});
     return std::make_shared<NullSessionEventSource>();
 }
 

@@ -47,13 +47,13 @@ void retireAfterCallback(QOAuth2AuthorizationCodeFlow *flow)
 } // namespace
 
 EntraTokenClient::EntraTokenClient(const QUrl &authorityBase, const QString &clientId,
-                                   std::shared_ptr<RefreshTokenStore> store, BrowserOpener openBrowser, QObject *parent)
-    : QObject(parent)
-    , m_authority(authorityBase)
-    , m_clientId(clientId)
-    , m_store(store ? std::move(store) : std::make_shared<MemoryRefreshTokenStore>())
-    , m_openBrowser(openBrowser ? std::move(openBrowser) : BrowserOpener(&EntraTokenClient::openInSystemBrowser))
-    , m_network(new QNetworkAccessManager(this))
+                                   std::shared_ptr<RefreshTokenStore> store, BrowserOpener openBrowser,
+                                   QObject *parent)
+    : QObject(parent), m_authority(authorityBase), m_clientId(clientId),
+      m_store(store ? std::move(store) : std::make_shared<MemoryRefreshTokenStore>()),
+      m_openBrowser(openBrowser ? std::move(openBrowser)
+                                : BrowserOpener(&EntraTokenClient::openInSystemBrowser)),
+      m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -64,8 +64,9 @@ EntraTokenClient::~EntraTokenClient()
 
 QUrl EntraTokenClient::authorityFor(const QString &host, const QString &tenant)
 {
-    if (host.isEmpty() || tenant.isEmpty() || tenant.contains(QLatin1Char('/')) || tenant.contains(QLatin1Char('?'))
-        || tenant.contains(QLatin1Char('#')) || tenant == QLatin1String(".") || tenant == QLatin1String(".."))
+    if (host.isEmpty() || tenant.isEmpty() || tenant.contains(QLatin1Char('/')) ||
+        tenant.contains(QLatin1Char('?')) || tenant.contains(QLatin1Char('#')) ||
+        tenant == QLatin1String(".") || tenant == QLatin1String(".."))
         return QUrl();
     QUrl url;
     url.setScheme(QStringLiteral("https"));
@@ -147,7 +148,8 @@ void EntraTokenClient::refresh(const QString &refreshToken, bool allowInteractiv
         if (allowInteractive)
             self->interactive(completion);
         else
-            completion(failure(grantFailed, why, TokenResult::Kind::interactionRequired, TokenResult::Cause::refreshRejected));
+            completion(failure(grantFailed, why, TokenResult::Kind::interactionRequired,
+                               TokenResult::Cause::refreshRejected));
     };
     connect(flow, &QAbstractOAuth::granted, this, [this, flow, done, completion] {
         if (*done)
@@ -169,7 +171,8 @@ void EntraTokenClient::refresh(const QString &refreshToken, bool allowInteractiv
         if (reply->url() != tokenUrl || reply->error() == QNetworkReply::NoError)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        fail(status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString(), status == 400 || status == 401);
+        fail(status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString(),
+             status == 400 || status == 401);
     });
     flow->refreshAccessToken();
 }
@@ -186,14 +189,15 @@ void EntraTokenClient::interactive(Completion completion)
     }
     flow->setReplyHandler(handler);
     const PkcePair pkce = makePkce();
-    flow->setModifyParametersFunction([pkce](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
-        if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
-            parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(pkce.challenge));
-            parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-        } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
-            parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(pkce.verifier));
-        }
-    });
+    flow->setModifyParametersFunction(
+        [pkce](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant> *parameters) {
+            if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+                parameters->replace(QStringLiteral("code_challenge"), QString::fromLatin1(pkce.challenge));
+                parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+            } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
+                parameters->replace(QStringLiteral("code_verifier"), QString::fromLatin1(pkce.verifier));
+            }
+        });
 
     auto done = std::make_shared<bool>(false);
     auto *timer = new QTimer(flow);

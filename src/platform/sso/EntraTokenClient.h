@@ -44,8 +44,9 @@ public:
     static inline const QString errorDomain = QStringLiteral("EntraTokenClient");
     enum ErrorCode { noIdToken = -1, browserUnavailable = -2, cancelled = -4, grantFailed = -5 };
 
-    EntraTokenClient(const QUrl &authorityBase, const QString &clientId, std::shared_ptr<RefreshTokenStore> store,
-                     BrowserOpener openBrowser = {}, QObject *parent = nullptr);
+    EntraTokenClient(const QUrl &authorityBase, const QString &clientId,
+                     std::shared_ptr<RefreshTokenStore> store, BrowserOpener openBrowser = {},
+                     QObject *parent = nullptr);
     ~EntraTokenClient() override;
 
     // https://<host>/<tenant>; invalid when the tenant cannot be a single path segment.

@@ -7,8 +7,7 @@ namespace oqutilities {
 
 // A value behind a recursive mutex. modify() runs a test-and-change as one step; the lock is
 // re-entrant, so the callback may read or set the same box.
-template <typename T>
-class AtomicReentrant
+template <typename T> class AtomicReentrant
 {
 public:
     AtomicReentrant() = default;
@@ -29,8 +28,7 @@ public:
     }
 
     // Calls fn with a reference to the value under the lock and returns what fn returns.
-    template <typename Fn>
-    decltype(auto) modify(Fn &&fn)
+    template <typename Fn> decltype(auto) modify(Fn &&fn)
     {
         std::lock_guard lock(m_mutex);
         return std::forward<Fn>(fn)(m_value);

@@ -11,7 +11,10 @@ struct Command
     QString program;
     QStringList arguments;
 
-    static Command make(const QString &program, const QStringList &arguments = {}) { return {program, arguments}; }
+    static Command make(const QString &program, const QStringList &arguments = {})
+    {
+        return {program, arguments};
+    }
     QString description() const;
 };
 
@@ -21,10 +24,10 @@ struct CommandExecutionResult
     bool timedOut = false;
     bool crashed = false;
     int exitCode = -1;
-    bool succeeded = false;   // ran to its end with the expected termination status
-    QString commandOutput;    // standard output (with standard error when asked for)
-    QString errorOutput;      // standard error when not merged
-    QString errorString;      // why it did not start or finish
+    bool succeeded = false; // ran to its end with the expected termination status
+    QString commandOutput;  // standard output (with standard error when asked for)
+    QString errorOutput;    // standard error when not merged
+    QString errorString;    // why it did not start or finish
 };
 
 class CommandExecutorProtocol

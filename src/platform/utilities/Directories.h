@@ -32,7 +32,8 @@ public:
 
     // "<state>/com.orvelQuadeVyse.app/logs", plus subDirName when given (a single folder
     // name). Created 0700. Empty on failure, which goes to onLogHandler when set.
-    static QString logsDirectory(LogsContext context = LogsContext::Application, const QString &subDirName = {},
+    static QString logsDirectory(LogsContext context = LogsContext::Application,
+                                 const QString &subDirName = {},
                                  const std::function<void(const QString &)> &onLogHandler = {});
 
     // The user's Documents folder ($XDG_DOCUMENTS_DIR or ~/Documents); none without a home.

@@ -56,9 +56,11 @@ int LibprocHelper::countUDPSockets(qint32 pid, int family) const
         return 0;
     int count = 0;
     const QDir fdDir(dir + QStringLiteral("/fd"));
-    for (const QString &fd : fdDir.entryList(QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &fd :
+         fdDir.entryList(QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         char buffer[64];
-        const ssize_t length = ::readlink(QFile::encodeName(fdDir.filePath(fd)).constData(), buffer, sizeof buffer);
+        const ssize_t length =
+            ::readlink(QFile::encodeName(fdDir.filePath(fd)).constData(), buffer, sizeof buffer);
         if (length <= 0 || length >= ssize_t(sizeof buffer))
             continue;
         // Socket descriptors read "socket:[12345]".

@@ -53,7 +53,8 @@ void NotificationCenter::post(const QString &name, const QVariantMap &userInfo)
     }
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const QString &name, QObject *context, Callback callback)
+NotificationCenter::Token NotificationCenter::addObserver(const QString &name, QObject *context,
+                                                          Callback callback)
 {
     if (!callback)
         return 0;

@@ -114,7 +114,8 @@ QList<ProcessInfo> ProcessesHelper::processes() const
         if (auto info = read(pid, boot))
             result << *info;
     }
-    std::sort(result.begin(), result.end(), [](const ProcessInfo &a, const ProcessInfo &b) { return a.pid < b.pid; });
+    std::sort(result.begin(), result.end(),
+              [](const ProcessInfo &a, const ProcessInfo &b) { return a.pid < b.pid; });
     return result;
 }
 
@@ -148,7 +149,8 @@ std::optional<QDateTime> ProcessesHelper::processStartTime(qint32 pid) const
     return info ? info->startTime : std::nullopt;
 }
 
-bool ProcessesHelper::killProcess(const QString &processName, int killSignal, QString *error, int *signalled) const
+bool ProcessesHelper::killProcess(const QString &processName, int killSignal, QString *error,
+                                  int *signalled) const
 {
     if (signalled)
         *signalled = 0;
@@ -162,15 +164,17 @@ bool ProcessesHelper::killProcess(const QString &processName, int killSignal, QS
     for (const ProcessInfo &info : processes()) {
         if (info.pid == self || info.uid != qint64(::getuid()))
             continue;
-        const bool matches = (!info.executable.isEmpty() && QFileInfo(info.executable).fileName() == processName)
-            || info.name == processName;
+        const bool matches =
+            (!info.executable.isEmpty() && QFileInfo(info.executable).fileName() == processName) ||
+            info.name == processName;
         if (!matches)
             continue;
         if (::kill(info.pid, killSignal) == 0) {
             if (signalled)
                 ++*signalled;
         } else if (errno != ESRCH) {
-            failures << QStringLiteral("%1: %2").arg(info.pid).arg(QString::fromLocal8Bit(std::strerror(errno)));
+            failures << QStringLiteral("%1: %2").arg(info.pid).arg(
+                QString::fromLocal8Bit(std::strerror(errno)));
         }
     }
     if (!failures.isEmpty()) {

@@ -13,10 +13,10 @@ namespace oqutilities {
 struct ProcessInfo
 {
     qint32 pid = 0;
-    QString name;              // kernel's command name ("comm")
-    QString executable;        // resolved /proc/<pid>/exe; empty when unreadable
-    QStringList arguments;     // argv, from /proc/<pid>/cmdline
-    qint64 uid = -1;           // owner of /proc/<pid> (effective user)
+    QString name;          // kernel's command name ("comm")
+    QString executable;    // resolved /proc/<pid>/exe; empty when unreadable
+    QStringList arguments; // argv, from /proc/<pid>/cmdline
+    qint64 uid = -1;       // owner of /proc/<pid> (effective user)
     std::optional<QDateTime> startTime;
 };
 

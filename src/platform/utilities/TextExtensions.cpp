@@ -21,8 +21,8 @@ QString iso8601String(const QDateTime &date)
 QDateTime dateFromIso8601(const QString &text)
 {
     // Date, time with seconds, optional fraction, optional zone.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,9})?(Z|[+-]\\d{2}:?\\d{2})?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,9})?(Z|[+-]\\d{2}:?\\d{2})?$"));
     const QString trimmed = text.trimmed();
     const auto match = pattern.match(trimmed);
     if (!match.hasMatch())

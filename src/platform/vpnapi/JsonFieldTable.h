@@ -23,21 +23,16 @@
 // with its fromJson() from the field's object (an empty one when missing).
 namespace jsonfields {
 
-template <typename T>
-inline constexpr bool isOptional = false;
-template <typename T>
-inline constexpr bool isOptional<std::optional<T>> = true;
+template <typename T> inline constexpr bool isOptional = false;
+template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
 
-template <typename T>
-inline constexpr bool isList = false;
-template <typename T>
-inline constexpr bool isList<QList<T>> = true;
+template <typename T> inline constexpr bool isList = false;
+template <typename T> inline constexpr bool isList<QList<T>> = true;
 
 class JsonWriter
 {
 public:
-    template <typename M>
-    void operator()(QStringView key, const M &member)
+    template <typename M> void operator()(QStringView key, const M &member)
     {
         if constexpr (isOptional<M>)
             putOpt(object, key, member);
@@ -64,8 +59,7 @@ class JsonReader
 public:
     explicit JsonReader(const QJsonObject &json) : m_json(json) {}
 
-    template <typename M>
-    void operator()(QStringView key, M &member) const
+    template <typename M> void operator()(QStringView key, M &member) const
     {
         if constexpr (isOptional<M>)
             member = readOptional<typename M::value_type>(key);
@@ -92,8 +86,7 @@ public:
     }
 
 private:
-    template <typename T>
-    std::optional<T> readOptional(QStringView key) const
+    template <typename T> std::optional<T> readOptional(QStringView key) const
     {
         if constexpr (std::is_same_v<T, QString>)
             return readOptString(m_json, key);
@@ -115,8 +108,7 @@ private:
 };
 
 // The JSON object of `value` as its field table writes it.
-template <typename T, typename Table>
-QJsonObject writeFields(const T &value, Table table)
+template <typename T, typename Table> QJsonObject writeFields(const T &value, Table table)
 {
     JsonWriter writer;
     table(writer, value);
@@ -124,8 +116,7 @@ QJsonObject writeFields(const T &value, Table table)
 }
 
 // A default-constructed T with the fields its table reads from `json`.
-template <typename T, typename Table>
-T readFields(const QJsonObject &json, Table table)
+template <typename T, typename Table> T readFields(const QJsonObject &json, Table table)
 {
     T value{};
     const JsonReader reader(json);

@@ -67,8 +67,8 @@ inline qint64 readInt64(const QJsonObject &o, QStringView key, qint64 def = 0)
 inline int readInt(const QJsonObject &o, QStringView key, int def = 0)
 {
     const qint64 v = readInt64(o, key, def);
-    return (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        ? def : static_cast<int>(v);
+    return (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) ? def
+                                                                                        : static_cast<int>(v);
 }
 
 inline std::optional<qint64> readOptInt64(const QJsonObject &o, QStringView key)
@@ -86,8 +86,7 @@ inline quint32 readUInt32(const QJsonObject &o, QStringView key, quint32 def = 0
 }
 
 // Enumerations travel as their integer positions; unknown positions are kept as they are.
-template <typename E>
-E readEnum(const QJsonObject &o, QStringView key, E def)
+template <typename E> E readEnum(const QJsonObject &o, QStringView key, E def)
 {
     static_assert(std::is_enum_v<E>);
     const QJsonValue v = o.value(key);
@@ -96,8 +95,7 @@ E readEnum(const QJsonObject &o, QStringView key, E def)
     return static_cast<E>(v.toInt(static_cast<int>(def)));
 }
 
-template <typename E>
-int enumValue(E e)
+template <typename E> int enumValue(E e)
 {
     return static_cast<int>(e);
 }
@@ -128,8 +126,7 @@ inline QDateTime readDate(const QJsonObject &o, QStringView key)
     return readOptDate(o, key).value_or(QDateTime());
 }
 
-template <typename T>
-void putOpt(QJsonObject &o, QStringView key, const std::optional<T> &value)
+template <typename T> void putOpt(QJsonObject &o, QStringView key, const std::optional<T> &value)
 {
     if (!value)
         return;
@@ -141,8 +138,7 @@ void putOpt(QJsonObject &o, QStringView key, const std::optional<T> &value)
         o.insert(key, QJsonValue(*value));
 }
 
-template <typename T>
-QJsonArray arrayOf(const QList<T> &items)
+template <typename T> QJsonArray arrayOf(const QList<T> &items)
 {
     QJsonArray a;
     for (const T &item : items) {
@@ -155,8 +151,7 @@ QJsonArray arrayOf(const QList<T> &items)
 }
 
 // Reads a list of objects (or texts); entries of the wrong shape are skipped.
-template <typename T>
-QList<T> readList(const QJsonObject &o, QStringView key)
+template <typename T> QList<T> readList(const QJsonObject &o, QStringView key)
 {
     QList<T> out;
     const QJsonArray a = o.value(key).toArray();
@@ -171,16 +166,14 @@ QList<T> readList(const QJsonObject &o, QStringView key)
     return out;
 }
 
-template <typename T>
-std::optional<QList<T>> readOptList(const QJsonObject &o, QStringView key)
+template <typename T> std::optional<QList<T>> readOptList(const QJsonObject &o, QStringView key)
 {
     if (!o.value(key).isArray())
         return std::nullopt;
     return readList<T>(o, key);
 }
 
-template <typename T>
-std::optional<T> readOptObject(const QJsonObject &o, QStringView key)
+template <typename T> std::optional<T> readOptObject(const QJsonObject &o, QStringView key)
 {
     const QJsonValue v = o.value(key);
     if (!v.isObject())
@@ -188,8 +181,7 @@ std::optional<T> readOptObject(const QJsonObject &o, QStringView key)
     return T::fromJson(v.toObject());
 }
 
-template <typename T>
-T readObject(const QJsonObject &o, QStringView key)
+template <typename T> T readObject(const QJsonObject &o, QStringView key)
 {
     return T::fromJson(o.value(key).toObject());
 }

@@ -10,9 +10,12 @@ struct EnvironmentName
 
 // Every predefined environment, in order, with its raw value.
 constexpr EnvironmentName kEnvironments[] = {
-    {PredefinedEnvironment::production, "prod"}, {PredefinedEnvironment::eu, "eu"},
-    {PredefinedEnvironment::in, "in"},           {PredefinedEnvironment::au, "au"},
-    {PredefinedEnvironment::ca, "ca"},           {PredefinedEnvironment::staging, "staging"},
+    {PredefinedEnvironment::production, "prod"},
+    {PredefinedEnvironment::eu, "eu"},
+    {PredefinedEnvironment::in, "in"},
+    {PredefinedEnvironment::au, "au"},
+    {PredefinedEnvironment::ca, "ca"},
+    {PredefinedEnvironment::staging, "staging"},
     {PredefinedEnvironment::integration, "integration"},
 };
 

@@ -9,25 +9,24 @@ namespace {
 QString domainOf(PredefinedEnvironment env)
 {
     switch (env) {
-    case PredefinedEnvironment::production: return QStringLiteral("kestrova.net");
-    case PredefinedEnvironment::staging: return QStringLiteral("staging.kestrova.dev");
-    case PredefinedEnvironment::integration: return QStringLiteral("integration.kestrova.dev");
-    default: return predefinedEnvironmentRawValue(env) + QStringLiteral(".kestrova.net");
+    case PredefinedEnvironment::production:
+        return QStringLiteral("kestrova.net");
+    case PredefinedEnvironment::staging:
+        return QStringLiteral("staging.kestrova.dev");
+    case PredefinedEnvironment::integration:
+        return QStringLiteral("integration.kestrova.dev");
+    default:
+        return predefinedEnvironmentRawValue(env) + QStringLiteral(".kestrova.net");
     }
 }
 
 } // namespace
 
-XQEnvironment::XQEnvironment(const QString &serverName_, const QString &domain_,
-                             const QString &sdpHostname_, const QString &apiHostname_,
-                             std::optional<quint32> portValue,
+XQEnvironment::XQEnvironment(const QString &serverName_, const QString &domain_, const QString &sdpHostname_,
+                             const QString &apiHostname_, std::optional<quint32> portValue,
                              std::optional<QString> sdpv2Hostname_)
-    : serverName(serverName_)
-    , domain(domain_)
-    , sdpHostname(sdpHostname_)
-    , apiHostname(apiHostname_)
-    , sdpPortValue(portValue.value_or(defaultPort))
-    , sdpv2Hostname(std::move(sdpv2Hostname_))
+    : serverName(serverName_), domain(domain_), sdpHostname(sdpHostname_), apiHostname(apiHostname_),
+      sdpPortValue(portValue.value_or(defaultPort)), sdpv2Hostname(std::move(sdpv2Hostname_))
 {
     const auto known = predefinedEnvironmentFromRawValue(serverName_);
     if (!known)
@@ -48,10 +47,22 @@ XQEnvironment XQEnvironment::predefined(PredefinedEnvironment env)
     return XQEnvironment(predefinedEnvironmentRawValue(env));
 }
 
-XQEnvironment XQEnvironment::production() { return predefined(PredefinedEnvironment::production); }
-XQEnvironment XQEnvironment::staging() { return predefined(PredefinedEnvironment::staging); }
-XQEnvironment XQEnvironment::integration() { return predefined(PredefinedEnvironment::integration); }
-XQEnvironment XQEnvironment::libraryDefault() { return production(); }
+XQEnvironment XQEnvironment::production()
+{
+    return predefined(PredefinedEnvironment::production);
+}
+XQEnvironment XQEnvironment::staging()
+{
+    return predefined(PredefinedEnvironment::staging);
+}
+XQEnvironment XQEnvironment::integration()
+{
+    return predefined(PredefinedEnvironment::integration);
+}
+XQEnvironment XQEnvironment::libraryDefault()
+{
+    return production();
+}
 
 const QHash<QString, XQEnvironment> &XQEnvironment::hostToProductionEnvironment()
 {

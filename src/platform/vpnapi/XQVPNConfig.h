@@ -8,11 +8,11 @@
 // in connect requests.
 struct XQVPNConfig
 {
-    QString identifier;       // the location this configuration belongs to
-    QString gatewayLocation;  // region text shown to the user
-    QString publicIP;         // the gateway's public address
-    QString hostname;         // gateway host
-    int vpnProtocol = 1;      // XQVPNProtocol number
+    QString identifier;             // the location this configuration belongs to
+    QString gatewayLocation;        // region text shown to the user
+    QString publicIP;               // the gateway's public address
+    QString hostname;               // gateway host
+    int vpnProtocol = 1;            // XQVPNProtocol number
     bool isSplitTunnelList = false; // the split-tunnel list is in force
     QStringList splitTunnelList;
 

@@ -3,10 +3,14 @@
 QString xqVPNConnectionStateName(XQVPNConnectionState state)
 {
     switch (xqVPNConnectionStateFromRaw(static_cast<int>(state))) {
-    case XQVPNConnectionState::connecting: return QStringLiteral("connecting");
-    case XQVPNConnectionState::connected: return QStringLiteral("connected");
-    case XQVPNConnectionState::reconnecting: return QStringLiteral("reconnecting");
-    case XQVPNConnectionState::disconnected: break;
+    case XQVPNConnectionState::connecting:
+        return QStringLiteral("connecting");
+    case XQVPNConnectionState::connected:
+        return QStringLiteral("connected");
+    case XQVPNConnectionState::reconnecting:
+        return QStringLiteral("reconnecting");
+    case XQVPNConnectionState::disconnected:
+        break;
     }
     return QStringLiteral("disconnected");
 }

@@ -6,8 +6,8 @@
 #include "shared/UserDefaults.h"
 #include "states/MainThreadQueue.h"
 
-const QString AppManagementRecoveryDriver::kDescription =
-    QStringLiteral("Additional permissions are needed to keep you protected. Click for the steps to grant them.");
+const QString AppManagementRecoveryDriver::kDescription = QStringLiteral(
+    "Additional permissions are needed to keep you protected. Click for the steps to grant them.");
 
 AppManagementRecoveryDriver::AppManagementRecoveryDriver(Environment environment)
     : m_env(std::move(environment))
@@ -41,7 +41,8 @@ void AppManagementRecoveryDriver::recoveryStateDidChange(AppManagementRecoverySt
 
 void AppManagementRecoveryDriver::apply(int state)
 {
-    logweave::uiLogger().info(QStringLiteral("AppManagementRecoveryDriver: applying state ") + QString::number(state));
+    logweave::uiLogger().info(QStringLiteral("AppManagementRecoveryDriver: applying state ") +
+                              QString::number(state));
     if (state == int(AppManagementRecoveryState::needed))
         handleRecoveryNeeded();
 }
@@ -63,7 +64,8 @@ void AppManagementRecoveryDriver::handleRecoveryNeeded()
         if (m_env.notify)
             m_env.notify(GlobalConstants::appProductName(), kDescription);
         m_hasShownNotificationThisLaunch = true;
-        defaults().setDate(QLatin1String(kLastShownKey), (m_env.clock ? *m_env.clock : Clock::system()).now());
+        defaults().setDate(QLatin1String(kLastShownKey),
+                           (m_env.clock ? *m_env.clock : Clock::system()).now());
     }
     if (m_env.setNeedsAttention)
         m_env.setNeedsAttention(true);
@@ -77,8 +79,8 @@ void AppManagementRecoveryDriver::openSettings()
 {
     const QUrl help(m_env.helpAddress ? m_env.helpAddress() : QString(), QUrl::StrictMode);
     const QString scheme = help.scheme().toLower();
-    if (help.isValid() && !help.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
-        && m_env.openUrl) {
+    if (help.isValid() && !help.host().isEmpty() &&
+        (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && m_env.openUrl) {
         m_env.openUrl(help);
         return;
     }

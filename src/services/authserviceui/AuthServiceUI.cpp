@@ -13,9 +13,9 @@
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/GUIAppStateManager.h"
+#include "states/interfaces/UserNotificationPosting.h"
 #include "states/LoginErrorCodes.h"
 #include "states/ThreadCallStack.h"
-#include "states/interfaces/UserNotificationPosting.h"
 
 #include <QMutex>
 #include <QThreadPool>
@@ -54,7 +54,8 @@ std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateMa
     return create(stateManager, Environment());
 }
 
-std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateManager, Environment environment)
+std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateManager,
+                                                     Environment environment)
 {
     std::shared_ptr<AuthServiceUI> service(new AuthServiceUI(std::move(environment)));
     log().info(QStringLiteral("AuthServiceUI: Initialization..."));
@@ -71,15 +72,17 @@ AuthServiceUI::AuthServiceUI(Environment environment) : m_env(std::move(environm
     if (!m_env.clearAllNotifications)
         m_env.clearAllNotifications = [] { QAUINotifier::clearAllNotifications(); };
     if (!m_env.runInBackground)
-        m_env.runInBackground = [](std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); };
+        m_env.runInBackground = [](std::function<void()> work) {
+            QThreadPool::globalInstance()->start(std::move(work));
+        };
     if (!m_env.scheduler)
         m_env.scheduler = &Scheduler::main();
     if (!m_env.localizer)
         m_env.localizer = &linguaset::Localizer::shared();
     if (!m_env.store)
         m_env.store = &SettingsUserDefaults::store();
-    m_state = SettingsUserDefaults::initialAuthentificationEntityState(*m_env.store)
-                    == InitialAuthentificationEntityState::reconnectAfterTermination
+    m_state = SettingsUserDefaults::initialAuthentificationEntityState(*m_env.store) ==
+                      InitialAuthentificationEntityState::reconnectAfterTermination
                   ? AuthentificationEntityState::reconnectAfterTermination()
                   : AuthentificationEntityState::unauthorised();
 }
@@ -122,8 +125,8 @@ void AuthServiceUI::setAuthentificationEntityState(const AuthentificationEntityS
 {
     const AuthentificationEntityState old = m_state;
     m_state = state;
-    log().info(QStringLiteral("AuthServiceUI authentificationEntityState update = ") + m_state.description()
-               + QStringLiteral(" from ") + old.description());
+    log().info(QStringLiteral("AuthServiceUI authentificationEntityState update = ") + m_state.description() +
+               QStringLiteral(" from ") + old.description());
     onStateUpdated(old);
 }
 
@@ -181,12 +184,13 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
     case AuthState::Case::sessionExpired: {
         const auto reason = state.auth.sessionEndReason();
         if (!reason) {
-            log().info(QStringLiteral("Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"),
+            log().info(QStringLiteral(
+                           "Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"),
                        {tag});
             break;
         }
-        log().info(QStringLiteral("Translation: .sessionExpired(") + AuthState::reasonText(reason)
-                       + QStringLiteral(") -> showSessionTimeoutError"),
+        log().info(QStringLiteral("Translation: .sessionExpired(") + AuthState::reasonText(reason) +
+                       QStringLiteral(") -> showSessionTimeoutError"),
                    {tag});
         const AuthentificationEntityState before = m_state;
         showSessionTimeoutError(reason);
@@ -194,7 +198,8 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
         if (raw == -3 || raw == 3 || raw == 4 || raw == 5 || m_state == before)
             break;
         const QString title = text(kSessionExpiredNoteTitle);
-        const QString body = m_env.localizer->text(kSessionExpiredNoteBody, {GlobalConstants::appProductName()});
+        const QString body =
+            m_env.localizer->text(kSessionExpiredNoteBody, {GlobalConstants::appProductName()});
         auto notifier = m_env.notifier;
         m_env.scheduler->scheduleAfter(0ms, [notifier, title, body] {
             if (notifier)
@@ -211,13 +216,14 @@ void AuthServiceUI::updateUIForFastLoginIfNeeded()
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(0ms, [weak, fastLogin] {
         if (fastLogin) {
-            log().info(QStringLiteral("AuthServiceUI: set state to ")
-                       + AuthentificationEntityState::webAuthPassed().description());
+            log().info(QStringLiteral("AuthServiceUI: set state to ") +
+                       AuthentificationEntityState::webAuthPassed().description());
             if (auto self = weak.lock())
                 self->setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
             return;
         }
-        log().info(QStringLiteral("AuthServiceUI: set state to ") + AuthentificationEntityState::sdpAuthDone().description());
+        log().info(QStringLiteral("AuthServiceUI: set state to ") +
+                   AuthentificationEntityState::sdpAuthDone().description());
         if (auto self = weak.lock()) {
             self->setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
             if (auto *menu = self->menu())
@@ -235,8 +241,8 @@ void AuthServiceUI::performLogout(UILogoutReason reason)
 {
     log().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
     m_env.clearAllNotifications();
-    log().info(QStringLiteral("TA: ta is enabled second property: ")
-               + boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
+    log().info(QStringLiteral("TA: ta is enabled second property: ") +
+               boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
     if (auto *nav = navigator()) {
         nav->setLoggedOutControllerMode(m_env.daemon->shouldStartTenantAwarenessOnLaunch());
         if (auto *again = navigator())
@@ -245,7 +251,8 @@ void AuthServiceUI::performLogout(UILogoutReason reason)
     const bool isSoft = m_env.daemon->softLogoutPerformed();
     log().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
     if (reason == UILogoutReason::userInactivityTimeout) {
-        setAuthentificationEntityState(AuthentificationEntityState::idleSignOut(text(kIdleTitle), text(kIdleMsg)));
+        setAuthentificationEntityState(
+            AuthentificationEntityState::idleSignOut(text(kIdleTitle), text(kIdleMsg)));
         postInactivityNotification();
     } else if (isSoft) {
         log().info(QStringLiteral("AuthServiceUI: Soft logout (userInitiated) -> skip logout."));
@@ -278,7 +285,8 @@ void AuthServiceUI::stopTenantAwareness()
 
 // ---- daemon events ----
 
-void AuthServiceUI::showLater(std::chrono::milliseconds delay, const AuthentificationEntityState &state, bool thenMenu)
+void AuthServiceUI::showLater(std::chrono::milliseconds delay, const AuthentificationEntityState &state,
+                              bool thenMenu)
 {
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(delay, [weak, state, thenMenu] {
@@ -311,7 +319,8 @@ void AuthServiceUI::sendErrorEvent(int type, const QString &errorCode, const QSt
 
 void AuthServiceUI::onLoginError(const ZQError &error)
 {
-    log().error(QStringLiteral("AuthServiceUI: Login (Device registration) failed with error ") + error.description());
+    log().error(QStringLiteral("AuthServiceUI: Login (Device registration) failed with error ") +
+                error.description());
     TextPair texts = pair(Pair::loginError, *m_env.localizer);
     const bool channelError = error.errorDomain == ZQError::SDP_CHANNEL_ERROR_DOMAIN;
     if (channelError)
@@ -345,7 +354,8 @@ void AuthServiceUI::showSessionTimeoutError(std::optional<SDPStateReasonCodeType
         which = Pair::sessionRevoked;
         break;
     case -3:
-        log().info(QStringLiteral("AuthServiceUI: SSO reauth handoff — plain Sign In screen, no session-expired error"));
+        log().info(QStringLiteral(
+            "AuthServiceUI: SSO reauth handoff — plain Sign In screen, no session-expired error"));
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         return;
     default:
@@ -450,7 +460,8 @@ void AuthServiceUI::onSWGConfigValidationStarted()
 void AuthServiceUI::onSwgConfigVerificationFailed()
 {
     log().error(QStringLiteral("AuthServiceUI: SWG components verification failed"));
-    const auto state = AuthentificationEntityState::swgCheckFailed(text(kSwgFailedTitle), text(kSwgFailedMsg));
+    const auto state =
+        AuthentificationEntityState::swgCheckFailed(text(kSwgFailedTitle), text(kSwgFailedMsg));
     const bool answer = loginScreenQuestion();
     if (answer)
         log().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on SWG check config failed"));
@@ -541,31 +552,38 @@ void AuthServiceUI::onDaemonStateChanged()
 
 void AuthServiceUI::onExtendedAuthFailed(const ZQError &)
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthFailed — should only fire from DaemonStateAdapter"));
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthFailed — should "
+                                 "only fire from DaemonStateAdapter"));
 }
 void AuthServiceUI::onExtendedAuthSucceed()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthSucceed — state managed by DaemonStateAdapter"));
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthSucceed — state "
+                                 "managed by DaemonStateAdapter"));
 }
 void AuthServiceUI::onDeviceRegisterStart()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onDeviceRegisterStart — analytics owned by DaemonStateAdapter"));
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onDeviceRegisterStart — analytics "
+                                 "owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onLoginSuccess()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onLoginSuccess — analytics owned by DaemonStateAdapter"));
+    log().warning(QStringLiteral(
+        "Dead legacy code executed: AuthServiceUI.onLoginSuccess — analytics owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onSDPLoginStarted()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginStarted — analytics owned by DaemonStateAdapter"));
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginStarted — analytics "
+                                 "owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onSDPLoginSuccess()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginSuccess — navigation/state managed by GUIAppState observer"));
+    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginSuccess — "
+                                 "navigation/state managed by GUIAppState observer"));
 }
 void AuthServiceUI::onLogoutFinished()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onLogoutFinished — state managed by GUIAppState observer"));
+    log().warning(QStringLiteral(
+        "Dead legacy code executed: AuthServiceUI.onLogoutFinished — state managed by GUIAppState observer"));
 }
 
 bool AuthServiceUI::respondsTo(Callback callback) const

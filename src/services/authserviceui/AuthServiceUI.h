@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/daemonlink/delegates/ZQLoginDelegate.h"
-#include "services/authserviceui/AuthServiceUIProtocol.h"
-#include "states/GUIAppStateObserver.h"
-#include "states/entity/AuthentificationEntity.h"
-#include "states/interfaces/AuthServiceUIDaemonEvents.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
+#include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "states/entity/AuthentificationEntity.h"
+#include "states/GUIAppStateObserver.h"
+#include "states/interfaces/AuthServiceUIDaemonEvents.h"
 
 #include <QString>
 
@@ -110,7 +110,14 @@ private:
         QString title;
         QString message;
     };
-    enum class Pair { loginError, sdpChannel, networkDeviceDeleted, userDeleted, sessionRevoked, sessionExpired };
+    enum class Pair {
+        loginError,
+        sdpChannel,
+        networkDeviceDeleted,
+        userDeleted,
+        sessionRevoked,
+        sessionExpired
+    };
     // Read once, on first use, for the life of the process.
     static TextPair pair(Pair which, linguaset::Localizer &localizer);
 

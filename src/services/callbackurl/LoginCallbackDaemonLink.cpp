@@ -1,7 +1,7 @@
 #include "services/callbackurl/LoginCallbackDaemonLink.h"
 
-#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/delegates/ZQLoginDelegate.h"
+#include "platform/daemonlink/KestrovaXPC.h"
 
 std::optional<ZQEndpointConfig> KestrovaLoginCallbackDaemonLink::recentEndpointConfig() const
 {

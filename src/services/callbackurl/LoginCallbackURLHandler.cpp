@@ -110,7 +110,8 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     const ZQEndpointConfig config = m_link->recentEndpointConfig().value_or(ZQEndpointConfig::prodConfig());
     const QList<QUrl> callbacks = config.callbackURLs();
     if (!acceptsScheme(url.scheme(), config)) {
-        log().error(QStringLiteral("SCHEME_URL_BUNDLE_ID differs from the URL scheme data"), {logweave::Tag::Authentication});
+        log().error(QStringLiteral("SCHEME_URL_BUNDLE_ID differs from the URL scheme data"),
+                    {logweave::Tag::Authentication});
         report(ZQError::badScheme);
         return;
     }
@@ -119,10 +120,12 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     const QString host = url.host().toLower();
     std::optional<XQEnvironment> switchTo;
     if (host != expectedHost) {
-        log().info(QStringLiteral("Host has changed, trying to switch environment"), {logweave::Tag::Authentication});
+        log().info(QStringLiteral("Host has changed, trying to switch environment"),
+                   {logweave::Tag::Authentication});
         if (host.isEmpty()) {
-            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost)
-                            + QStringLiteral(" to N/A"), {logweave::Tag::Authentication});
+            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost) +
+                            QStringLiteral(" to N/A"),
+                        {logweave::Tag::Authentication});
             report(ZQError::regionChange);
             return;
         }
@@ -130,15 +133,17 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
         const auto found = production.constFind(host);
         if (found != production.constEnd()) {
             if (m_link->isLoggedIn()) {
-                log().error(QStringLiteral("Environment change refused while signed in, from ")
-                                + orNA(expectedHost) + QStringLiteral(" to ") + host, {logweave::Tag::Authentication});
+                log().error(QStringLiteral("Environment change refused while signed in, from ") +
+                                orNA(expectedHost) + QStringLiteral(" to ") + host,
+                            {logweave::Tag::Authentication});
                 report(ZQError::regionChange);
                 return;
             }
             switchTo = found.value();
         } else if (!config.acceptsHost(host)) {
-            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost)
-                            + QStringLiteral(" to ") + url.host(), {logweave::Tag::Authentication});
+            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost) +
+                            QStringLiteral(" to ") + url.host(),
+                        {logweave::Tag::Authentication});
             report(ZQError::regionChange);
             return;
         }
@@ -158,13 +163,16 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     case PendingBrowserSignIn::Verdict::accepted:
         break;
     case PendingBrowserSignIn::Verdict::noPendingSignIn:
-        log().error(QStringLiteral("No browser sign-in is pending. Callback ignored"), {logweave::Tag::Authentication});
+        log().error(QStringLiteral("No browser sign-in is pending. Callback ignored"),
+                    {logweave::Tag::Authentication});
         return;
     case PendingBrowserSignIn::Verdict::missingState:
-        log().error(QStringLiteral("Callback carries no sign-in state. Callback ignored"), {logweave::Tag::Authentication});
+        log().error(QStringLiteral("Callback carries no sign-in state. Callback ignored"),
+                    {logweave::Tag::Authentication});
         return;
     case PendingBrowserSignIn::Verdict::wrongState:
-        log().error(QStringLiteral("Callback belongs to another sign-in. Callback ignored"), {logweave::Tag::Authentication});
+        log().error(QStringLiteral("Callback belongs to another sign-in. Callback ignored"),
+                    {logweave::Tag::Authentication});
         return;
     }
 
@@ -184,13 +192,15 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     case Case::webAuthPassed:
     case Case::dpcCheckStart:
     case Case::idleSignOut:
-        log().error(QStringLiteral("UI state incorrect, state = ") + state.description()
-                        + QStringLiteral(". Login attempt aborted"), {logweave::Tag::Authentication});
+        log().error(QStringLiteral("UI state incorrect, state = ") + state.description() +
+                        QStringLiteral(". Login attempt aborted"),
+                    {logweave::Tag::Authentication});
         return;
     }
 
     if (switchTo) {
-        log().info(QStringLiteral("Switching the environment to ") + switchTo->domain, {logweave::Tag::Authentication});
+        log().info(QStringLiteral("Switching the environment to ") + switchTo->domain,
+                   {logweave::Tag::Authentication});
         m_link->setupWithConfig(ZQEndpointConfig(*switchTo), false);
     }
     m_pending.clear();

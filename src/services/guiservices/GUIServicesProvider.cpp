@@ -1,11 +1,11 @@
 #include "services/guiservices/GUIServicesProvider.h"
 
-#include "services/guiservices/GUIServiceLogging.h"
 #include "platform/codesign/PeerCredentials.h"
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/daemonlink/wire/Protocol.h"
 #include "platform/utilities/Directories.h"
+#include "services/guiservices/GUIServiceLogging.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,17 +55,17 @@ LocalServerGuard::Limits GUIServicesProvider::defaultLimits()
 GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidatorProtocol> validator,
                                          UrlOpener opener, const QString &runtimeDirectory, QObject *parent,
                                          const LocalServerGuard::Limits &limits)
-    : QObject(parent)
-    , m_validator(std::move(validator))
-    , m_opener(std::move(opener))
+    : QObject(parent), m_validator(std::move(validator)), m_opener(std::move(opener))
 {
     if (!m_validator)
         qFatal("GUIServicesProvider needs a peer validator");
 
-    const QString base = runtimeDirectory.isEmpty() ? oqutilities::Directories::runtimeDirectory() : runtimeDirectory;
+    const QString base =
+        runtimeDirectory.isEmpty() ? oqutilities::Directories::runtimeDirectory() : runtimeDirectory;
     m_directory = makePrivateDirectory(base);
     if (m_directory.isEmpty()) {
-        panekit::guiServiceLog().error([]() -> QString { return QStringLiteral("cannot make a private folder for the listener"); });
+        panekit::guiServiceLog().error(
+            []() -> QString { return QStringLiteral("cannot make a private folder for the listener"); });
         return;
     }
 
@@ -73,13 +73,15 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = QDir(m_directory).filePath(kSocketName);
     if (!m_server->listen(path)) {
-        panekit::guiServiceLog().error([this]() -> QString { return QStringLiteral("listen failed: ") + m_server->errorString(); });
+        panekit::guiServiceLog().error(
+            [this]() -> QString { return QStringLiteral("listen failed: ") + m_server->errorString(); });
         return;
     }
     m_endpoint = m_server->fullServerName();
     connect(m_server, &QLocalServer::newConnection, this, &GUIServicesProvider::onNewConnection);
     m_guard = new LocalServerGuard(
-        m_server, QStringLiteral("GUIServicesProvider"), limits, [this, path] { return m_server->listen(path); },
+        m_server, QStringLiteral("GUIServicesProvider"), limits,
+        [this, path] { return m_server->listen(path); },
         [](LocalServerGuard::Level level, const QString &text) {
             if (level == LocalServerGuard::Level::info)
                 panekit::guiServiceLog().info([text]() -> QString { return text; });
@@ -117,20 +119,24 @@ void GUIServicesProvider::onNewConnection()
         const qintptr descriptor = socket->socketDescriptor();
         const auto peer = codesign::readPeerCredentials(descriptor);
         const QString pid = peer ? QString::number(peer->pid) : QStringLiteral("unknown");
-        panekit::guiServiceLog().debug([pid]() -> QString { return QStringLiteral("Validating new connection from pid: ") + pid; });
+        panekit::guiServiceLog().debug(
+            [pid]() -> QString { return QStringLiteral("Validating new connection from pid: ") + pid; });
         try {
             m_validator->validateXpcConnectionDynamic(descriptor);
         } catch (const CodeSignValidationError &error) {
             const QString why = error.description();
             panekit::guiServiceLog().error([pid, why]() -> QString {
-                return QStringLiteral("Connection validation failed for pid: ") + pid + QStringLiteral(", error: ") + why;
+                return QStringLiteral("Connection validation failed for pid: ") + pid +
+                       QStringLiteral(", error: ") + why;
             });
             socket->abort();
             socket->deleteLater();
             Q_EMIT connectionRefused();
             continue;
         }
-        panekit::guiServiceLog().debug([pid]() -> QString { return QStringLiteral("Connection peer validation passed for pid: ") + pid; });
+        panekit::guiServiceLog().debug([pid]() -> QString {
+            return QStringLiteral("Connection peer validation passed for pid: ") + pid;
+        });
         serve(socket);
         panekit::guiServiceLog().debug([]() -> QString { return QStringLiteral("new connection accepted"); });
         Q_EMIT connectionAccepted();
@@ -181,25 +187,31 @@ void GUIServicesProvider::handleRequest(QLocalSocket *socket, qint64 id, const Q
                                         const QJsonObject &params)
 {
     if (method != QLatin1String("openURL")) {
-        sendReply(socket, wire::makeErrorReply(id, wire::UnknownMethod, QStringLiteral("Unknown method: ") + method));
+        sendReply(socket,
+                  wire::makeErrorReply(id, wire::UnknownMethod, QStringLiteral("Unknown method: ") + method));
         return;
     }
     const QJsonValue urlValue = params.value(QStringLiteral("url"));
     if (!urlValue.isString()) {
-        sendReply(socket, wire::makeErrorReply(id, wire::MalformedRequest, QStringLiteral("url must be a text")));
+        sendReply(socket,
+                  wire::makeErrorReply(id, wire::MalformedRequest, QStringLiteral("url must be a text")));
         return;
     }
     const QUrl url(urlValue.toString(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    panekit::guiServiceLog().debug([url]() -> QString { return QStringLiteral("open URL: ") + loggableUrl(url); });
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
-        panekit::guiServiceLog().error([]() -> QString { return QStringLiteral("refused to open a URL that is not http or https"); });
+    panekit::guiServiceLog().debug(
+        [url]() -> QString { return QStringLiteral("open URL: ") + loggableUrl(url); });
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        panekit::guiServiceLog().error(
+            []() -> QString { return QStringLiteral("refused to open a URL that is not http or https"); });
         sendReply(socket, wire::makeErrorReply(id, wire::InternalError,
                                                QStringLiteral("Only http and https addresses are opened")));
         return;
     }
     if (!m_opener) {
-        sendReply(socket, wire::makeErrorReply(id, wire::InternalError, QStringLiteral("No browser available")));
+        sendReply(socket,
+                  wire::makeErrorReply(id, wire::InternalError, QStringLiteral("No browser available")));
         return;
     }
 
@@ -212,8 +224,10 @@ void GUIServicesProvider::handleRequest(QLocalSocket *socket, qint64 id, const Q
             return;
         QJsonObject reply;
         if (error) {
-            reply = wire::makeErrorReply(id, wire::InternalError, QStringLiteral("Error from default browser: ") + *error);
-            panekit::guiServiceLog().error([e = *error]() -> QString { return QStringLiteral("Error from default browser: ") + e; });
+            reply = wire::makeErrorReply(id, wire::InternalError,
+                                         QStringLiteral("Error from default browser: ") + *error);
+            panekit::guiServiceLog().error(
+                [e = *error]() -> QString { return QStringLiteral("Error from default browser: ") + e; });
         } else {
             reply = wire::makeReply(id, {{QStringLiteral("message"), QLatin1String(kOpenedText)}});
         }

@@ -7,7 +7,8 @@ IdleSignoutConfig IdleSignoutConfig::fromMinutes(bool enabled, qint64 idleTimeou
 {
     qint64 seconds = 0;
     if (qMulOverflow(idleTimeoutMinutes, qint64(60), &seconds))
-        seconds = idleTimeoutMinutes < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        seconds =
+            idleTimeoutMinutes < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return IdleSignoutConfig(enabled, double(seconds));
 }
 

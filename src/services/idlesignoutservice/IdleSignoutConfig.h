@@ -12,7 +12,10 @@ struct IdleSignoutConfig
     double idleTimeout = 0; // seconds
 
     IdleSignoutConfig() = default;
-    IdleSignoutConfig(bool enabled, double idleTimeoutSeconds) : isEnabled(enabled), idleTimeout(idleTimeoutSeconds) {}
+    IdleSignoutConfig(bool enabled, double idleTimeoutSeconds)
+        : isEnabled(enabled), idleTimeout(idleTimeoutSeconds)
+    {
+    }
     // Minutes x 60; minutes beyond what the product can hold saturate (and are then refused as
     // out of range), never wrap.
     static IdleSignoutConfig fromMinutes(bool enabled, qint64 idleTimeoutMinutes);

@@ -39,18 +39,19 @@ IdleSignoutService::create(std::shared_ptr<IdleManagerProtocol> idleManager,
                            CurrentConfigProvider currentConfig)
 {
     if (!logoutService)
-        logoutService = std::make_shared<SystemLogoutService>([] { return AuthServiceUIProtocol::installed(); });
-    std::shared_ptr<IdleSignoutService> service(new IdleSignoutService(std::move(logoutService), std::move(analytics), std::move(currentConfig)));
+        logoutService =
+            std::make_shared<SystemLogoutService>([] { return AuthServiceUIProtocol::installed(); });
+    std::shared_ptr<IdleSignoutService> service(
+        new IdleSignoutService(std::move(logoutService), std::move(analytics), std::move(currentConfig)));
     service->setupIdleManager(std::move(idleManager));
     log().debug(QStringLiteral("Initialized with enabled=") + boolText(service->m_isEnabled));
     return service;
 }
 
-IdleSignoutService::IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics,
-                                       CurrentConfigProvider currentConfig)
-    : m_logoutService(std::move(logoutService))
-    , m_analytics(std::move(analytics))
-    , m_currentConfigProvider(std::move(currentConfig))
+IdleSignoutService::IdleSignoutService(std::shared_ptr<LogoutServiceProtocol> logoutService,
+                                       AnalyticsSender analytics, CurrentConfigProvider currentConfig)
+    : m_logoutService(std::move(logoutService)), m_analytics(std::move(analytics)),
+      m_currentConfigProvider(std::move(currentConfig))
 {
     if (!m_analytics)
         m_analytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
@@ -94,7 +95,8 @@ void IdleSignoutService::start()
     // The daemon reports its settings at connection in its first state, not as an update: an
     // application that starts signed in must read the policy the daemon already holds.
     if (!m_currentConfig && m_currentConfigProvider) {
-        if (const std::optional<IdleSignoutConfig> config = m_currentConfigProvider(); config && config->hasUsableTimeout()) {
+        if (const std::optional<IdleSignoutConfig> config = m_currentConfigProvider();
+            config && config->hasUsableTimeout()) {
             handleConfigurationChange(*config);
             if (m_isEnabled)
                 return; // handled (and started) by the configuration change
@@ -112,8 +114,8 @@ void IdleSignoutService::start()
         log().debug(QStringLiteral("IdleManager already monitoring - no action needed"));
         return;
     }
-    log().info(QStringLiteral("Starting with timeout ") + secondsText(m_currentConfig->idleTimeout)
-               + QStringLiteral(" seconds"));
+    log().info(QStringLiteral("Starting with timeout ") + secondsText(m_currentConfig->idleTimeout) +
+               QStringLiteral(" seconds"));
     m_idleManager->startMonitoring();
 }
 
@@ -140,9 +142,10 @@ void IdleSignoutService::handleIdleTimeout()
 
 void IdleSignoutService::handleConfigurationChange(const IdleSignoutConfig &config)
 {
-    log().debug(QStringLiteral("Handling configuration change: enabled=") + boolText(config.isEnabled)
-                + QStringLiteral(", timeout=") + secondsText(config.idleTimeout) + QStringLiteral(" seconds (")
-                + QString::asprintf("%.2f", config.idleTimeout / 60.0) + QStringLiteral(" minutes)"));
+    log().debug(QStringLiteral("Handling configuration change: enabled=") + boolText(config.isEnabled) +
+                QStringLiteral(", timeout=") + secondsText(config.idleTimeout) +
+                QStringLiteral(" seconds (") + QString::asprintf("%.2f", config.idleTimeout / 60.0) +
+                QStringLiteral(" minutes)"));
     // Out-of-range times (zero, negative, not a number, beyond 30 days) never reach the detector.
     if (!config.hasUsableTimeout()) {
         log().warning(QStringLiteral("Invalid configuration provided - discarding config"));

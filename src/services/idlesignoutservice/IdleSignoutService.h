@@ -22,9 +22,10 @@ public:
     // Without an idle manager a desktop one is built; without a logout service, one that signs
     // out through authService; analytics go to the daemon unless a sender is given; the policy
     // is read from the daemon's settings unless a provider is given.
-    static std::shared_ptr<IdleSignoutService>
-    create(std::shared_ptr<IdleManagerProtocol> idleManager, std::shared_ptr<LogoutServiceProtocol> logoutService,
-           AnalyticsSender analytics = {}, CurrentConfigProvider currentConfig = {});
+    static std::shared_ptr<IdleSignoutService> create(std::shared_ptr<IdleManagerProtocol> idleManager,
+                                                      std::shared_ptr<LogoutServiceProtocol> logoutService,
+                                                      AnalyticsSender analytics = {},
+                                                      CurrentConfigProvider currentConfig = {});
     ~IdleSignoutService() override;
 
     bool isEnabled() const override { return m_isEnabled; }

@@ -3,10 +3,11 @@
 #include "platform/logging/Logger.h"
 #include "services/authserviceui/AuthServiceUIProtocol.h"
 
-SystemLogoutService::SystemLogoutService(AuthServiceAccessor authService) : m_authService(std::move(authService))
+SystemLogoutService::SystemLogoutService(AuthServiceAccessor authService)
+    : m_authService(std::move(authService))
 {
-    logweave::uiLogger().debug(QStringLiteral("Initialized with appRouter=")
-                               + (m_authService ? QString() : QStringLiteral("nil")));
+    logweave::uiLogger().debug(QStringLiteral("Initialized with appRouter=") +
+                               (m_authService ? QString() : QStringLiteral("nil")));
 }
 
 void SystemLogoutService::performLogout()

@@ -26,7 +26,8 @@ public:
 
     // generalQAUIWindowViewController.showError(title:description:animated:); animated none
     // means animated when the quick-access window is shown.
-    virtual void showError(const QString &title, const QString &description, std::optional<bool> animated) = 0;
+    virtual void showError(const QString &title, const QString &description,
+                           std::optional<bool> animated) = 0;
     // generalQAUIWindowViewController.clearAllErrors(animated:).
     virtual void clearAllErrors(std::optional<bool> animated) = 0;
     // generalWindowController.showWindow: opens the main window.

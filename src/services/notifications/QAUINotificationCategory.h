@@ -38,8 +38,8 @@ enum class QAUINotificationDelivery { system, inAppBanner };
 // What happens when a notification of the same category and title is still recorded.
 enum class QAUINotificationDuplicateRule {
     drop,
-    replaceRecorded,  // reuses the recorded notification's identifier
-    showAgain,        // with a new identifier
+    replaceRecorded,      // reuses the recorded notification's identifier
+    showAgain,            // with a new identifier
     showAgainIfConnected, // new identifier when the title contains "Connected", else dropped
 };
 

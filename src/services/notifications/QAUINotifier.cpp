@@ -40,8 +40,7 @@ bool isInAppCategory(QAUINotificationCategory category)
 }
 
 // Runs fn on the thread of object, at once when already there.
-template <typename Fn>
-void onThreadOf(QObject *object, Fn fn)
+template <typename Fn> void onThreadOf(QObject *object, Fn fn)
 {
     if (QThread::currentThread() == object->thread())
         fn();
@@ -51,11 +50,10 @@ void onThreadOf(QObject *object, Fn fn)
 
 } // namespace
 
-QAUINotifier::QAUINotifier(std::unique_ptr<DesktopNotifications> desktop, Scheduler *scheduler, QObject *parent)
-    : QObject(parent)
-    , m_desktop(desktop.release())
-    , m_scheduler(scheduler ? scheduler : &Scheduler::main())
-    , m_actionCategories(QAUINotificationCategories::makeActionCategories())
+QAUINotifier::QAUINotifier(std::unique_ptr<DesktopNotifications> desktop, Scheduler *scheduler,
+                           QObject *parent)
+    : QObject(parent), m_desktop(desktop.release()), m_scheduler(scheduler ? scheduler : &Scheduler::main()),
+      m_actionCategories(QAUINotificationCategories::makeActionCategories())
 {
     Q_ASSERT(m_desktop);
     m_desktop->setParent(this);
@@ -135,7 +133,8 @@ void QAUINotifier::removeAllNativeNotifications()
 {
     QAUINotifier &notifier = shared();
     QMetaObject::invokeMethod(
-        &notifier, [notifier = QPointer<QAUINotifier>(&notifier)] {
+        &notifier,
+        [notifier = QPointer<QAUINotifier>(&notifier)] {
             if (notifier)
                 notifier->clearAll();
         },
@@ -183,7 +182,8 @@ void QAUINotifier::setDidHandleNotificationResponse(bool handled)
 
 QAUINotificationPresentation QAUINotifier::presentationOptions(const QString &categoryIdentifier)
 {
-    const std::optional<QAUINotificationCategory> category = QAUINotificationCategories::fromRawValue(categoryIdentifier);
+    const std::optional<QAUINotificationCategory> category =
+        QAUINotificationCategories::fromRawValue(categoryIdentifier);
     if (!category)
         return QAUINotificationPresentation::badgeOnly;
     return QAUINotificationCategories::traits(*category).presentation;
@@ -259,7 +259,8 @@ void QAUINotifier::showNativeNotification(const QString &title, const QString &d
                                           QAUINotificationCategory category)
 {
     QMetaObject::invokeMethod(
-        this, [self = QPointer<QAUINotifier>(this), request = Request{title, description, category}] {
+        this,
+        [self = QPointer<QAUINotifier>(this), request = Request{title, description, category}] {
             if (self)
                 self->enqueue(request);
         },
@@ -283,8 +284,8 @@ void QAUINotifier::processNext()
 
 void QAUINotifier::logShown(const QString &title, bool succeeded)
 {
-    uiLog().info(QStringLiteral("show notification: '") + title + QStringLiteral("'; succeed: ")
-                 + (succeeded ? QStringLiteral("true") : QStringLiteral("false")));
+    uiLog().info(QStringLiteral("show notification: '") + title + QStringLiteral("'; succeed: ") +
+                 (succeeded ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void QAUINotifier::reportShown(const std::shared_ptr<ShownReport> &report, bool succeeded)
@@ -302,7 +303,8 @@ void QAUINotifier::finishRequest(const Request &request, bool succeeded)
     m_busy = false;
     // The next request starts from the event loop, so a long queue never deepens the stack.
     QMetaObject::invokeMethod(
-        this, [self = QPointer<QAUINotifier>(this)] {
+        this,
+        [self = QPointer<QAUINotifier>(this)] {
             if (self)
                 self->processNext();
         },
@@ -314,15 +316,16 @@ void QAUINotifier::runRequest(const Request &request)
     const QAUINotificationCategory category = request.category;
 
     // 1. The notifications switch holds back connection notifications only.
-    if (category == QAUINotificationCategory::connecivity && m_daemon && !m_daemon->areNotificationsEnabled()) {
+    if (category == QAUINotificationCategory::connecivity && m_daemon &&
+        !m_daemon->areNotificationsEnabled()) {
         finishRequest(request, false);
         return;
     }
 
     // 2. Open windows.
     const bool windowOpen = m_windows && (m_windows->isQAUIWindowShown() || m_windows->isFullUIWindowShown());
-    if (windowOpen && !m_actionCategories.contains(category)
-        && !QAUINotificationCategories::traits(category).shownWhileWindowOpen) {
+    if (windowOpen && !m_actionCategories.contains(category) &&
+        !QAUINotificationCategories::traits(category).shownWhileWindowOpen) {
         finishRequest(request, false);
         return;
     }
@@ -412,7 +415,12 @@ void QAUINotifier::continueAfterPermission(const Request &request, bool granted)
         }
 
         generation = m_nextGeneration++;
-        m_record.insert(identifier, Entry{category, request.title, request.description, replacesServerId, {}, generation,
+        m_record.insert(identifier, Entry{category,
+                                          request.title,
+                                          request.description,
+                                          replacesServerId,
+                                          {},
+                                          generation,
                                           std::make_shared<ShownReport>(request.title)});
     }
     // A predecessor still waiting for its delay is never shown; one already shown stays logged.
@@ -453,8 +461,8 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
         const QAUINotificationCategoryTraits &traits = QAUINotificationCategories::traits(category);
         if (traits.presentation == QAUINotificationPresentation::badgeOnly && frontmost) {
             // Badge only while frontmost: not shown, so it must not hold back later equal ones.
-            uiLog().info(QStringLiteral("notification not presented while the application is frontmost: '")
-                       + it->title + QStringLiteral("'"));
+            uiLog().info(QStringLiteral("notification not presented while the application is frontmost: '") +
+                         it->title + QStringLiteral("'"));
             m_record.erase(it);
             locker.unlock();
             reportShown(report, false);
@@ -530,8 +538,8 @@ void QAUINotifier::onNotificationClosed(quint32 serverId, quint32 reason)
         QMutexLocker locker(&m_stateMutex);
         category = m_record.value(*identifier).category;
     }
-    if (reason == quint32(DesktopNotificationCloseReason::dismissedByUser)
-        && QAUINotificationCategories::traits(category).customDismissAction) {
+    if (reason == quint32(DesktopNotificationCloseReason::dismissedByUser) &&
+        QAUINotificationCategories::traits(category).customDismissAction) {
         didReceive({*identifier, QAUINotificationCategories::rawValue(category),
                     NotificationResponse::dismissActionIdentifier()});
         return;
@@ -576,7 +584,8 @@ void QAUINotifier::didReceive(const NotificationResponse &response)
             m_daemon->login();
         break;
     case QAUINotificationCategory::internetQuality:
-        if (m_daemon && action == QAUINotificationCategories::rawValue(QAUINotificationCategory::internetQuality))
+        if (m_daemon &&
+            action == QAUINotificationCategories::rawValue(QAUINotificationCategory::internetQuality))
             m_daemon->handleInternetQualityNotificationIgnored();
         else if (m_daemon && action == NotificationResponse::dismissActionIdentifier())
             m_daemon->handleInternetQualityNotificationDismissed();

@@ -121,9 +121,9 @@ private:
         QAUINotificationCategory category;
         QString title;
         QString description;
-        quint32 serverId = 0;       // 0 until the server showed it
-        Scheduler::Handle pending;  // delivery timer while not yet shown
-        quint64 generation = 0;     // tells a replaced entry from its successor
+        quint32 serverId = 0;      // 0 until the server showed it
+        Scheduler::Handle pending; // delivery timer while not yet shown
+        quint64 generation = 0;    // tells a replaced entry from its successor
         std::shared_ptr<ShownReport> report;
     };
 

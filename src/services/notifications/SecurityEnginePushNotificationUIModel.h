@@ -13,8 +13,7 @@ public:
 struct SecurityEnginePushNotificationUIModel : SecurityEngineUIRepresentable
 {
     SecurityEnginePushNotificationUIModel(QString title, QString message)
-        : title(std::move(title))
-        , message(std::move(message))
+        : title(std::move(title)), message(std::move(message))
     {
     }
 

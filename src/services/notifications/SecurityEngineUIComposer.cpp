@@ -35,7 +35,8 @@ QString textForKeyName(const QString &keyName)
 
 } // namespace
 
-SecurityEngineUIComposer::SecurityEngineUIComposer(std::unique_ptr<SecurityEngineUIPresenterProtocol> securityEngineUIPresenter)
+SecurityEngineUIComposer::SecurityEngineUIComposer(
+    std::unique_ptr<SecurityEngineUIPresenterProtocol> securityEngineUIPresenter)
     : m_presenter(std::move(securityEngineUIPresenter))
 {
     Q_ASSERT(m_presenter);
@@ -58,7 +59,8 @@ std::optional<SecurityEngineUIComposerError> SecurityEngineUIComposer::handleUIE
     return std::nullopt;
 }
 
-SecurityEngineUIResult<SecurityEngineUIComposer::Envelope> SecurityEngineUIComposer::parseUIEvent(const QString &data)
+SecurityEngineUIResult<SecurityEngineUIComposer::Envelope>
+SecurityEngineUIComposer::parseUIEvent(const QString &data)
 {
     if (!isEncodableAsUtf8(data))
         return SecurityEngineUIComposerError(SecurityEngineUIComposerError::Case::dataEncoding);
@@ -82,13 +84,16 @@ SecurityEngineUIComposer::composeUIModel(const SecurityEngineUIEventDataProtocol
         return SecurityEngineUIComposerError(SecurityEngineUIComposerError::Case::undefinedUIModel);
 
     const SecurityEngineTemplatedNotificationModel::UIBody &body = templated->data.body;
-    const QString stem = snakeToCamelCase(SecurityEngineTemplatedNotificationModel::UIBody::rawValue(body.templateName));
+    const QString stem =
+        snakeToCamelCase(SecurityEngineTemplatedNotificationModel::UIBody::rawValue(body.templateName));
     const QString title = fillPlaceholders(textForKeyName(stem + QStringLiteral("Title")), body.parameters);
-    const QString description = fillPlaceholders(textForKeyName(stem + QStringLiteral("Description")), body.parameters);
+    const QString description =
+        fillPlaceholders(textForKeyName(stem + QStringLiteral("Description")), body.parameters);
     return UIModel(std::make_shared<SecurityEnginePushNotificationUIModel>(title, description));
 }
 
-std::optional<SecurityEngineUIComposerError> SecurityEngineUIComposer::presentUIModel(const SecurityEngineUIRepresentable &model)
+std::optional<SecurityEngineUIComposerError>
+SecurityEngineUIComposer::presentUIModel(const SecurityEngineUIRepresentable &model)
 {
     const auto *notification = dynamic_cast<const SecurityEnginePushNotificationUIModel *>(&model);
     if (!notification)
@@ -97,7 +102,8 @@ std::optional<SecurityEngineUIComposerError> SecurityEngineUIComposer::presentUI
     return std::nullopt;
 }
 
-QString SecurityEngineUIComposer::fillPlaceholders(const QString &text, const QMap<QString, QString> &parameters)
+QString SecurityEngineUIComposer::fillPlaceholders(const QString &text,
+                                                   const QMap<QString, QString> &parameters)
 {
     if (parameters.isEmpty())
         return text;

@@ -18,7 +18,8 @@
 class SecurityEngineUIComposer
 {
 public:
-    explicit SecurityEngineUIComposer(std::unique_ptr<SecurityEngineUIPresenterProtocol> securityEngineUIPresenter);
+    explicit SecurityEngineUIComposer(
+        std::unique_ptr<SecurityEngineUIPresenterProtocol> securityEngineUIPresenter);
     virtual ~SecurityEngineUIComposer();
 
     using Envelope = std::shared_ptr<const SecurityEngineUIEventDataProtocol>;
@@ -31,7 +32,8 @@ public:
     // undefinedUIModel for an envelope that holds no templated notification.
     virtual SecurityEngineUIResult<UIModel> composeUIModel(const SecurityEngineUIEventDataProtocol &envelope);
     // failedToShowUI for a model that is no push notification.
-    virtual std::optional<SecurityEngineUIComposerError> presentUIModel(const SecurityEngineUIRepresentable &model);
+    virtual std::optional<SecurityEngineUIComposerError>
+    presentUIModel(const SecurityEngineUIRepresentable &model);
 
     // Replaces each "%name%" whose name is a parameter by its value, in one pass: inserted
     // values are never searched again. Unknown placeholders stay as they are.

@@ -18,21 +18,25 @@ public:
     };
 
     explicit SecurityEngineUIComposerError(Case kind, QString decoderError = {})
-        : m_case(kind)
-        , m_decoderError(std::move(decoderError))
+        : m_case(kind), m_decoderError(std::move(decoderError))
     {
     }
 
     static SecurityEngineUIComposerError parsingUIEventSchema(QString decoderError)
-    { return SecurityEngineUIComposerError(Case::parsingUIEventSchema, std::move(decoderError)); }
+    {
+        return SecurityEngineUIComposerError(Case::parsingUIEventSchema, std::move(decoderError));
+    }
     static SecurityEngineUIComposerError parsingUIEventDataObject(QString decoderError)
-    { return SecurityEngineUIComposerError(Case::parsingUIEventDataObject, std::move(decoderError)); }
+    {
+        return SecurityEngineUIComposerError(Case::parsingUIEventDataObject, std::move(decoderError));
+    }
 
     Case kind() const { return m_case; }
     const QString &decoderError() const { return m_decoderError; }
     QString description() const;
 
-    friend bool operator==(const SecurityEngineUIComposerError &, const SecurityEngineUIComposerError &) = default;
+    friend bool operator==(const SecurityEngineUIComposerError &,
+                           const SecurityEngineUIComposerError &) = default;
 
 private:
     Case m_case;
@@ -40,18 +44,11 @@ private:
 };
 
 // A value or the error that prevented it.
-template <typename T>
-class SecurityEngineUIResult
+template <typename T> class SecurityEngineUIResult
 {
 public:
-    SecurityEngineUIResult(T value)
-        : m_value(std::move(value))
-    {
-    }
-    SecurityEngineUIResult(SecurityEngineUIComposerError error)
-        : m_error(std::move(error))
-    {
-    }
+    SecurityEngineUIResult(T value) : m_value(std::move(value)) {}
+    SecurityEngineUIResult(SecurityEngineUIComposerError error) : m_error(std::move(error)) {}
 
     bool hasValue() const { return m_value.has_value(); }
     const T &value() const { return *m_value; }

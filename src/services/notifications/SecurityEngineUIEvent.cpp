@@ -14,7 +14,8 @@ using Template = Model::UIBody::Template;
 
 QString schemaText()
 {
-    return QStringLiteral("agent-brisset-contracts/src/ui/dialogs/notification/schemas/1_0_0/ui_notification.json");
+    return QStringLiteral(
+        "agent-brisset-contracts/src/ui/dialogs/notification/schemas/1_0_0/ui_notification.json");
 }
 
 const std::array<std::pair<Template, const char16_t *>, 4> kTemplates{{
@@ -38,20 +39,26 @@ QString quoted(const QString &path)
 QString typeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
 
 // A decoding step: the value, or the error text.
-template <typename T>
-using Decoded = std::variant<T, QString>;
+template <typename T> using Decoded = std::variant<T, QString>;
 
 Decoded<QJsonObject> topLevelObject(const QByteArray &json)
 {
@@ -92,13 +99,14 @@ QString SecurityEngineUIEventSchemaModel::rawValue(Schema schema)
     return schemaText();
 }
 
-std::variant<SecurityEngineUIEventSchemaModel, QString> SecurityEngineUIEventSchemaModel::decode(const QByteArray &json)
+std::variant<SecurityEngineUIEventSchemaModel, QString>
+SecurityEngineUIEventSchemaModel::decode(const QByteArray &json)
 {
     const Decoded<QJsonObject> root = topLevelObject(json);
     if (const QString *error = std::get_if<QString>(&root))
         return *error;
-    const Decoded<QJsonValue> schema =
-        required(std::get<QJsonObject>(root), QStringLiteral("schema"), QStringLiteral("schema"), QJsonValue::String);
+    const Decoded<QJsonValue> schema = required(std::get<QJsonObject>(root), QStringLiteral("schema"),
+                                                QStringLiteral("schema"), QJsonValue::String);
     if (const QString *error = std::get_if<QString>(&schema))
         return *error;
     const QString text = std::get<QJsonValue>(schema).toString();
@@ -140,30 +148,33 @@ QString Model::rawValue(NotificationCategory value)
     return {};
 }
 
-std::variant<SecurityEngineUIEventDataModel<Model>, QString> decodeTemplatedNotificationEvent(const QByteArray &json)
+std::variant<SecurityEngineUIEventDataModel<Model>, QString>
+decodeTemplatedNotificationEvent(const QByteArray &json)
 {
     const Decoded<QJsonObject> root = topLevelObject(json);
     if (const QString *error = std::get_if<QString>(&root))
         return *error;
 
-#define VIV_TAKE(var, expr)                                              \
-    const Decoded<QJsonValue> var##Decoded = (expr);                     \
-    if (const QString *error = std::get_if<QString>(&var##Decoded))      \
-        return *error;                                                   \
+#define VIV_TAKE(var, expr)                                                                                  \
+    const Decoded<QJsonValue> var##Decoded = (expr);                                                         \
+    if (const QString *error = std::get_if<QString>(&var##Decoded))                                          \
+        return *error;                                                                                       \
     const QJsonValue var = std::get<QJsonValue>(var##Decoded);
 
     VIV_TAKE(data, required(std::get<QJsonObject>(root), QStringLiteral("data"), QStringLiteral("data"),
                             QJsonValue::Object))
     const QJsonObject dataObject = data.toObject();
-    VIV_TAKE(type, required(dataObject, QStringLiteral("type"), QStringLiteral("data.type"), QJsonValue::String))
+    VIV_TAKE(type,
+             required(dataObject, QStringLiteral("type"), QStringLiteral("data.type"), QJsonValue::String))
     VIV_TAKE(category, required(dataObject, QStringLiteral("category"), QStringLiteral("data.category"),
                                 QJsonValue::String))
-    VIV_TAKE(body, required(dataObject, QStringLiteral("body"), QStringLiteral("data.body"), QJsonValue::Object))
+    VIV_TAKE(body,
+             required(dataObject, QStringLiteral("body"), QStringLiteral("data.body"), QJsonValue::Object))
     const QJsonObject bodyObject = body.toObject();
-    VIV_TAKE(templateValue, required(bodyObject, QStringLiteral("template"), QStringLiteral("data.body.template"),
-                                     QJsonValue::String))
-    VIV_TAKE(parameters, required(bodyObject, QStringLiteral("parameters"), QStringLiteral("data.body.parameters"),
-                                  QJsonValue::Object))
+    VIV_TAKE(templateValue, required(bodyObject, QStringLiteral("template"),
+                                     QStringLiteral("data.body.template"), QJsonValue::String))
+    VIV_TAKE(parameters, required(bodyObject, QStringLiteral("parameters"),
+                                  QStringLiteral("data.body.parameters"), QJsonValue::Object))
 #undef VIV_TAKE
 
     SecurityEngineUIEventDataModel<Model> envelope;
@@ -181,7 +192,8 @@ std::variant<SecurityEngineUIEventDataModel<Model>, QString> decodeTemplatedNoti
     if (!knownCategory)
         return unknownValue(QStringLiteral("data.category"), category.toString());
 
-    const std::optional<Template> templateName = Model::UIBody::templateFromRawValue(templateValue.toString());
+    const std::optional<Template> templateName =
+        Model::UIBody::templateFromRawValue(templateValue.toString());
     if (!templateName)
         return unknownValue(QStringLiteral("data.body.template"), templateValue.toString());
     envelope.data.body.templateName = *templateName;

@@ -60,8 +60,7 @@ struct SecurityEngineTemplatedNotificationModel : SecurityEngineUIEventDataObjec
 };
 
 // The envelope: the "data" key, decoded as T.
-template <typename T>
-struct SecurityEngineUIEventDataModel : SecurityEngineUIEventDataProtocol
+template <typename T> struct SecurityEngineUIEventDataModel : SecurityEngineUIEventDataProtocol
 {
     T data;
 };

@@ -31,15 +31,16 @@ QString ownExecutablePath()
 } // namespace
 
 ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
-    : m_processTable(environment.processTable ? environment.processTable : std::make_shared<SystemProcessTable>())
-    , m_ownPid(environment.ownPid.value_or(qint32(QCoreApplication::applicationPid())))
-    , m_ownUid(environment.ownUid.value_or(qint64(getuid())))
-    , m_ownExecutable(environment.ownExecutable.value_or(ownExecutablePath()))
-    , m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID())
-    , m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs()))
-    , m_applicationIDOf(environment.applicationIDOf)
-    , m_isCommandLineProcess(environment.isCommandLineProcess)
-    , m_countsOtherInstances(environment.countsOtherInstances)
+    : m_processTable(environment.processTable ? environment.processTable
+                                              : std::make_shared<SystemProcessTable>()),
+      m_ownPid(environment.ownPid.value_or(qint32(QCoreApplication::applicationPid()))),
+      m_ownUid(environment.ownUid.value_or(qint64(getuid()))),
+      m_ownExecutable(environment.ownExecutable.value_or(ownExecutablePath())),
+      m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID()),
+      m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs())),
+      m_applicationIDOf(environment.applicationIDOf),
+      m_isCommandLineProcess(environment.isCommandLineProcess),
+      m_countsOtherInstances(environment.countsOtherInstances)
 {
     if (!m_applicationIDOf) {
         m_applicationIDOf = [](const QString &executable) {
@@ -90,7 +91,8 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
             candidates << process;
     }
     const QString bundleId = m_bundleId.value_or(QString());
-    log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") + describe(candidates));
+    log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") +
+             describe(candidates));
 
     QList<oqutilities::ProcessInfo> kept;
     for (const auto &candidate : std::as_const(candidates)) {
@@ -116,7 +118,8 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
     QStringList runningInstances;
     for (const auto &instance : std::as_const(kept)) {
         runningInstances << QStringLiteral("ExecutableURL = %1 & %2")
-                                .arg(instance.executable.isEmpty() ? QStringLiteral("N/A") : instance.executable)
+                                .arg(instance.executable.isEmpty() ? QStringLiteral("N/A")
+                                                                   : instance.executable)
                                 .arg(instance.pid);
     }
     log.info(QStringLiteral("CA: Count instances = %1, foundedRunningInstaces = %2")
@@ -128,7 +131,8 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
         if (process.executable.isEmpty())
             continue;
         for (const HelperExecutable &helper : std::as_const(m_helpers)) {
-            if (!helper.bundleRelativePath.isEmpty() && process.executable.endsWith(helper.bundleRelativePath)) {
+            if (!helper.bundleRelativePath.isEmpty() &&
+                process.executable.endsWith(helper.bundleRelativePath)) {
                 matched << process.executable;
                 break;
             }
@@ -139,8 +143,8 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
     log.info(QStringLiteral("CA: Conflicting instances was found: ") +
              (conflict ? QStringLiteral("true") : QStringLiteral("false")));
     if (conflict) {
-        log.info(QStringLiteral("main: %1; utils: [%2]")
-                     .arg(describe(kept), matched.join(QStringLiteral(", "))));
+        log.info(
+            QStringLiteral("main: %1; utils: [%2]").arg(describe(kept), matched.join(QStringLiteral(", "))));
     }
     return conflict;
 }

@@ -14,12 +14,12 @@
 struct ConflictingAppsEnvironment
 {
     std::shared_ptr<ProcessTableSource> processTable; // /proc
-    std::optional<qint32> ownPid;                      // this process
-    std::optional<qint64> ownUid;                      // this process's real user
-    std::optional<QString> ownExecutable;              // this process's executable path
+    std::optional<qint32> ownPid;                     // this process
+    std::optional<qint64> ownUid;                     // this process's real user
+    std::optional<QString> ownExecutable;             // this process's executable path
     // The application id of the installation; empty: the install manifest's.
     std::optional<QString> bundleId;
-    std::optional<QList<HelperExecutable>> helpers;    // the install manifest's
+    std::optional<QList<HelperExecutable>> helpers; // the install manifest's
     // The application id of the installation that holds an executable; default: its manifest.
     std::function<std::optional<QString>(const QString &executable)> applicationIDOf;
     // Whether a process of the application runs a command (its arguments, program first): a

@@ -38,22 +38,24 @@ private:
     void note()
     {
         if (!m_noted.exchange(true))
-            log().warning(QStringLiteral("ServiceLayer: menu service not installed; menu updates are dropped"));
+            log().warning(
+                QStringLiteral("ServiceLayer: menu service not installed; menu updates are dropped"));
     }
     std::atomic<bool> m_noted{false};
 };
 } // namespace
 
 ServiceLayer::ServiceLayer(Environment environment)
-    : m_link(environment.link ? environment.link : DaemonLinkAccess::kestrovaXPC())
-    , m_mainDispatcher(environment.mainDispatcher
-                           ? environment.mainDispatcher
-                           : MainDispatcher([](std::function<void()> callback) { ::runOnMain(0, std::move(callback)); }))
-    , m_notificationCenter(environment.notificationCenter ? *environment.notificationCenter
-                                                          : NotificationCenter::defaultCenter())
-    , m_defaults(environment.defaults ? environment.defaults : &SettingsUserDefaults::store())
-    , m_conflictCheck(std::move(environment.conflictCheck))
-    , m_appModel(std::make_unique<ApplicationModel>(m_link, m_defaults, m_mainDispatcher))
+    : m_link(environment.link ? environment.link : DaemonLinkAccess::kestrovaXPC()),
+      m_mainDispatcher(environment.mainDispatcher ? environment.mainDispatcher
+                                                  : MainDispatcher([](std::function<void()> callback) {
+                                                        ::runOnMain(0, std::move(callback));
+                                                    })),
+      m_notificationCenter(environment.notificationCenter ? *environment.notificationCenter
+                                                          : NotificationCenter::defaultCenter()),
+      m_defaults(environment.defaults ? environment.defaults : &SettingsUserDefaults::store()),
+      m_conflictCheck(std::move(environment.conflictCheck)),
+      m_appModel(std::make_unique<ApplicationModel>(m_link, m_defaults, m_mainDispatcher))
 {
     m_appModel->setRouterProvider([this] { return appRouter(); });
 }
@@ -100,7 +102,8 @@ UpdateService &ServiceLayer::updateService()
 {
     std::lock_guard lock(m_mutex);
     if (!m_updateService)
-        m_updateService = m_updateServiceFactory ? m_updateServiceFactory() : std::make_shared<UpdateService>();
+        m_updateService =
+            m_updateServiceFactory ? m_updateServiceFactory() : std::make_shared<UpdateService>();
     return *m_updateService;
 }
 
@@ -143,11 +146,11 @@ StandaloneTrustedNetworkController &ServiceLayer::standaloneTrustedNetworkContro
         std::weak_ptr<ServiceLayer> weak = weak_from_this();
         ServiceLayer *self = this;
         m_standaloneTrustedNetworkController = std::make_shared<StandaloneTrustedNetworkController>(
-            std::make_shared<DaemonSnapshotProvider>(),
-            [self] { self->refreshTrustedNetworkStatusUI(); },
+            std::make_shared<DaemonSnapshotProvider>(), [self] { self->refreshTrustedNetworkStatusUI(); },
             [](const QString &title, const QString &description) {
                 QThreadPool::globalInstance()->start([title, description] {
-                    QAUINotifier::showNotification(title, description, QAUINotificationCategory::trustedNetwork);
+                    QAUINotifier::showNotification(title, description,
+                                                   QAUINotificationCategory::trustedNetwork);
                 });
             },
             m_notificationCenter);
@@ -155,7 +158,8 @@ StandaloneTrustedNetworkController &ServiceLayer::standaloneTrustedNetworkContro
     return *m_standaloneTrustedNetworkController;
 }
 
-void ServiceLayer::setStandaloneTrustedNetworkController(std::shared_ptr<StandaloneTrustedNetworkController> controller)
+void ServiceLayer::setStandaloneTrustedNetworkController(
+    std::shared_ptr<StandaloneTrustedNetworkController> controller)
 {
     std::lock_guard lock(m_mutex);
     m_standaloneTrustedNetworkController = std::move(controller);
@@ -228,7 +232,8 @@ void ServiceLayer::onPublicIpInfoLoaded(const ZQPublicIPInfo &publicIpInfo)
 void ServiceLayer::onPublicIpInfoLoadingError(const ZQError &error)
 {
     log().info(QStringLiteral("ServiceLayer: - Public Ip loading error = ") + error.description());
-    const ZQPublicIPInfo failure(linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressFailedToFetchLabel));
+    const ZQPublicIPInfo failure(
+        linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressFailedToFetchLabel));
     std::weak_ptr<ServiceLayer> weak = weak_from_this();
     runOnMain([weak, failure] {
         if (auto self = weak.lock())
@@ -275,7 +280,8 @@ void ServiceLayer::onSignOutOnIdleConfigurationChanged(const ZQSignOutOnIdleConf
                    .arg(config.idleTimeoutMinutes));
     // Saturates instead of wrapping; the idle sign-out service refuses an out-of-range time
     // with its one warning.
-    const auto idleConfig = IdleSignoutConfig::fromMinutes(config.signOutOnIdleEnabled, config.idleTimeoutMinutes);
+    const auto idleConfig =
+        IdleSignoutConfig::fromMinutes(config.signOutOnIdleEnabled, config.idleTimeoutMinutes);
     if (auto *service = idleSignoutService())
         service->handleConfigurationChange(idleConfig);
 }
@@ -317,7 +323,8 @@ bool ServiceLayer::checkForNewVersion()
     const QString version = m_appModel->appVersion;
     const QString build = m_appModel->appBuildNumber;
     if (version.isEmpty() || build.isEmpty()) {
-        log().warning(QStringLiteral("ServiceLayer: the application's version or build is unknown; no update check"));
+        log().warning(
+            QStringLiteral("ServiceLayer: the application's version or build is unknown; no update check"));
         return false;
     }
     const QString current = version + QLatin1Char('.') + build;
@@ -354,9 +361,27 @@ std::optional<int> ServiceLayer::daysSinceAppConfigDate() const
     return const_cast<ServiceLayer *>(this)->updateService().daysSinceAppConfigDate();
 }
 
-void ServiceLayer::requestUpdateApproval() { updateService().requestUpdateApproval(); }
-void ServiceLayer::grantUpdateApproval() { updateService().grantUpdateApproval(); }
-void ServiceLayer::startImmediatelyUpdate() { updateService().startImmediatelyUpdate(); }
-void ServiceLayer::startSilentUpdateFlow() { updateService().startSilentUpdateFlow(); }
-void ServiceLayer::stopUpdate(bool deleteDownload) { updateService().stopUpdate(deleteDownload); }
-void ServiceLayer::resetFromErrorStateIfNeeded() { updateService().resetFromErrorStateIfNeeded(); }
+void ServiceLayer::requestUpdateApproval()
+{
+    updateService().requestUpdateApproval();
+}
+void ServiceLayer::grantUpdateApproval()
+{
+    updateService().grantUpdateApproval();
+}
+void ServiceLayer::startImmediatelyUpdate()
+{
+    updateService().startImmediatelyUpdate();
+}
+void ServiceLayer::startSilentUpdateFlow()
+{
+    updateService().startSilentUpdateFlow();
+}
+void ServiceLayer::stopUpdate(bool deleteDownload)
+{
+    updateService().stopUpdate(deleteDownload);
+}
+void ServiceLayer::resetFromErrorStateIfNeeded()
+{
+    updateService().resetFromErrorStateIfNeeded();
+}

@@ -4,8 +4,8 @@
 #include "platform/daemonlink/delegates/ZQPublicIpInfoServiceDelegate.h"
 #include "platform/daemonlink/delegates/ZQSettingsDelegate.h"
 #include "platform/utilities/NotificationCenter.h"
-#include "services/servicelayer/ConflictingAppsDetector.h"
 #include "services/idlesignoutservice/IdleSignoutServiceProtocol.h"
+#include "services/servicelayer/ConflictingAppsDetector.h"
 #include "services/servicelayer/ServiceLayerMenuService.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/updateservice/UpdateService.h"
@@ -22,9 +22,9 @@ class StandaloneTrustedNetworkController;
 // Collaborators of the service layer; empty members take the real ones.
 struct ServiceLayerEnvironment
 {
-    std::shared_ptr<DaemonLinkAccess> link;          // KestrovaXPC
-    UserDefaults *defaults = nullptr;                // the standard store
-    ApplicationModel::MainDispatcher mainDispatcher; // runOnMain()
+    std::shared_ptr<DaemonLinkAccess> link;           // KestrovaXPC
+    UserDefaults *defaults = nullptr;                 // the standard store
+    ApplicationModel::MainDispatcher mainDispatcher;  // runOnMain()
     NotificationCenter *notificationCenter = nullptr; // the default centre
     ConflictingAppsEnvironment conflictCheck;
 };
@@ -74,7 +74,8 @@ public:
     ServiceLayerMenuService &menuService() override;
     void setMenuService(std::shared_ptr<ServiceLayerMenuService> menuService);
     StandaloneTrustedNetworkController &standaloneTrustedNetworkController();
-    void setStandaloneTrustedNetworkController(std::shared_ptr<StandaloneTrustedNetworkController> controller);
+    void
+    setStandaloneTrustedNetworkController(std::shared_ptr<StandaloneTrustedNetworkController> controller);
     // Refreshes the main and tenant-awareness windows' web-gateway status; installed by the
     // window router, run on the main thread.
     void setSwgStatusWindowsRefresher(std::function<void()> refresher);

@@ -16,11 +16,16 @@ struct SSOError
 struct ZQMSALOutcome
 {
     enum class Kind { acquired, failed, interactionRequired, notIdpUser };
-    enum class InteractionCause { accountQueryFailed, silentRequiresInteraction, noCachedAccount, multipleDeviceAccounts };
+    enum class InteractionCause {
+        accountQueryFailed,
+        silentRequiresInteraction,
+        noCachedAccount,
+        multipleDeviceAccounts
+    };
 
     Kind kind = Kind::notIdpUser;
-    QString idToken;                    // acquired
-    SSOError error;                     // failed; accountQueryFailed
+    QString idToken;                                            // acquired
+    SSOError error;                                             // failed; accountQueryFailed
     InteractionCause cause = InteractionCause::noCachedAccount; // interactionRequired
 
     static ZQMSALOutcome acquired(const QString &token) { return {Kind::acquired, token, {}, {}}; }

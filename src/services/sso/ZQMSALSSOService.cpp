@@ -26,9 +26,10 @@ ZQMSALOutcome outcomeOf(const sso::TokenResult &result)
     case sso::TokenResult::Kind::token:
         return ZQMSALOutcome::acquired(result.idToken);
     case sso::TokenResult::Kind::interactionRequired:
-        return ZQMSALOutcome::interactionRequired(result.cause == sso::TokenResult::Cause::refreshRejected
-                                                      ? ZQMSALOutcome::InteractionCause::silentRequiresInteraction
-                                                      : ZQMSALOutcome::InteractionCause::noCachedAccount);
+        return ZQMSALOutcome::interactionRequired(
+            result.cause == sso::TokenResult::Cause::refreshRejected
+                ? ZQMSALOutcome::InteractionCause::silentRequiresInteraction
+                : ZQMSALOutcome::InteractionCause::noCachedAccount);
     case sso::TokenResult::Kind::failed:
         break;
     }
@@ -50,16 +51,19 @@ std::shared_ptr<ZQMSALSSOService> ZQMSALSSOService::create(const QString &client
 {
     QString host = authorityHost;
     if (host.isEmpty())
-        host = UserDefaults::standard().string(QString(authorityHostKey)).value_or(QString(defaultAuthorityHost));
+        host = UserDefaults::standard()
+                   .string(QString(authorityHostKey))
+                   .value_or(QString(defaultAuthorityHost));
     const QUrl authority = sso::EntraTokenClient::authorityFor(host, tenant);
     if (!authority.isValid()) {
         // The tenant is an identifier: only its digest is logged.
-        log().error(QStringLiteral("[SSO/MSAL] Invalid authority URL for tenant: ") + oqutilities::SHA256(tenant));
+        log().error(QStringLiteral("[SSO/MSAL] Invalid authority URL for tenant: ") +
+                    oqutilities::SHA256(tenant));
         return nullptr;
     }
     std::shared_ptr<ZQMSALSSOService> service(new ZQMSALSSOService());
-    service->m_client = std::make_unique<sso::EntraTokenClient>(authority,
-                                                                clientId, store ? std::move(store) : sharedStore());
+    service->m_client = std::make_unique<sso::EntraTokenClient>(authority, clientId,
+                                                                store ? std::move(store) : sharedStore());
     return service;
 }
 
@@ -67,15 +71,17 @@ ZQMSALSSOService::~ZQMSALSSOService() = default;
 
 void ZQMSALSSOService::acquireToken(bool allowInteractiveFallback, Completion completion)
 {
-    log().debug(QStringLiteral("[SSO/MSAL] acquireToken() called — cache-first (forceRefresh: false, allowInteractiveFallback: ")
-                + boolText(allowInteractiveFallback) + QLatin1Char(')'));
+    log().debug(QStringLiteral("[SSO/MSAL] acquireToken() called — cache-first (forceRefresh: false, "
+                               "allowInteractiveFallback: ") +
+                boolText(allowInteractiveFallback) + QLatin1Char(')'));
     run(allowInteractiveFallback, std::move(completion));
 }
 
 void ZQMSALSSOService::forceRefreshToken(bool allowInteractiveFallback, Completion completion)
 {
-    log().debug(QStringLiteral("[SSO/MSAL] forceRefreshToken() called — bypassing cache (forceRefresh: true, allowInteractiveFallback: ")
-                + boolText(allowInteractiveFallback) + QLatin1Char(')'));
+    log().debug(QStringLiteral("[SSO/MSAL] forceRefreshToken() called — bypassing cache (forceRefresh: true, "
+                               "allowInteractiveFallback: ") +
+                boolText(allowInteractiveFallback) + QLatin1Char(')'));
     // No identity token is cached here: every request is a fresh grant.
     run(allowInteractiveFallback, std::move(completion));
 }
@@ -87,13 +93,15 @@ void ZQMSALSSOService::run(bool allowInteractiveFallback, Completion completion)
     postToMainThread([weak, allowInteractiveFallback, completion] {
         auto self = weak.lock();
         if (!self) {
-            completion(ZQMSALOutcome::failed({QStringLiteral("ZQMSALSSOService"), -3,
-                                              QStringLiteral("MSAL service was deallocated during token acquisition")}));
+            completion(ZQMSALOutcome::failed(
+                {QStringLiteral("ZQMSALSSOService"), -3,
+                 QStringLiteral("MSAL service was deallocated during token acquisition")}));
             return;
         }
         self->m_client->acquire(allowInteractiveFallback, [completion](const sso::TokenResult &result) {
             if (result.kind == sso::TokenResult::Kind::token)
-                log().debug(QStringLiteral("[SSO/MSAL] Entra token acquired (length: %1)").arg(result.idToken.size()));
+                log().debug(QStringLiteral("[SSO/MSAL] Entra token acquired (length: %1)")
+                                .arg(result.idToken.size()));
             const ZQMSALOutcome outcome = outcomeOf(result);
             postToMainThread([completion, outcome] { completion(outcome); });
         });

@@ -9,11 +9,12 @@
 namespace sso {
 class EntraTokenClient;
 class RefreshTokenStore;
-}
+} // namespace sso
 
 // The identity-provider token source over the desktop OAuth client: refresh-token grant first,
 // the browser sign-in only when the caller allows interaction. Completions run on the main thread.
-class ZQMSALSSOService : public ZQMSALSSOServiceProtocol, public std::enable_shared_from_this<ZQMSALSSOService>
+class ZQMSALSSOService : public ZQMSALSSOServiceProtocol,
+                         public std::enable_shared_from_this<ZQMSALSSOService>
 {
 public:
     static constexpr QLatin1String defaultAuthorityHost{"login.microsoftonline.com"};

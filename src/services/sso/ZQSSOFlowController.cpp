@@ -18,11 +18,12 @@ constexpr auto kSsoIdpTokenType = ZQExtendedAuthResult::TokenType::ssoIdpToken;
 
 } // namespace
 
-std::shared_ptr<ZQSSOFlowController> ZQSSOFlowController::create(std::shared_ptr<ZQMSALSSOServiceProtocol> msalService,
-                                                                 const ZQSSOFeatureData &ssoFeatureData, Hooks hooks)
+std::shared_ptr<ZQSSOFlowController>
+ZQSSOFlowController::create(std::shared_ptr<ZQMSALSSOServiceProtocol> msalService,
+                            const ZQSSOFeatureData &ssoFeatureData, Hooks hooks)
 {
-    return std::shared_ptr<ZQSSOFlowController>(new ZQSSOFlowController(std::move(msalService), ssoFeatureData,
-                                                                        std::move(hooks)));
+    return std::shared_ptr<ZQSSOFlowController>(
+        new ZQSSOFlowController(std::move(msalService), ssoFeatureData, std::move(hooks)));
 }
 
 ZQSSOFlowController::ZQSSOFlowController(std::shared_ptr<ZQMSALSSOServiceProtocol> msalService,
@@ -32,11 +33,15 @@ ZQSSOFlowController::ZQSSOFlowController(std::shared_ptr<ZQMSALSSOServiceProtoco
     if (!m_hooks.isLoggedInProvider)
         m_hooks.isLoggedInProvider = [] { return KestrovaXPC::isLoggedIn(); };
     if (!m_hooks.isAutoTriggerSuppressedProvider)
-        m_hooks.isAutoTriggerSuppressedProvider = [] { return KestrovaXPC::ssoFeatureData().isAutoTriggerSuppressed; };
+        m_hooks.isAutoTriggerSuppressedProvider = [] {
+            return KestrovaXPC::ssoFeatureData().isAutoTriggerSuppressed;
+        };
     if (!m_hooks.analyticsSender)
         m_hooks.analyticsSender = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
     if (!m_hooks.deliverExternalAuth)
-        m_hooks.deliverExternalAuth = [](const ZQExtendedAuthResult &result) { KestrovaXPC::externalAuthSuccess(result); };
+        m_hooks.deliverExternalAuth = [](const ZQExtendedAuthResult &result) {
+            KestrovaXPC::externalAuthSuccess(result);
+        };
     if (!m_hooks.postToMain)
         m_hooks.postToMain = [](std::function<void()> work) { postToMainThread(std::move(work)); };
 }
@@ -65,7 +70,8 @@ void ZQSSOFlowController::setState(LoginState state)
 
 void ZQSSOFlowController::sendFailureEvent()
 {
-    m_hooks.analyticsSender(AnalyticsEvent::silentSsoTokenAcquireFailed(std::nullopt, QDateTime::currentDateTime()));
+    m_hooks.analyticsSender(
+        AnalyticsEvent::silentSsoTokenAcquireFailed(std::nullopt, QDateTime::currentDateTime()));
 }
 
 void ZQSSOFlowController::trigger(bool skipLoggedInCheck, Completion completion)
@@ -79,47 +85,53 @@ void ZQSSOFlowController::trigger(bool skipLoggedInCheck, Completion completion)
             completion(std::nullopt);
     };
     if (m_hooks.isAutoTriggerSuppressedProvider())
-        return refuse(QStringLiteral("[SSO/Flow] Auto trigger suppressed by daemon after sign-out, skipping"), false);
+        return refuse(QStringLiteral("[SSO/Flow] Auto trigger suppressed by daemon after sign-out, skipping"),
+                      false);
     if (!m_featureData.isSSOEnabled)
         return refuse(QStringLiteral("[SSO/Flow] SSO not configured, skipping"), false);
     if (m_featureData.clientId.isEmpty() || m_featureData.tenant.isEmpty())
-        return refuse(QStringLiteral("[SSO/Flow] SSO configured but ssoClientID or ssoTenant is empty"), true);
+        return refuse(QStringLiteral("[SSO/Flow] SSO configured but ssoClientID or ssoTenant is empty"),
+                      true);
     if (!skipLoggedInCheck && m_hooks.isLoggedInProvider())
         return refuse(QStringLiteral("[SSO/Flow] Already logged in, skipping SSO"), false);
 
-    const std::optional<quint64> generation = m_state.modify([skipLoggedInCheck](Latch &latch) -> std::optional<quint64> {
-        if (latch.state != LoginState::idle && latch.state != LoginState::handedOffForReauth)
-            return std::nullopt;
-        ++latch.generation;
-        latch.state = LoginState::inProgress;
-        latch.skipLoggedInCheck = skipLoggedInCheck;
-        return latch.generation;
-    });
+    const std::optional<quint64> generation =
+        m_state.modify([skipLoggedInCheck](Latch &latch) -> std::optional<quint64> {
+            if (latch.state != LoginState::idle && latch.state != LoginState::handedOffForReauth)
+                return std::nullopt;
+            ++latch.generation;
+            latch.state = LoginState::inProgress;
+            latch.skipLoggedInCheck = skipLoggedInCheck;
+            return latch.generation;
+        });
     if (!generation)
         return refuse(QStringLiteral("[SSO/Flow] SSO flow already in progress, skipping"), false);
 
-    log().debug(QStringLiteral("[SSO/Flow] Starting SSO flow (ssoClientID: ") + oqutilities::SHA256(m_featureData.clientId)
-                + QStringLiteral(", tenant: ") + oqutilities::SHA256(m_featureData.tenant) + QLatin1Char(')'));
+    log().debug(QStringLiteral("[SSO/Flow] Starting SSO flow (ssoClientID: ") +
+                oqutilities::SHA256(m_featureData.clientId) + QStringLiteral(", tenant: ") +
+                oqutilities::SHA256(m_featureData.tenant) + QLatin1Char(')'));
     std::weak_ptr<ZQSSOFlowController> weak = weak_from_this();
     const quint64 g = *generation;
     const Post post = m_hooks.postToMain;
-    m_msalService->acquireToken(!skipLoggedInCheck, [weak, completion, g, post](const ZQMSALOutcome &outcome) {
-        post([weak, completion, g, outcome] {
-            auto self = weak.lock();
-            if (!self) {
+    m_msalService->acquireToken(
+        !skipLoggedInCheck, [weak, completion, g, post](const ZQMSALOutcome &outcome) {
+            post([weak, completion, g, outcome] {
+                auto self = weak.lock();
+                if (!self) {
+                    if (completion)
+                        completion(std::nullopt);
+                    return;
+                }
+                if (!self->isCurrent(self->m_state.value(), g)) {
+                    log().debug(QStringLiteral("[SSO/Flow] MSAL acquire result for a superseded flow — "
+                                               "dropping, a newer flow owns the outcome"));
+                    return;
+                }
+                self->handleOutcome(outcome, g);
                 if (completion)
-                    completion(std::nullopt);
-                return;
-            }
-            if (!self->isCurrent(self->m_state.value(), g)) {
-                log().debug(QStringLiteral("[SSO/Flow] MSAL acquire result for a superseded flow — dropping, a newer flow owns the outcome"));
-                return;
-            }
-            self->handleOutcome(outcome, g);
-            if (completion)
-                completion(outcome);
+                    completion(outcome);
+            });
         });
-    });
 }
 
 void ZQSSOFlowController::handleOutcome(const ZQMSALOutcome &outcome, quint64 generation)
@@ -134,17 +146,20 @@ void ZQSSOFlowController::handleOutcome(const ZQMSALOutcome &outcome, quint64 ge
         forwardToDaemon(outcome.idToken);
         break;
     case ZQMSALOutcome::Kind::failed:
-        log().error(QStringLiteral("[SSO/Flow] MSAL token acquisition failed: ") + outcome.error.localizedDescription);
+        log().error(QStringLiteral("[SSO/Flow] MSAL token acquisition failed: ") +
+                    outcome.error.localizedDescription);
         setState(LoginState::idle);
         sendFailureEvent();
         break;
     case ZQMSALOutcome::Kind::interactionRequired:
-        log().debug(QStringLiteral("[SSO/Flow] Silent acquisition needs interaction — ending flow, coordinator decides"));
+        log().debug(QStringLiteral(
+            "[SSO/Flow] Silent acquisition needs interaction — ending flow, coordinator decides"));
         setState(LoginState::handedOffForReauth);
         logLocalFaultIfNeeded(outcome);
         break;
     case ZQMSALOutcome::Kind::notIdpUser:
-        log().debug(QStringLiteral("[SSO/Flow] Device/user not enrolled in Azure AD, showing regular Sign In"));
+        log().debug(
+            QStringLiteral("[SSO/Flow] Device/user not enrolled in Azure AD, showing regular Sign In"));
         setState(LoginState::idle);
         break;
     }
@@ -154,14 +169,16 @@ void ZQSSOFlowController::logLocalFaultIfNeeded(const ZQMSALOutcome &outcome)
 {
     if (outcome.cause != ZQMSALOutcome::InteractionCause::accountQueryFailed)
         return;
-    log().error(QStringLiteral("[SSO/Flow] Account cache unreadable — handing off to the sign-in window: ")
-                + outcome.error.domain + QLatin1Char('(') + QString::number(outcome.error.code) + QLatin1Char(')'));
+    log().error(QStringLiteral("[SSO/Flow] Account cache unreadable — handing off to the sign-in window: ") +
+                outcome.error.domain + QLatin1Char('(') + QString::number(outcome.error.code) +
+                QLatin1Char(')'));
 }
 
 void ZQSSOFlowController::forwardToDaemon(const QString &token)
 {
     log().debug(QStringLiteral("[SSO/Flow] Entra token acquired, sending to daemon via XPC"));
-    m_hooks.deliverExternalAuth(ZQExtendedAuthResult(QString(ZQExtendedAuthResult::unresolvedTenant), token, kSsoIdpTokenType));
+    m_hooks.deliverExternalAuth(
+        ZQExtendedAuthResult(QString(ZQExtendedAuthResult::unresolvedTenant), token, kSsoIdpTokenType));
 }
 
 void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminalFailure,
@@ -195,10 +212,12 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
             onTerminalFailure();
         return;
     case Step::handedOff:
-        log().debug(QStringLiteral("[SSO/Flow] Late VRX signal after the reauth handoff — ignoring, the logout owns the outcome"));
+        log().debug(QStringLiteral(
+            "[SSO/Flow] Late VRX signal after the reauth handoff — ignoring, the logout owns the outcome"));
         return;
     case Step::giveUp:
-        log().error(QStringLiteral("[SSO/Flow] Entra token still rejected after a forced refresh — giving up"));
+        log().error(
+            QStringLiteral("[SSO/Flow] Entra token still rejected after a forced refresh — giving up"));
         sendFailureEvent();
         if (onTerminalFailure)
             onTerminalFailure();
@@ -206,22 +225,27 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
     case Step::refresh:
         break;
     }
-    log().warning(QStringLiteral("[SSO/Flow] Daemon reported Entra token expired at VRX — forcing a fresh token and resending"));
+    log().warning(QStringLiteral(
+        "[SSO/Flow] Daemon reported Entra token expired at VRX — forcing a fresh token and resending"));
     std::weak_ptr<ZQSSOFlowController> weak = weak_from_this();
     const Post post = m_hooks.postToMain;
     const quint64 g = d.generation;
-    m_msalService->forceRefreshToken(!d.flag, [weak, post, g, onTerminalFailure, onInteractionRequired](const ZQMSALOutcome &outcome) {
+    m_msalService->forceRefreshToken(!d.flag, [weak, post, g, onTerminalFailure,
+                                               onInteractionRequired](const ZQMSALOutcome &outcome) {
         post([weak, g, outcome, onTerminalFailure, onInteractionRequired] {
             auto self = weak.lock();
             if (!self) {
-                log().warning(QStringLiteral("[SSO/Flow] Forced-refresh result arrived after the flow controller was released — failing closed"));
+                log().warning(QStringLiteral("[SSO/Flow] Forced-refresh result arrived after the flow "
+                                             "controller was released — failing closed"));
                 if (onTerminalFailure)
                     onTerminalFailure();
                 return;
             }
             const Latch latch = self->m_state.value();
-            if (!self->isCurrent(latch, g) || (!latch.skipLoggedInCheck && self->m_hooks.isLoggedInProvider())) {
-                log().debug(QStringLiteral("[SSO/Flow] Forced-refresh result for a superseded flow — ignoring"));
+            if (!self->isCurrent(latch, g) ||
+                (!latch.skipLoggedInCheck && self->m_hooks.isLoggedInProvider())) {
+                log().debug(
+                    QStringLiteral("[SSO/Flow] Forced-refresh result for a superseded flow — ignoring"));
                 return;
             }
             switch (outcome.kind) {
@@ -230,14 +254,16 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
                 break;
             case ZQMSALOutcome::Kind::failed:
             case ZQMSALOutcome::Kind::notIdpUser:
-                log().error(QStringLiteral("[SSO/Flow] Forced Entra re-acquisition failed — surfacing terminal SSO failure"));
+                log().error(QStringLiteral(
+                    "[SSO/Flow] Forced Entra re-acquisition failed — surfacing terminal SSO failure"));
                 self->setState(LoginState::idle);
                 self->sendFailureEvent();
                 if (onTerminalFailure)
                     onTerminalFailure();
                 break;
             case ZQMSALOutcome::Kind::interactionRequired:
-                log().debug(QStringLiteral("[SSO/Flow] Forced re-mint needs interaction — ending renewal flow for reauth handoff"));
+                log().debug(QStringLiteral(
+                    "[SSO/Flow] Forced re-mint needs interaction — ending renewal flow for reauth handoff"));
                 self->setState(LoginState::handedOffForReauth);
                 self->logLocalFaultIfNeeded(outcome);
                 if (onInteractionRequired)

@@ -32,7 +32,8 @@ public:
     };
 
     static std::shared_ptr<ZQSSOFlowController> create(std::shared_ptr<ZQMSALSSOServiceProtocol> msalService,
-                                                       const ZQSSOFeatureData &ssoFeatureData, Hooks hooks = {});
+                                                       const ZQSSOFeatureData &ssoFeatureData,
+                                                       Hooks hooks = {});
 
     QString ssoClientID() const { return m_featureData.clientId; }
     QString ssoTenant() const { return m_featureData.tenant; }

@@ -48,7 +48,8 @@ ZQSSOReLoginCoordinator::ZQSSOReLoginCoordinator(Hooks hooks) : m_hooks(std::mov
         };
     }
     if (!m_hooks.flowControllerFactory) {
-        m_hooks.flowControllerFactory = [](const ZQSSOFeatureData &data) -> std::shared_ptr<ZQSSOFlowController> {
+        m_hooks.flowControllerFactory =
+            [](const ZQSSOFeatureData &data) -> std::shared_ptr<ZQSSOFlowController> {
             const auto &factory = serviceFactory();
             auto service = factory ? factory(data.clientId, data.tenant) : nullptr;
             if (!service) {
@@ -79,8 +80,8 @@ bool ZQSSOReLoginCoordinator::runOnMain(std::function<void(ZQSSOReLoginCoordinat
 std::shared_ptr<ZQSSOFlowController> ZQSSOReLoginCoordinator::currentFlowController()
 {
     const ZQSSOFeatureData data = m_hooks.ssoFeatureDataProvider();
-    if (m_ssoFlowController && m_ssoFlowController->ssoClientID() == data.clientId
-        && m_ssoFlowController->ssoTenant() == data.tenant)
+    if (m_ssoFlowController && m_ssoFlowController->ssoClientID() == data.clientId &&
+        m_ssoFlowController->ssoTenant() == data.tenant)
         return m_ssoFlowController;
     m_ssoFlowController = m_hooks.flowControllerFactory(data);
     return m_ssoFlowController;
@@ -101,7 +102,8 @@ void ZQSSOReLoginCoordinator::triggerReLogin()
     if (runOnMain([](ZQSSOReLoginCoordinator &self) { self.triggerReLogin(); }))
         return;
     if (m_ssoFlowController && m_ssoFlowController->isInFlight()) {
-        log().warning(QStringLiteral("[SSO/UI] Daemon requested re-login while a UI flow is in progress — resetting the stale flow"));
+        log().warning(QStringLiteral(
+            "[SSO/UI] Daemon requested re-login while a UI flow is in progress — resetting the stale flow"));
         m_isSSOReLoginInFlight = false;
         m_ssoFlowController->reset();
     }
@@ -130,7 +132,8 @@ void ZQSSOReLoginCoordinator::startReLogin()
         if (!outcome) {
             auto f = weakFlow.lock();
             if (f && f->isInFlight()) {
-                log().debug(QStringLiteral("[SSO/UI] SSO flow already in progress, re-login request ignored"));
+                log().debug(
+                    QStringLiteral("[SSO/UI] SSO flow already in progress, re-login request ignored"));
             } else {
                 log().warning(QStringLiteral("[SSO/UI] SSO re-login could not start — logging out"));
                 self->m_hooks.logoutAction();
@@ -142,7 +145,8 @@ void ZQSSOReLoginCoordinator::startReLogin()
             self->m_isSSOReLoginInFlight = true;
             break;
         case ZQMSALOutcome::Kind::interactionRequired:
-            log().debug(QStringLiteral("[SSO/UI] SSO re-login needs interaction — reauth logout, sign-in window takes over"));
+            log().debug(QStringLiteral(
+                "[SSO/UI] SSO re-login needs interaction — reauth logout, sign-in window takes over"));
             self->performReauthLogout(true);
             break;
         case ZQMSALOutcome::Kind::failed:
@@ -169,7 +173,9 @@ void ZQSSOReLoginCoordinator::resumeReLoginIfPending()
 void ZQSSOReLoginCoordinator::recoverWithForcedRefresh(std::function<void()> onTerminalFailure)
 {
     // Arrives on the link's thread: the flow field is read on the GUI thread only.
-    if (runOnMain([onTerminalFailure](ZQSSOReLoginCoordinator &self) { self.recoverWithForcedRefresh(onTerminalFailure); }))
+    if (runOnMain([onTerminalFailure](ZQSSOReLoginCoordinator &self) {
+            self.recoverWithForcedRefresh(onTerminalFailure);
+        }))
         return;
     if (!m_ssoFlowController) {
         log().error(QStringLiteral("[SSO/UI] No SSO flow controller — cannot recover expired Entra token"));
@@ -179,7 +185,8 @@ void ZQSSOReLoginCoordinator::recoverWithForcedRefresh(std::function<void()> onT
     }
     std::weak_ptr<ZQSSOReLoginCoordinator> weak = weak_from_this();
     m_ssoFlowController->forceRefreshAndResend(onTerminalFailure, [weak] {
-        log().debug(QStringLiteral("[SSO/UI] Forced re-mint needs interaction — reauth logout, sign-in window takes over"));
+        log().debug(QStringLiteral(
+            "[SSO/UI] Forced re-mint needs interaction — reauth logout, sign-in window takes over"));
         if (auto self = weak.lock())
             self->performReauthLogout(false);
     });
@@ -187,7 +194,9 @@ void ZQSSOReLoginCoordinator::recoverWithForcedRefresh(std::function<void()> onT
 
 void ZQSSOReLoginCoordinator::performReauthLogout(bool allowInteractiveRetry)
 {
-    if (runOnMain([allowInteractiveRetry](ZQSSOReLoginCoordinator &self) { self.performReauthLogout(allowInteractiveRetry); }))
+    if (runOnMain([allowInteractiveRetry](ZQSSOReLoginCoordinator &self) {
+            self.performReauthLogout(allowInteractiveRetry);
+        }))
         return;
     m_isSSOReLoginInFlight = false;
     std::weak_ptr<ZQSSOReLoginCoordinator> weak = weak_from_this();
@@ -208,19 +217,24 @@ void ZQSSOReLoginCoordinator::handleReauthOutcome(SSOReauthLogoutOutcome outcome
         return;
     case SSOReauthLogoutOutcome::noActiveSession:
         if (!allowInteractiveRetry) {
-            log().debug(QStringLiteral("[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"));
+            log().debug(QStringLiteral(
+                "[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"));
         } else if (m_ssoFlowController && m_ssoFlowController->isHandedOffForReauth()) {
-            log().debug(QStringLiteral("[SSO/UI] No session to end — re-running SSO with interaction allowed"));
+            log().debug(
+                QStringLiteral("[SSO/UI] No session to end — re-running SSO with interaction allowed"));
             triggerIfNeeded();
         } else {
-            log().debug(QStringLiteral("[SSO/UI] Reauth handoff superseded while the daemon answered — not re-running SSO"));
+            log().debug(QStringLiteral(
+                "[SSO/UI] Reauth handoff superseded while the daemon answered — not re-running SSO"));
         }
         return;
     case SSOReauthLogoutOutcome::softLogoutInEffect:
-        log().debug(QStringLiteral("[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"));
+        log().debug(QStringLiteral(
+            "[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"));
         return;
     case SSOReauthLogoutOutcome::daemonUnavailable:
-        log().warning(QStringLiteral("[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"));
+        log().warning(QStringLiteral(
+            "[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"));
         if (m_ssoFlowController)
             m_ssoFlowController->reset();
         m_hooks.logoutAction();
@@ -230,8 +244,8 @@ void ZQSSOReLoginCoordinator::handleReauthOutcome(SSOReauthLogoutOutcome outcome
         break;
     }
     // Unknown values are treated like an unconfirmed logout: the flow stays parked.
-    log().warning(QStringLiteral("[SSO/UI] Reauth logout not confirmed (") + ssoReauthLogoutOutcomeName(outcome)
-                  + QStringLiteral(") — leaving the flow parked"));
+    log().warning(QStringLiteral("[SSO/UI] Reauth logout not confirmed (") +
+                  ssoReauthLogoutOutcomeName(outcome) + QStringLiteral(") — leaving the flow parked"));
 }
 
 void ZQSSOReLoginCoordinator::notifyLoginFinished(bool success)
@@ -240,7 +254,8 @@ void ZQSSOReLoginCoordinator::notifyLoginFinished(bool success)
         return;
     if (m_ssoFlowController) {
         if (m_ssoFlowController->isHandedOffForReauth())
-            log().debug(QStringLiteral("[SSO/UI] Login result during a reauth handoff — leaving the parked flow alone"));
+            log().debug(QStringLiteral(
+                "[SSO/UI] Login result during a reauth handoff — leaving the parked flow alone"));
         else
             m_ssoFlowController->reset();
     }

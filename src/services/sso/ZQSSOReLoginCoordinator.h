@@ -19,8 +19,8 @@ public:
     using FeatureDataProvider = std::function<ZQSSOFeatureData()>;
     using ReauthCompletion = std::function<void(SSOReauthLogoutOutcome)>;
     using FlowFactory = std::function<std::shared_ptr<ZQSSOFlowController>(const ZQSSOFeatureData &)>;
-    using ServiceFactory =
-        std::function<std::shared_ptr<ZQMSALSSOServiceProtocol>(const QString &clientId, const QString &tenant)>;
+    using ServiceFactory = std::function<std::shared_ptr<ZQMSALSSOServiceProtocol>(const QString &clientId,
+                                                                                   const QString &tenant)>;
 
     struct Hooks
     {

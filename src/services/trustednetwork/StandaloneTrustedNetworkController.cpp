@@ -6,12 +6,11 @@
 #include "shared/LocalizationKey.h"
 
 StandaloneTrustedNetworkController::StandaloneTrustedNetworkController(
-    std::shared_ptr<StandaloneTrustedNetworkSnapshotProviding> snapshotProvider, RefreshStatusUI refreshStatusUI,
-    ShowNotification showNotification, NotificationCenter &notificationCenter)
-    : m_snapshotProvider(std::move(snapshotProvider))
-    , m_refreshStatusUI(std::move(refreshStatusUI))
-    , m_showNotification(std::move(showNotification))
-    , m_notificationCenter(notificationCenter)
+    std::shared_ptr<StandaloneTrustedNetworkSnapshotProviding> snapshotProvider,
+    RefreshStatusUI refreshStatusUI, ShowNotification showNotification,
+    NotificationCenter &notificationCenter)
+    : m_snapshotProvider(std::move(snapshotProvider)), m_refreshStatusUI(std::move(refreshStatusUI)),
+      m_showNotification(std::move(showNotification)), m_notificationCenter(notificationCenter)
 {
     if (!m_snapshotProvider)
         m_snapshotProvider = std::make_shared<DaemonSnapshotProvider>();
@@ -26,10 +25,11 @@ StandaloneTrustedNetworkController::~StandaloneTrustedNetworkController()
 void StandaloneTrustedNetworkController::startObserving()
 {
     if (!m_observerToken) {
-        m_observerToken = m_notificationCenter.addObserver(settingsUpdatedNotification, nullptr,
-                                                           [this](const QVariantMap &) { onDaemonStateUpdated(); });
+        m_observerToken = m_notificationCenter.addObserver(
+            settingsUpdatedNotification, nullptr, [this](const QVariantMap &) { onDaemonStateUpdated(); });
     }
-    logweave::uiLogger().info(QStringLiteral("StandaloneTrustedNetworkController: observing daemon state updates"));
+    logweave::uiLogger().info(
+        QStringLiteral("StandaloneTrustedNetworkController: observing daemon state updates"));
     handleSnapshotTransition();
 }
 
@@ -46,16 +46,17 @@ void StandaloneTrustedNetworkController::handleSnapshotTransition()
         return;
     m_lastSnapshot = current;
 
-    logweave::uiLogger().info(QStringLiteral("StandaloneTrustedNetworkController: %1 -> %2")
-                                  .arg(previous ? previous->description() : QStringLiteral("nil"),
-                                       current.description()));
+    logweave::uiLogger().info(
+        QStringLiteral("StandaloneTrustedNetworkController: %1 -> %2")
+            .arg(previous ? previous->description() : QStringLiteral("nil"), current.description()));
     if (m_refreshStatusUI)
         m_refreshStatusUI();
 
     if (current.isPausedUnderPolicy()) {
         // A pause already under way, or one that follows a state without the web gateway, is
         // not announced (again).
-        if (previous && (!previous->isSecurityEngineEnabled || (previous->isConnected && previous->isSwgPausedByPolicy)))
+        if (previous &&
+            (!previous->isSecurityEngineEnabled || (previous->isConnected && previous->isSwgPausedByPolicy)))
             return;
         m_didAnnouncePause = true;
         const auto &localizer = linguaset::Localizer::shared();
@@ -102,7 +103,8 @@ bool StandaloneTrustedNetworkController::isPauseAnnounced() const
     return currentSnapshot().isPausedUnderPolicy() && m_didAnnouncePause;
 }
 
-void StandaloneTrustedNetworkController::setUiDelegate(StandaloneTrustedNetworkUIDelegate *delegate, QObject *owner)
+void StandaloneTrustedNetworkController::setUiDelegate(StandaloneTrustedNetworkUIDelegate *delegate,
+                                                       QObject *owner)
 {
     m_uiDelegate = delegate;
     m_uiDelegateOwner = owner;

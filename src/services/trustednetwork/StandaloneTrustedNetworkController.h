@@ -23,9 +23,10 @@ public:
     using RefreshStatusUI = std::function<void()>;
     using ShowNotification = std::function<void(const QString &title, const QString &description)>;
 
-    StandaloneTrustedNetworkController(std::shared_ptr<StandaloneTrustedNetworkSnapshotProviding> snapshotProvider,
-                                       RefreshStatusUI refreshStatusUI, ShowNotification showNotification,
-                                       NotificationCenter &notificationCenter = NotificationCenter::defaultCenter());
+    StandaloneTrustedNetworkController(
+        std::shared_ptr<StandaloneTrustedNetworkSnapshotProviding> snapshotProvider,
+        RefreshStatusUI refreshStatusUI, ShowNotification showNotification,
+        NotificationCenter &notificationCenter = NotificationCenter::defaultCenter());
     ~StandaloneTrustedNetworkController();
     StandaloneTrustedNetworkController(const StandaloneTrustedNetworkController &) = delete;
     StandaloneTrustedNetworkController &operator=(const StandaloneTrustedNetworkController &) = delete;

@@ -20,7 +20,8 @@ struct StandaloneTrustedNetworkSnapshot
     // "Snapshot(isConnected: true, isSwgPausedByPolicy: false, ...)"
     QString description() const;
 
-    friend bool operator==(const StandaloneTrustedNetworkSnapshot &, const StandaloneTrustedNetworkSnapshot &) = default;
+    friend bool operator==(const StandaloneTrustedNetworkSnapshot &,
+                           const StandaloneTrustedNetworkSnapshot &) = default;
 };
 
 // Where the controller reads the current flags.

@@ -62,22 +62,24 @@ bool parseContentRange(const QByteArray &value, qint64 *first, qint64 *total)
 QString auDownloaderStateName(AUDownloaderState state)
 {
     switch (state) {
-    case AUDownloaderState::idle: return QStringLiteral("idle");
-    case AUDownloaderState::downloading: return QStringLiteral("downloading");
-    case AUDownloaderState::ready: return QStringLiteral("ready");
-    case AUDownloaderState::failedToDownload: return QStringLiteral("failedToDownload");
+    case AUDownloaderState::idle:
+        return QStringLiteral("idle");
+    case AUDownloaderState::downloading:
+        return QStringLiteral("downloading");
+    case AUDownloaderState::ready:
+        return QStringLiteral("ready");
+    case AUDownloaderState::failedToDownload:
+        return QStringLiteral("failedToDownload");
     }
     return QString();
 }
 
 AUDownloader::AUDownloader(const QString &destination, AUDownloaderOptions options, QObject *parent)
-    : QObject(parent)
-    , m_destination(destination)
-    , m_options(std::move(options))
-    , m_store(m_options.privateDirectory.isEmpty() ? UpdateResumeStore::defaultDirectory()
-                                                   : m_options.privateDirectory)
-    , m_settings(m_options.store ? m_options.store : &SettingsUserDefaults::store())
-    , m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_destination(destination), m_options(std::move(options)),
+      m_store(m_options.privateDirectory.isEmpty() ? UpdateResumeStore::defaultDirectory()
+                                                   : m_options.privateDirectory),
+      m_settings(m_options.store ? m_options.store : &SettingsUserDefaults::store()),
+      m_network(new QNetworkAccessManager(this))
 {
     log().info(QStringLiteral("AUDownloader: Setup complete"));
 }
@@ -130,7 +132,8 @@ void AUDownloader::downloadUpdate(const QString &link)
         return;
     }
     if (m_state == AUDownloaderState::downloading) {
-        log().info(QStringLiteral("AUDownloader: New version detected, canceling current download and starting new"));
+        log().info(QStringLiteral(
+            "AUDownloader: New version detected, canceling current download and starting new"));
         cancelUpdateDownload();
         deleteDownloadedFileIfExists();
     }
@@ -176,7 +179,8 @@ void AUDownloader::startJob(quint64 generation, const QString &link)
     if (url.isLocalFile()) {
         log().info(QStringLiteral("AUDownloader: Local file URL detected, skipping network download"));
         // The offer's size when it gives one; the user's own file is not changed.
-        handleSuccessUpdateLoading(url.toLocalFile(), m_expected.size.value_or(QFileInfo(url.toLocalFile()).size()), true);
+        handleSuccessUpdateLoading(url.toLocalFile(),
+                                   m_expected.size.value_or(QFileInfo(url.toLocalFile()).size()), true);
         return;
     }
     if (!checkAndResumeDownloadIfPossible(url))
@@ -254,7 +258,8 @@ void AUDownloader::startRequest(const QUrl &url, qint64 offset, const QString &v
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setRawHeader("Cache-Control", "no-cache");
     // Byte ranges count in the stored bytes: no transparent decompression.
     request.setRawHeader("Accept-Encoding", "identity");
@@ -307,7 +312,8 @@ void AUDownloader::onMetaData()
             m_totalSize = total;
     } else if (status == 200) {
         if (m_offset > 0) {
-            log().info(QStringLiteral("AUDownloader: server sent the whole package, starting from the beginning"));
+            log().info(
+                QStringLiteral("AUDownloader: server sent the whole package, starting from the beginning"));
             m_partial.resize(0);
             m_offset = 0;
             m_written = 0;
@@ -321,12 +327,13 @@ void AUDownloader::onMetaData()
         return; // errors end in onFinished
     }
 
-    if (m_totalSize > m_options.maximumPackageSize
-        || (m_expected.size && m_totalSize >= 0 && m_totalSize != *m_expected.size)) {
+    if (m_totalSize > m_options.maximumPackageSize ||
+        (m_expected.size && m_totalSize >= 0 && m_totalSize != *m_expected.size)) {
         log().error(QStringLiteral("AUDownloader: the server announces ") + QString::number(m_totalSize) +
                     QStringLiteral(" bytes, expected ") +
-                    (m_expected.size ? QString::number(*m_expected.size)
-                                     : QStringLiteral("at most ") + QString::number(m_options.maximumPackageSize)));
+                    (m_expected.size
+                         ? QString::number(*m_expected.size)
+                         : QStringLiteral("at most ") + QString::number(m_options.maximumPackageSize)));
         m_abort = AbortReason::refused;
         reply->abort();
         return;
@@ -342,8 +349,8 @@ void AUDownloader::onMetaData()
 
     if (!m_validator.isEmpty() && m_acceptsRanges) {
         QString error;
-        if (!m_store.saveResumeData({m_currentDownloadLink.value_or(m_url.toString()), m_validator, m_totalSize},
-                                    &error))
+        if (!m_store.saveResumeData(
+                {m_currentDownloadLink.value_or(m_url.toString()), m_validator, m_totalSize}, &error))
             log().warning(QStringLiteral("AUDownloader: Failed to save resumeData to disk: ") + error);
     } else {
         QFile::remove(m_store.resumeDataPath());
@@ -397,7 +404,8 @@ void AUDownloader::onFinished()
 
     switch (abort) {
     case AbortReason::restartFresh:
-        log().info(QStringLiteral("AUDownloader: kept bytes do not fit the server's answer, starting afresh"));
+        log().info(
+            QStringLiteral("AUDownloader: kept bytes do not fit the server's answer, starting afresh"));
         m_store.removeResumeData();
         createDownloadTask(m_url);
         return;
@@ -413,7 +421,8 @@ void AUDownloader::onFinished()
         const qint64 expected = expectedSize();
         if (expected < 0) {
             // A body that ends with the connection cannot be told from one cut short.
-            log().error(QStringLiteral("AUDownloader: neither the offer nor the server gives the package's size"));
+            log().error(
+                QStringLiteral("AUDownloader: neither the offer nor the server gives the package's size"));
             m_store.removeResumeData();
             failDownload();
             return;
@@ -463,8 +472,9 @@ void AUDownloader::handleResumableDownload()
         return;
     }
     ++m_resumeAttemptCount;
-    log().info(QStringLiteral("AUDownloader: Attempting to resume download (") + QString::number(m_resumeAttemptCount) +
-               QStringLiteral("/") + QString::number(maxResumeAttempts) + QStringLiteral(")"));
+    log().info(QStringLiteral("AUDownloader: Attempting to resume download (") +
+               QString::number(m_resumeAttemptCount) + QStringLiteral("/") +
+               QString::number(maxResumeAttempts) + QStringLiteral(")"));
     resumeDownload(m_url, data);
 }
 
@@ -493,7 +503,8 @@ QString AUDownloader::packageMismatch(const QString &path, qint64 expectedSize) 
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!bytes.open(QIODevice::ReadOnly) || !hash.addData(&bytes))
             return QStringLiteral("the package cannot be read");
-        if (QString::fromLatin1(hash.result().toHex()).compare(m_expected.sha256.trimmed(), Qt::CaseInsensitive) != 0)
+        if (QString::fromLatin1(hash.result().toHex())
+                .compare(m_expected.sha256.trimmed(), Qt::CaseInsensitive) != 0)
             return QStringLiteral("the package's SHA-256 does not match the offer");
     }
     return {};
@@ -525,7 +536,8 @@ void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 ex
         failDownload();
         return;
     }
-    m_store.savePackageRecord({m_currentDownloadLink.value_or(QString()), expectedSize, m_expected.sha256.trimmed()});
+    m_store.savePackageRecord(
+        {m_currentDownloadLink.value_or(QString()), expectedSize, m_expected.sha256.trimmed()});
     setLatestDownloadedVersionLink(m_currentDownloadLink);
     m_currentDownloadLink.reset();
     setState(AUDownloaderState::ready);
@@ -587,7 +599,8 @@ void AUDownloader::deleteDownloadedFileIfExists()
         m_store.removePackageRecord();
         log().info(QStringLiteral("AUDownloader: update file deleted"));
     } else {
-        log().error(QStringLiteral("AUDownloader: Can't delete downloaded file at destination: ") + m_destination);
+        log().error(QStringLiteral("AUDownloader: Can't delete downloaded file at destination: ") +
+                    m_destination);
     }
 }
 
@@ -623,8 +636,9 @@ bool AUDownloader::verifyDownloadedUpdate(const std::optional<QString> &expected
                       QStringLiteral(" bytes instead of ") + QString::number(record->size));
     }
     const QString sha256 = expectedSha256 && !expectedSha256->isEmpty() ? *expectedSha256
-                           : record && record->link == latestDownloadedVersionLink().value_or(QString()) ? record->sha256
-                                                                                                        : QString();
+                           : record && record->link == latestDownloadedVersionLink().value_or(QString())
+                               ? record->sha256
+                               : QString();
     if (!sha256.isEmpty()) {
         QFile file(m_destination);
         QCryptographicHash hash(QCryptographicHash::Sha256);

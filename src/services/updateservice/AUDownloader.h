@@ -44,7 +44,8 @@ class AUDownloader : public QObject, public AUDownloaderProtocol
 public:
     static constexpr int maxResumeAttempts = 3;
 
-    explicit AUDownloader(const QString &destination, AUDownloaderOptions options = {}, QObject *parent = nullptr);
+    explicit AUDownloader(const QString &destination, AUDownloaderOptions options = {},
+                          QObject *parent = nullptr);
     ~AUDownloader() override;
 
     AUDownloaderDelegate *delegate() const override { return m_delegate; }
@@ -61,7 +62,8 @@ public:
     void cancelUpdateDownload() override;
     void deleteDownloadedUpdate() override;
     bool versionFileEqualAndDownloaded(const QString &versionDownloadLink) override;
-    bool verifyDownloadedUpdate(const std::optional<QString> &expectedSha256, QString *reason = nullptr) override;
+    bool verifyDownloadedUpdate(const std::optional<QString> &expectedSha256,
+                                QString *reason = nullptr) override;
 
     QString downloadDestinationPath() const { return m_destination; }
     int resumeAttemptCount() const { return m_resumeAttemptCount; }
@@ -110,11 +112,11 @@ private:
     QPointer<QNetworkReply> m_reply;
     QFile m_partial;
     QUrl m_url;
-    qint64 m_offset = 0;       // bytes kept from before this request
-    qint64 m_totalSize = -1;   // the whole package, when the server tells
+    qint64 m_offset = 0;     // bytes kept from before this request
+    qint64 m_totalSize = -1; // the whole package, when the server tells
     QString m_validator;
     bool m_acceptsRanges = true;
-    qint64 m_written = 0;      // bytes in the partial file
+    qint64 m_written = 0; // bytes in the partial file
     bool m_headersHandled = false;
     bool m_jobPending = false;
     // Why this side aborted the transfer.

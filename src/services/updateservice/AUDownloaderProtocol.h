@@ -43,5 +43,6 @@ public:
     virtual bool versionFileEqualAndDownloaded(const QString &versionDownloadLink) = 0;
     // The package at the destination has the size it was downloaded with and, when given, the
     // SHA-256 (hex); reason receives why not.
-    virtual bool verifyDownloadedUpdate(const std::optional<QString> &expectedSha256, QString *reason = nullptr) = 0;
+    virtual bool verifyDownloadedUpdate(const std::optional<QString> &expectedSha256,
+                                        QString *reason = nullptr) = 0;
 };

@@ -48,10 +48,10 @@ EventMonitorSources EventMonitorSources::system()
     return sources;
 }
 
-EventMonitor::EventMonitor(EventTypes eventTypes, OnActivityDetected onActivityDetected, EventMonitorSources sources)
-    : m_eventTypes(std::move(eventTypes))
-    , m_onActivityDetected(std::move(onActivityDetected))
-    , m_sources(std::move(sources))
+EventMonitor::EventMonitor(EventTypes eventTypes, OnActivityDetected onActivityDetected,
+                           EventMonitorSources sources)
+    : m_eventTypes(std::move(eventTypes)), m_onActivityDetected(std::move(onActivityDetected)),
+      m_sources(std::move(sources))
 {
     if (!m_sources.timeProvider)
         m_sources.timeProvider = std::make_shared<SystemTimeProvider>();
@@ -74,10 +74,11 @@ void EventMonitor::startMonitoring()
         log().info(QStringLiteral("EventMonitor: Start input observation"));
         m_lastPollTime = m_sources.timeProvider->currentTime();
         QPointer<EventMonitor> guard(this);
-        m_inputTimer = m_sources.timeProvider->scheduledTimer(inputPollInterval, true, [guard](TimerProtocol &) {
-            if (guard)
-                guard->pollSessionInput();
-        });
+        m_inputTimer =
+            m_sources.timeProvider->scheduledTimer(inputPollInterval, true, [guard](TimerProtocol &) {
+                if (guard)
+                    guard->pollSessionInput();
+            });
         if (m_sources.watchApplicationInput && QCoreApplication::instance()) {
             m_filteredApplication = QCoreApplication::instance();
             m_filteredApplication->installEventFilter(this);
@@ -122,12 +123,13 @@ void EventMonitor::pollSessionInput()
     m_pollPending = true;
     QPointer<EventMonitor> guard(this);
     const quint64 generation = m_generation;
-    m_sources.idleTime->requestSessionIdleTime([guard, generation](std::optional<std::chrono::milliseconds> idle) {
-        if (!guard || guard->m_generation != generation)
-            return;
-        guard->m_pollPending = false;
-        guard->handleSessionIdleTime(idle);
-    });
+    m_sources.idleTime->requestSessionIdleTime(
+        [guard, generation](std::optional<std::chrono::milliseconds> idle) {
+            if (!guard || guard->m_generation != generation)
+                return;
+            guard->m_pollPending = false;
+            guard->handleSessionIdleTime(idle);
+        });
 }
 
 void EventMonitor::handleSessionIdleTime(std::optional<std::chrono::milliseconds> idle)
@@ -144,7 +146,8 @@ void EventMonitor::handleSessionIdleTime(std::optional<std::chrono::milliseconds
         }
         if (!m_unknownIdleTimeLogged) {
             m_unknownIdleTimeLogged = true;
-            log().warning(QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));
+            log().warning(
+                QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));
         }
         report(EventType::mouseKeyboard);
         return;
@@ -160,7 +163,8 @@ bool EventMonitor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event && isInputEvent(event->type())) {
         const double now = m_sources.timeProvider->currentTime();
-        if (m_lastApplicationInputReport < 0 || now - m_lastApplicationInputReport >= applicationInputThrottle) {
+        if (m_lastApplicationInputReport < 0 ||
+            now - m_lastApplicationInputReport >= applicationInputThrottle) {
             m_lastApplicationInputReport = now;
             report(EventType::mouseKeyboard);
         }

@@ -5,12 +5,18 @@
 QString eventTypeName(EventType type)
 {
     switch (type) {
-    case EventType::mouseKeyboard: return QStringLiteral("mouseKeyboard");
-    case EventType::systemSleep: return QStringLiteral("systemSleep");
-    case EventType::systemWake: return QStringLiteral("systemWake");
-    case EventType::screenLock: return QStringLiteral("screenLock");
-    case EventType::screenUnlock: return QStringLiteral("screenUnlock");
-    case EventType::mediaActivity: return QStringLiteral("mediaActivity");
+    case EventType::mouseKeyboard:
+        return QStringLiteral("mouseKeyboard");
+    case EventType::systemSleep:
+        return QStringLiteral("systemSleep");
+    case EventType::systemWake:
+        return QStringLiteral("systemWake");
+    case EventType::screenLock:
+        return QStringLiteral("screenLock");
+    case EventType::screenUnlock:
+        return QStringLiteral("screenUnlock");
+    case EventType::mediaActivity:
+        return QStringLiteral("mediaActivity");
     }
     return QString();
 }

@@ -20,22 +20,22 @@ std::shared_ptr<TimeProviderProtocol> IdleManager::defaultTimeProvider()
 }
 
 IdleManager::IdleManager(std::shared_ptr<EventMonitorProtocol> eventMonitor, double idleTimeout,
-                         std::shared_ptr<TimeProviderProtocol> timeProvider, OnIdleStateChanged onIdleStateChanged,
+                         std::shared_ptr<TimeProviderProtocol> timeProvider,
+                         OnIdleStateChanged onIdleStateChanged,
                          std::shared_ptr<MeetingDetector> meetingDetector)
-    : m_eventMonitor(std::move(eventMonitor))
-    , m_timeProvider(timeProvider ? std::move(timeProvider) : defaultTimeProvider())
-    , m_meetingDetector(std::move(meetingDetector))
-    , m_onIdleStateChanged(std::move(onIdleStateChanged))
-    , m_idleTimeout(idleTimeout)
-    , m_self(std::make_shared<IdleManager *>(this))
+    : m_eventMonitor(std::move(eventMonitor)),
+      m_timeProvider(timeProvider ? std::move(timeProvider) : defaultTimeProvider()),
+      m_meetingDetector(std::move(meetingDetector)), m_onIdleStateChanged(std::move(onIdleStateChanged)),
+      m_idleTimeout(idleTimeout), m_self(std::make_shared<IdleManager *>(this))
 {
     std::weak_ptr<IdleManager *> weak = m_self;
     m_eventMonitor->setOnActivityDetected([weak](EventType type) {
         if (auto self = weak.lock())
             (*self)->handleActivity(type);
     });
-    log().info(QStringLiteral("IdleManager: Initialized with eventTypes: ") + eventTypesText(m_eventMonitor->eventTypes()) +
-               QStringLiteral(", idleTimeout: ") + updatelog::number(idleTimeout));
+    log().info(QStringLiteral("IdleManager: Initialized with eventTypes: ") +
+               eventTypesText(m_eventMonitor->eventTypes()) + QStringLiteral(", idleTimeout: ") +
+               updatelog::number(idleTimeout));
 }
 
 IdleManager::~IdleManager()
@@ -61,11 +61,12 @@ void IdleManager::setOnIdleStateChanged(OnIdleStateChanged callback)
 void IdleManager::startMonitoring()
 {
     if (!(m_idleTimeout > 0)) {
-        log().warning(QStringLiteral("IdleManager: Cannot start monitoring - idleTimeout is not set or zero"));
+        log().warning(
+            QStringLiteral("IdleManager: Cannot start monitoring - idleTimeout is not set or zero"));
         return;
     }
-    log().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") + updatelog::number(m_idleTimeout) +
-               QStringLiteral("s"));
+    log().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") +
+               updatelog::number(m_idleTimeout) + QStringLiteral("s"));
     m_eventMonitor->startMonitoring();
     m_lastActivityTime = m_timeProvider->currentTime();
     m_isCurrentlyIdle = false;
@@ -175,9 +176,9 @@ bool IdleManager::isMeetingRunning(MeetingApplicationType app)
         return false;
     int count = 0;
     const bool running = m_meetingDetector->isMeetingRunning(app, &count);
-    log().info(QStringLiteral(" ") + meetingApplicationDescription(app) + QStringLiteral(" app is on meeting: ") +
-               updatelog::boolText(running) + QStringLiteral(" (UDP ports: ") + QString::number(count) +
-               QStringLiteral(")"));
+    log().info(QStringLiteral(" ") + meetingApplicationDescription(app) +
+               QStringLiteral(" app is on meeting: ") + updatelog::boolText(running) +
+               QStringLiteral(" (UDP ports: ") + QString::number(count) + QStringLiteral(")"));
     return running;
 }
 

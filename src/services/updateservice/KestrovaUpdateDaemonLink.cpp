@@ -28,7 +28,8 @@ std::optional<QString> KestrovaUpdateDaemonLink::expectedPackageSha256() const
     return sha256.isEmpty() ? std::nullopt : std::optional<QString>(sha256);
 }
 
-std::optional<DowngradePrepareStatus> KestrovaUpdateDaemonLink::validateDowngradeTarget(const QString &target) const
+std::optional<DowngradePrepareStatus>
+KestrovaUpdateDaemonLink::validateDowngradeTarget(const QString &target) const
 {
     return DowngradeConstants::validateDowngradeTarget(target);
 }

@@ -30,8 +30,8 @@ QStringList meetingApplicationLinuxExecutables(MeetingApplicationType app)
 
 bool isMeetingApplicationExecutable(MeetingApplicationType app, const QString &fileName)
 {
-    return fileName.contains(meetingApplicationNameFragment(app), Qt::CaseSensitive)
-           || meetingApplicationLinuxExecutables(app).contains(fileName);
+    return fileName.contains(meetingApplicationNameFragment(app), Qt::CaseSensitive) ||
+           meetingApplicationLinuxExecutables(app).contains(fileName);
 }
 
 int meetingApplicationSocketThreshold(MeetingApplicationType app)
@@ -40,8 +40,7 @@ int meetingApplicationSocketThreshold(MeetingApplicationType app)
 }
 
 MeetingDetector::MeetingDetector(ProcessList processList, UdpSocketCount udpSocketCount)
-    : m_processList(std::move(processList))
-    , m_udpSocketCount(std::move(udpSocketCount))
+    : m_processList(std::move(processList)), m_udpSocketCount(std::move(udpSocketCount))
 {
 }
 
@@ -49,7 +48,9 @@ std::shared_ptr<MeetingDetector> MeetingDetector::system()
 {
     return std::make_shared<MeetingDetector>(
         [] { return oqutilities::ProcessesHelper::system().allProcesses(); },
-        [](qint32 pid, int family) { return oqutilities::LibprocHelper::system().countUDPSockets(pid, family); });
+        [](qint32 pid, int family) {
+            return oqutilities::LibprocHelper::system().countUDPSockets(pid, family);
+        });
 }
 
 int MeetingDetector::udpSocketCount(MeetingApplicationType app) const

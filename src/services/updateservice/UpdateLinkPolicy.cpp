@@ -15,7 +15,8 @@ bool UpdateLinkPolicy::allows(const QUrl &url) const
         return true;
     if (scheme == QLatin1String("http") && allowHttpOnLoopback) {
         const QString host = url.host();
-        return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+        return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+               QHostAddress(host).isLoopback();
     }
     return false;
 }

@@ -67,10 +67,7 @@ QString UpdateResumeStore::defaultDirectory()
     return state.isEmpty() ? QString() : QDir(state).filePath(QStringLiteral("update"));
 }
 
-UpdateResumeStore::UpdateResumeStore(QString directory)
-    : m_directory(std::move(directory))
-{
-}
+UpdateResumeStore::UpdateResumeStore(QString directory) : m_directory(std::move(directory)) {}
 
 QString UpdateResumeStore::resumeDataPath() const
 {

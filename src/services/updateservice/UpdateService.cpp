@@ -53,29 +53,27 @@ std::optional<int> wholeDaysBetween(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
-UpdateService::UpdateService()
-    : UpdateService(UpdateServiceEnvironment{})
-{
-}
+UpdateService::UpdateService() : UpdateService(UpdateServiceEnvironment{}) {}
 
-UpdateService::UpdateService(std::shared_ptr<AUDownloaderProtocol> downloader, std::optional<bool> isSilentUpdateAvailable)
+UpdateService::UpdateService(std::shared_ptr<AUDownloaderProtocol> downloader,
+                             std::optional<bool> isSilentUpdateAvailable)
     : UpdateService([&] {
-        UpdateServiceEnvironment environment;
-        environment.downloader = std::move(downloader);
-        environment.isSilentUpdateAvailableOverride = isSilentUpdateAvailable;
-        environment.skipVersionCheck = true;
-        return environment;
-    }())
+          UpdateServiceEnvironment environment;
+          environment.downloader = std::move(downloader);
+          environment.isSilentUpdateAvailableOverride = isSilentUpdateAvailable;
+          environment.skipVersionCheck = true;
+          return environment;
+      }())
 {
 }
 
 UpdateService::UpdateService(UpdateServiceEnvironment environment)
-    : m_link(environment.link ? environment.link : std::make_shared<KestrovaUpdateDaemonLink>())
-    , m_environment(std::move(environment))
-    , m_scheduler(m_environment.scheduler ? *m_environment.scheduler : Scheduler::main())
-    , m_clock(m_environment.clock ? *m_environment.clock : Clock::system())
-    , m_store(m_environment.store ? *m_environment.store : SettingsUserDefaults::store())
-    , m_analytics(*m_link)
+    : m_link(environment.link ? environment.link : std::make_shared<KestrovaUpdateDaemonLink>()),
+      m_environment(std::move(environment)),
+      m_scheduler(m_environment.scheduler ? *m_environment.scheduler : Scheduler::main()),
+      m_clock(m_environment.clock ? *m_environment.clock : Clock::system()),
+      m_store(m_environment.store ? *m_environment.store : SettingsUserDefaults::store()),
+      m_analytics(*m_link)
 {
 }
 
@@ -132,19 +130,19 @@ bool UpdateService::isTargetVersionDifferentFromCurrent() const
         return false;
     }
     if (isNewerVersion(target, current)) {
-        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" > current ") + current +
-                   QStringLiteral(" → upgrade"));
+        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" > current ") +
+                   current + QStringLiteral(" → upgrade"));
         return true;
     }
     if (isOlderVersion(target, current)) {
         if (const std::optional<DowngradePrepareStatus> refusal = m_link->validateDowngradeTarget(target)) {
-            log().info(QStringLiteral("UpdateService: downgrade target ") + target + QStringLiteral(" rejected — ") +
-                       downgradePrepareStatusDescription(*refusal) + QStringLiteral(", floor is ") +
-                       m_link->minDowngradeTargetVersion());
+            log().info(QStringLiteral("UpdateService: downgrade target ") + target +
+                       QStringLiteral(" rejected — ") + downgradePrepareStatusDescription(*refusal) +
+                       QStringLiteral(", floor is ") + m_link->minDowngradeTargetVersion());
             return false;
         }
-        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" < current ") + current +
-                   QStringLiteral(" → downgrade"));
+        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" < current ") +
+                   current + QStringLiteral(" → downgrade"));
         return true;
     }
     log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" == current ") + current +
@@ -156,17 +154,19 @@ bool UpdateService::shouldStartUpdate() const
 {
     const bool requirementsMet = !(m_link->isConnectedToVPN() || m_link->isWebGatewayEnabled());
     const bool downloaded = m_updateDownloader ? m_updateDownloader->isUpdateDownloaded() : false;
-    const bool result = m_currentState == AutoUpdateState::readyToInstallUpdate && m_userApproved && downloaded &&
-                        (m_isIdle || m_shouldSkipIdleCheck || requirementsMet);
+    const bool result = m_currentState == AutoUpdateState::readyToInstallUpdate && m_userApproved &&
+                        downloaded && (m_isIdle || m_shouldSkipIdleCheck || requirementsMet);
     const QString indent = QStringLiteral("\n    ");
     log().info(QStringLiteral("UpdateService: shouldStartUpdate =") + indent + QStringLiteral("isIdle: ") +
-               updatelog::boolText(m_isIdle) + QLatin1Char(',') + indent + QStringLiteral("isUpdateRequirementsMet: ") +
-               updatelog::boolText(requirementsMet) + QLatin1Char(',') + indent +
-               QStringLiteral("shouldSkipIdleCheck: ") + updatelog::boolText(m_shouldSkipIdleCheck) +
-               QLatin1Char(',') + indent + QStringLiteral("currentState: ") + autoUpdateStateName(m_currentState) +
-               QLatin1Char(',') + indent + QStringLiteral("isUserApproved: ") + updatelog::boolText(m_userApproved) +
-               QLatin1Char(',') + indent + QStringLiteral("isUpdateDownloaded: ") + updatelog::boolText(downloaded) +
-               QLatin1Char(',') + indent + QStringLiteral("result: ") + updatelog::boolText(result));
+               updatelog::boolText(m_isIdle) + QLatin1Char(',') + indent +
+               QStringLiteral("isUpdateRequirementsMet: ") + updatelog::boolText(requirementsMet) +
+               QLatin1Char(',') + indent + QStringLiteral("shouldSkipIdleCheck: ") +
+               updatelog::boolText(m_shouldSkipIdleCheck) + QLatin1Char(',') + indent +
+               QStringLiteral("currentState: ") + autoUpdateStateName(m_currentState) + QLatin1Char(',') +
+               indent + QStringLiteral("isUserApproved: ") + updatelog::boolText(m_userApproved) +
+               QLatin1Char(',') + indent + QStringLiteral("isUpdateDownloaded: ") +
+               updatelog::boolText(downloaded) + QLatin1Char(',') + indent + QStringLiteral("result: ") +
+               updatelog::boolText(result));
     return result;
 }
 
@@ -197,9 +197,9 @@ IdleManagerProtocol &UpdateService::idleManager()
             auto timeProvider = std::make_shared<TimeProvider>(m_clock, m_scheduler);
             EventMonitorSources sources = EventMonitorSources::system();
             sources.timeProvider = timeProvider;
-            auto monitor = std::make_shared<EventMonitor>(
-                EventTypes{EventType::mouseKeyboard, EventType::mediaActivity}, EventMonitor::OnActivityDetected{},
-                std::move(sources));
+            auto monitor =
+                std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard, EventType::mediaActivity},
+                                               EventMonitor::OnActivityDetected{}, std::move(sources));
             m_idleManager = std::make_shared<IdleManager>(monitor, idleThresholdMinutes * 60.0, timeProvider,
                                                           std::move(callback));
         }
@@ -257,8 +257,8 @@ void UpdateService::resetFromErrorStateIfNeeded()
 {
     if (!isFailureState(m_currentState))
         return;
-    log().info(QStringLiteral("UpdateService: Reset from error state ") + autoUpdateStateName(m_currentState) +
-               QStringLiteral(" to initial"));
+    log().info(QStringLiteral("UpdateService: Reset from error state ") +
+               autoUpdateStateName(m_currentState) + QStringLiteral(" to initial"));
     applyState(AutoUpdateState::confirmUpdate);
 }
 
@@ -282,8 +282,8 @@ void UpdateService::applyState(AutoUpdateState state)
     if (m_currentState == AutoUpdateState::updateStarted && state != AutoUpdateState::updateInstalled &&
         !isFailureState(state)) {
         log().warning(QStringLiteral("UpdateService: Service tried to change from ") +
-                      autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") + autoUpdateStateName(state) +
-                      QStringLiteral(", but update already started"));
+                      autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
+                      autoUpdateStateName(state) + QStringLiteral(", but update already started"));
         return;
     }
     log().info(QStringLiteral("UpdateService: Service changes from ") + autoUpdateStateName(m_currentState) +
@@ -360,7 +360,8 @@ void UpdateService::setDownloadingState()
     const QString link = downloadLink();
     AUDownloaderProtocol &downloader = updateDownloader();
     if (downloader.versionFileEqualAndDownloaded(link)) {
-        log().info(QStringLiteral("UpdateService: Update for this version is already downloaded and ready to install"));
+        log().info(QStringLiteral(
+            "UpdateService: Update for this version is already downloaded and ready to install"));
         applyState(AutoUpdateState::readyToInstallUpdate);
         return;
     }
@@ -408,7 +409,8 @@ void UpdateService::prepareToInstallAppAutoUpdate()
     m_link->prepareToInstallAppAutoUpdate([guard, scheduler](bool accepted) {
         scheduler->scheduleAfter(std::chrono::milliseconds(0), [guard, accepted] {
             if (!guard) {
-                log().error(QStringLiteral("UpdateService: PrepareToInstallAppAutoUpdate FAILED, Self isn't available"));
+                log().error(QStringLiteral(
+                    "UpdateService: PrepareToInstallAppAutoUpdate FAILED, Self isn't available"));
                 return;
             }
             guard->handleInstallAnswer(accepted);
@@ -437,13 +439,15 @@ void UpdateService::handleInstallAnswer(bool accepted)
 
 void UpdateService::didChangeState(AUDownloaderState state)
 {
-    log().info(QStringLiteral("UpdateService: Updater object state changed to: ") + auDownloaderStateName(state));
+    log().info(QStringLiteral("UpdateService: Updater object state changed to: ") +
+               auDownloaderStateName(state));
     switch (state) {
     case AUDownloaderState::idle:
     case AUDownloaderState::downloading:
         break;
     case AUDownloaderState::ready:
-        log().info(QStringLiteral("UpdateService: New version download completed. Waiting to install update"));
+        log().info(
+            QStringLiteral("UpdateService: New version download completed. Waiting to install update"));
         applyState(AutoUpdateState::readyToInstallUpdate);
         flowEntry(QStringLiteral("New version download finished. New version number: ") +
                   m_link->appConfig().latestAppVersion.value_or(QString()));
@@ -502,15 +506,16 @@ void UpdateService::processFailure()
 {
     const ZQAppConfig config = m_link->appConfig();
     const std::optional<QString> host = urlLastPathComponent(config.downloadLink);
-    log().info(QStringLiteral("UpdateService: properties: host: ") +
-               (host ? QStringLiteral("Optional(\"") + *host + QStringLiteral("\")") : QStringLiteral("nil")) +
-               QStringLiteral(", destination: ") + config.updateDestination);
+    log().info(
+        QStringLiteral("UpdateService: properties: host: ") +
+        (host ? QStringLiteral("Optional(\"") + *host + QStringLiteral("\")") : QStringLiteral("nil")) +
+        QStringLiteral(", destination: ") + config.updateDestination);
 }
 
 void UpdateService::restartUpdateDownload(double delay)
 {
-    log().info(QStringLiteral("UpdateService: Restarting update download with delay: ") + updatelog::number(delay) +
-               QStringLiteral(" seconds"));
+    log().info(QStringLiteral("UpdateService: Restarting update download with delay: ") +
+               updatelog::number(delay) + QStringLiteral(" seconds"));
     cancelRestartTask();
     auto task = std::make_shared<RestartTask>();
     task->timer = m_scheduler.scheduleAfter(

@@ -28,7 +28,8 @@ struct UpdateServiceEnvironment
     std::shared_ptr<AUDownloaderProtocol> downloader;
     AUDownloaderOptions downloaderOptions;
     // Builds the idle detector (first use) around the service's idle-state callback.
-    std::function<std::shared_ptr<IdleManagerProtocol>(IdleManagerProtocol::OnIdleStateChanged)> makeIdleManager;
+    std::function<std::shared_ptr<IdleManagerProtocol>(IdleManagerProtocol::OnIdleStateChanged)>
+        makeIdleManager;
     // Main-thread turns and delayed retries.
     Scheduler *scheduler = nullptr;
     Clock *clock = nullptr;
@@ -57,7 +58,8 @@ public:
 
     UpdateService();
     // An injected downloader and silent-update flag; the version check is skipped.
-    UpdateService(std::shared_ptr<AUDownloaderProtocol> downloader, std::optional<bool> isSilentUpdateAvailable);
+    UpdateService(std::shared_ptr<AUDownloaderProtocol> downloader,
+                  std::optional<bool> isSilentUpdateAvailable);
     explicit UpdateService(UpdateServiceEnvironment environment);
     ~UpdateService() override;
 
@@ -73,7 +75,10 @@ public:
     AutoUpdateState currentState() const { return m_currentState; }
     // Held weakly.
     std::shared_ptr<UpdateServiceDelegate> updaterDelegate() const { return m_updaterDelegate.lock(); }
-    void setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate) { m_updaterDelegate = delegate; }
+    void setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate)
+    {
+        m_updaterDelegate = delegate;
+    }
 
     bool isSilentUpdateAvailable() const;
     bool isTargetVersionDifferentFromCurrent() const;

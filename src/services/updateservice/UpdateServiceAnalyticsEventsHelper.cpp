@@ -11,7 +11,8 @@ AnalyticsEvent UpdateServiceAnalyticsEventsHelper::event(UpdateFlowType flow, Up
 {
     const int type = int(AnalyticsEventType::updateStarted) + int(flow);
     return AnalyticsEvent(int(AnalyticsCategory::agentHealth), type, std::nullopt, AnalyticsTrigger::system(),
-                          AnalyticsParameters{{AnalyticsParameter::updateType, rawValue(updateType)}}, std::nullopt);
+                          AnalyticsParameters{{AnalyticsParameter::updateType, rawValue(updateType)}},
+                          std::nullopt);
 }
 
 void UpdateServiceAnalyticsEventsHelper::sendUpdateStarted(UpdateType updateType)

@@ -34,24 +34,26 @@ std::strong_ordering compareScalars(const QString &lhs, const QString &rhs)
 
 } // namespace
 
-AuthentificationEntityState::AuthentificationEntityState(Case value, const QString &title, const QString &message)
-    : m_case(value)
-    , m_title(title)
-    , m_message(message)
+AuthentificationEntityState::AuthentificationEntityState(Case value, const QString &title,
+                                                         const QString &message)
+    : m_case(value), m_title(title), m_message(message)
 {
 }
 
-AuthentificationEntityState AuthentificationEntityState::dpcCheckFailed(const QString &title, const QString &message)
+AuthentificationEntityState AuthentificationEntityState::dpcCheckFailed(const QString &title,
+                                                                        const QString &message)
 {
     return AuthentificationEntityState(Case::dpcCheckFailed, title, message);
 }
 
-AuthentificationEntityState AuthentificationEntityState::idleSignOut(const QString &title, const QString &message)
+AuthentificationEntityState AuthentificationEntityState::idleSignOut(const QString &title,
+                                                                     const QString &message)
 {
     return AuthentificationEntityState(Case::idleSignOut, title, message);
 }
 
-AuthentificationEntityState AuthentificationEntityState::swgCheckFailed(const QString &title, const QString &message)
+AuthentificationEntityState AuthentificationEntityState::swgCheckFailed(const QString &title,
+                                                                        const QString &message)
 {
     return AuthentificationEntityState(Case::swgCheckFailed, title, message);
 }
@@ -64,19 +66,28 @@ bool AuthentificationEntityState::hasTexts(Case value)
 QString AuthentificationEntityState::description() const
 {
     const auto withTexts = [this](const QString &name) -> QString {
-        return name + QStringLiteral(" title:") + leadingCharacters(m_title, kDescribedCharacters)
-            + QStringLiteral(" message:") + leadingCharacters(m_message, kDescribedCharacters);
+        return name + QStringLiteral(" title:") + leadingCharacters(m_title, kDescribedCharacters) +
+               QStringLiteral(" message:") + leadingCharacters(m_message, kDescribedCharacters);
     };
     switch (m_case) {
-    case Case::unauthorised: return QStringLiteral("Unauthorised");
-    case Case::webAuthPassed: return QStringLiteral("WebAuthPassed");
-    case Case::sdpAuthDone: return QStringLiteral("SDPAuthDone");
-    case Case::dpcCheckStart: return QStringLiteral("DPCCheckStart");
-    case Case::dpcCheckFailed: return withTexts(QStringLiteral("DPCCheckFailed"));
-    case Case::idleSignOut: return withTexts(QStringLiteral("IdleSignOut"));
-    case Case::dpcCheckPassed: return QStringLiteral("DPCCheckPassed");
-    case Case::swgCheckFailed: return withTexts(QStringLiteral("SWGCheckFailed"));
-    case Case::reconnectAfterTermination: return QStringLiteral("ReconnectAfterTermination");
+    case Case::unauthorised:
+        return QStringLiteral("Unauthorised");
+    case Case::webAuthPassed:
+        return QStringLiteral("WebAuthPassed");
+    case Case::sdpAuthDone:
+        return QStringLiteral("SDPAuthDone");
+    case Case::dpcCheckStart:
+        return QStringLiteral("DPCCheckStart");
+    case Case::dpcCheckFailed:
+        return withTexts(QStringLiteral("DPCCheckFailed"));
+    case Case::idleSignOut:
+        return withTexts(QStringLiteral("IdleSignOut"));
+    case Case::dpcCheckPassed:
+        return QStringLiteral("DPCCheckPassed");
+    case Case::swgCheckFailed:
+        return withTexts(QStringLiteral("SWGCheckFailed"));
+    case Case::reconnectAfterTermination:
+        return QStringLiteral("ReconnectAfterTermination");
     }
     return {};
 }
@@ -86,7 +97,8 @@ bool operator==(const AuthentificationEntityState &lhs, const AuthentificationEn
     return (lhs <=> rhs) == std::strong_ordering::equal;
 }
 
-std::strong_ordering operator<=>(const AuthentificationEntityState &lhs, const AuthentificationEntityState &rhs)
+std::strong_ordering operator<=>(const AuthentificationEntityState &lhs,
+                                 const AuthentificationEntityState &rhs)
 {
     if (const auto byCase = int(lhs.m_case) <=> int(rhs.m_case); byCase != 0)
         return byCase;

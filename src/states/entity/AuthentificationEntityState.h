@@ -14,23 +14,38 @@ public:
         webAuthPassed = 2,
         sdpAuthDone = 3,
         dpcCheckStart = 4,
-        dpcCheckFailed = 5,   // title, message
-        idleSignOut = 6,      // title, message
+        dpcCheckFailed = 5, // title, message
+        idleSignOut = 6,    // title, message
         dpcCheckPassed = 7,
-        swgCheckFailed = 8,   // title, message
+        swgCheckFailed = 8, // title, message
         reconnectAfterTermination = 9,
     };
 
     // unauthorised
     AuthentificationEntityState() = default;
 
-    static AuthentificationEntityState unauthorised() { return AuthentificationEntityState(Case::unauthorised); }
-    static AuthentificationEntityState webAuthPassed() { return AuthentificationEntityState(Case::webAuthPassed); }
-    static AuthentificationEntityState sdpAuthDone() { return AuthentificationEntityState(Case::sdpAuthDone); }
-    static AuthentificationEntityState dpcCheckStart() { return AuthentificationEntityState(Case::dpcCheckStart); }
+    static AuthentificationEntityState unauthorised()
+    {
+        return AuthentificationEntityState(Case::unauthorised);
+    }
+    static AuthentificationEntityState webAuthPassed()
+    {
+        return AuthentificationEntityState(Case::webAuthPassed);
+    }
+    static AuthentificationEntityState sdpAuthDone()
+    {
+        return AuthentificationEntityState(Case::sdpAuthDone);
+    }
+    static AuthentificationEntityState dpcCheckStart()
+    {
+        return AuthentificationEntityState(Case::dpcCheckStart);
+    }
     static AuthentificationEntityState dpcCheckFailed(const QString &title, const QString &message);
     static AuthentificationEntityState idleSignOut(const QString &title, const QString &message);
-    static AuthentificationEntityState dpcCheckPassed() { return AuthentificationEntityState(Case::dpcCheckPassed); }
+    static AuthentificationEntityState dpcCheckPassed()
+    {
+        return AuthentificationEntityState(Case::dpcCheckPassed);
+    }
     static AuthentificationEntityState swgCheckFailed(const QString &title, const QString &message);
     static AuthentificationEntityState reconnectAfterTermination()
     {

@@ -3,7 +3,7 @@
 #include "platform/localization/Localizer.h"
 
 namespace {
-constexpr int kTitleBase = 243;             // quit, logout, uninstall
+constexpr int kTitleBase = 243; // quit, logout, uninstall
 constexpr int kConfirmationDescription = 246;
 constexpr int kAdminDescription = 251;
 

@@ -36,13 +36,13 @@ QString contentDescription(const FullUIBaseWindowController *controller)
 } // namespace
 
 AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *parent)
-    : QObject(parent)
-    , m_env(std::move(environment))
+    : QObject(parent), m_env(std::move(environment))
 {
     log().info(QStringLiteral("AppNavigatorUI: Initialization..."));
-    m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"));
-    m_generalWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"),
-                                                                             std::make_unique<GeneralViewController>());
+    m_onBoardingWindowController =
+        std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"));
+    m_generalWindowController = std::make_unique<FullUIBaseWindowController>(
+        QStringLiteral("General"), std::make_unique<GeneralViewController>());
     m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
     m_qaUISignOutController = std::make_unique<QAUISignOutController>();
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
@@ -59,7 +59,8 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
         authContent = std::make_unique<AuthWelcomeController>();
-    m_authWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
+    m_authWindowController =
+        std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
         QStringLiteral("FullUITenantAwareness"), std::make_unique<FullUITenantAwarenessViewController>());
     m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
@@ -120,8 +121,9 @@ bool AppNavigatorUI::isGeneralWindowCurrent() const
 
 FullUIBaseWindowController *AppNavigatorUI::effectiveAuthWindowController() const
 {
-    return m_authWindowAppearance == AuthWindowAppearance::tenantAwareness ? m_fullUITenantAwarenessWindowController.get()
-                                                                          : m_authWindowController.get();
+    return m_authWindowAppearance == AuthWindowAppearance::tenantAwareness
+               ? m_fullUITenantAwarenessWindowController.get()
+               : m_authWindowController.get();
 }
 
 void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
@@ -177,9 +179,9 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
         }
         sso->triggerIfNeeded();
     } else {
-        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — doesFastLoginAvailable: ") + boolText(fastLogin)
-                    + QStringLiteral(", isSSOAvailable: ") + boolText(available)
-                    + QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
+        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — doesFastLoginAvailable: ") +
+                    boolText(fastLogin) + QStringLiteral(", isSSOAvailable: ") + boolText(available) +
+                    QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
     }
 }
 
@@ -217,7 +219,8 @@ void AppNavigatorUI::closeMainWindow()
 
 void AppNavigatorUI::closeOnBoardingWindow()
 {
-    closeWindowRule(m_onBoardingWindowController.get(), QStringLiteral("AppNavigatorUI: Close On Boarding window"));
+    closeWindowRule(m_onBoardingWindowController.get(),
+                    QStringLiteral("AppNavigatorUI: Close On Boarding window"));
 }
 
 void AppNavigatorUI::updateStatedUI()
@@ -247,7 +250,8 @@ void AppNavigatorUI::updateStatedUI()
 
 void AppNavigatorUI::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
-    log().info(QStringLiteral("update logged out controller mode to TenantAwareness: ") + boolText(tenantAwarenessState));
+    log().info(QStringLiteral("update logged out controller mode to TenantAwareness: ") +
+               boolText(tenantAwarenessState));
     m_generalQAUIWindowViewController->setLoggedOutControllerMode(tenantAwarenessState);
     setAuthWindowAppearance(appnav::authWindowAppearance(tenantAwarenessState));
 }
@@ -286,8 +290,8 @@ void AppNavigatorUI::openHomeController()
         return;
     }
     log().warning(QStringLiteral("AppNavigatorUI: GeneralViewController unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: generalWindowContentController = ")
-               + contentDescription(m_generalWindowController.get()));
+    log().info(QStringLiteral("AppNavigatorUI: generalWindowContentController = ") +
+               contentDescription(m_generalWindowController.get()));
 }
 
 void AppNavigatorUI::openSettingsController()
@@ -295,14 +299,15 @@ void AppNavigatorUI::openSettingsController()
     log().info(QStringLiteral("AppNavigatorUI: Open Settings screen on Main window"));
     changeAppMode(AppMode::fullApplication);
     moveApplicationWindowToForeground();
-    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    ContentController *content =
+        m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
     if (auto *general = dynamic_cast<GeneralViewController *>(content)) {
         general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::settings));
         return;
     }
     log().warning(QStringLiteral("AppNavigatorUI: Settings controller unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ")
-               + contentDescription(m_currentWindowController));
+    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
+               contentDescription(m_currentWindowController));
 }
 
 void AppNavigatorUI::openSupportController()
@@ -310,14 +315,15 @@ void AppNavigatorUI::openSupportController()
     log().info(QStringLiteral("AppNavigatorUI: Open Support screen on Main window"));
     changeAppMode(AppMode::fullApplication);
     moveApplicationWindowToForeground();
-    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    ContentController *content =
+        m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
     if (auto *support = dynamic_cast<SupportTabSelectableProtocol *>(content)) {
         support->selectSupportTab();
         return;
     }
     log().warning(QStringLiteral("AppNavigatorUI: Support controller unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ")
-               + contentDescription(m_currentWindowController));
+    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
+               contentDescription(m_currentWindowController));
 }
 
 void AppNavigatorUI::openExternalLink(const QUrl &link)
@@ -331,7 +337,8 @@ void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 {
     log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
     if (type == ModalViewControllerType::runTroubleshooting || type == ModalViewControllerType::appInfoView) {
-        log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") + modalTypeName(type));
+        log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
+                      modalTypeName(type));
         return;
     }
     log().info(QStringLiteral("AppNavigatorUI: Present modal signout/quit window"));
@@ -363,11 +370,13 @@ void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
     if (hasVisibleWindows)
         return;
     log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> FullUI"));
-    ContentController *content = m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
+    ContentController *content =
+        m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
     if (dynamic_cast<GeneralViewController *>(content)) {
         if (FullUIBaseWindowController::isFullUIWindowShown)
             m_generalWindowController->showWindow();
-    } else if (dynamic_cast<AuthWelcomeController *>(content) || dynamic_cast<FullUITenantAwarenessViewController *>(content)) {
+    } else if (dynamic_cast<AuthWelcomeController *>(content) ||
+               dynamic_cast<FullUITenantAwarenessViewController *>(content)) {
         effectiveAuthWindowController()->showWindow();
     } else if (m_currentWindowController) {
         m_currentWindowController->showWindow();
@@ -415,7 +424,8 @@ void AppNavigatorUI::moveApplicationWindowToForeground()
         log().info(QStringLiteral("AppNavigatorUI: Abort, app in user agent mode"));
         return;
     }
-    if (m_currentWindowController && m_currentWindowController->window() && m_currentWindowController->isVisible()) {
+    if (m_currentWindowController && m_currentWindowController->window() &&
+        m_currentWindowController->isVisible()) {
         m_currentWindowController->window()->raise();
         m_currentWindowController->window()->activateWindow();
     }

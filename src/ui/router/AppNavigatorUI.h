@@ -20,23 +20,44 @@ public:
     explicit AppNavigatorUI(AppNavigatorEnvironment environment, QObject *parent = nullptr);
     ~AppNavigatorUI() override;
 
-    FullUIBaseWindowController *generalWindowController() const override { return m_generalWindowController.get(); }
+    FullUIBaseWindowController *generalWindowController() const override
+    {
+        return m_generalWindowController.get();
+    }
     FullUIBaseWindowController *currentWindowController() const override { return m_currentWindowController; }
     FullUIBaseWindowController *authWindowController() const override { return m_authWindowController.get(); }
     FullUIBaseWindowController *fullUITenantAwarenessWindowController() const override
     {
         return m_fullUITenantAwarenessWindowController.get();
     }
-    FullUIBaseWindowController *onBoardingWindowController() const { return m_onBoardingWindowController.get(); }
+    FullUIBaseWindowController *onBoardingWindowController() const
+    {
+        return m_onBoardingWindowController.get();
+    }
     MainSubController *mainSubController() const override { return m_mainSubController.get(); }
     LocationsSubController *locationsSubController() const override { return m_locationsSubController.get(); }
-    SettingsContainerController *settingsSubController() const override { return m_settingsSubController.get(); }
+    SettingsContainerController *settingsSubController() const override
+    {
+        return m_settingsSubController.get();
+    }
     SupportSubController *supportSubController() const override { return m_supportSubController.get(); }
-    StatisticsSubController *statisticsSubController() const override { return m_statisticsSubController.get(); }
+    StatisticsSubController *statisticsSubController() const override
+    {
+        return m_statisticsSubController.get();
+    }
     GeneralViewController *generalWindowContentController() const override;
-    TenantAwarenessHomeSubController *tenantAwarenessController() const override { return m_tenantAwarenessController.get(); }
-    SettingsGeneralController *settingsGeneralSubController() const override { return m_settingsGeneralSubController.get(); }
-    SettingsNetworkController *settingsNetworkSubController() const override { return m_settingsNetworkSubController.get(); }
+    TenantAwarenessHomeSubController *tenantAwarenessController() const override
+    {
+        return m_tenantAwarenessController.get();
+    }
+    SettingsGeneralController *settingsGeneralSubController() const override
+    {
+        return m_settingsGeneralSubController.get();
+    }
+    SettingsNetworkController *settingsNetworkSubController() const override
+    {
+        return m_settingsNetworkSubController.get();
+    }
     SettingsProtocolController *settingsProtocolSubController() const override
     {
         return m_settingsProtocolSubController.get();

@@ -20,7 +20,8 @@ void AppNavigatorUI::navigateToInitialUIOnLaunch()
 {
     log().debug(QStringLiteral("AppNavigatorUI: Show initial UI for user after UI app launch..."));
     const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
-    log().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") + (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    log().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") +
+                (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
     if (loggedIn)
         showLoggedInUI();
     else
@@ -59,7 +60,8 @@ void AppNavigatorUI::showLoggedOutUI()
     const bool fastLogin = m_env.shouldLaunchFastLogin && m_env.shouldLaunchFastLogin();
     const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
     if (fastLogin && !loggedIn) {
-        log().info(QStringLiteral("AppNavigatorUI: launch animation from AppDelegate after shouldLaunchFastLogin"));
+        log().info(
+            QStringLiteral("AppNavigatorUI: launch animation from AppDelegate after shouldLaunchFastLogin"));
         later([this] {
             if (m_env.menuService)
                 m_env.menuService->onExtendedAuthSucceed();
@@ -90,8 +92,8 @@ bool AppNavigatorUI::openOnBoardingWindowIfNeeded()
         return false;
     }
     const bool show = m_env.shouldShowOnBoardingWindow && m_env.shouldShowOnBoardingWindow();
-    log().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ")
-               + (show ? QStringLiteral("true") : QStringLiteral("false")));
+    log().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ") +
+               (show ? QStringLiteral("true") : QStringLiteral("false")));
     if (!show) {
         log().info(QStringLiteral("AppNavigatorUI: Skip showing OnBoarding screen on launch"));
         return false;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "states/interfaces/AppMode.h"
 #include "ui/router/AuthWindowAppearance.h"
 #include "ui/router/placeholders/FullUIBaseWindowController.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/router/placeholders/QuickAccessControllers.h"
-#include "states/interfaces/AppMode.h"
 
 #include <QUrl>
 

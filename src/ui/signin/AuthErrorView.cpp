@@ -4,9 +4,9 @@
 #include "ui/kit/style/NSColor.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -17,12 +17,9 @@ constexpr qreal kAccentWidth = 4;
 } // namespace
 
 AuthErrorView::AuthErrorView(QWidget *parent)
-    : QFrame(parent)
-    , m_title(new QLabel(this))
-    , m_description(new QLabel(this))
-    , m_closeButton(new QPushButton(QStringLiteral("✕"), this))
-    , m_tryAgainButton(new QPushButton(this))
-    , m_settingsButton(new QPushButton(QStringLiteral("How to Fix"), this))
+    : QFrame(parent), m_title(new QLabel(this)), m_description(new QLabel(this)),
+      m_closeButton(new QPushButton(QStringLiteral("✕"), this)), m_tryAgainButton(new QPushButton(this)),
+      m_settingsButton(new QPushButton(QStringLiteral("How to Fix"), this))
 {
     setObjectName(QStringLiteral("errorView"));
     m_title->setObjectName(QStringLiteral("errorTitle"));

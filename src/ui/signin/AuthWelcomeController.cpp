@@ -1,20 +1,20 @@
 #include "ui/signin/AuthWelcomeController.h"
 
 #include "BuildInfo.h"
-#include "ui/signin/AuthErrorView.h"
 #include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
-#include "states/MainThreadQueue.h"
 #include "states/interfaces/UserNotificationPosting.h"
+#include "states/MainThreadQueue.h"
 #include "ui/kit/assets/ApplicationIcon.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSAttributedString.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/signin/AuthErrorView.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -48,7 +48,8 @@ AuthWelcomeController::AuthWelcomeController(Environment environment, const ling
     if (!m_env.openSystemSettings)
         m_env.openSystemSettings = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     if (m_env.versionText.isEmpty())
-        m_env.versionText = QString::fromLatin1(BuildInfo::version) + QLatin1Char('.') + QString::fromLatin1(BuildInfo::buildNumber);
+        m_env.versionText = QString::fromLatin1(BuildInfo::version) + QLatin1Char('.') +
+                            QString::fromLatin1(BuildInfo::buildNumber);
     buildViews();
 }
 
@@ -119,9 +120,10 @@ void AuthWelcomeController::buildViews()
     m_appVersionField->setFont(FontConstants::interRegular(12));
 
     // Hidden elements keep their room, so nothing moves when the state changes.
-    for (QWidget *view : {m_controllerContentView, static_cast<QWidget *>(m_signInAnimationView),
-                          static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_loaderStatusInfoLabel),
-                          static_cast<QWidget *>(m_errorView)}) {
+    for (QWidget *view :
+         {m_controllerContentView, static_cast<QWidget *>(m_signInAnimationView),
+          static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_loaderStatusInfoLabel),
+          static_cast<QWidget *>(m_errorView)}) {
         QSizePolicy policy = view->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         view->setSizePolicy(policy);
@@ -242,15 +244,18 @@ void AuthWelcomeController::setupButtons()
 
 void AuthWelcomeController::updateTexts()
 {
-    m_signInButton->setText(m_localizer.text(LocalizationKey::authSignInButton, {GlobalConstants::appProductName()}));
+    m_signInButton->setText(
+        m_localizer.text(LocalizationKey::authSignInButton, {GlobalConstants::appProductName()}));
     m_signUpButton->setText(m_localizer.text(LocalizationKey::authSignUpButton));
     m_loaderStatusInfoLabel->setText(m_localizer.text(LocalizationKey::devicePostureCheckTitleProgress));
-    m_titleField->setText(
-        NSAttributedString::styled(m_localizer.text(LocalizationKey::authTitle), Qt::AlignLeading, 40, 4.0, m_titleField->font(), QColor(Qt::white))
-            .toHtml(m_titleField->font()));
-    m_subtitleField->setText(
-        NSAttributedString::styled(m_localizer.text(LocalizationKey::authSubtitle), Qt::AlignLeading, 27, 4.0, m_subtitleField->font(), QColor(Qt::white))
-            .toHtml(m_subtitleField->font()));
+    m_titleField->setText(NSAttributedString::styled(m_localizer.text(LocalizationKey::authTitle),
+                                                     Qt::AlignLeading, 40, 4.0, m_titleField->font(),
+                                                     QColor(Qt::white))
+                              .toHtml(m_titleField->font()));
+    m_subtitleField->setText(NSAttributedString::styled(m_localizer.text(LocalizationKey::authSubtitle),
+                                                        Qt::AlignLeading, 27, 4.0, m_subtitleField->font(),
+                                                        QColor(Qt::white))
+                                 .toHtml(m_subtitleField->font()));
     m_dontHaveAccountField->setText(m_localizer.text(LocalizationKey::authDontHaveAccount));
 }
 
@@ -298,15 +303,16 @@ void AuthWelcomeController::signUpButtonTap()
 void AuthWelcomeController::showAppManagementRecoveryError()
 {
     m_isShowingAppManagementRecovery = true;
-    m_errorView->configure(AuthErrorView::Type::appManagementBlocked, appManagementTitle, appManagementDescription);
+    m_errorView->configure(AuthErrorView::Type::appManagementBlocked, appManagementTitle,
+                           appManagementDescription);
     m_errorView->setVisible(true);
 }
 
 void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
 {
     m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("The browser could not be opened"),
-                           QStringLiteral("Open this address in a browser to sign in:\n")
-                               + address.toString(QUrl::FullyEncoded));
+                           QStringLiteral("Open this address in a browser to sign in:\n") +
+                               address.toString(QUrl::FullyEncoded));
     m_errorView->setVisible(true);
 }
 
@@ -322,11 +328,13 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
     }
     const AuthentificationEntityState state =
         (m_env.state ? m_env.state() : std::nullopt).value_or(AuthentificationEntityState::unauthorised());
-    logweave::uiLogger().debug(QStringLiteral("State to update:") + state.description() + QStringLiteral(" stopAnimation:")
-                               + (stopAnimation ? QStringLiteral("YES") : QStringLiteral("NO")));
-    for (QWidget *view : {static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_signInAnimationView),
-                          static_cast<QWidget *>(m_loaderStatusInfoLabel), m_controllerContentView,
-                          static_cast<QWidget *>(m_errorView)})
+    logweave::uiLogger().debug(QStringLiteral("State to update:") + state.description() +
+                               QStringLiteral(" stopAnimation:") +
+                               (stopAnimation ? QStringLiteral("YES") : QStringLiteral("NO")));
+    for (QWidget *view :
+         {static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_signInAnimationView),
+          static_cast<QWidget *>(m_loaderStatusInfoLabel), m_controllerContentView,
+          static_cast<QWidget *>(m_errorView)})
         view->setVisible(false);
     if (stopAnimation)
         return;

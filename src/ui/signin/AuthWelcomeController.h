@@ -50,7 +50,8 @@ public:
         QString versionText;
     };
 
-    AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer, QWidget *parent = nullptr);
+    AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer,
+                          QWidget *parent = nullptr);
     ~AuthWelcomeController() override;
 
     void updateStatedUI(bool stopAnimation);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/signin/AuthWelcomeController.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/signin/AuthWelcomeController.h"
 
 #include <QPointer>
 
@@ -12,7 +12,8 @@ namespace appnav {
 class SignInWindowContent : public AuthWelcomeController
 {
 public:
-    SignInWindowContent(::AuthWelcomeController::Environment environment, const linguaset::Localizer &localizer);
+    SignInWindowContent(::AuthWelcomeController::Environment environment,
+                        const linguaset::Localizer &localizer);
     ~SignInWindowContent() override;
 
     QWidget *view() const override { return m_screen.data(); }

@@ -43,8 +43,8 @@ void run(const std::function<void()> &action)
 } // namespace
 
 TrayMenuService::TrayMenuService(Actions actions, const linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(std::move(actions)), m_localizer(localizer), m_trayIcon(new QSystemTrayIcon(this)),
-      m_menu(new QMenu)
+    : QObject(parent), m_actions(std::move(actions)), m_localizer(localizer),
+      m_trayIcon(new QSystemTrayIcon(this)), m_menu(new QMenu)
 {
     m_trayIcon->setToolTip(GlobalConstants::appProductName());
     m_trayIcon->setContextMenu(m_menu);
@@ -116,8 +116,8 @@ void TrayMenuService::rebuildMenu()
 {
     m_menu->clear();
     if (m_signedInMenu) {
-        QAction *showItem = m_menu->addAction(m_localizer.text(
-            LocalizationKey::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
+        QAction *showItem = m_menu->addAction(
+            m_localizer.text(LocalizationKey::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
         showItem->setObjectName(QStringLiteral("showItem"));
         connect(showItem, &QAction::triggered, this, [this] { run(m_actions.showQuickAccess); });
         QAction *signOutItem = m_menu->addAction(m_localizer.text(LocalizationKey::signOutTitle));

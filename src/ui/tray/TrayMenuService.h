@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/vpnapi/XQVPNConnectionState.h"
-#include "ui/router/AppNavigatorEnvironment.h"
 #include "services/authserviceui/AuthServiceUIMenu.h"
 #include "services/notifications/NotificationMenuServiceProtocol.h"
 #include "services/servicelayer/ServiceLayerMenuService.h"
+#include "ui/router/AppNavigatorEnvironment.h"
 
 #include <QObject>
 

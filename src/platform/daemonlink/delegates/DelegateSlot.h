@@ -7,8 +7,7 @@
 // The slot holds its delegate weakly, as std::weak_ptr: whoever installs a delegate keeps it
 // alive with a shared_ptr; once that owner lets go, the slot reads empty and the link drops
 // the callbacks meant for it. Safe to set and read from any thread.
-template <typename Delegate>
-class DelegateSlot
+template <typename Delegate> class DelegateSlot
 {
 public:
     DelegateSlot() = default;

@@ -25,7 +25,8 @@ QString RemoteUIForInternetQualityProtocol::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<RemoteUIForInternetQualityProtocol::Callback> RemoteUIForInternetQualityProtocol::callbackFromName(const QString &name)
+std::optional<RemoteUIForInternetQualityProtocol::Callback>
+RemoteUIForInternetQualityProtocol::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

@@ -25,7 +25,8 @@ QString RemoteUIForLoggingProtocol::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<RemoteUIForLoggingProtocol::Callback> RemoteUIForLoggingProtocol::callbackFromName(const QString &name)
+std::optional<RemoteUIForLoggingProtocol::Callback>
+RemoteUIForLoggingProtocol::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

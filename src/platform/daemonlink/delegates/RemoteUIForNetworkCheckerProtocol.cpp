@@ -26,7 +26,8 @@ QString RemoteUIForNetworkCheckerProtocol::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<RemoteUIForNetworkCheckerProtocol::Callback> RemoteUIForNetworkCheckerProtocol::callbackFromName(const QString &name)
+std::optional<RemoteUIForNetworkCheckerProtocol::Callback>
+RemoteUIForNetworkCheckerProtocol::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

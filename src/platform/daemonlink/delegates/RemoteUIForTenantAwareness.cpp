@@ -25,7 +25,8 @@ QString RemoteUIForTenantAwareness::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<RemoteUIForTenantAwareness::Callback> RemoteUIForTenantAwareness::callbackFromName(const QString &name)
+std::optional<RemoteUIForTenantAwareness::Callback>
+RemoteUIForTenantAwareness::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

@@ -65,7 +65,11 @@ public:
     virtual void onSDPClosed() {}
     virtual void onDaemonStateChanged() {}
     virtual void onRefreshTokenExpirationReceived(const std::optional<QDateTime> &date) { Q_UNUSED(date); }
-    virtual void onSessionExpiryNotice(double thresholdLeadSeconds, const QDateTime &sessionEnd) { Q_UNUSED(thresholdLeadSeconds); Q_UNUSED(sessionEnd); }
+    virtual void onSessionExpiryNotice(double thresholdLeadSeconds, const QDateTime &sessionEnd)
+    {
+        Q_UNUSED(thresholdLeadSeconds);
+        Q_UNUSED(sessionEnd);
+    }
     virtual void onSessionTimeout(int reason) { Q_UNUSED(reason); }
     virtual void onSSOReLoginRequired() {}
     virtual void onSessionRenewed() {}

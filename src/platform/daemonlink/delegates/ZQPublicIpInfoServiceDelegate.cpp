@@ -26,7 +26,8 @@ QString ZQPublicIpInfoServiceDelegate::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<ZQPublicIpInfoServiceDelegate::Callback> ZQPublicIpInfoServiceDelegate::callbackFromName(const QString &name)
+std::optional<ZQPublicIpInfoServiceDelegate::Callback>
+ZQPublicIpInfoServiceDelegate::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/daemonlink/delegates/DelegateSlot.h"
-#include "platform/daemonlink/types/ZQPublicIPInfo.h"
 #include "platform/daemonlink/types/ZQError.h"
+#include "platform/daemonlink/types/ZQPublicIPInfo.h"
 
 #include <QString>
 

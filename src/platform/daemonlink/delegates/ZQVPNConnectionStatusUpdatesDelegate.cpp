@@ -43,7 +43,8 @@ QString ZQVPNConnectionStatusUpdatesDelegate::callbackName(Callback callback)
     return names().value(static_cast<int>(callback));
 }
 
-std::optional<ZQVPNConnectionStatusUpdatesDelegate::Callback> ZQVPNConnectionStatusUpdatesDelegate::callbackFromName(const QString &name)
+std::optional<ZQVPNConnectionStatusUpdatesDelegate::Callback>
+ZQVPNConnectionStatusUpdatesDelegate::callbackFromName(const QString &name)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0)

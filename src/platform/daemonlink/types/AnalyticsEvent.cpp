@@ -11,10 +11,18 @@ QString AnalyticsTrigger::description() const
 {
     QString name;
     switch (kind) {
-    case Kind::button: name = QStringLiteral("button"); break;
-    case Kind::menu: name = QStringLiteral("menu"); break;
-    case Kind::system: name = QStringLiteral("system"); break;
-    case Kind::none: name = QStringLiteral("none"); break;
+    case Kind::button:
+        name = QStringLiteral("button");
+        break;
+    case Kind::menu:
+        name = QStringLiteral("menu");
+        break;
+    case Kind::system:
+        name = QStringLiteral("system");
+        break;
+    case Kind::none:
+        name = QStringLiteral("none");
+        break;
     }
     return text ? QStringLiteral("%1(\"%2\")").arg(name, *text) : name;
 }
@@ -46,15 +54,13 @@ AnalyticsTrigger AnalyticsTrigger::fromJson(const QJsonObject &json)
     return readFields<AnalyticsTrigger>(json, triggerFields);
 }
 
-AnalyticsEvent::AnalyticsEvent(int category_, int type_, std::optional<AnalyticsContextOptions> contextIncludes_,
+AnalyticsEvent::AnalyticsEvent(int category_, int type_,
+                               std::optional<AnalyticsContextOptions> contextIncludes_,
                                std::optional<AnalyticsTrigger> triggeredBy_, AnalyticsParameters parameters_,
                                std::optional<bool> wantsBeIgnoredIfRecentlySent_)
-    : category(category_)
-    , type(type_)
-    , contextIncludes(contextIncludes_)
-    , triggeredBy(std::move(triggeredBy_))
-    , parameters(std::move(parameters_))
-    , wantsBeIgnoredIfRecentlySent(wantsBeIgnoredIfRecentlySent_)
+    : category(category_), type(type_), contextIncludes(contextIncludes_),
+      triggeredBy(std::move(triggeredBy_)), parameters(std::move(parameters_)),
+      wantsBeIgnoredIfRecentlySent(wantsBeIgnoredIfRecentlySent_)
 {
 }
 
@@ -69,8 +75,8 @@ AnalyticsEvent::AnalyticsEvent(AnalyticsCategory category_, AnalyticsEventType t
 
 AnalyticsEvent AnalyticsEvent::tzStartAgentApp()
 {
-    return AnalyticsEvent(AnalyticsCategory::userInteraction, AnalyticsEventType::startAgentApp,
-                          std::nullopt, AnalyticsTrigger::system());
+    return AnalyticsEvent(AnalyticsCategory::userInteraction, AnalyticsEventType::startAgentApp, std::nullopt,
+                          AnalyticsTrigger::system());
 }
 
 AnalyticsEvent AnalyticsEvent::idleAutoLogout(double timeInMinutes)
@@ -104,19 +110,21 @@ AnalyticsEvent AnalyticsEvent::tzClickResetFromMainTab(bool click)
 
 AnalyticsEvent AnalyticsEvent::tzClickQuit(bool click)
 {
-    return AnalyticsEvent(AnalyticsCategory::userInteraction, AnalyticsEventType::clickQuit,
-                          std::nullopt, AnalyticsTrigger::button(), {{AnalyticsParameter::click, click}});
+    return AnalyticsEvent(AnalyticsCategory::userInteraction, AnalyticsEventType::clickQuit, std::nullopt,
+                          AnalyticsTrigger::button(), {{AnalyticsParameter::click, click}});
 }
 
 QString AnalyticsEvent::description() const
 {
     QStringList params;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        params.append(QStringLiteral("%1: \"%2\"").arg(analyticsParameterName(it.key()), it.value().toString()));
+        params.append(
+            QStringLiteral("%1: \"%2\"").arg(analyticsParameterName(it.key()), it.value().toString()));
     return QStringLiteral("AnalyticsEvent(category: %1, type: %2, trigger: %3, parameters: {%4})")
         .arg(category)
         .arg(type)
-        .arg(triggeredBy ? triggeredBy->description() : QStringLiteral("nil"), params.join(QStringLiteral(", ")));
+        .arg(triggeredBy ? triggeredBy->description() : QStringLiteral("nil"),
+             params.join(QStringLiteral(", ")));
 }
 
 QJsonObject AnalyticsEvent::toJson() const
@@ -127,9 +135,9 @@ QJsonObject AnalyticsEvent::toJson() const
     QJsonObject params;
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         const QVariant &v = it.value();
-        params.insert(analyticsParameterName(it.key()),
-                      v.metaType().id() == QMetaType::QDateTime ? dateValue(v.toDateTime())
-                                                                : QJsonValue::fromVariant(v));
+        params.insert(analyticsParameterName(it.key()), v.metaType().id() == QMetaType::QDateTime
+                                                            ? dateValue(v.toDateTime())
+                                                            : QJsonValue::fromVariant(v));
     }
     o.insert(u"parameters", params);
     return o;

@@ -19,20 +19,63 @@ enum class AnalyticsCategory : int {
 
 // Event types by position; the numbers travel on the wire.
 enum class AnalyticsEventType : int {
-    signInClick = 0, browserStepDone = 1, extendedAuthFailed = 2, deviceRegisterStart = 3,
-    loginSuccess = 4, loginError = 5, quitAccepted = 6, appLaunched = 7, dpcFailure = 8,
-    sdpLoginStarted = 9, sdpLoginSuccess = 10, sdpLoginError = 11, sdpDropped = 12,
-    sessionTimeout = 15, connectTap = 17, autoConnect = 18, connected = 19, locationShown = 20,
-    disconnectTap = 21, disconnected = 22, connectionInterrupted = 24, latencyMeasured = 30,
-    systemSleep = 34, systemWake = 35, signOutAccepted = 37, connectOnLaunchOn = 39,
-    connectOnLaunchOff = 40, notificationsOn = 41, notificationsOff = 42, checkForUpdatesClick = 43,
-    autoUpdateOn = 46, autoUpdateOff = 47, protocolChanged = 48, alwaysOnOn = 49, alwaysOnOff = 50,
-    wifiSecurityOn = 51, wifiSecurityOff = 52, trustedNetworkAdded = 53, trustedNetworkRemoved = 54,
-    trustedNetworksOn = 55, trustedNetworksOff = 56, userGuideClick = 59, liveChatClick = 60,
-    troubleshootingStart = 61, troubleshootingProgress = 62, troubleshootingSuccess = 63,
-    resetAgent = 64, statisticsOpened = 65, startAgentApp = 66, idleAutoLogout = 67,
-    silentSsoTokenAcquireFailed = 68, clickResetFromSupportTab = 69, clickResetFromMainTab = 70,
-    clickQuit = 71, updateStarted = 76, updateSuccess = 77, updateFailed = 78,
+    signInClick = 0,
+    browserStepDone = 1,
+    extendedAuthFailed = 2,
+    deviceRegisterStart = 3,
+    loginSuccess = 4,
+    loginError = 5,
+    quitAccepted = 6,
+    appLaunched = 7,
+    dpcFailure = 8,
+    sdpLoginStarted = 9,
+    sdpLoginSuccess = 10,
+    sdpLoginError = 11,
+    sdpDropped = 12,
+    sessionTimeout = 15,
+    connectTap = 17,
+    autoConnect = 18,
+    connected = 19,
+    locationShown = 20,
+    disconnectTap = 21,
+    disconnected = 22,
+    connectionInterrupted = 24,
+    latencyMeasured = 30,
+    systemSleep = 34,
+    systemWake = 35,
+    signOutAccepted = 37,
+    connectOnLaunchOn = 39,
+    connectOnLaunchOff = 40,
+    notificationsOn = 41,
+    notificationsOff = 42,
+    checkForUpdatesClick = 43,
+    autoUpdateOn = 46,
+    autoUpdateOff = 47,
+    protocolChanged = 48,
+    alwaysOnOn = 49,
+    alwaysOnOff = 50,
+    wifiSecurityOn = 51,
+    wifiSecurityOff = 52,
+    trustedNetworkAdded = 53,
+    trustedNetworkRemoved = 54,
+    trustedNetworksOn = 55,
+    trustedNetworksOff = 56,
+    userGuideClick = 59,
+    liveChatClick = 60,
+    troubleshootingStart = 61,
+    troubleshootingProgress = 62,
+    troubleshootingSuccess = 63,
+    resetAgent = 64,
+    statisticsOpened = 65,
+    startAgentApp = 66,
+    idleAutoLogout = 67,
+    silentSsoTokenAcquireFailed = 68,
+    clickResetFromSupportTab = 69,
+    clickResetFromMainTab = 70,
+    clickQuit = 71,
+    updateStarted = 76,
+    updateSuccess = 77,
+    updateFailed = 78,
     healthEvent = 192,
 };
 
@@ -49,7 +92,10 @@ struct AnalyticsTrigger
     Kind kind = Kind::none;
     std::optional<QString> text;
 
-    static AnalyticsTrigger button(std::optional<QString> title = std::nullopt) { return {Kind::button, std::move(title)}; }
+    static AnalyticsTrigger button(std::optional<QString> title = std::nullopt)
+    {
+        return {Kind::button, std::move(title)};
+    }
     static AnalyticsTrigger menu(const QString &title) { return {Kind::menu, title}; }
     static AnalyticsTrigger system() { return {Kind::system, std::nullopt}; }
     static AnalyticsTrigger empty() { return {Kind::none, std::nullopt}; }
@@ -81,7 +127,8 @@ struct AnalyticsEvent
     std::optional<bool> wantsBeIgnoredIfRecentlySent;
 
     AnalyticsEvent() = default;
-    AnalyticsEvent(int category, int type, std::optional<AnalyticsContextOptions> contextIncludes = std::nullopt,
+    AnalyticsEvent(int category, int type,
+                   std::optional<AnalyticsContextOptions> contextIncludes = std::nullopt,
                    std::optional<AnalyticsTrigger> triggeredBy = std::nullopt,
                    AnalyticsParameters parameters = {},
                    std::optional<bool> wantsBeIgnoredIfRecentlySent = std::nullopt);

@@ -6,16 +6,31 @@ namespace {
 
 const QStringList &names()
 {
-    static const QStringList list{
-        QStringLiteral("errorCode"), QStringLiteral("errorMessage"), QStringLiteral("callStackString"),
-        QStringLiteral("vpnProtocol"), QStringLiteral("previousVpnProtocol"), QStringLiteral("errorType"),
-        QStringLiteral("eventTimeV2"), QStringLiteral("eventTimestamp"), QStringLiteral("transactionID"),
-        QStringLiteral("retryAttempts"), QStringLiteral("agentErrorCode"), QStringLiteral("agentErrorMessage"),
-        QStringLiteral("healthCheckType"), QStringLiteral("currentVpnState"), QStringLiteral("stateAge"),
-        QStringLiteral("wifiSSID"), QStringLiteral("networkId"), QStringLiteral("networkName"),
-        QStringLiteral("gatewayLocation"), QStringLiteral("publicIP"), QStringLiteral("gatewayInternalIP"),
-        QStringLiteral("latency"), QStringLiteral("updateType"), QStringLiteral("idleTimeInMinutes"),
-        QStringLiteral("click")};
+    static const QStringList list{QStringLiteral("errorCode"),
+                                  QStringLiteral("errorMessage"),
+                                  QStringLiteral("callStackString"),
+                                  QStringLiteral("vpnProtocol"),
+                                  QStringLiteral("previousVpnProtocol"),
+                                  QStringLiteral("errorType"),
+                                  QStringLiteral("eventTimeV2"),
+                                  QStringLiteral("eventTimestamp"),
+                                  QStringLiteral("transactionID"),
+                                  QStringLiteral("retryAttempts"),
+                                  QStringLiteral("agentErrorCode"),
+                                  QStringLiteral("agentErrorMessage"),
+                                  QStringLiteral("healthCheckType"),
+                                  QStringLiteral("currentVpnState"),
+                                  QStringLiteral("stateAge"),
+                                  QStringLiteral("wifiSSID"),
+                                  QStringLiteral("networkId"),
+                                  QStringLiteral("networkName"),
+                                  QStringLiteral("gatewayLocation"),
+                                  QStringLiteral("publicIP"),
+                                  QStringLiteral("gatewayInternalIP"),
+                                  QStringLiteral("latency"),
+                                  QStringLiteral("updateType"),
+                                  QStringLiteral("idleTimeInMinutes"),
+                                  QStringLiteral("click")};
     return list;
 }
 

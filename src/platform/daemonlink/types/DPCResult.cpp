@@ -7,10 +7,14 @@ using namespace jsonfields;
 QString dpcComplianceStatusName(DPCComplianceStatus status)
 {
     switch (dpcComplianceStatusFromRaw(static_cast<int>(status))) {
-    case DPCComplianceStatus::compliant: return QStringLiteral("Compliant");
-    case DPCComplianceStatus::nonCompliant: return QStringLiteral("NonCompliant");
-    case DPCComplianceStatus::disabled: return QStringLiteral("Disabled");
-    case DPCComplianceStatus::pending: break;
+    case DPCComplianceStatus::compliant:
+        return QStringLiteral("Compliant");
+    case DPCComplianceStatus::nonCompliant:
+        return QStringLiteral("NonCompliant");
+    case DPCComplianceStatus::disabled:
+        return QStringLiteral("Disabled");
+    case DPCComplianceStatus::pending:
+        break;
     }
     return QStringLiteral("Pending");
 }
@@ -25,8 +29,7 @@ DPCComplianceStatus dpcComplianceStatusFromRaw(int raw)
 QString DPCResult::description() const
 {
     return QStringLiteral("DPCResult(status: %1, errorTitle: %2, errorMessage: %3)")
-        .arg(dpcComplianceStatusName(complianceStatus), optionalText(errorTitle),
-             optionalText(errorMessage));
+        .arg(dpcComplianceStatusName(complianceStatus), optionalText(errorTitle), optionalText(errorMessage));
 }
 
 ZQError DPCResult::nonComplianceError() const

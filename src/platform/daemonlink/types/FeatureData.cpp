@@ -23,9 +23,7 @@ constexpr auto siaFields = [](auto &f, auto &d) {
     f(u"malwareProtectionState", d.malwareProtectionState);
 };
 
-constexpr auto logsFields = [](auto &f, auto &s) {
-    f(u"isEnabled", s.isEnabled);
-};
+constexpr auto logsFields = [](auto &f, auto &s) { f(u"isEnabled", s.isEnabled); };
 
 } // namespace
 

@@ -21,10 +21,10 @@ struct ZQSSOFeatureData
 // Secure-internet-access (web gateway, security engine) feature data.
 struct SIAFeatureData
 {
-    bool isSWGEnabled = false;          // web gateway enabled
-    bool isProtectionEnabled = false;   // protection (certificate) in place
+    bool isSWGEnabled = false;        // web gateway enabled
+    bool isProtectionEnabled = false; // protection (certificate) in place
     bool isSecurityEngineEnabled = false;
-    QString webFilterState;     // "WF State"
+    QString webFilterState;         // "WF State"
     QString malwareProtectionState; // "MP State"
 
     // Web-gateway protection is active when both flags are set.
@@ -42,7 +42,8 @@ struct ExtensiveLogsCollectionStatus
 
     QJsonObject toJson() const;
     static ExtensiveLogsCollectionStatus fromJson(const QJsonObject &json);
-    friend bool operator==(const ExtensiveLogsCollectionStatus &, const ExtensiveLogsCollectionStatus &) = default;
+    friend bool operator==(const ExtensiveLogsCollectionStatus &,
+                           const ExtensiveLogsCollectionStatus &) = default;
 };
 
 // Feature flags by position.

@@ -1,18 +1,24 @@
 #include "platform/daemonlink/types/Outcomes.h"
 
-#include <QList>
 #include <algorithm>
+#include <QList>
 #include <QStringList>
 
 QString ssoReauthLogoutOutcomeName(SSOReauthLogoutOutcome outcome)
 {
     switch (outcome) {
-    case SSOReauthLogoutOutcome::handedOff: return QStringLiteral("handedOff");
-    case SSOReauthLogoutOutcome::noActiveSession: return QStringLiteral("noActiveSession");
-    case SSOReauthLogoutOutcome::softLogoutInEffect: return QStringLiteral("softLogoutInEffect");
-    case SSOReauthLogoutOutcome::refusedDowngradeInFlight: return QStringLiteral("refusedDowngradeInFlight");
-    case SSOReauthLogoutOutcome::daemonUnavailable: return QStringLiteral("daemonUnavailable");
-    case SSOReauthLogoutOutcome::timedOut: return QStringLiteral("timedOut");
+    case SSOReauthLogoutOutcome::handedOff:
+        return QStringLiteral("handedOff");
+    case SSOReauthLogoutOutcome::noActiveSession:
+        return QStringLiteral("noActiveSession");
+    case SSOReauthLogoutOutcome::softLogoutInEffect:
+        return QStringLiteral("softLogoutInEffect");
+    case SSOReauthLogoutOutcome::refusedDowngradeInFlight:
+        return QStringLiteral("refusedDowngradeInFlight");
+    case SSOReauthLogoutOutcome::daemonUnavailable:
+        return QStringLiteral("daemonUnavailable");
+    case SSOReauthLogoutOutcome::timedOut:
+        return QStringLiteral("timedOut");
     }
     return QStringLiteral("unknown(%1)").arg(static_cast<int>(outcome));
 }
@@ -20,13 +26,20 @@ QString ssoReauthLogoutOutcomeName(SSOReauthLogoutOutcome outcome)
 QString downgradePrepareStatusDescription(DowngradePrepareStatus status)
 {
     switch (status) {
-    case DowngradePrepareStatus::ok: return QStringLiteral("Downgrade prepared");
-    case DowngradePrepareStatus::invalidTargetVersion: return QStringLiteral("Invalid target version");
-    case DowngradePrepareStatus::belowMinimumVersion: return QStringLiteral("Target version is below the minimum allowed");
-    case DowngradePrepareStatus::backupFailed: return QStringLiteral("Backup of the current installation failed");
-    case DowngradePrepareStatus::refusedByDaemon: return QStringLiteral("Downgrade refused by the service");
-    case DowngradePrepareStatus::timedOut: return QStringLiteral("Downgrade preparation timed out");
-    case DowngradePrepareStatus::skippedNoDaemon: return QStringLiteral("Skipped: the service is not running");
+    case DowngradePrepareStatus::ok:
+        return QStringLiteral("Downgrade prepared");
+    case DowngradePrepareStatus::invalidTargetVersion:
+        return QStringLiteral("Invalid target version");
+    case DowngradePrepareStatus::belowMinimumVersion:
+        return QStringLiteral("Target version is below the minimum allowed");
+    case DowngradePrepareStatus::backupFailed:
+        return QStringLiteral("Backup of the current installation failed");
+    case DowngradePrepareStatus::refusedByDaemon:
+        return QStringLiteral("Downgrade refused by the service");
+    case DowngradePrepareStatus::timedOut:
+        return QStringLiteral("Downgrade preparation timed out");
+    case DowngradePrepareStatus::skippedNoDaemon:
+        return QStringLiteral("Skipped: the service is not running");
     }
     return QStringLiteral("Unknown downgrade status %1").arg(static_cast<int>(status));
 }
@@ -67,7 +80,8 @@ std::optional<int> AppVersionUpdate::compareVersions(const QString &a, const QSt
     return 0;
 }
 
-std::optional<DowngradePrepareStatus> DowngradeConstants::validateDowngradeTarget(const QString &targetVersion)
+std::optional<DowngradePrepareStatus>
+DowngradeConstants::validateDowngradeTarget(const QString &targetVersion)
 {
     const auto cmp = AppVersionUpdate::compareVersions(targetVersion, minTargetVersion());
     if (!cmp)

@@ -29,7 +29,10 @@ QString downgradePrepareStatusDescription(DowngradePrepareStatus status);
 
 namespace DowngradeConstants {
 // The lowest version a downgrade may go to.
-inline QString minTargetVersion() { return QStringLiteral("4.0.0"); }
+inline QString minTargetVersion()
+{
+    return QStringLiteral("4.0.0");
+}
 // None when a downgrade to the target is allowed; otherwise why not.
 std::optional<DowngradePrepareStatus> validateDowngradeTarget(const QString &targetVersion);
 } // namespace DowngradeConstants
@@ -51,5 +54,8 @@ std::optional<int> compareVersions(const QString &a, const QString &b);
 
 namespace ZQUserDefaultsKeys {
 // Bool: relaunch the daemon at the next start (set after an accepted installation).
-inline QString shouldRelaunchDaemon() { return QStringLiteral("shouldRelaunchDaemon"); }
+inline QString shouldRelaunchDaemon()
+{
+    return QStringLiteral("shouldRelaunchDaemon");
+}
 } // namespace ZQUserDefaultsKeys

@@ -9,12 +9,12 @@ namespace {
 const QStringList &rowIds()
 {
     static const QStringList ids{
-        QStringLiteral("userName"), QStringLiteral("workspaceID"), QStringLiteral("sessionExpiry"),
-        QStringLiteral("softwareVer"), QStringLiteral("dataResidency"), QStringLiteral("gateway"),
-        QStringLiteral("privateNet"), QStringLiteral("trustedNet"), QStringLiteral("publicNet"),
-        QStringLiteral("tunnelIP"), QStringLiteral("publicIP"), QStringLiteral("tunnelProto"),
-        QStringLiteral("tunnelMode"), QStringLiteral("mtu"), QStringLiteral("connLatency"),
-        QStringLiteral("publicLatency"), QStringLiteral("posture"), QStringLiteral("swgCert"),
+        QStringLiteral("userName"),      QStringLiteral("workspaceID"),   QStringLiteral("sessionExpiry"),
+        QStringLiteral("softwareVer"),   QStringLiteral("dataResidency"), QStringLiteral("gateway"),
+        QStringLiteral("privateNet"),    QStringLiteral("trustedNet"),    QStringLiteral("publicNet"),
+        QStringLiteral("tunnelIP"),      QStringLiteral("publicIP"),      QStringLiteral("tunnelProto"),
+        QStringLiteral("tunnelMode"),    QStringLiteral("mtu"),           QStringLiteral("connLatency"),
+        QStringLiteral("publicLatency"), QStringLiteral("posture"),       QStringLiteral("swgCert"),
         QStringLiteral("iaStatus")};
     return ids;
 }
@@ -58,9 +58,7 @@ constexpr auto rowFields = [](auto &f, auto &r) {
     f(u"note", r.note);
 };
 
-constexpr auto snapshotFields = [](auto &f, auto &s) {
-    f(u"rows", s.rows);
-};
+constexpr auto snapshotFields = [](auto &f, auto &s) { f(u"rows", s.rows); };
 
 constexpr auto liveStatsFields = [](auto &f, auto &s) {
     f(u"cpuPercent", s.cpuPercent);

@@ -10,9 +10,25 @@
 
 // The 19 connection-detail rows, in display order.
 enum class StatisticsRowIdentifier : int {
-    userName = 0, workspaceID, sessionExpiry, softwareVer, dataResidency, gateway, privateNet,
-    trustedNet, publicNet, tunnelIP, publicIP, tunnelProto, tunnelMode, mtu,
-    connLatency = 14, publicLatency = 15, posture, swgCert, iaStatus,
+    userName = 0,
+    workspaceID,
+    sessionExpiry,
+    softwareVer,
+    dataResidency,
+    gateway,
+    privateNet,
+    trustedNet,
+    publicNet,
+    tunnelIP,
+    publicIP,
+    tunnelProto,
+    tunnelMode,
+    mtu,
+    connLatency = 14,
+    publicLatency = 15,
+    posture,
+    swgCert,
+    iaStatus,
 };
 QList<StatisticsRowIdentifier> allStatisticsRowIdentifiers();
 // "userName", "workspaceID", ... "iaStatus".
@@ -20,7 +36,14 @@ QString statisticsRowIdentifierRawValue(StatisticsRowIdentifier id);
 std::optional<StatisticsRowIdentifier> statisticsRowIdentifierFromRawValue(const QString &raw);
 
 enum class StatisticsValueKind : int {
-    none = 0, text = 1, percent = 2, bytes = 3, count = 4, milliseconds = 5, date = 6, keyword = 7,
+    none = 0,
+    text = 1,
+    percent = 2,
+    bytes = 3,
+    count = 4,
+    milliseconds = 5,
+    date = 6,
+    keyword = 7,
 };
 
 namespace StatisticsDataResidency {
@@ -41,12 +64,21 @@ struct StatisticsValue
 
     static StatisticsValue none() { return {}; }
     static StatisticsValue text(const QString &value) { return {StatisticsValueKind::text, {}, value, {}}; }
-    static StatisticsValue keyword(const QString &value) { return {StatisticsValueKind::keyword, {}, value, {}}; }
+    static StatisticsValue keyword(const QString &value)
+    {
+        return {StatisticsValueKind::keyword, {}, value, {}};
+    }
     static StatisticsValue percent(double value) { return {StatisticsValueKind::percent, value, {}, {}}; }
     static StatisticsValue bytes(double value) { return {StatisticsValueKind::bytes, value, {}, {}}; }
     static StatisticsValue count(double value) { return {StatisticsValueKind::count, value, {}, {}}; }
-    static StatisticsValue milliseconds(double value) { return {StatisticsValueKind::milliseconds, value, {}, {}}; }
-    static StatisticsValue dateValue(const QDateTime &value) { return {StatisticsValueKind::date, {}, {}, value}; }
+    static StatisticsValue milliseconds(double value)
+    {
+        return {StatisticsValueKind::milliseconds, value, {}, {}};
+    }
+    static StatisticsValue dateValue(const QDateTime &value)
+    {
+        return {StatisticsValueKind::date, {}, {}, value};
+    }
 
     QJsonObject toJson() const;
     static StatisticsValue fromJson(const QJsonObject &json);

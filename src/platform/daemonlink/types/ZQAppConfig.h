@@ -13,12 +13,12 @@
 struct ZQAppConfig
 {
     std::optional<QString> latestAppVersion;
-    QString downloadLink;      // package of the latest version
+    QString downloadLink;              // package of the latest version
     std::optional<qint64> packageSize; // its size in bytes, when the offer says
-    QString packageSha256;     // its SHA-256 in hex, when the offer says
-    QString updateDestination; // where the downloaded package goes
+    QString packageSha256;             // its SHA-256 in hex, when the offer says
+    QString updateDestination;         // where the downloaded package goes
     QString signUpURL;
-    QDateTime configDate;      // when the configuration was issued
+    QDateTime configDate; // when the configuration was issued
     bool hideLiveChat = false;
     bool hideContactInfo = false;
     bool hideUserGuide = false;

@@ -4,10 +4,7 @@
 
 using namespace jsonfields;
 
-ZQEndpointConfig::ZQEndpointConfig(const XQEnvironment &predefinedAppEnv)
-    : environment(predefinedAppEnv)
-{
-}
+ZQEndpointConfig::ZQEndpointConfig(const XQEnvironment &predefinedAppEnv) : environment(predefinedAppEnv) {}
 
 ZQEndpointConfig ZQEndpointConfig::custom(const QString &customDomain, const QString &customSdpHostname,
                                           const QString &customApiHostname, quint32 customSdpPort,
@@ -24,9 +21,18 @@ ZQEndpointConfig ZQEndpointConfig::custom(const QString &customDomain, const QSt
     return c;
 }
 
-ZQEndpointConfig ZQEndpointConfig::prodConfig() { return ZQEndpointConfig(XQEnvironment::production()); }
-ZQEndpointConfig ZQEndpointConfig::stagingConfig() { return ZQEndpointConfig(XQEnvironment::staging()); }
-ZQEndpointConfig ZQEndpointConfig::integrationConfig() { return ZQEndpointConfig(XQEnvironment::integration()); }
+ZQEndpointConfig ZQEndpointConfig::prodConfig()
+{
+    return ZQEndpointConfig(XQEnvironment::production());
+}
+ZQEndpointConfig ZQEndpointConfig::stagingConfig()
+{
+    return ZQEndpointConfig(XQEnvironment::staging());
+}
+ZQEndpointConfig ZQEndpointConfig::integrationConfig()
+{
+    return ZQEndpointConfig(XQEnvironment::integration());
+}
 
 QList<QUrl> ZQEndpointConfig::callbackURLs() const
 {
@@ -46,8 +52,8 @@ bool ZQEndpointConfig::acceptsHost(const QString &host) const
         return false;
     if (h == d || h.endsWith(QLatin1Char('.') + d))
         return true;
-    for (const QString &known : {environment.sdpHostname, environment.apiHostname,
-                                 environment.sdpv2Hostname.value_or(QString())}) {
+    for (const QString &known :
+         {environment.sdpHostname, environment.apiHostname, environment.sdpv2Hostname.value_or(QString())}) {
         if (!known.isEmpty() && h == known.toLower())
             return true;
     }

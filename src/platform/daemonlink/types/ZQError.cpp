@@ -9,22 +9,24 @@ namespace {
 QString typeText(int type)
 {
     switch (type) {
-    case ZQError::badScheme: return QStringLiteral("The callback URL scheme is not this application's");
-    case ZQError::regionChange: return QStringLiteral("The sign-in came from another region");
-    case ZQError::invalidURL: return QStringLiteral("The callback URL is missing or invalid");
-    case ZQError::missingTokenOrTenant: return QStringLiteral("The callback URL lacks the token or the tenant");
-    default: return QStringLiteral("Error %1").arg(type);
+    case ZQError::badScheme:
+        return QStringLiteral("The callback URL scheme is not this application's");
+    case ZQError::regionChange:
+        return QStringLiteral("The sign-in came from another region");
+    case ZQError::invalidURL:
+        return QStringLiteral("The callback URL is missing or invalid");
+    case ZQError::missingTokenOrTenant:
+        return QStringLiteral("The callback URL lacks the token or the tenant");
+    default:
+        return QStringLiteral("Error %1").arg(type);
     }
 }
 
 } // namespace
 
 ZQError::ZQError(int ofType, bool isSDPError_, const QString &errorDomain_)
-    : code(ofType)
-    , message(typeText(ofType))
-    , errorCode(QString::number(ofType))
-    , errorDomain(errorDomain_)
-    , isSDPError(isSDPError_)
+    : code(ofType), message(typeText(ofType)), errorCode(QString::number(ofType)), errorDomain(errorDomain_),
+      isSDPError(isSDPError_)
 {
 }
 

@@ -25,7 +25,7 @@ struct ZQError
     std::optional<QString> errorCode; // the error-code text (message code)
     QString errorDomain = DEFAULT_ERROR_DOMAIN;
     bool isSDPError = false;
-    std::optional<QString> displayTitle;   // title and message to show, when the daemon gives them
+    std::optional<QString> displayTitle; // title and message to show, when the daemon gives them
     std::optional<QString> displayMessage;
 
     ZQError() = default;

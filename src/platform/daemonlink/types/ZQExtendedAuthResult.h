@@ -22,7 +22,9 @@ struct ZQExtendedAuthResult
     ZQExtendedAuthResult() = default;
     ZQExtendedAuthResult(const QString &tenant_, const QString &token_,
                          TokenType tokenType_ = TokenType::defaultToken)
-        : tenant(tenant_), token(token_), tokenType(tokenType_) {}
+        : tenant(tenant_), token(token_), tokenType(tokenType_)
+    {
+    }
 
     // Never shows the token.
     QString description() const;

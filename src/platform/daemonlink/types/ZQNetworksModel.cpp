@@ -4,11 +4,10 @@
 
 using namespace jsonfields;
 
-ZQNetworksModel::ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks,
-                                 QStringList favoriteIds, QStringList lastUsedIds)
-    : m_networks(std::move(networks))
-    , m_favoriteIds(std::move(favoriteIds))
-    , m_lastUsedIds(std::move(lastUsedIds))
+ZQNetworksModel::ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks, QStringList favoriteIds,
+                                 QStringList lastUsedIds)
+    : m_networks(std::move(networks)), m_favoriteIds(std::move(favoriteIds)),
+      m_lastUsedIds(std::move(lastUsedIds))
 {
 }
 
@@ -42,15 +41,24 @@ QList<ZQNetworkItem> ZQNetworksModel::byIds(const QStringList &ids) const
     return out;
 }
 
-QList<ZQNetworkItem> ZQNetworksModel::favoriteNetworks() const { return byIds(m_favoriteIds); }
-QList<ZQNetworkItem> ZQNetworksModel::lastUsedNetworks() const { return byIds(m_lastUsedIds); }
+QList<ZQNetworkItem> ZQNetworksModel::favoriteNetworks() const
+{
+    return byIds(m_favoriteIds);
+}
+QList<ZQNetworkItem> ZQNetworksModel::lastUsedNetworks() const
+{
+    return byIds(m_lastUsedIds);
+}
 
 QList<ZQNetworkItem> ZQNetworksModel::networks(ZQLocationFilterType filter) const
 {
     switch (filter) {
-    case ZQLocationFilterType::favorites: return favoriteNetworks();
-    case ZQLocationFilterType::publicLocations: return publicNetworks();
-    case ZQLocationFilterType::privateLocations: return privateNetworks();
+    case ZQLocationFilterType::favorites:
+        return favoriteNetworks();
+    case ZQLocationFilterType::publicLocations:
+        return publicNetworks();
+    case ZQLocationFilterType::privateLocations:
+        return privateNetworks();
     }
     return {};
 }
@@ -79,6 +87,5 @@ QJsonObject ZQNetworksModel::toJson() const
 ZQNetworksModel ZQNetworksModel::fromJson(const QJsonObject &json)
 {
     return ZQNetworksModel(readOptList<ZQNetworkItem>(json, u"networks"),
-                           readList<QString>(json, u"favoriteIds"),
-                           readList<QString>(json, u"lastUsedIds"));
+                           readList<QString>(json, u"favoriteIds"), readList<QString>(json, u"lastUsedIds"));
 }

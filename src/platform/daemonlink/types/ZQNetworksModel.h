@@ -23,8 +23,8 @@ class ZQNetworksModel
 {
 public:
     ZQNetworksModel() = default;
-    explicit ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks,
-                             QStringList favoriteIds = {}, QStringList lastUsedIds = {});
+    explicit ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks, QStringList favoriteIds = {},
+                             QStringList lastUsedIds = {});
 
     // All locations in the daemon's order; absent until the daemon delivered them.
     const std::optional<QList<ZQNetworkItem>> &networks() const { return m_networks; }
@@ -46,8 +46,8 @@ public:
     // Same data.
     friend bool operator==(const ZQNetworksModel &a, const ZQNetworksModel &b)
     {
-        return a.m_networks == b.m_networks && a.m_favoriteIds == b.m_favoriteIds
-            && a.m_lastUsedIds == b.m_lastUsedIds;
+        return a.m_networks == b.m_networks && a.m_favoriteIds == b.m_favoriteIds &&
+               a.m_lastUsedIds == b.m_lastUsedIds;
     }
 
 private:

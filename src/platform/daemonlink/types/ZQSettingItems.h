@@ -34,7 +34,9 @@ struct ZQSettingBoolItem : ZQSettingItemProtocol
     QJsonObject toJson() const;
     static ZQSettingBoolItem fromJson(const QJsonObject &json);
     friend bool operator==(const ZQSettingBoolItem &a, const ZQSettingBoolItem &b)
-    { return a.value == b.value && a.enforced == b.enforced; }
+    {
+        return a.value == b.value && a.enforced == b.enforced;
+    }
 };
 
 struct ZQSettingStringItem : ZQSettingItemProtocol
@@ -42,13 +44,18 @@ struct ZQSettingStringItem : ZQSettingItemProtocol
     QString value;
 
     ZQSettingStringItem() = default;
-    ZQSettingStringItem(const QString &value_, bool enforced_ = false) : value(value_) { enforced = enforced_; }
+    ZQSettingStringItem(const QString &value_, bool enforced_ = false) : value(value_)
+    {
+        enforced = enforced_;
+    }
     Kind kind() const override { return Kind::text; }
 
     QJsonObject toJson() const;
     static ZQSettingStringItem fromJson(const QJsonObject &json);
     friend bool operator==(const ZQSettingStringItem &a, const ZQSettingStringItem &b)
-    { return a.value == b.value && a.enforced == b.enforced; }
+    {
+        return a.value == b.value && a.enforced == b.enforced;
+    }
 };
 
 struct ZQSettingNetworksItem : ZQSettingItemProtocol
@@ -60,7 +67,9 @@ struct ZQSettingNetworksItem : ZQSettingItemProtocol
     QJsonObject toJson() const;
     static ZQSettingNetworksItem fromJson(const QJsonObject &json);
     friend bool operator==(const ZQSettingNetworksItem &a, const ZQSettingNetworksItem &b)
-    { return a.networks == b.networks && a.enforced == b.enforced; }
+    {
+        return a.networks == b.networks && a.enforced == b.enforced;
+    }
 };
 
 struct ZQSettingWiredNetworksItem : ZQSettingItemProtocol
@@ -72,5 +81,7 @@ struct ZQSettingWiredNetworksItem : ZQSettingItemProtocol
     QJsonObject toJson() const;
     static ZQSettingWiredNetworksItem fromJson(const QJsonObject &json);
     friend bool operator==(const ZQSettingWiredNetworksItem &a, const ZQSettingWiredNetworksItem &b)
-    { return a.networks == b.networks && a.enforced == b.enforced; }
+    {
+        return a.networks == b.networks && a.enforced == b.enforced;
+    }
 };

@@ -79,10 +79,14 @@ ZQSettingBoolItem *ZQSettings::networkItem(ZQSettingsNetworkItem item)
 const ZQSettingBoolItem *ZQSettings::networkItem(ZQSettingsNetworkItem item) const
 {
     switch (item) {
-    case ZQSettingsNetworkItem::alwaysOn: return &alwaysOn;
-    case ZQSettingsNetworkItem::killSwitch: return &killSwitch;
-    case ZQSettingsNetworkItem::wifiSecurity: return &automaticWifiSecurity;
-    case ZQSettingsNetworkItem::trustedNetworks: return &trustedWifiStatus;
+    case ZQSettingsNetworkItem::alwaysOn:
+        return &alwaysOn;
+    case ZQSettingsNetworkItem::killSwitch:
+        return &killSwitch;
+    case ZQSettingsNetworkItem::wifiSecurity:
+        return &automaticWifiSecurity;
+    case ZQSettingsNetworkItem::trustedNetworks:
+        return &trustedWifiStatus;
     }
     return nullptr;
 }
@@ -95,12 +99,18 @@ ZQSettingBoolItem *ZQSettings::generalItem(ZQSettingsGeneralItem item)
 const ZQSettingBoolItem *ZQSettings::generalItem(ZQSettingsGeneralItem item) const
 {
     switch (item) {
-    case ZQSettingsGeneralItem::connectOnLaunch: return &connectOnLaunch;
-    case ZQSettingsGeneralItem::notifications: return &showNotifications;
-    case ZQSettingsGeneralItem::securityNotifications: return &showIASecurityNotifications;
-    case ZQSettingsGeneralItem::autoUpdate: return &autoUpdate;
-    case ZQSettingsGeneralItem::crashReport: return &crashReport;
-    case ZQSettingsGeneralItem::gatewayDNS: return &stubDNSLeak;
+    case ZQSettingsGeneralItem::connectOnLaunch:
+        return &connectOnLaunch;
+    case ZQSettingsGeneralItem::notifications:
+        return &showNotifications;
+    case ZQSettingsGeneralItem::securityNotifications:
+        return &showIASecurityNotifications;
+    case ZQSettingsGeneralItem::autoUpdate:
+        return &autoUpdate;
+    case ZQSettingsGeneralItem::crashReport:
+        return &crashReport;
+    case ZQSettingsGeneralItem::gatewayDNS:
+        return &stubDNSLeak;
     }
     return nullptr;
 }

@@ -61,8 +61,8 @@ public:
         if (c == '{' || c == '[')
             return nested();
         const char *start = m_p;
-        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\n'
-               && *m_p != '\r' && *m_p != '\t')
+        while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\n' &&
+               *m_p != '\r' && *m_p != '\t')
             ++m_p;
         return m_p > start;
     }

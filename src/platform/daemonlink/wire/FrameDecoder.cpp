@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kHeaderSize = 4;
 // Frames below this size are parsed whole: putting a value off would not pay.
 constexpr qsizetype kDeferFromSize = 64 * 1024;
-}
+} // namespace
 
 QByteArray encodeRawFrame(const QByteArray &payload)
 {
@@ -66,7 +66,7 @@ FrameDecoder::Status FrameDecoder::next(QJsonObject *message, DeferredValues *de
         if (!m_deferredKeys.isEmpty() && payload.size() >= kDeferFromSize)
             payload = deferMembers(payload, m_deferredKeys, deferred);
     }
-    QJsonParseError parseError {};
+    QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(payload, &parseError);
     m_offset += kHeaderSize + length;
     if (parseError.error != QJsonParseError::NoError) {

@@ -109,8 +109,8 @@ bool parseMessage(const QJsonObject &object, Message *message, QString *error)
         } else {
             QJsonObject failure;
             qint64 code = 0;
-            if (!readObject(object, QLatin1String("error"), &failure, false)
-                || !readInteger(failure, QLatin1String("code"), &code))
+            if (!readObject(object, QLatin1String("error"), &failure, false) ||
+                !readInteger(failure, QLatin1String("code"), &code))
                 return failWith(error, QStringLiteral("error reply without error code"));
             parsed.errorCode = static_cast<int>(code);
             parsed.errorMessage = failure.value(QLatin1String("message")).toString();
@@ -121,8 +121,8 @@ bool parseMessage(const QJsonObject &object, Message *message, QString *error)
             return failWith(error, QStringLiteral("state without changes object"));
     } else if (parsed.kindName == QLatin1String(kKindEvent)) {
         parsed.kind = MessageKind::Event;
-        if (!readString(object, QLatin1String("delegate"), &parsed.delegate)
-            || !readString(object, QLatin1String("callback"), &parsed.callback))
+        if (!readString(object, QLatin1String("delegate"), &parsed.delegate) ||
+            !readString(object, QLatin1String("callback"), &parsed.callback))
             return failWith(error, QStringLiteral("event without delegate or callback"));
         if (!readObject(object, QLatin1String("params"), &parsed.params, true))
             return failWith(error, QStringLiteral("event params is not an object"));
@@ -135,70 +135,71 @@ bool parseMessage(const QJsonObject &object, Message *message, QString *error)
 
 QJsonObject makeHello(int agentType, bool isReconnect, int protocol)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindHello) },
-        { QStringLiteral("agentType"), agentType },
-        { QStringLiteral("isReconnect"), isReconnect },
-        { QStringLiteral("protocol"), protocol },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindHello)},
+        {QStringLiteral("agentType"), agentType},
+        {QStringLiteral("isReconnect"), isReconnect},
+        {QStringLiteral("protocol"), protocol},
     };
 }
 
 QJsonObject makeSnapshot(const QJsonObject &state)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindSnapshot) },
-        { QStringLiteral("state"), state },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindSnapshot)},
+        {QStringLiteral("state"), state},
     };
 }
 
 QJsonObject makeRequest(qint64 id, const QString &method, const QJsonObject &params)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindRequest) },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("method"), method },
-        { QStringLiteral("params"), params },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindRequest)},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("method"), method},
+        {QStringLiteral("params"), params},
     };
 }
 
 QJsonObject makeReply(qint64 id, const QJsonObject &result)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindReply) },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("ok"), true },
-        { QStringLiteral("result"), result },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindReply)},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("ok"), true},
+        {QStringLiteral("result"), result},
     };
 }
 
 QJsonObject makeErrorReply(qint64 id, int code, const QString &message)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindReply) },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("ok"), false },
-        { QStringLiteral("error"), QJsonObject {
-              { QStringLiteral("code"), code },
-              { QStringLiteral("message"), message },
-          } },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindReply)},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("ok"), false},
+        {QStringLiteral("error"),
+         QJsonObject{
+             {QStringLiteral("code"), code},
+             {QStringLiteral("message"), message},
+         }},
     };
 }
 
 QJsonObject makeStateChange(const QJsonObject &changes)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindState) },
-        { QStringLiteral("changes"), changes },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindState)},
+        {QStringLiteral("changes"), changes},
     };
 }
 
 QJsonObject makeEvent(const QString &delegate, const QString &callback, const QJsonObject &params)
 {
-    return QJsonObject {
-        { QStringLiteral("kind"), QLatin1String(kKindEvent) },
-        { QStringLiteral("delegate"), delegate },
-        { QStringLiteral("callback"), callback },
-        { QStringLiteral("params"), params },
+    return QJsonObject{
+        {QStringLiteral("kind"), QLatin1String(kKindEvent)},
+        {QStringLiteral("delegate"), delegate},
+        {QStringLiteral("callback"), callback},
+        {QStringLiteral("params"), params},
     };
 }
 

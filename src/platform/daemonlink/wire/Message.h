@@ -22,7 +22,7 @@ struct Message
     // request, reply
     qint64 id = 0;
     QString method;
-    QJsonObject params;   // request and event parameters
+    QJsonObject params; // request and event parameters
 
     // reply
     bool ok = false;

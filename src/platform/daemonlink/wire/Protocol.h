@@ -19,16 +19,16 @@ QString daemonSocketPath();
 // Error codes of an error reply. Negative codes never travel on the wire: the client uses
 // them for requests that end without an answer.
 enum ErrorCode : int {
-    MalformedRequest = 1,   // valid JSON, wrong shape or wrong parameter types
+    MalformedRequest = 1, // valid JSON, wrong shape or wrong parameter types
     UnknownMethod = 2,
-    ControlDisabled = 3,    // a "control." request without --control
-    PolicyRefused = 4,      // the organisation's policy forbids it (enforced setting, ...)
-    InvalidState = 5,       // not possible now (not signed in, no such location, ...)
+    ControlDisabled = 3, // a "control." request without --control
+    PolicyRefused = 4,   // the organisation's policy forbids it (enforced setting, ...)
+    InvalidState = 5,    // not possible now (not signed in, no such location, ...)
     InternalError = 6,
 
-    ConnectionLost = -1,    // the connection dropped before the answer
-    TimedOut = -2,          // no answer within the request's time limit
-    NotConnected = -3,      // the request was made while the link was down
+    ConnectionLost = -1, // the connection dropped before the answer
+    TimedOut = -2,       // no answer within the request's time limit
+    NotConnected = -3,   // the request was made while the link was down
 };
 
 // Kinds of message ("kind" field).

@@ -21,9 +21,9 @@ public:
     IntervalAnimator(const IntervalAnimator &) = delete;
     IntervalAnimator &operator=(const IntervalAnimator &) = delete;
 
-    double timerUpdateInterval = 0.17;              // seconds
-    int numberOfFrames = 3;                         // values below 1 count as 1
-    std::shared_ptr<IntervalAnimatorDelegate> delegate;  // held strongly
+    double timerUpdateInterval = 0.17;                  // seconds
+    int numberOfFrames = 3;                             // values below 1 count as 1
+    std::shared_ptr<IntervalAnimatorDelegate> delegate; // held strongly
     int currentFrame = 0;
     Scheduler::Handle animationTimer;
 

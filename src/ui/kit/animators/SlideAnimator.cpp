@@ -8,9 +8,8 @@
 #include <QPalette>
 
 SlideAnimator::SlideAnimator(double duration, NSViewControllerTransitionOptions effect)
-    : animationDuration(duration)
-    , transitionEffect(effect)
-    , backgroundColor(QApplication::palette().color(QPalette::Window))
+    : animationDuration(duration), transitionEffect(effect),
+      backgroundColor(QApplication::palette().color(QPalette::Window))
 {
 }
 

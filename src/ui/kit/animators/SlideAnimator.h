@@ -27,17 +27,18 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(NSViewControllerTransitionOptions)
 class SlideAnimator : public NSViewControllerPresentationAnimator
 {
 public:
-    explicit SlideAnimator(double animationDuration = 0.3,
-                           NSViewControllerTransitionOptions transitionEffect =
-                               NSViewControllerTransitionOption::crossfade | NSViewControllerTransitionOption::slideDown);
+    explicit SlideAnimator(
+        double animationDuration = 0.3,
+        NSViewControllerTransitionOptions transitionEffect = NSViewControllerTransitionOption::crossfade |
+                                                             NSViewControllerTransitionOption::slideDown);
 
     double animationDuration = 0.3;
     NSViewControllerTransitionOptions transitionEffect;
-    QColor backgroundColor;          // the window background colour at creation
+    QColor backgroundColor; // the window background colour at creation
     bool keepOriginalSize = false;
     bool removeFromView = false;
-    std::optional<QPoint> origin;    // top-left of the resting frame, when set
-    QPointer<QWidget> fromView;      // the presenting view's content while it is set aside
+    std::optional<QPoint> origin; // top-left of the resting frame, when set
+    QPointer<QWidget> fromView;   // the presenting view's content while it is set aside
 
     void animatePresentation(QWidget *presentedView, QWidget *presentingView) override;
     void animateDismissal(QWidget *presentedView, QWidget *presentingView) override;

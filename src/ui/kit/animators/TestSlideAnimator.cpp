@@ -19,10 +19,11 @@ void TestSlideAnimator::animatePresentation(QWidget *presentedView, QWidget *pre
     presentedView->show();
     presentedView->raise();
     QPointer<QWidget> view(presentedView);
-    ViewAnimation::run(presentedView, animationDuration, QEasingCurve::OutQuad, [view, start, end](qreal progress) {
-        if (view)
-            view->setGeometry(ViewAnimation::interpolate(start, end, progress));
-    });
+    ViewAnimation::run(presentedView, animationDuration, QEasingCurve::OutQuad,
+                       [view, start, end](qreal progress) {
+                           if (view)
+                               view->setGeometry(ViewAnimation::interpolate(start, end, progress));
+                       });
 }
 
 void TestSlideAnimator::animateDismissal(QWidget *presentedView, QWidget *presentingView)

@@ -18,12 +18,10 @@ TransitionAnimator::TransitionAnimator(std::optional<qreal> topOffset, std::opti
                                        std::optional<qreal> leftOffset, std::optional<qreal> rightOffset,
                                        std::optional<double> appearDuration,
                                        std::optional<double> disappearDuration)
-    : m_topOffset(topOffset.value_or(0))
-    , m_bottomOffset(bottomOffset.value_or(0))
-    , m_leftOffset(leftOffset.value_or(0))
-    , m_rightOffset(rightOffset.value_or(0))
-    , m_appearDuration(appearDuration.value_or(0))
-    , m_disappearDuration(disappearDuration.value_or(m_appearDuration))
+    : m_topOffset(topOffset.value_or(0)), m_bottomOffset(bottomOffset.value_or(0)),
+      m_leftOffset(leftOffset.value_or(0)), m_rightOffset(rightOffset.value_or(0)),
+      m_appearDuration(appearDuration.value_or(0)),
+      m_disappearDuration(disappearDuration.value_or(m_appearDuration))
 {
 }
 
@@ -44,10 +42,11 @@ void TransitionAnimator::animatePresentation(QWidget *presentedView, QWidget *pr
 
     const qreal from = ViewAnimation::alpha(presentedView);
     QPointer<QWidget> view(presentedView);
-    ViewAnimation::run(presentedView, m_appearDuration, QEasingCurve::InOutQuad, [view, from](qreal progress) {
-        if (view)
-            ViewAnimation::setAlpha(view, from + (1.0 - from) * progress);
-    });
+    ViewAnimation::run(presentedView, m_appearDuration, QEasingCurve::InOutQuad,
+                       [view, from](qreal progress) {
+                           if (view)
+                               ViewAnimation::setAlpha(view, from + (1.0 - from) * progress);
+                       });
 }
 
 void TransitionAnimator::animateDismissal(QWidget *presentedView, QWidget *)

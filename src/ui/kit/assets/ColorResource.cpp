@@ -32,18 +32,21 @@ const QHash<QString, CatalogueColor> &catalogue(const ResourceBundle &bundle)
 
     QHash<QString, CatalogueColor> entries;
     QFile file(bundle.colorCatalogPath());
-    const QJsonObject root = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
-                                                            : QJsonObject();
+    const QJsonObject root =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     if (root.isEmpty())
-        logweave::uiLogger().error(QStringLiteral("Colour catalogue missing or unreadable: ") + file.fileName());
+        logweave::uiLogger().error(QStringLiteral("Colour catalogue missing or unreadable: ") +
+                                   file.fileName());
     for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
         const QJsonObject values = it.value().toObject();
-        const HexColorParseResult light = HexColorParser::parse(values.value(QStringLiteral("light")).toString());
+        const HexColorParseResult light =
+            HexColorParser::parse(values.value(QStringLiteral("light")).toString());
         if (!light.ok) {
             logweave::uiLogger().error(QStringLiteral("Colour catalogue entry unreadable: ") + it.key());
             continue;
         }
-        const HexColorParseResult dark = HexColorParser::parse(values.value(QStringLiteral("dark")).toString());
+        const HexColorParseResult dark =
+            HexColorParser::parse(values.value(QStringLiteral("dark")).toString());
         entries.insert(it.key(), {light.color, dark.ok ? dark.color : light.color});
     }
     return *catalogues.insert(bundle.root(), entries);
@@ -57,8 +60,8 @@ ColorResource::Appearance ColorResource::currentAppearance()
         return Appearance::Light;
     const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
-        ? Appearance::Dark
-        : Appearance::Light;
+               ? Appearance::Dark
+               : Appearance::Light;
 }
 
 QColor ColorResource::color() const
@@ -83,11 +86,11 @@ QColor ColorResource::color(Appearance appearance) const
     return appearance == Appearance::Dark ? it->dark : it->light;
 }
 
-#define VIV_DEFINE_COLOR_RESOURCE(accessor, name)                                     \
-    const ColorResource &ColorResource::accessor()                                    \
-    {                                                                                 \
-        static const ColorResource resource(QStringLiteral(name), ResourceBundle::main()); \
-        return resource;                                                              \
+#define VIV_DEFINE_COLOR_RESOURCE(accessor, name)                                                            \
+    const ColorResource &ColorResource::accessor()                                                           \
+    {                                                                                                        \
+        static const ColorResource resource(QStringLiteral(name), ResourceBundle::main());                   \
+        return resource;                                                                                     \
     }
 VIV_COLOR_RESOURCES(VIV_DEFINE_COLOR_RESOURCE)
 #undef VIV_DEFINE_COLOR_RESOURCE

@@ -8,22 +8,22 @@
 #include <QStringList>
 
 // Every named colour of the asset catalogue: X(accessor, "catalogue name").
-#define VIV_COLOR_RESOURCES(X)                 \
-    X(bgColor, "bgColor")                      \
-    X(blue, "blue")                            \
-    X(connectColor, "connectColor")            \
-    X(dark, "dark")                            \
-    X(deepDark, "deepDark")                    \
-    X(dotSelectedTabBg, "dotSelectedTabBg")    \
-    X(dotTabBg, "dotTabBg")                    \
-    X(dotTabHoveredBg, "dotTabHoveredBg")      \
-    X(gray, "gray")                            \
-    X(lightBlue, "lightBlue")                  \
-    X(lightDark, "lightDark")                  \
-    X(qauiMainBgBase, "qauiMainBgBase")        \
-    X(qauiTableHover, "qauiTableHover")        \
-    X(quantRed, "quantRed")                    \
-    X(selectionColor, "selectionColor")        \
+#define VIV_COLOR_RESOURCES(X)                                                                               \
+    X(bgColor, "bgColor")                                                                                    \
+    X(blue, "blue")                                                                                          \
+    X(connectColor, "connectColor")                                                                          \
+    X(dark, "dark")                                                                                          \
+    X(deepDark, "deepDark")                                                                                  \
+    X(dotSelectedTabBg, "dotSelectedTabBg")                                                                  \
+    X(dotTabBg, "dotTabBg")                                                                                  \
+    X(dotTabHoveredBg, "dotTabHoveredBg")                                                                    \
+    X(gray, "gray")                                                                                          \
+    X(lightBlue, "lightBlue")                                                                                \
+    X(lightDark, "lightDark")                                                                                \
+    X(qauiMainBgBase, "qauiMainBgBase")                                                                      \
+    X(qauiTableHover, "qauiTableHover")                                                                      \
+    X(quantRed, "quantRed")                                                                                  \
+    X(selectionColor, "selectionColor")                                                                      \
     X(textColor, "textColor")
 
 // A named colour of the asset catalogue. Each entry has a light value and, where the catalogue

@@ -5,11 +5,11 @@ NSImage ImageResource::image() const
     return NSImage::imageNamed(m_name, m_bundle);
 }
 
-#define VIV_DEFINE_IMAGE_RESOURCE(accessor, name)                                     \
-    const ImageResource &ImageResource::accessor()                                    \
-    {                                                                                 \
-        static const ImageResource resource(QStringLiteral(name), ResourceBundle::main()); \
-        return resource;                                                              \
+#define VIV_DEFINE_IMAGE_RESOURCE(accessor, name)                                                            \
+    const ImageResource &ImageResource::accessor()                                                           \
+    {                                                                                                        \
+        static const ImageResource resource(QStringLiteral(name), ResourceBundle::main());                   \
+        return resource;                                                                                     \
     }
 VIV_IMAGE_RESOURCES(VIV_DEFINE_IMAGE_RESOURCE)
 #undef VIV_DEFINE_IMAGE_RESOURCE

@@ -29,7 +29,11 @@ class SvgSource final : public NSImage::Source
 public:
     explicit SvgSource(const QByteArray &data) : m_renderer(std::make_unique<QSvgRenderer>(data)) {}
     bool isValid() const { return m_renderer->isValid() && !m_renderer->defaultSize().isEmpty(); }
-    QSizeF size() const override { return m_renderer->viewBoxF().size().isEmpty() ? QSizeF(m_renderer->defaultSize()) : m_renderer->viewBoxF().size(); }
+    QSizeF size() const override
+    {
+        return m_renderer->viewBoxF().size().isEmpty() ? QSizeF(m_renderer->defaultSize())
+                                                       : m_renderer->viewBoxF().size();
+    }
     void draw(QPainter *painter, const QRectF &target) const override { m_renderer->render(painter, target); }
 
 private:
@@ -222,14 +226,14 @@ NSImage NSImage::imageNamed(const QString &name, const ResourceBundle &bundle, c
         cache.insert(key, image);
         return image;
     }
-    logweave::uiLogger().warning(QStringLiteral("Image resource not found: ") + name
-                                 + QStringLiteral(", using fallback image"));
+    logweave::uiLogger().warning(QStringLiteral("Image resource not found: ") + name +
+                                 QStringLiteral(", using fallback image"));
     return fallbackImage ? fallbackImage() : defaultFallbackImage();
 }
 
 std::optional<NSImage> NSImage::roundedRectImage(const QColor &color, const QSizeF &size, qreal cornerRadius)
 {
-    constexpr qreal kMaxSide = 32767;  // QImage's limit per side
+    constexpr qreal kMaxSide = 32767; // QImage's limit per side
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || !std::isfinite(cornerRadius))
         return std::nullopt;
     const int width = int(std::trunc(std::clamp(size.width(), 0.0, kMaxSide)));

@@ -50,7 +50,8 @@ public:
                               const Fallback &fallbackImage = defaultFallbackImage);
     static NSImage defaultFallbackImage();
     // A rounded rectangle filling the whole size; none for an empty or unusable size.
-    static std::optional<NSImage> roundedRectImage(const QColor &color, const QSizeF &size, qreal cornerRadius);
+    static std::optional<NSImage> roundedRectImage(const QColor &color, const QSizeF &size,
+                                                   qreal cornerRadius);
 
 private:
     explicit NSImage(std::shared_ptr<const Source> source) : m_source(std::move(source)) {}

@@ -47,8 +47,8 @@ QObject *StoryboardRegistry::instantiate(const QString &fileName, const QString 
         factory = m_factories.value(key(fileName, identifier));
     }
     if (!factory) {
-        logweave::uiLogger().warning(QStringLiteral("Storyboard: no scene \"") + identifier
-                                     + QStringLiteral("\" in \"") + fileName + QStringLiteral("\""));
+        logweave::uiLogger().warning(QStringLiteral("Storyboard: no scene \"") + identifier +
+                                     QStringLiteral("\" in \"") + fileName + QStringLiteral("\""));
         return nullptr;
     }
     // Called outside the lock: a factory may instantiate other scenes.

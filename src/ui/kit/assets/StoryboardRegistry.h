@@ -31,9 +31,10 @@ public:
 
     // The scene as T; when the scene is missing or of another type, the fallback's object
     // (by default a plain new T). A scene of the wrong type is deleted.
-    template<class T>
-    T *instantiateController(const QString &fileName, const QString &identifier,
-                             const std::function<T *()> &fallback = [] { return new T(); }) const
+    template <class T>
+    T *instantiateController(
+        const QString &fileName, const QString &identifier,
+        const std::function<T *()> &fallback = [] { return new T(); }) const
     {
         QObject *object = instantiate(fileName, identifier);
         if (T *typed = qobject_cast<T *>(object))
@@ -41,9 +42,10 @@ public:
         delete object;
         return fallback ? fallback() : nullptr;
     }
-    template<class T>
-    T *instantiateController(Storyboard storyboard, const QString &identifier,
-                             const std::function<T *()> &fallback = [] { return new T(); }) const
+    template <class T>
+    T *instantiateController(
+        Storyboard storyboard, const QString &identifier,
+        const std::function<T *()> &fallback = [] { return new T(); }) const
     {
         return instantiateController<T>(storyboardFileName(storyboard), identifier, fallback);
     }

@@ -8,8 +8,7 @@
 
 // Tooltip behaviour shared by the hover buttons with a background: a centred tooltip held at
 // popoverWidth, closed at once by a click (the click's action still goes out).
-template <typename Base>
-class BgTooltipButton : public Base, public DispachTooltipable
+template <typename Base> class BgTooltipButton : public Base, public DispachTooltipable
 {
 public:
     explicit BgTooltipButton(QWidget *parent = nullptr) : Base(parent) { this->setMouseTracking(true); }

@@ -102,8 +102,8 @@ void HoverableBgButton::paintEvent(QPaintEvent *event)
 void HoverableBgButton::resizeEvent(QResizeEvent *event)
 {
     HoverableButton::resizeEvent(event);
-    for (QWidget *child : {static_cast<QWidget *>(m_hoverView.data()), static_cast<QWidget *>(m_bgView.data()),
-                           m_contentLayer.data()}) {
+    for (QWidget *child : {static_cast<QWidget *>(m_hoverView.data()),
+                           static_cast<QWidget *>(m_bgView.data()), m_contentLayer.data()}) {
         if (child)
             child->setGeometry(rect());
     }

@@ -106,7 +106,8 @@ void TintedImageButton::paintContent(QPainter &painter, const QRectF &rect)
             else if (m_titleAlignment & (Qt::AlignRight | Qt::AlignTrailing))
                 left = area.right() - group;
             titleRect = QRectF(left, area.y(), textWidth, area.height());
-            imageRect = QRectF(titleRect.right() + kImageTitleGap, imageY, imageSize.width(), imageSize.height());
+            imageRect =
+                QRectF(titleRect.right() + kImageTitleGap, imageY, imageSize.width(), imageSize.height());
             titleAlignment = Qt::AlignLeft;
         } else {
             imageRect = QRectF(area.x(), imageY, imageSize.width(), imageSize.height());

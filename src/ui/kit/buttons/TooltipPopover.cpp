@@ -63,8 +63,8 @@ void TooltipPopover::showBelow(QWidget *anchor)
 
 bool TooltipPopover::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_behavior == Behavior::Transient && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() != this) {
+    if (m_behavior == Behavior::Transient && event->type() == QEvent::MouseButtonPress &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() != this) {
         close();
     }
     return QWidget::eventFilter(watched, event);

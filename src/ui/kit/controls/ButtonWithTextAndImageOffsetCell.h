@@ -7,12 +7,12 @@
 class ButtonWithTextAndImageOffsetCell
 {
 public:
-    qreal buttonXLabelOffset = 0;  // subtracted from the title frame's x
-    qreal buttonYLabelOffset = 0;  // subtracted from the title frame's y
-    qreal buttonImageOffsetX = 0;  // subtracted from the image frame's x
-    qreal buttonImageOffsetY = 0;  // subtracted from the image frame's y
-    qreal horizontalInset = 0;     // on the left and on the right
-    qreal verticalInset = 0;       // at the top and at the bottom
+    qreal buttonXLabelOffset = 0; // subtracted from the title frame's x
+    qreal buttonYLabelOffset = 0; // subtracted from the title frame's y
+    qreal buttonImageOffsetX = 0; // subtracted from the image frame's x
+    qreal buttonImageOffsetY = 0; // subtracted from the image frame's y
+    qreal horizontalInset = 0;    // on the left and on the right
+    qreal verticalInset = 0;      // at the top and at the bottom
 
     QRectF titleFrame(const QRectF &frame) const
     {

@@ -10,15 +10,18 @@ QColor blend(const QColor &from, const QColor &to, qreal t)
 {
     const QColor a = from.toRgb();
     const QColor b = to.toRgb();
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QString describe(const QRectF &rect)
 {
-    return QStringLiteral("(%1, %2, %3, %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 } // namespace
@@ -47,7 +50,8 @@ NSPageControl::DotLook NSPageControl::dotLook(int index) const
         if (transition.index == index) {
             return {blend(transition.from.fill, transition.to.fill, m_progress),
                     blend(transition.from.stroke, transition.to.stroke, m_progress),
-                    transition.from.lineWidth + (transition.to.lineWidth - transition.from.lineWidth) * m_progress};
+                    transition.from.lineWidth +
+                        (transition.to.lineWidth - transition.from.lineWidth) * m_progress};
         }
     }
     return index == m_currentPage ? m_current : m_normal;
@@ -116,7 +120,8 @@ void NSPageControl::paintEvent(QPaintEvent *)
     // Half a dot below the vertical centre, as the design places the row.
     const qreal y = (bounds.height() - length) * 0.5 + length * 0.5;
     for (int j = 0; j < n; ++j) {
-        const QRectF dot((bounds.width() - requiredWidth) * 0.5 + (length + m_dotMargin) * j, y, length, length);
+        const QRectF dot((bounds.width() - requiredWidth) * 0.5 + (length + m_dotMargin) * j, y, length,
+                         length);
         m_dotRects.append(dot);
         const DotLook look = dotLook(j);
         painter.setBrush(look.fill);

@@ -35,7 +35,7 @@ public:
     void setPageIndicatorTintColor(const QColor &color) { m_normal.fill = color; }
     QColor currentPageIndicatorTintColor() const { return m_current.fill; }
     void setCurrentPageIndicatorTintColor(const QColor &color) { m_current.fill = color; }
-    int animationDuration() const { return m_animationDuration; }  // ms
+    int animationDuration() const { return m_animationDuration; } // ms
     void setAnimationDuration(int milliseconds) { m_animationDuration = milliseconds; }
     qreal dotLength() const { return m_dotLength; }
     void setDotLength(qreal length) { m_dotLength = length; }
@@ -57,7 +57,8 @@ public:
     // The running change animation, if any.
     QVariantAnimation *changeAnimation() const
     {
-        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data() : nullptr;
+        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data()
+                                                                                  : nullptr;
     }
 
     QSize sizeHint() const override;

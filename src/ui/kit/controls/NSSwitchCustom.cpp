@@ -4,8 +4,8 @@
 #include "ui/kit/views/NSViewLayerBacked.h"
 
 #include <QMouseEvent>
-#include <QStyle>
 #include <QPropertyAnimation>
+#include <QStyle>
 
 namespace {
 // Core Animation's ease-in curve.
@@ -141,8 +141,8 @@ void NSSwitchCustom::mousePressEvent(QMouseEvent *event)
 
 void NSSwitchCustom::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-                       && m_backgroundView->geometry().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       m_backgroundView->geometry().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (click)

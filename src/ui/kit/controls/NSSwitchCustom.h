@@ -43,7 +43,7 @@ public:
 
     QEasingCurve mediaTimingFunction() const { return m_timing; }
     void setMediaTimingFunction(const QEasingCurve &curve) { m_timing = curve; }
-    int thumbAnimationDuration() const { return m_thumbAnimationDuration; }  // ms
+    int thumbAnimationDuration() const { return m_thumbAnimationDuration; } // ms
     void setThumbAnimationDuration(int milliseconds) { m_thumbAnimationDuration = milliseconds; }
     qreal deltaSpacing() const { return m_deltaSpacing; }
     void setDeltaSpacing(qreal spacing);
@@ -62,7 +62,8 @@ public:
     // The running thumb animation, if any.
     QPropertyAnimation *thumbAnimation() const
     {
-        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data() : nullptr;
+        return m_animation && m_animation->state() == QAbstractAnimation::Running ? m_animation.data()
+                                                                                  : nullptr;
     }
 
     // Where the thumb rests for a value.

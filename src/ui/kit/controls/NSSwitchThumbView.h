@@ -11,9 +11,17 @@ public:
     explicit NSSwitchThumbView(QWidget *parent = nullptr);
 
     qreal lineWidth() const { return m_lineWidth; }
-    void setLineWidth(qreal width) { m_lineWidth = width; update(); }
+    void setLineWidth(qreal width)
+    {
+        m_lineWidth = width;
+        update();
+    }
     QColor lineColor() const { return m_lineColor; }
-    void setLineColor(const QColor &color) { m_lineColor = color; update(); }
+    void setLineColor(const QColor &color)
+    {
+        m_lineColor = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

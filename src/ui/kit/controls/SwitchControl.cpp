@@ -6,8 +6,7 @@
 #include <QEvent>
 
 SwitchControl::SwitchControl(QWidget *parent)
-    : NSSwitchCustom(parent),
-      m_disabledOnColor(NSColor::fromHex(QStringLiteral("#2B7BFA80"))),
+    : NSSwitchCustom(parent), m_disabledOnColor(NSColor::fromHex(QStringLiteral("#2B7BFA80"))),
       m_disabledOffColor(NSColor::fromHex(QStringLiteral("#0E367680")))
 {
 }

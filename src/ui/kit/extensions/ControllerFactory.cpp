@@ -13,7 +13,8 @@ ControllerFactory &ControllerFactory::shared()
     return factory;
 }
 
-void ControllerFactory::registerController(const QString &storyboard, const QString &identifier, Factory factory)
+void ControllerFactory::registerController(const QString &storyboard, const QString &identifier,
+                                           Factory factory)
 {
     m_factories.insert(keyOf(storyboard, identifier), std::move(factory));
 }

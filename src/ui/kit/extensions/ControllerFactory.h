@@ -21,8 +21,9 @@ public:
 
     // The registered controller when it is a T; otherwise (none, or another class) fallback's.
     template <typename T>
-    T *instantiateController(const QString &storyboard, const QString &identifier,
-                             const std::function<T *()> &fallback = &ControllerFactory::defaultControllerFallback<T>) const
+    T *instantiateController(
+        const QString &storyboard, const QString &identifier,
+        const std::function<T *()> &fallback = &ControllerFactory::defaultControllerFallback<T>) const
     {
         QObject *made = make(storyboard, identifier);
         if (T *typed = qobject_cast<T *>(made))
@@ -32,11 +33,7 @@ public:
     }
 
     // A new T made with its plain constructor.
-    template <typename T>
-    static T *defaultControllerFallback()
-    {
-        return new T();
-    }
+    template <typename T> static T *defaultControllerFallback() { return new T(); }
 
 private:
     QHash<QString, Factory> m_factories;

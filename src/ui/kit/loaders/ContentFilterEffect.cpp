@@ -67,7 +67,9 @@ void blurPass(std::vector<float> &data, int width, int height, const std::vector
     std::vector<float> in(size_t(length) * 4);
     for (int line = 0; line < lines; ++line) {
         const auto index = [&](int i) {
-            return (across ? size_t(line) * size_t(width) + size_t(i) : size_t(i) * size_t(width) + size_t(line)) * 4;
+            return (across ? size_t(line) * size_t(width) + size_t(i)
+                           : size_t(i) * size_t(width) + size_t(line)) *
+                   4;
         };
         for (int i = 0; i < length; ++i)
             std::copy_n(&data[index(i)], 4, &in[size_t(i) * 4]);
@@ -188,8 +190,8 @@ void ContentFilterEffect::draw(QPainter *painter)
 {
     QPoint offset;
     const bool logical = sourceIsPixmap();
-    const QPixmap source =
-        sourcePixmap(logical ? Qt::LogicalCoordinates : Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap source = sourcePixmap(logical ? Qt::LogicalCoordinates : Qt::DeviceCoordinates, &offset,
+                                        QGraphicsEffect::NoPad);
     if (source.isNull())
         return;
     const QImage content = filteredSource(source);
@@ -202,7 +204,8 @@ void ContentFilterEffect::draw(QPainter *painter)
     if (m_shadow && m_shadow->color.alpha() > 0) {
         // The shadow follows what the view shows: the filtered content's coverage in its colour.
         const int pad = int(std::ceil(shadowPadding(m_shadow->blurRadius) * ratio));
-        QImage mask(content.width() + 2 * pad, content.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        QImage mask(content.width() + 2 * pad, content.height() + 2 * pad,
+                    QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         {
             QPainter p(&mask);

@@ -31,7 +31,8 @@ void NSView::addBlur(QWidget *view, double duration)
     if (!filters) {
         std::optional<ContentFilterEffect::Shadow> shadow;
         if (auto *dropShadow = qobject_cast<QGraphicsDropShadowEffect *>(view->graphicsEffect()))
-            shadow = ContentFilterEffect::Shadow{dropShadow->color(), dropShadow->offset(), dropShadow->blurRadius()};
+            shadow = ContentFilterEffect::Shadow{dropShadow->color(), dropShadow->offset(),
+                                                 dropShadow->blurRadius()};
         filters = new ContentFilterEffect(view);
         filters->setAmount(0);
         filters->setShadow(shadow);

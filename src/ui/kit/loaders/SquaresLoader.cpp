@@ -11,7 +11,7 @@ namespace {
 constexpr int kSquareCount = 5;
 constexpr int kSquareSide = 8;
 constexpr int kSquareSpacing = 4;
-}
+} // namespace
 
 SquaresLoader::SquaresLoader(QWidget *parent, Scheduler &scheduler) : XibView(parent), m_scheduler(scheduler)
 {
@@ -48,7 +48,8 @@ void SquaresLoader::startAnimating()
     if (m_animationTask)
         m_animationTask->invalidate();
     m_isAnimating = true;
-    m_animationTask = m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [this] { runStep(0); }, this);
+    m_animationTask = m_scheduler.scheduleAfter(
+        std::chrono::milliseconds(0), [this] { runStep(0); }, this);
 }
 
 void SquaresLoader::runStep(int index)
@@ -61,7 +62,8 @@ void SquaresLoader::runStep(int index)
     }
     m_views.at(index)->setVisible(true);
     const auto sleep = std::chrono::milliseconds(std::llround(m_animationDuration * 1000));
-    m_animationTask = m_scheduler.scheduleAfter(sleep, [this, index] { runStep(index + 1); }, this);
+    m_animationTask = m_scheduler.scheduleAfter(
+        sleep, [this, index] { runStep(index + 1); }, this);
 }
 
 void SquaresLoader::stopAnimating()

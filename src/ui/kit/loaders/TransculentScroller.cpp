@@ -74,7 +74,7 @@ void TransculentScroller::drawKnob(QPainter *painter)
 }
 
 TransculentScrollerSW::TransculentScrollerSW(Qt::Orientation orientation, QWidget *parent)
-    : TransculentScroller(NSColor::fromHex(QStringLiteral("#919191B3")), NSColor::fromHex(QStringLiteral("#FF8640")),
-                          orientation, parent)
+    : TransculentScroller(NSColor::fromHex(QStringLiteral("#919191B3")),
+                          NSColor::fromHex(QStringLiteral("#FF8640")), orientation, parent)
 {
 }

@@ -21,7 +21,8 @@ public:
     QRect knobRect() const;
 
 protected:
-    TransculentScroller(const QColor &track, const QColor &knob, Qt::Orientation orientation, QWidget *parent);
+    TransculentScroller(const QColor &track, const QColor &knob, Qt::Orientation orientation,
+                        QWidget *parent);
 
     void paintEvent(QPaintEvent *event) override;
     virtual void drawKnob(QPainter *painter);

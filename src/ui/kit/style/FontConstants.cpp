@@ -15,11 +15,11 @@ struct Face
 };
 
 constexpr Face kFaces[] = {
-    {u"Thin", QFont::Thin, false},          {u"ExtraLight", QFont::ExtraLight, false},
-    {u"Light", QFont::Light, false},        {u"Regular", QFont::Normal, false},
-    {u"Medium", QFont::Medium, false},      {u"SemiBold", QFont::DemiBold, false},
-    {u"Bold", QFont::Bold, false},          {u"ExtraBold", QFont::ExtraBold, false},
-    {u"Black", QFont::Black, false},        {u"Italic", QFont::Normal, true},
+    {u"Thin", QFont::Thin, false},     {u"ExtraLight", QFont::ExtraLight, false},
+    {u"Light", QFont::Light, false},   {u"Regular", QFont::Normal, false},
+    {u"Medium", QFont::Medium, false}, {u"SemiBold", QFont::DemiBold, false},
+    {u"Bold", QFont::Bold, false},     {u"ExtraBold", QFont::ExtraBold, false},
+    {u"Black", QFont::Black, false},   {u"Italic", QFont::Normal, true},
 };
 
 void setSize(QFont &font, qreal size)
@@ -39,8 +39,8 @@ bool FontConstants::isInterAvailable()
 QFont FontConstants::systemFont(qreal size)
 {
     QFont font = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-        ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-        : QFont();
+                     ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+                     : QFont();
     setSize(font, size);
     return font;
 }

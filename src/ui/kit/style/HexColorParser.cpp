@@ -25,8 +25,8 @@ std::optional<quint64> scanHex(QStringView text)
     while (i < text.size() && text.at(i).isSpace())
         ++i;
     qsizetype start = i;
-    if (i + 1 < text.size() && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')
-        && i + 2 < text.size() && hexDigitValue(text.at(i + 2)) >= 0) {
+    if (i + 1 < text.size() && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X') &&
+        i + 2 < text.size() && hexDigitValue(text.at(i + 2)) >= 0) {
         start = i + 2;
     }
     quint64 value = 0;

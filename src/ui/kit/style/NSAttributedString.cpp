@@ -82,7 +82,8 @@ void NSAttributedString::fillDocument(QTextDocument *document, const QFont &fall
 
         const TextAttributes first = attributesAt(blockStart);
         const QFont blockFont = first.font.value_or(fallbackFont);
-        const QTextBlockFormat format = blockFormat(first.paragraphStyle.value_or(ParagraphStyle{}), blockFont);
+        const QTextBlockFormat format =
+            blockFormat(first.paragraphStyle.value_or(ParagraphStyle{}), blockFont);
         if (firstBlock)
             cursor.setBlockFormat(format);
         else
@@ -115,9 +116,9 @@ QString NSAttributedString::toHtml(const QFont &fallbackFont) const
     return document.toHtml();
 }
 
-NSAttributedString NSAttributedString::styled(const QString &text, Qt::Alignment alignment, qreal maximumLineHeight,
-                                              std::optional<qreal> lineSpacing, std::optional<QFont> font,
-                                              std::optional<QColor> color)
+NSAttributedString NSAttributedString::styled(const QString &text, Qt::Alignment alignment,
+                                              qreal maximumLineHeight, std::optional<qreal> lineSpacing,
+                                              std::optional<QFont> font, std::optional<QColor> color)
 {
     ParagraphStyle paragraph;
     paragraph.alignment = alignment;

@@ -14,8 +14,8 @@ class QTextDocument;
 struct ParagraphStyle
 {
     Qt::Alignment alignment = Qt::AlignLeft;
-    qreal maximumLineHeight = 0;       // 0: no limit
-    std::optional<qreal> lineSpacing;  // extra space between lines
+    qreal maximumLineHeight = 0;      // 0: no limit
+    std::optional<qreal> lineSpacing; // extra space between lines
 
     bool operator==(const ParagraphStyle &) const = default;
 };
@@ -72,7 +72,7 @@ public:
 
 private:
     QString m_text;
-    QList<TextAttributes> m_attributes;  // one per character
+    QList<TextAttributes> m_attributes; // one per character
 };
 
 Q_DECLARE_METATYPE(NSAttributedString)

@@ -22,11 +22,11 @@ QColor NSColor::fromFormerHex(const QString &formerHex, const QString &hex)
 }
 
 // Function-local statics give the thread-safe one-time construction.
-#define VIV_PALETTE_COLOR(name, hex)                                     \
-    const QColor &NSColor::name()                                        \
-    {                                                                    \
-        static const QColor color = NSColor::fromHex(QStringLiteral(hex)); \
-        return color;                                                    \
+#define VIV_PALETTE_COLOR(name, hex)                                                                         \
+    const QColor &NSColor::name()                                                                            \
+    {                                                                                                        \
+        static const QColor color = NSColor::fromHex(QStringLiteral(hex));                                   \
+        return color;                                                                                        \
     }
 
 VIV_PALETTE_COLOR(appBackground, "#161E2C")

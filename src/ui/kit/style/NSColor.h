@@ -15,12 +15,12 @@ struct NSColor
     // The first string is accepted and not used; the colour is fromHex(hex).
     static QColor fromFormerHex(const QString &formerHex, const QString &hex);
 
-    static const QColor &appBackground();    // "#161E2C"
-    static const QColor &panelBackground();  // "#1B273A"
-    static const QColor &hoverBackground();  // "#283850"
-    static const QColor &accentBlue();       // "#3474C5"
-    static const QColor &lightAccentBlue();  // "#99BEF6"
-    static const QColor &alertRed();         // "#F24E4E"
-    static const QColor &successGreen();     // "#56B40A"
-    static const QColor &secondaryGray();    // "#B4BCCA"
+    static const QColor &appBackground();   // "#161E2C"
+    static const QColor &panelBackground(); // "#1B273A"
+    static const QColor &hoverBackground(); // "#283850"
+    static const QColor &accentBlue();      // "#3474C5"
+    static const QColor &lightAccentBlue(); // "#99BEF6"
+    static const QColor &alertRed();        // "#F24E4E"
+    static const QColor &successGreen();    // "#56B40A"
+    static const QColor &secondaryGray();   // "#B4BCCA"
 };

@@ -28,13 +28,14 @@ struct NSTextField
     static void setStyledText(QLabel *label, const QString &text,
                               std::optional<Qt::Alignment> alignment = std::nullopt,
                               std::optional<QFont> font = std::nullopt,
-                              std::optional<QColor> color = std::nullopt,
-                              qreal maximumLineHeight = 40, qreal lineSpacing = 4);
+                              std::optional<QColor> color = std::nullopt, qreal maximumLineHeight = 40,
+                              qreal lineSpacing = 4);
 
     // The text in textColor/font, its first case-insensitive occurrence of substring in
     // highlightColor/highlightFont. Replaces the attributes the label had.
     static void highlightSubstring(QLabel *label, const QString &substring, const QColor &textColor,
-                                   const QFont &font, const QColor &highlightColor, const QFont &highlightFont);
+                                   const QFont &font, const QColor &highlightColor,
+                                   const QFont &highlightFont);
 
     // Gives the first case-sensitive occurrence of substring the font and the label's text
     // colour, keeping the other attributes.

@@ -25,18 +25,15 @@ public:
         return *tracker;
     }
 
-    bool isMouseButtonEventIn(const QWidget *window) const
-    {
-        return m_isMouseButton && m_window == window;
-    }
+    bool isMouseButtonEventIn(const QWidget *window) const { return m_isMouseButton && m_window == window; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->isInputEvent() && watched->isWidgetType()) {
             const QEvent::Type type = event->type();
-            m_isMouseButton = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-                || type == QEvent::MouseButtonDblClick;
+            m_isMouseButton = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                              type == QEvent::MouseButtonDblClick;
             m_window = static_cast<QWidget *>(watched)->window();
         }
         return false;

@@ -27,7 +27,8 @@ public:
     // Fills the selection of a row with these bounds.
     void drawSelection(QPainter *painter, const QRectF &bounds) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
     QColor m_selectedColor = QColor(255, 255, 255, qRound(255 * 0.1));

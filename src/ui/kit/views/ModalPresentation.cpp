@@ -31,7 +31,8 @@ bool isModalViewControllerPresented()
     for (const QWidget *controller : presented) {
         for (const QMetaObject *meta = controller->metaObject(); meta; meta = meta->superClass()) {
             const QLatin1String name(meta->className());
-            if (name == QLatin1String("ModalViewController") || name.endsWith(QLatin1String("::ModalViewController")))
+            if (name == QLatin1String("ModalViewController") ||
+                name.endsWith(QLatin1String("::ModalViewController")))
                 return true;
         }
     }

@@ -5,7 +5,10 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
-NSImageViewLayerBackedClickable::NSImageViewLayerBackedClickable(QWidget *parent) : NSImageViewLayerBacked(parent) {}
+NSImageViewLayerBackedClickable::NSImageViewLayerBackedClickable(QWidget *parent)
+    : NSImageViewLayerBacked(parent)
+{
+}
 
 void NSImageViewLayerBackedClickable::setHighlight(bool highlight)
 {

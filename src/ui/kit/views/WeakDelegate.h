@@ -5,8 +5,7 @@
 
 // A delegate reference that does not keep the delegate alive. When the delegate is
 // a QObject, its destruction is noticed and get() answers nullptr from then on.
-template <typename T>
-class WeakDelegate
+template <typename T> class WeakDelegate
 {
 public:
     void set(T *delegate)

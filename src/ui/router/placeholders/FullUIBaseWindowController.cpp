@@ -10,11 +10,10 @@ namespace appnav {
 
 bool FullUIBaseWindowController::isFullUIWindowShown = false;
 
-FullUIBaseWindowController::FullUIBaseWindowController(const QString &title, std::unique_ptr<ContentController> content,
+FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
+                                                       std::unique_ptr<ContentController> content,
                                                        QObject *parent)
-    : QObject(parent)
-    , m_window(new QWidget)
-    , m_content(std::move(content))
+    : QObject(parent), m_window(new QWidget), m_content(std::move(content))
 {
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);

@@ -2,8 +2,8 @@
 
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
-#include "ui/router/placeholders/ContentController.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
+#include "ui/router/placeholders/ContentController.h"
 
 #include <QVariant>
 
@@ -32,7 +32,10 @@ public:
     QString description() const override { return QStringLiteral("GeneralViewController"); }
     virtual void selectTab(const GeneralMenuBarModel::MenuBar &tab) { m_selectedTab = tab; }
     virtual void dismissModalViewController() {}
-    void selectSupportTab() override { selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::support)); }
+    void selectSupportTab() override
+    {
+        selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::support));
+    }
     GeneralMenuBarModel::MenuBar selectedTab() const { return m_selectedTab; }
 
 private:
@@ -55,7 +58,11 @@ public:
     // Whether the tab's network view exists (its view was loaded).
     virtual bool hasNetworkView() const { return false; }
     virtual void updateStatusViewUIOnLoaded() {}
-    virtual void onDisconnectedFromVPN(bool flag, bool triggeredByUser) { Q_UNUSED(flag); Q_UNUSED(triggeredByUser); }
+    virtual void onDisconnectedFromVPN(bool flag, bool triggeredByUser)
+    {
+        Q_UNUSED(flag);
+        Q_UNUSED(triggeredByUser);
+    }
     virtual void showErrorView(const QString &errorTitle, const QString &errorDescription)
     {
         Q_UNUSED(errorTitle);

@@ -7,12 +7,18 @@ bool QAUIMenuWindowController::isQAUIWindowShown = false;
 QString modalTypeName(ModalViewControllerType type)
 {
     switch (type) {
-    case ModalViewControllerType::trustedNetworkPopup: return QStringLiteral("trustedNetworkPopup");
-    case ModalViewControllerType::quit: return QStringLiteral("quit");
-    case ModalViewControllerType::signOut: return QStringLiteral("signOut");
-    case ModalViewControllerType::runTroubleshooting: return QStringLiteral("runTroubleshooting");
-    case ModalViewControllerType::appInfoView: return QStringLiteral("appInfoView");
-    case ModalViewControllerType::uninstall: return QStringLiteral("uninstall");
+    case ModalViewControllerType::trustedNetworkPopup:
+        return QStringLiteral("trustedNetworkPopup");
+    case ModalViewControllerType::quit:
+        return QStringLiteral("quit");
+    case ModalViewControllerType::signOut:
+        return QStringLiteral("signOut");
+    case ModalViewControllerType::runTroubleshooting:
+        return QStringLiteral("runTroubleshooting");
+    case ModalViewControllerType::appInfoView:
+        return QStringLiteral("appInfoView");
+    case ModalViewControllerType::uninstall:
+        return QStringLiteral("uninstall");
     }
     return {};
 }
@@ -31,8 +37,10 @@ void QAUISignOutController::openModalWindow(ModalViewControllerType type)
         if (QAUIMenuWindowController::isQAUIWindowShown && hideQAUI)
             hideQAUI();
         break;
-    case ModalViewControllerType::trustedNetworkPopup: break;
-    default: return;
+    case ModalViewControllerType::trustedNetworkPopup:
+        break;
+    default:
+        return;
     }
     if (!m_window) {
         m_window = new QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint);

@@ -13,7 +13,14 @@
 namespace appnav {
 
 // The kinds of modal window.
-enum class ModalViewControllerType { trustedNetworkPopup, quit, signOut, runTroubleshooting, appInfoView, uninstall };
+enum class ModalViewControllerType {
+    trustedNetworkPopup,
+    quit,
+    signOut,
+    runTroubleshooting,
+    appInfoView,
+    uninstall
+};
 QString modalTypeName(ModalViewControllerType type);
 
 class QAUISignOutController
@@ -48,7 +55,10 @@ public:
     virtual void showLoggedInController() { m_screen = Screen::loggedIn; }
     virtual void showLoggedOutController() { m_screen = Screen::loggedOut; }
     virtual void routeToOnBoardingController() { m_screen = Screen::onBoarding; }
-    virtual void setLoggedOutControllerMode(bool tenantAwarenessState) { m_tenantAwareness = tenantAwarenessState; }
+    virtual void setLoggedOutControllerMode(bool tenantAwarenessState)
+    {
+        m_tenantAwareness = tenantAwarenessState;
+    }
     virtual void showAppManagementRecovery() { m_showsRecovery = true; }
     // The error banners above the window's content, newest last.
     virtual void showError(const QString &title, const QString &description, bool animated)
