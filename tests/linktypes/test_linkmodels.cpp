@@ -8,21 +8,15 @@
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 
+#include "support/LocationFixtures.h"
+
 #include <QTest>
 
 namespace {
 
 ZQNetworkItem loc(const QString &id, const QString &name, bool isPrivate, const QString &region = {})
 {
-    ZQNetworkItem n;
-    n.id = id;
-    n.name = name;
-    n.isPrivate = isPrivate;
-    if (!region.isEmpty()) {
-        n.vpnConfig = XQVPNConfig();
-        n.vpnConfig->gatewayLocation = region;
-    }
-    return n;
+    return makeLocation(id, name, isPrivate, region);
 }
 
 ZQNetworksModel sampleModel()

@@ -3,23 +3,17 @@
 #include "states/DaemonModel.h"
 #include "ui/models/LocationsModel.h"
 
+#include "support/LocationFixtures.h"
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+
 #include <QTest>
 
 namespace {
 
 ZQNetworkItem loc(const QString &id, const QString &name, bool isPrivate, const QString &region = {})
 {
-    ZQNetworkItem n;
-    n.id = id;
-    n.name = name;
-    n.isPrivate = isPrivate;
-    if (!region.isEmpty()) {
-        n.vpnConfig = XQVPNConfig();
-        n.vpnConfig->gatewayLocation = region;
-    }
-    return n;
+    return makeLocation(id, name, isPrivate, region);
 }
 
 // Office (private), Berlin/Germany and Paris/France (shared); Paris is a favourite.
