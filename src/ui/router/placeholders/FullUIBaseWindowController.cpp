@@ -10,6 +10,23 @@ namespace appnav {
 
 bool FullUIBaseWindowController::isFullUIWindowShown = false;
 
+namespace {
+// Every full-size window controller alive (main thread).
+QList<FullUIBaseWindowController *> &allControllers()
+{
+    static QList<FullUIBaseWindowController *> controllers;
+    return controllers;
+}
+} // namespace
+
+int FullUIBaseWindowController::visibleFullWindowCount()
+{
+    int count = 0;
+    for (const FullUIBaseWindowController *controller : allControllers())
+        count += controller->isVisible() ? 1 : 0;
+    return count;
+}
+
 FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
                                                        std::unique_ptr<ContentController> content,
                                                        QObject *parent)
@@ -23,10 +40,12 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
         layout->addWidget(view);
     }
     m_window->installEventFilter(this);
+    allControllers().append(this);
 }
 
 FullUIBaseWindowController::~FullUIBaseWindowController()
 {
+    allControllers().removeAll(this);
     delete m_window.data();
 }
 
@@ -88,6 +107,9 @@ void FullUIBaseWindowController::windowWillClose()
 {
     if (willCloseWindowHandler)
         willCloseWindowHandler(this);
+    // This window still counts while it closes; the mode changes with the last one.
+    if (visibleFullWindowCount() - (isVisible() ? 1 : 0) > 0)
+        return;
     isFullUIWindowShown = false;
     if (onWindowWillClose)
         onWindowWillClose();
