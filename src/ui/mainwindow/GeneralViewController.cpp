@@ -98,6 +98,11 @@ void GeneralViewController::viewDidLoad()
     connect(m_mainMenu, &MainMenuController::aboutRequested, this, &GeneralViewController::showAbout);
     QWidget *window = m_host->window();
     m_menuBarWidget = m_mainMenu->makeMenuBar(window != m_host ? window : m_host.data());
+    m_menuBarWidget->setFont(FontConstants::interRegular(13));
+    m_menuBarWidget->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; }"
+                                                  "QMenuBar::item:selected { background: %3; }")
+                                       .arg(NSColor::appBackground().name(), NSColor::secondaryGray().name(),
+                                            NSColor::hoverBackground().name()));
     if (window != m_host && window->layout())
         window->layout()->setMenuBar(m_menuBarWidget);
     else

@@ -105,7 +105,7 @@ void MenuBarTopTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
 QSize MenuBarTopTabDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {MainMenuBarView::width - 24, rowHeight + intercellSpacing};
+    return {MainMenuBarView::barWidth - 24, rowHeight + intercellSpacing};
 }
 
 // --- view ------------------------------------------------------------------------------------
@@ -114,7 +114,7 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
     : QWidget(parent), m_localizer(localizer)
 {
     setObjectName(QStringLiteral("menuBarView"));
-    setFixedWidth(width);
+    setFixedWidth(barWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 24, 12, 12);
     layout->setSpacing(0);

@@ -63,7 +63,7 @@ class MainMenuBarView : public QWidget, public linguaset::UILocalizableObserver
     Q_OBJECT
 
 public:
-    static constexpr int width = 200;
+    static constexpr int barWidth = 200;
 
     explicit MainMenuBarView(linguaset::Localizer &localizer, QWidget *parent = nullptr);
 

@@ -98,7 +98,9 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
 void MainHomeView::setNetworkTitle(const QString &title)
 {
     m_title = title;
-    const qreal width = std::max(100, m_networkTitleField->width() > 0 ? m_networkTitleField->width() : 480);
+    // The page's width less its margins; before the first layout the window's default.
+    const int pageWidth = contentsRect().width() > 100 ? contentsRect().width() : 540;
+    const qreal width = std::max(100, pageWidth - 64);
     m_networkTitleField->setFont(fittingFont(title, width - 8, 8, 40));
     m_networkTitleField->setText(title);
     m_networkTitleField->setAccessibleName(title);
