@@ -159,6 +159,15 @@ private Q_SLOTS:
         }
     }
 
+    void returnOnTheFocusedButtonConnects()
+    {
+        Home home;
+        ConnectButtonNew *button = home.view()->connectButton();
+        QCOMPARE(button->accessibleName(), text().text(LocalizationKey::connectLabel));
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(home.actions.connects.size(), 1);
+    }
+
     void trustedWiredConfirmation_data()
     {
         QTest::addColumn<int>("answer"); // 1 confirmed, 0 cancelled, -1 controller gone

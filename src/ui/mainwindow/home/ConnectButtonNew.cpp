@@ -4,6 +4,7 @@
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -77,6 +78,15 @@ void ConnectButtonNew::highlightDidChange()
 {
     HoverableButton::highlightDidChange();
     update();
+}
+
+void ConnectButtonNew::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    HoverableButton::keyPressEvent(event);
 }
 
 void ConnectButtonNew::paintEvent(QPaintEvent *)

@@ -36,6 +36,8 @@ public:
 
 protected:
     void highlightDidChange() override;
+    // Return and Enter press the button as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace appnav {
@@ -57,6 +58,15 @@ void FullUIBaseWindowController::showWindow()
     m_window->raise();
     m_window->activateWindow();
     isFullUIWindowShown = true;
+    // The application's own re-activation: our window comes forward again a moment later, when
+    // the window manager has mapped it.
+    QPointer<QWidget> window = m_window;
+    QTimer::singleShot(100, m_window, [window] {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
 }
 
 void FullUIBaseWindowController::orderOut()
