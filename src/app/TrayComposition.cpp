@@ -24,12 +24,15 @@
 #include "services/callbackurl/LoginCallbackURLHandler.h"
 #include "services/callbackurl/PendingBrowserSignIn.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
+#include "services/mainwindow/KestrovaMainWindowActions.h"
 #include "services/notifications/QAUINotifier.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "services/notifications/SecurityEngineUIPresenter.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "shared/Clock.h"
+#include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
@@ -37,6 +40,9 @@
 #include "states/MainThreadQueue.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/views/NSViewControllerBase.h"
+#include "ui/mainwindow/GeneralViewController.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -296,6 +302,23 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         };
         return std::make_unique<appnav::SignInWindowContent>(std::move(screen),
                                                              linguaset::Localizer::shared());
+    };
+    // The main window: controllers made with the router, widgets built when first shown.
+    m_mainWindowActions =
+        std::make_unique<KestrovaMainWindowActions>([](std::function<void(const QString &)> handler) {
+            ServiceLayer::shared().refreshUserIPAddress(
+                [handler = std::move(handler)](const ZQPublicIPInfo &info) { handler(info.ipAddress); });
+        });
+    m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
+        [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
+    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
+        return std::make_unique<::MainSubController>(
+            *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
+            NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
+    };
+    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
+        return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
+                                                         Scheduler::main(), linguaset::Localizer::shared());
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
