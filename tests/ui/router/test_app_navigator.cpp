@@ -1,4 +1,4 @@
-#include "RouterDoubles.h"
+#include "support/RouterDoubles.h"
 
 #include "platform/localization/Localizer.h"
 #include "support/FakeScheduler.h"
