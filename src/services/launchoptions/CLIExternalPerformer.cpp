@@ -1,4 +1,4 @@
-#include "appcli/manager/CLIExternalPerformer.h"
+#include "services/launchoptions/CLIExternalPerformer.h"
 
 #include "platform/daemonlink/KestrovaXPC.h"
 

@@ -132,6 +132,10 @@ class TestUikitViews : public QObject
 {
     Q_OBJECT
 
+private:
+    ViewContext context() { return ViewContext{m_localizer}; }
+    linguaset::Localizer m_localizer;
+
 private Q_SLOTS:
     void init() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
 
@@ -162,33 +166,43 @@ private Q_SLOTS:
         QCOMPARE(sample.configureCount, 3);
     }
 
-    void localizableSubclassesFollowTheLanguage()
+    // Views and controllers follow the localizer they were given, never the program-wide one.
+    void localizableSubclassesFollowTheGivenLocalizer()
     {
-        auto *view = new LocalizedView;
-        auto *controller = new LocalizedController;
+        linguaset::Localizer localizer;
+        auto *view = new LocalizedView(localizer);
+        auto *controller = new LocalizedController(ViewContext{localizer});
+        LocalizedView withoutLocalizer;
         view->ensurePolished();
         controller->ensurePolished();
+        withoutLocalizer.ensurePolished();
         linguaset::Localizer::shared().setLanguage(QStringLiteral("fr"));
+        QCOMPARE(view->updates, 0);
+        QCOMPARE(controller->updates, 0);
+        localizer.setLanguage(QStringLiteral("fr"));
         QCOMPARE(view->updates, 1);
         QCOMPARE(controller->updates, 1);
+        QCOMPARE(withoutLocalizer.updates, 0);
+        QCOMPARE(&controller->localizer(), &localizer);
         delete view;
         delete controller;
         // Gone observers are no longer called.
-        linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
+        localizer.setLanguage(QStringLiteral("de"));
     }
 
     void localizableSubclassNotRegisteredBeforeItAwakes()
     {
-        LocalizedView view;
-        linguaset::Localizer::shared().setLanguage(QStringLiteral("it"));
+        linguaset::Localizer localizer;
+        LocalizedView view(localizer);
+        localizer.setLanguage(QStringLiteral("it"));
         QCOMPARE(view.updates, 0);
     }
 
     void isPresentingComparesIdentity()
     {
-        NSViewControllerBase presenter;
-        NSViewControllerBase presented(&presenter);
-        NSViewControllerBase sameClass(&presenter);
+        NSViewControllerBase presenter(context());
+        NSViewControllerBase presented(context(), &presenter);
+        NSViewControllerBase sameClass(context(), &presenter);
         QVERIFY(!presenter.isPresenting(&presented));
         presenter.presentViewController(&presented);
         QVERIFY(presenter.isPresenting(&presented));
@@ -198,14 +212,15 @@ private Q_SLOTS:
         QVERIFY(!presenter.isPresenting(&presented));
     }
 
-    void appRouterIsTheInstalledOne()
+    void appRouterIsTheGivenOne()
     {
         int token = 0;
         auto *router = reinterpret_cast<AppRouterProtocol *>(&token);
-        NSViewControllerBase::installAppRouter(router);
-        NSViewControllerBase controller;
+        NSViewControllerBase controller(ViewContext{m_localizer, router});
         QCOMPARE(controller.appRouter(), router);
-        NSViewControllerBase::installAppRouter(nullptr);
+        QCOMPARE(controller.viewContext().appRouter, router);
+        NSViewControllerBase other(context());
+        QCOMPARE(other.appRouter(), nullptr);
     }
 
     void modalPresentedOnlyForModalControllerOnMainContent()
@@ -214,7 +229,7 @@ private Q_SLOTS:
         {
             ModalFixture modal;
             QVERIFY(!isModalViewControllerPresented());
-            NSViewControllerBase other(&modal.content());
+            NSViewControllerBase other(context(), &modal.content());
             modal.content().presentViewController(&other);
             QVERIFY(!isModalViewControllerPresented());
             modal.open();

@@ -3,6 +3,7 @@
 #include "app/ApplicationResetAgentActions.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
@@ -103,7 +104,8 @@ private Q_SLOTS:
             return std::optional(QJsonObject{{QStringLiteral("result"), daemonAnswer}});
         });
 
-        ResetButtonView view(std::make_shared<ApplicationResetAgentActions>());
+        ResetButtonView view(std::make_shared<ApplicationResetAgentActions>(),
+                             linguaset::Localizer::shared());
         view.setPlacedInSettings(placedInSettings);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
 

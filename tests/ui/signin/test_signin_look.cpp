@@ -1,4 +1,4 @@
-#include "AuthDoubles.h"
+#include "support/AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/localization/Localizer.h"
@@ -130,7 +130,8 @@ struct Screen
         env.openSystemSettings = [](const QUrl &) {};
         env.notifier = std::make_shared<FakeNotifier>(journal);
         env.versionText = u"4.8.0.1520"_qs;
-        controller = std::make_unique<AuthWelcomeController>(env, linguaset::Localizer::shared(), nullptr);
+        controller = std::make_unique<AuthWelcomeController>(env, ViewContext{linguaset::Localizer::shared()},
+                                                             nullptr);
         // The router's window size.
         controller->resize(800, 560);
         controller->show();

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/interfaces/AppCLIManaging.h"
-#include "appcli/manager/CLIAuthServiceProtocol.h"
-#include "appcli/manager/CLIExternalPerformerProtocol.h"
+#include "app/interfaces/AppLaunchOptions.h"
+#include "services/launchoptions/CLIAuthServiceProtocol.h"
+#include "services/launchoptions/CLIExternalPerformerProtocol.h"
 
 #include <functional>
 #include <memory>
 
-class AgentCLIManager;
 class AuthServiceUIProtocol;
 class LaunchEnvironment;
+class LaunchOptionsApplier;
 
 // Signs out for a launch option through the authentication UI service, so windows and
 // notifications are reset as for any user sign-out; through the link while the service is absent.
@@ -25,26 +25,23 @@ private:
     std::function<AuthServiceUIProtocol *()> m_authService;
 };
 
-// The command-line manager's start-up duties for the tray process, through the one manager of
-// the command line: log lines, and the launch options applied in their sorted order once the
-// link stands.
-class ConsoleCLIManager : public AppCLIManaging
+// The tray's launch options: read from its launch words, applied through the core's applier.
+class TrayLaunchOptions : public AppLaunchOptions
 {
 public:
     // performer none: the daemon link's.
-    ConsoleCLIManager(std::shared_ptr<LaunchEnvironment> environment,
+    TrayLaunchOptions(std::shared_ptr<LaunchEnvironment> environment,
                       std::shared_ptr<CLIAuthServiceProtocol> authService,
                       std::unique_ptr<CLIExternalPerformerProtocol> performer = {});
-    ~ConsoleCLIManager() override;
+    ~TrayLaunchOptions() override;
 
     void writeToCLILog(const QString &text) override;
     void printToConsole(const QString &text) override;
-    void suppressConsoleLogging() override {}
     void applyLaunchOptions() override;
-    void startCLIIfNeeded() override;
 
 private:
     std::shared_ptr<LaunchEnvironment> m_environment;
     std::shared_ptr<CLIAuthServiceProtocol> m_authService;
-    std::unique_ptr<AgentCLIManager> m_manager;
+    std::unique_ptr<CLIExternalPerformerProtocol> m_performer;
+    std::unique_ptr<LaunchOptionsApplier> m_applier;
 };

@@ -1,4 +1,4 @@
-#include "AuthDoubles.h"
+#include "support/AuthDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/localization/Localizer.h"
@@ -41,7 +41,8 @@ struct Window
         env.openSystemSettings = [this](const QUrl &) { journal << u"settings"_qs; };
         env.notifier = std::make_shared<FakeNotifier>(journal);
         env.versionText = u"4.8.0.1520"_qs;
-        controller = std::make_unique<AuthWelcomeController>(env, linguaset::Localizer::shared(), nullptr);
+        controller = std::make_unique<AuthWelcomeController>(env, ViewContext{linguaset::Localizer::shared()},
+                                                             nullptr);
         controller->resize(400, 600);
         controller->show();
         journal.clear();

@@ -1,4 +1,4 @@
-#include "AuthDoubles.h"
+#include "support/AuthDoubles.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// One launch option as the command-line manager applies it.
+// One launch option, as the launch options are applied once the daemon link stands.
 struct CLILaunchOption
 {
     // The order in which options are applied.

@@ -1,4 +1,4 @@
-#include "RouterDoubles.h"
+#include "support/RouterDoubles.h"
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/DaemonEventHandler.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/localization/Localizer.h"
 #include "ui/kit/views/ModalPresentation.h"
 #include "ui/kit/views/NSViewControllerBase.h"
 
@@ -28,6 +29,7 @@ public:
     NSViewControllerBase &content() { return m_content; }
 
 private:
-    NSViewControllerBase m_content;
-    fake::ModalViewController m_modal{&m_content};
+    linguaset::Localizer m_localizer;
+    NSViewControllerBase m_content{ViewContext{m_localizer}};
+    fake::ModalViewController m_modal{ViewContext{m_localizer}, &m_content};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appcli/manager/CLIExternalPerformerProtocol.h"
+#include "services/launchoptions/CLIExternalPerformerProtocol.h"
 
 // Forwards to the daemon link.
 class CLIExternalPerformer : public CLIExternalPerformerProtocol

@@ -357,13 +357,14 @@ private Q_SLOTS:
 
     void resetButtonTitleFollowsTheLanguage()
     {
-        ResetButtonView view(nullptr);
+        linguaset::Localizer localizer;
+        ResetButtonView view(nullptr, localizer);
         NSButtonWithHandCursor *button = view.resetButton();
         QCOMPARE(button->objectName(), QStringLiteral("resetButton"));
-        QCOMPARE(button->text(), linguaset::Localizer::shared().text(LocalizationKey::resetAgentButtonTitle));
+        QCOMPARE(button->text(), localizer.text(LocalizationKey::resetAgentButtonTitle));
         QCOMPARE(button->titleColor(), NSColor::secondaryGray());
-        linguaset::Localizer::shared().setLanguage(QStringLiteral("fr"));
-        QCOMPARE(button->text(), linguaset::Localizer::shared().text(LocalizationKey::resetAgentButtonTitle));
+        localizer.setLanguage(QStringLiteral("fr"));
+        QCOMPARE(button->text(), localizer.text(LocalizationKey::resetAgentButtonTitle));
         QCOMPARE(button->titleColor(), NSColor::secondaryGray());
         QCOMPARE(button->titleAlignment(), Qt::Alignment(Qt::AlignHCenter));
     }
@@ -380,7 +381,7 @@ private Q_SLOTS:
         QFETCH(bool, placedInSettings);
         QFETCH(int, origin);
         auto actions = std::make_shared<RecordingResetActions>();
-        ResetButtonView view(actions);
+        ResetButtonView view(actions, linguaset::Localizer::shared());
         view.setPlacedInSettings(placedInSettings);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);
         QTest::mouseClick(view.resetButton(), Qt::LeftButton);

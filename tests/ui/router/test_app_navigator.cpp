@@ -1,4 +1,4 @@
-#include "RouterDoubles.h"
+#include "support/RouterDoubles.h"
 
 #include "platform/localization/Localizer.h"
 #include "support/FakeScheduler.h"
@@ -308,8 +308,8 @@ private Q_SLOTS:
             e.reconnectPending = [] { return false; };
             e.startBrowserSignIn = [&signIns] { ++signIns; };
             e.sendAnalytics = [](const AnalyticsEvent &) {};
-            auto content =
-                std::make_unique<appnav::SignInWindowContent>(std::move(e), linguaset::Localizer::shared());
+            auto content = std::make_unique<appnav::SignInWindowContent>(
+                std::move(e), ViewContext{linguaset::Localizer::shared()});
             screen = content->screen();
             return content;
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the command-line manager needs of the sign-in service (the manager only ever signs out
+// What applying the launch options needs of the sign-in service (it only ever signs out
 // for the user, so the reason is fixed: userInitiated).
 class CLIAuthServiceProtocol
 {
