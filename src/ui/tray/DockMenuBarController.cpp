@@ -211,7 +211,7 @@ void DockMenuBarController::reloadLastUsedLocations()
         // The top separator goes for good with the first empty list.
         if (m_topSeparator && menu->actions().contains(m_topSeparator.data())) {
             menu->removeAction(m_topSeparator);
-            m_topSeparator->deleteLater();
+            delete m_topSeparator.data();
         }
         m_topSeparator.clear();
         return;
