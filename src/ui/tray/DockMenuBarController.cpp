@@ -144,9 +144,16 @@ void DockMenuBarController::onLoggedOut()
 void DockMenuBarController::setInformationPlaceholders()
 {
     using K = LocalizationKey;
-    setText("connectedItem", m_localizer.text(K::mainViewConnectedToLabel) + placeholder);
-    setText("timeConnectedItem", m_localizer.text(K::mainConnectionTimeConnected) + placeholder);
-    setText("ipItem", m_localizer.text(K::menuBarMenuIpAddressLabel) + placeholder);
+    // Keys that end in a blank ("IP address: ") take the dashes after that one blank.
+    const auto line = [this](int key) {
+        QString text = m_localizer.text(key);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text + placeholder;
+    };
+    setText("connectedItem", line(K::mainViewConnectedToLabel));
+    setText("timeConnectedItem", line(K::mainConnectionTimeConnected));
+    setText("ipItem", line(K::menuBarMenuIpAddressLabel));
 }
 
 void DockMenuBarController::setDisconnectedState()
