@@ -145,7 +145,7 @@ void DockMenuBarController::setInformationPlaceholders()
 {
     using K = LocalizationKey;
     // Keys that end in a blank ("IP address: ") take the dashes after that one blank.
-    const auto line = [this](int key) {
+    const auto line = [this](int key) -> QString {
         QString text = m_localizer.text(key);
         while (text.endsWith(QLatin1Char(' ')))
             text.chop(1);
