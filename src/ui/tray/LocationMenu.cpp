@@ -69,7 +69,11 @@ LocationListMenu::LocationListMenu(Handler onSelected, QWidget *parent)
 
 void LocationListMenu::setLocations(QList<ZQNetworkItem> locations, bool enabled)
 {
-    clear();
+    // Later: the list may be replaced from inside one of its items' own signal.
+    for (QAction *item : actions()) {
+        removeAction(item);
+        item->deleteLater();
+    }
     m_locations = std::move(locations);
     m_enabled = enabled;
     m_built = m_locations.isEmpty();
