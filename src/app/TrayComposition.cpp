@@ -275,6 +275,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     routerEnvironment.setupMenuBarMenu = [this] {
         log().info(QStringLiteral("setupMenuBarMenu()"));
         m_tray->onLoggedIn();
+        // The icon was held at disconnected while nobody was signed in.
+        m_tray->onConnectionStatusUpdated(m_model->connectionState());
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
