@@ -183,6 +183,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return run.output().contains(QStringLiteral("setupMenuBarMenu()")); }));
 
         // The context menu's first item connects, then disconnects.
+        int menusShown = 0;
         const auto chooseFirstItem = [&] {
             QPoint centre;
             if (!waitFor([&] { return iconLook(trayCorner(), &centre) != Look::none; })) {
@@ -214,6 +215,11 @@ private Q_SLOTS:
             if (!menuShown()) {
                 qWarning("the menu did not open");
                 return false;
+            }
+            if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+                const QRect all = screen->geometry();
+                screen->grabWindow(0, all.right() - 399, all.bottom() - 419, 400, 420)
+                    .save(dir + QStringLiteral("/tray-host-menu-%1.png").arg(++menusShown));
             }
             return xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
         };
