@@ -47,7 +47,9 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
-#include "ui/tray/TrayMenuService.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/MenuService.h"
+#include "ui/tray/StatusItemController.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -86,6 +88,23 @@ void notify(const QString &title, const QString &description, QAUINotificationCa
 }
 
 } // namespace
+
+// The router operations the tray's menus lead to.
+class TrayMenuRouter : public MenuRouter
+{
+public:
+    explicit TrayMenuRouter(AppRouter &router) : m_router(router) {}
+    void connectTo(const ZQNetworkItem &location) override { m_router.connect(location); }
+    void routeToUpdate() override { m_router.routeToUpdate(); }
+    void connectTap(QObject *sender) override { m_router.connectTap(QVariant::fromValue(sender)); }
+    void addAppModeChangeObserver(std::function<void()> observer) override
+    {
+        m_router.addAppModeChangeObserver(std::move(observer));
+    }
+
+private:
+    AppRouter &m_router;
+};
 
 // What the window router, the authentication UI service, the router operations and the service
 // layer reach of one another. Main thread.
@@ -220,22 +239,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     Bridge *b = m_bridge.get();
     m_resetActions = std::make_shared<ApplicationResetAgentActions>();
 
-    // The tray icon: the status item and the Dock menu in one.
-    TrayMenuService::Actions actions;
-    actions.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
-    actions.showQuickAccess = [this] { m_navigator->generalQAUIWindowViewController()->showWindow(); };
-    actions.hideQuickAccess = [this] { m_navigator->hideQAUI(); };
-    actions.isQuickAccessShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
-    actions.openSignIn = [this] { m_navigator->openAuthWindow(false); };
-    actions.openSettings = [this] { m_navigator->openSettingsController(); };
-    actions.signOut = [this] { endAsPolicyAllows(false); };
-    actions.quit = [this] { endAsPolicyAllows(true); };
-    m_tray = std::make_unique<TrayMenuService>(std::move(actions), linguaset::Localizer::shared());
-
     // The tray icon follows the daemon's connection state from the first state frame, windows or not.
     m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
-    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
-            &TrayMenuService::onConnectionStatusUpdated);
 
     // Router operations.
     AppRouter::Environment routerEnvironment;
@@ -246,9 +251,14 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     routerEnvironment.setupMenuBarMenu = [this] {
         log().info(QStringLiteral("setupMenuBarMenu()"));
         m_tray->onLoggedIn();
+        // The icon was held at disconnected while nobody was signed in.
+        m_tray->onConnectionStatusUpdated(m_model->connectionState());
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
+    m_tray = makeMenuService();
+    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
+            &MenuService::onConnectionStatusUpdated);
     // What every view controller is given: the router and the localizer.
     const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
 
@@ -419,7 +429,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     recovery.openMainWindow = [this] { m_navigator->openMainWindow(); };
     m_recoveryDriver = std::make_shared<AppManagementRecoveryDriver>(std::move(recovery));
 
-    m_tray->show();
+    // The status item enters the tray with the Dock menu as its context menu.
+    m_tray->attachContextMenu();
+    if (auto *item = dynamic_cast<StatusItemController *>(m_tray->statusItemController()))
+        item->show();
     return m_startupNavigator;
 }
 
@@ -462,6 +475,47 @@ void TrayComposition::handleCallbackURL(const QString &url)
 {
     if (m_callbackURLHandler)
         m_callbackURLHandler->handleURLEvent(url);
+}
+
+std::unique_ptr<MenuService> TrayComposition::makeMenuService()
+{
+    MenuService::Environment env;
+    env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
+    env.isAlwaysOnEnabled = [] { return KestrovaXPC::enableAlwaysON(); };
+    env.isInForcedUpgradeState = [] { return ServiceLayer::sharedAppModel().isInForcedUpgradeState(); };
+    env.shouldStartTenantAwarenessOnLaunch = [] { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); };
+    env.isForcedUpdateAvailable = [] { return KestrovaXPC::isForcedUpdateAvailable(); };
+    env.currentNetwork = [] { return ServiceLayer::sharedAppModel().currentNetwork(); };
+    env.networks = [] { return ServiceLayer::sharedAppModel().networks(); };
+    env.setUseAutomaticNetwork = [](bool value) {
+        ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
+    };
+    env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+    m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
+    env.router = m_menuRouter.get();
+    env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+    env.isQAUIWindowShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
+    env.quit = [this] { endAsPolicyAllows(true); };
+    env.signOut = [this] { endAsPolicyAllows(false); };
+    env.makeStatusItemController = [this](MenuControllerDataSource *source,
+                                          MenuControllerDelegate *delegate) {
+        StatusItemController::Environment item;
+        item.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+        item.stateEntity = [this]() -> std::optional<AuthentificationEntityState> {
+            if (!m_authService)
+                return std::nullopt;
+            return m_authService->authentificationEntityState();
+        };
+        item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
+        item.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        return std::make_unique<StatusItemController>(source, delegate, std::move(item),
+                                                      linguaset::Localizer::shared());
+    };
+    env.makeDockMenuController = [](MenuControllerDataSource *source, MenuControllerDelegate *delegate) {
+        return std::make_unique<DockMenuBarController>(source, delegate, linguaset::Localizer::shared());
+    };
+    env.notificationCenter = &NotificationCenter::defaultCenter();
+    return std::make_unique<MenuService>(std::move(env));
 }
 
 void TrayComposition::endAsPolicyAllows(bool quit)
