@@ -37,6 +37,8 @@ StatisticsCardView::StatisticsCardView(const DisplayCard &card, QWidget *parent)
     layout->setContentsMargins(Spacing::cardHorizontalPadding, Spacing::cardVerticalPadding,
                                Spacing::cardHorizontalPadding, Spacing::cardVerticalPadding);
     layout->setSpacing(Spacing::cardTitleToValue);
+    // The title and value sit in the middle of the card's height.
+    layout->addStretch(1);
     layout->addWidget(m_title);
     layout->addWidget(m_value);
     layout->addStretch(1);

@@ -53,8 +53,8 @@ StatisticsContentView::StatisticsContentView(QWidget *parent)
     palette.setColor(QPalette::WindowText, Qt::white);
     m_sectionHeader->setPalette(palette);
     m_sectionHeader->setTextFormat(Qt::PlainText);
-    m_sectionHeader->setContentsMargins(0, 0, 0, Spacing::belowSectionTitle);
     details->addWidget(m_sectionHeader);
+    details->addSpacing(Spacing::belowSectionTitle);
     m_rowsList->setContentsMargins(0, 0, 0, 0);
     m_rowsList->setSpacing(0);
     details->addLayout(m_rowsList);

@@ -29,8 +29,6 @@ StatisticsView::StatisticsView(StatisticsViewModel &viewModel, QWidget *parent)
     m_header->setObjectName(QStringLiteral("StatisticsPageTitle"));
     m_header->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), Font::pageTitle));
     m_header->setTextFormat(Qt::PlainText);
-    m_header->setContentsMargins(Spacing::pageMargin, Spacing::pageTitleVertical, Spacing::pageMargin,
-                                 Spacing::pageTitleVertical);
 
     m_scrollArea->setObjectName(QStringLiteral("StatisticsScrollArea"));
     m_scrollArea->setFrameShape(QFrame::NoFrame);
@@ -49,7 +47,11 @@ StatisticsView::StatisticsView(StatisticsViewModel &viewModel, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_header);
+    auto *headerRow = new QVBoxLayout;
+    headerRow->setContentsMargins(Spacing::pageMargin, Spacing::pageTitleVertical, Spacing::pageMargin,
+                                  Spacing::pageTitleVertical);
+    headerRow->addWidget(m_header);
+    layout->addLayout(headerRow);
     layout->addWidget(m_scrollArea, 1);
 
     connect(&m_viewModel, &StatisticsViewModel::titlesChanged, this, &StatisticsView::showTitles);

@@ -12,6 +12,8 @@
 #include "ui/statistics/StatisticsSubController.h"
 #include "ui/statistics/StatisticsView.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -132,6 +134,16 @@ private Q_SLOTS:
                     .startsWith(u"As of "_qs));
         QTRY_VERIFY(cardValue(u"memory"_qs).endsWith(u" MB"_qs));
         QVERIFY(cardValue(u"cpu"_qs).endsWith(u"%"_qs));
+        // The daemon's keywords read as words.
+        for (const QString &id : {u"posture"_qs, u"swgCert"_qs, u"iaStatus"_qs})
+            QVERIFY2(rowValue(id) != dash, qPrintable(id));
+
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            const QImage image = view()->grab().toImage();
+            image.save(QDir(dir).filePath(u"statistics-sim@"_qs +
+                                          QString::number(qRound(image.devicePixelRatio())) + u"x.png"_qs));
+        }
 
         // Leaving the tab stops the requests.
         m_controller->viewWillDisappear();
@@ -140,20 +152,28 @@ private Q_SLOTS:
 
     void hungAndDroppedAnswers()
     {
-        // The first latency and device measurements are never answered; the details come late.
+        // The first latency and device measurements are never answered.
         control(u"control.dropReply"_qs, {{u"method"_qs, u"statisticsLiveMeasurement"_qs}, {u"count"_qs, 2}});
+        QElapsedTimer clock;
+        clock.start();
+        showPage();
+        // The hung device measurement is skipped at two ticks and abandoned at the third.
+        QTRY_VERIFY_WITH_TIMEOUT(cardValue(u"cpu"_qs) != dash, 20000);
+        QVERIFY2(clock.elapsed() >= 8000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(requestsOf(u"statisticsLiveMeasurement"_qs) >= 3);
+
+        // Details that come late, after the tab was left and picked again: that answer is dropped
+        // and a fresh load follows it.
+        QTRY_COMPARE(view()->content()->rowViews().size(), 19);
+        const int loads = requestsOf(u"statisticsConnectionDetails"_qs);
         control(u"control.delayReply"_qs,
                 {{u"method"_qs, u"statisticsConnectionDetails"_qs}, {u"delayMs"_qs, 800}, {u"count"_qs, 1}});
-        showPage();
-        // Left and picked again before the late details arrive: that answer is dropped and a
-        // fresh load follows it.
         m_controller->viewWillDisappear();
         m_controller->viewWillAppear();
-        QTRY_COMPARE(requestsOf(u"statisticsConnectionDetails"_qs), 2);
-        QTRY_COMPARE(view()->content()->rowViews().size(), 19);
-        // The hung device measurement is abandoned at the third tick; the new one is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(cardValue(u"cpu"_qs) != dash, 15000);
-        QVERIFY(requestsOf(u"statisticsLiveMeasurement"_qs) >= 3);
+        m_controller->viewWillDisappear();
+        m_controller->viewWillAppear();
+        QTRY_COMPARE(requestsOf(u"statisticsConnectionDetails"_qs), loads + 2);
+        QCOMPARE(view()->content()->rowViews().size(), 19);
     }
 
     void unavailableMeasuringStopsPolling()
