@@ -27,7 +27,10 @@ public:
     // The localized "as of" text with the date; none without a (valid) date.
     std::optional<QString> asOfText(const std::optional<QDateTime> &date) const;
 
-    // Building blocks, for the data sources and tests.
+    const QLocale &locale() const { return m_locale; }
+
+private:
+    // Each takes a usable figure (finite, not negative, at most 2^53).
     QString percentText(double percent) const;
     QString megabytesText(double bytes) const;
     QString countText(double count, bool grouped) const;
@@ -35,9 +38,6 @@ public:
     QString dateText(const QDateTime &date) const;
     QString keywordText(const QString &keyword) const;
 
-    const QLocale &locale() const { return m_locale; }
-
-private:
     const linguaset::Localizer &m_localizer;
     QLocale m_locale;
     QLocale m_plainLocale;

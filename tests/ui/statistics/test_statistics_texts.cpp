@@ -221,6 +221,34 @@ private Q_SLOTS:
         QVERIFY(!rows[4].isAlert); // the alert is the posture row's alone
     }
 
+    // A snapshot as the link decodes it from the wire, with absent and wrongly typed fields.
+    void snapshotFromTheWire()
+    {
+        const StatisticsLocalization texts(m_localizer, QLocale(u"en_US"_qs));
+        const QJsonObject json = QJsonDocument::fromJson(R"({"rows":[
+            {"id":"mtu","value":{"kind":4,"number":"1500"}},
+            {"value":{"kind":1,"string":"no id"}},
+            {"id":"userName","value":{"kind":99,"string":"x"}},
+            {"id":"gateway","value":"oops"},
+            {"id":"posture","value":{"kind":7,"string":"nonCompliant"},"sampledAt":"not a date","note":5},
+            {"id":"tunnelIP","value":{"kind":1,"string":"100.64.0.2"},"sampledAt":"2026-01-02T10:30:00Z"}
+        ]})")
+                                     .object();
+        const QList<DisplayRow> rows =
+            XPCStatisticsDataSource::makeRows(StatisticsSnapshot::fromJson(json), texts);
+        QCOMPARE(ids(rows),
+                 (QStringList{u"mtu"_qs, u"userName"_qs, u"gateway"_qs, u"posture"_qs, u"tunnelIP"_qs}));
+        QCOMPARE(rows[0].value, dash);
+        QCOMPARE(rows[1].value, dash);
+        QCOMPARE(rows[2].value, dash);
+        QCOMPARE(rows[3].value, u"Non-compliant"_qs);
+        QVERIFY(rows[3].isAlert);
+        QCOMPARE(rows[3].detail, std::nullopt);
+        QCOMPARE(rows[3].note, std::nullopt);
+        QCOMPARE(rows[4].value, u"100.64.0.2"_qs);
+        QVERIFY(rows[4].detail && rows[4].detail->startsWith(u"As of Jan 2, 2026"_qs));
+    }
+
     void postureAlertOnlyForNonCompliant()
     {
         const StatisticsLocalization texts(m_localizer);
