@@ -32,6 +32,7 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "services/statistics/XPCStatisticsDataSource.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -47,6 +48,7 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
+#include "ui/statistics/StatisticsSubController.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
@@ -166,8 +168,11 @@ public:
         return m_c.m_navigator->navigateToLoginControllerIfNeeded();
     }
     void openExternalLink(const QUrl &link) override { m_c.m_navigator->openExternalLink(link); }
-    // The statistics page and the banners are stand-ins: nothing takes the result yet.
-    void applyDPCResult(const DPCResult &) override {}
+    // The banners are stand-ins: only the statistics page takes the result yet.
+    void applyDPCResult(const DPCResult &result) override
+    {
+        m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
+    }
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
     QList<NotificationPresenting *> notificationPresenters() override { return {}; }
 
@@ -325,6 +330,14 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         return std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
+    };
+    env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
+        auto page = std::make_unique<::StatisticsSubController>(
+            std::make_shared<XPCStatisticsDataSource>(linguaset::Localizer::shared()), m_statisticsAnalytics,
+            Scheduler::main(), linguaset::Localizer::shared());
+        connect(m_model.get(), &DaemonModel::settingsChanged, page.get(),
+                [raw = page.get()] { raw->settingsUpdated(); });
+        return page;
     };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,

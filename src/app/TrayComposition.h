@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/interfaces/AppUIComposition.h"
+#include "states/XPCAnalyticsSender.h"
 
 #include <QObject>
 
@@ -75,6 +76,7 @@ private:
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
     std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
+    XPCAnalyticsSender m_statisticsAnalytics;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
     std::unique_ptr<TrayMenuRouter> m_menuRouter;

@@ -15,6 +15,7 @@ namespace appnav {
 class AuthWelcomeController;
 class GeneralViewController;
 class MainSubController;
+class StatisticsSubController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -91,6 +92,8 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
     // Makes the main window's content (side menu and tab pages); a plain one when empty.
     std::function<std::unique_ptr<GeneralViewController>()> makeGeneralViewController;
+    // Makes the statistics tab; a stand-in without a view when empty.
+    std::function<std::unique_ptr<StatisticsSubController>()> makeStatisticsSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
     Scheduler *scheduler = nullptr; // the main scheduler when null

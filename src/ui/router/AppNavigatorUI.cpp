@@ -54,7 +54,10 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_mainSubController = std::make_unique<MainSubController>();
     m_locationsSubController = std::make_unique<LocationsSubController>();
     m_supportSubController = std::make_unique<SupportSubController>();
-    m_statisticsSubController = std::make_unique<StatisticsSubController>();
+    m_statisticsSubController =
+        m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
+    if (!m_statisticsSubController)
+        m_statisticsSubController = std::make_unique<StatisticsSubController>();
     m_settingsSubController = std::make_unique<SettingsContainerController>();
     m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
     m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();

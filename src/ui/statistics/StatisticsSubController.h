@@ -4,7 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/statistics/StatisticsDataSource.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
-#include "ui/router/placeholders/ContentController.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/statistics/StatisticsViewModel.h"
 
 #include <QObject>
@@ -28,8 +28,7 @@ class Localizer;
 // posture. The view model polls exactly while the tab is selected and its window is visible,
 // not minimised and exposed. Main thread only.
 class StatisticsSubController : public QObject,
-                                public appnav::ContentController,
-                                public StatisticsPostureResetting,
+                                public appnav::StatisticsSubController,
                                 public linguaset::UILocalizableObserver
 {
     Q_OBJECT
@@ -46,20 +45,20 @@ public:
     StatisticsViewModel &viewModel() { return m_viewModel; }
 
     // Tab selection, from the main window's page switching.
-    void viewWillAppear();
-    void viewDidAppear();
-    void viewWillDisappear();
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
     bool isPageSelected() const { return m_isPageSelected; }
     // Re-reads the window's visibility; called on its own for the page's window's show, hide,
     // minimise, restore and exposure changes, and callable by the owner after any other change.
     void updateActivation();
 
     // The VPN connection state changed.
-    void connectionStatusDidChange();
+    void connectionStatusDidChange() override;
     // The daemon's settings changed: reloads the details while the page is visible.
-    void settingsUpdated();
+    void settingsUpdated() override;
     // A device-posture result from the daemon.
-    void applyDPCResult(const DPCResult &result);
+    void applyDPCResult(const DPCResult &result) override;
     void resetPostureFailure() override;
     void updateLocale() override;
 
