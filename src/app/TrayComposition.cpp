@@ -30,6 +30,8 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "services/termination/ServiceTerminationController.h"
+#include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
@@ -37,6 +39,7 @@
 #include "states/MainThreadQueue.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/views/NSViewControllerBase.h"
+#include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -297,6 +300,20 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         return std::make_unique<appnav::SignInWindowContent>(std::move(screen),
                                                              linguaset::Localizer::shared());
     };
+    // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
+    m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();
+    ServiceTerminationController::Actions terminationActions;
+    terminationActions.quit = [this] { m_delegate->quit(AppQuitReason::userApproved); };
+    terminationActions.signOut = [this] {
+        if (m_authService)
+            m_authService->performLogout(UILogoutReason::userInitiated);
+    };
+    m_termination =
+        std::make_unique<ServiceTerminationController>(*m_terminationLink, std::move(terminationActions));
+    env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
+        return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
+                                                         Scheduler::main());
+    };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
 
@@ -439,28 +456,8 @@ void TrayComposition::handleCallbackURL(const QString &url)
 
 void TrayComposition::endAsPolicyAllows(bool quit)
 {
-    const auto action = quit ? ServiceTerminationAction::quit : ServiceTerminationAction::signOut;
-    QPointer<TrayComposition> self(this);
-    KestrovaXPC::shouldServiceTerminateAsync(
-        action, [self, quit](std::optional<ServiceTerminationDecision> decision) {
-            postToMainThread([self, quit, decision] {
-                if (!self)
-                    return;
-                if (!decision) {
-                    log().warning(QStringLiteral("MenuService: the daemon did not answer; nothing ends"));
-                    return;
-                }
-                if (decision->flow != ServiceTerminationFlow::confirmation) {
-                    self->m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
-                                                            : appnav::ModalViewControllerType::signOut);
-                    return;
-                }
-                if (quit)
-                    self->m_delegate->quit(AppQuitReason::userApproved);
-                else if (self->m_authService)
-                    self->m_authService->performLogout(UILogoutReason::userInitiated);
-            });
-        });
+    m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
+                                      : appnav::ModalViewControllerType::signOut);
 }
 
 void TrayComposition::showBrowserOpenFailed(const QUrl &url)

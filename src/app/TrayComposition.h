@@ -12,6 +12,8 @@ class AppRouter;
 class AuthServiceUI;
 class DaemonModel;
 class ResetAgentActions;
+class ServiceTerminationController;
+class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
 class RemoteUIEventHandler;
@@ -61,8 +63,8 @@ public:
 private:
     class Bridge;
 
-    // Sign-out and quit from the tray, as the organisation's policy allows: a plain confirmation
-    // goes ahead; a code opens the modal window, where the code is asked for.
+    // Sign-out and quit from the tray open the modal window, which asks the daemon what the
+    // organisation's policy wants and acts on its verdict.
     void endAsPolicyAllows(bool quit);
 
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
@@ -70,6 +72,9 @@ private:
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
     std::shared_ptr<ResetAgentActions> m_resetActions;
+    // The termination road outlives the windows that show it.
+    std::unique_ptr<ServiceTerminationLink> m_terminationLink;
+    std::unique_ptr<ServiceTerminationController> m_termination;
     std::unique_ptr<TrayMenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;

@@ -14,6 +14,7 @@ namespace appnav {
 
 class AuthWelcomeController;
 class MainSubController;
+class QAUISignOutController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -90,6 +91,9 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
+    // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
+    // stand-in when empty.
+    std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 
