@@ -5,6 +5,7 @@
 
 #include "SimHarness.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -19,6 +20,7 @@
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -29,7 +31,7 @@ using S = ModalViewControllerSubType;
 
 namespace {
 
-constexpr char kAdminCode[] = "5150";
+constexpr char kAdminCode[] = "90817263544";
 
 } // namespace
 
@@ -44,9 +46,21 @@ private:
     linguaset::Localizer m_localizer;
     KestrovaServiceTerminationLink m_link;
     QStringList m_done; // what the daemon said to the actions
+    QString m_shownCode;
     std::unique_ptr<ServiceTerminationController> m_flow;
     std::unique_ptr<FakeScheduler> m_scheduler;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;
+    std::unique_ptr<LogCapture> m_log;
+
+    // No line of this process's log holds the code.
+    bool logHolds(const QString &code) const
+    {
+        for (const QString &line : m_log->lines()) {
+            if (line.contains(code))
+                return true;
+        }
+        return false;
+    }
 
     SignOutWindowController *window() const
     {
@@ -83,6 +97,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<TestEnvironment>();
+        QDir().mkpath(m_env->path(QStringLiteral("logs")));
+        m_log = std::make_unique<LogCapture>(m_env->path(QStringLiteral("logs")), QStringLiteral("ui"));
         m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
             QJsonObject state = scenario.value(QLatin1String("state")).toObject();
             state.insert(QStringLiteral("isLoggedIn"), true);
@@ -129,7 +145,11 @@ private Q_SLOTS:
         m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     }
 
-    void init() { m_done.clear(); }
+    void init()
+    {
+        m_done.clear();
+        m_shownCode.clear();
+    }
 
     void cleanup()
     {
@@ -173,6 +193,7 @@ private Q_SLOTS:
         } else if (flow == 1) {
             auto *panel = host()->popoverConfirmationCodeView();
             const QString code = panel->generatedCodeField()->text();
+            m_shownCode = code;
             QCOMPARE(code.size(), 6);
             QTest::keyClicks(panel->enterCodeField(), code);
             QTest::keyClick(panel->enterCodeField(), Qt::Key_Return);
@@ -189,8 +210,14 @@ private Q_SLOTS:
             simLog().contains(QStringLiteral("Termination check for %1: result 0")
                                   .arg(type == T::quit ? QStringLiteral("quit") : QStringLiteral("sign-out"))
                                   .toUtf8()));
-        // No code reaches the daemon's log.
+        // No code reaches the daemon's log or ours (which holds the road's own lines).
+        QVERIFY(m_log->lines().join(u'\n').contains(QStringLiteral("Terminate service flow = %1").arg(flow)));
         QVERIFY(!simLog().contains(kAdminCode));
+        QVERIFY(!logHolds(QLatin1String(kAdminCode)));
+        if (!m_shownCode.isEmpty()) {
+            QVERIFY(!simLog().contains(m_shownCode.toUtf8()));
+            QVERIFY(!logHolds(m_shownCode));
+        }
     }
 
     void wrongConfirmationCodeGetsANewOne()
