@@ -6,8 +6,10 @@
 
 #include "platform/localization/Localizer.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/popovers/LocationsPopupController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverController.h"
 #include "ui/popovers/PopoverSpinner.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
@@ -124,6 +126,9 @@ private Q_SLOTS:
         QVERIFY(panel.isLoading());
         QVERIFY(!panel.quitButton()->isEnabled());
         QVERIFY(panel.spinner()->isVisible());
+        // The second Return did not save the busy button's empty title over the real one.
+        panel.showError();
+        QCOMPARE(panel.quitButton()->text(), QStringLiteral("Quit"));
     }
 
     void busyStateKeepsTheTitle_data()
@@ -348,6 +353,44 @@ private Q_SLOTS:
         // Both buttons fit their titles plus 12 points on each side.
         QVERIFY(panel.connectButton()->minimumWidth() >=
                 panel.connectButton()->fontMetrics().horizontalAdvance(QStringLiteral("Connect")) + 24);
+    }
+
+    // The text popover: the width is stored until the popover first shows, then kept in one
+    // constraint that later widths update.
+    void textPopoverWidth()
+    {
+        PopoverController popover(m_localizer);
+        popover.configure(PopoverState::swg);
+        QCOMPARE(popover.popupText(), m_localizer.text(336));
+        popover.setFixedWidth(188);
+        QVERIFY(!popover.fixedWidthConstraint());
+        popover.show();
+        QCOMPARE(popover.fixedWidthConstraint(), std::optional<int>(164));
+        QCOMPARE(popover.popoverDescriptionField()->width(), 164);
+        QVERIFY(popover.popoverDescriptionField()->wordWrap());
+        popover.setFixedWidth(150);
+        QCOMPARE(popover.fixedWidthConstraint(), std::optional<int>(126));
+        QCOMPARE(popover.popoverDescriptionField()->width(), 126);
+
+        PopoverController free(m_localizer);
+        free.setText(QStringLiteral("Short"), Qt::AlignRight);
+        free.show();
+        QVERIFY(!free.fixedWidthConstraint());
+        QVERIFY(!free.popoverDescriptionField()->wordWrap());
+        QVERIFY(free.popoverDescriptionField()->alignment() & Qt::AlignRight);
+    }
+
+    void locationsPopupTexts()
+    {
+        LocationsPopupController popup(m_localizer);
+        popup.show();
+        QCOMPARE(popup.popupTitleField()->text(), m_localizer.text(165));
+        QCOMPARE(popup.popupDescriptionField()->text(), m_localizer.text(166));
+        popup.setPopupState(LocationPopupState::alwaysOn);
+        QCOMPARE(popup.popupTitleField()->text(), m_localizer.text(165)); // at the next update only
+        popup.updateTexts();
+        QCOMPARE(popup.popupTitleField()->text(), m_localizer.text(169));
+        QCOMPARE(popup.popupDescriptionField()->text(), m_localizer.text(170));
     }
 };
 
