@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 using S = ModalViewControllerSubType;
@@ -117,10 +118,13 @@ QString ModalViewController::genericErrorText() const
 void ModalViewController::configure(ModalViewControllerType type, std::function<void()> completion)
 {
     if (terminationAction(type)) {
-        m_flow.configure(type, [this, completion = std::move(completion)] {
-            m_controllerType = m_flow.subType();
-            if (isVisible())
-                showCurrentPopoverView();
+        QPointer<ModalViewController> self(this);
+        m_flow.configure(type, [self, completion = std::move(completion)] {
+            if (!self)
+                return;
+            self->m_controllerType = self->m_flow.subType();
+            if (self->isVisible())
+                self->showCurrentPopoverView();
             if (completion)
                 completion();
         });

@@ -154,6 +154,9 @@ private Q_SLOTS:
         w.open(T::signOut, 0);
         QTest::keyClick(w.host(), Qt::Key_Escape);
         QVERIFY(!w.window.isModalWindowVisible());
+        w.open(T::signOut, 1, QStringLiteral("123456"));
+        QTest::keyClick(w.host()->popoverConfirmationCodeView()->enterCodeField(), Qt::Key_Escape);
+        QVERIFY(!w.window.isModalWindowVisible());
         w.open(T::signOut, 0);
         w.host()->popoverWarningView()->confirmTap();
         w.window.window()->close();
