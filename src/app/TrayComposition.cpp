@@ -33,6 +33,7 @@
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
+#include "services/termination/ServiceTerminationController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -45,6 +46,7 @@
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -343,6 +345,20 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
     };
+    // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
+    m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();
+    ServiceTerminationController::Actions terminationActions;
+    terminationActions.quit = [this] { m_delegate->quit(AppQuitReason::userApproved); };
+    terminationActions.signOut = [this] {
+        if (m_authService)
+            m_authService->performLogout(UILogoutReason::userInitiated);
+    };
+    m_termination =
+        std::make_unique<ServiceTerminationController>(*m_terminationLink, std::move(terminationActions));
+    env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
+        return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
+                                                         Scheduler::main());
+    };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
 
@@ -533,28 +549,8 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
 
 void TrayComposition::endAsPolicyAllows(bool quit)
 {
-    const auto action = quit ? ServiceTerminationAction::quit : ServiceTerminationAction::signOut;
-    QPointer<TrayComposition> self(this);
-    KestrovaXPC::shouldServiceTerminateAsync(
-        action, [self, quit](std::optional<ServiceTerminationDecision> decision) {
-            postToMainThread([self, quit, decision] {
-                if (!self)
-                    return;
-                if (!decision) {
-                    log().warning(QStringLiteral("MenuService: the daemon did not answer; nothing ends"));
-                    return;
-                }
-                if (decision->flow != ServiceTerminationFlow::confirmation) {
-                    self->m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
-                                                            : appnav::ModalViewControllerType::signOut);
-                    return;
-                }
-                if (quit)
-                    self->m_delegate->quit(AppQuitReason::userApproved);
-                else if (self->m_authService)
-                    self->m_authService->performLogout(UILogoutReason::userInitiated);
-            });
-        });
+    m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
+                                      : appnav::ModalViewControllerType::signOut);
 }
 
 void TrayComposition::showBrowserOpenFailed(const QUrl &url)

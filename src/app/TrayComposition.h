@@ -15,6 +15,8 @@ class DaemonModel;
 class KestrovaMainWindowActions;
 class NavigatorMainWindowRouting;
 class ResetAgentActions;
+class ServiceTerminationController;
+class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
 class RemoteUIEventHandler;
@@ -65,8 +67,8 @@ public:
 private:
     class Bridge;
 
-    // Sign-out and quit from the tray, as the organisation's policy allows: a plain confirmation
-    // goes ahead; a code opens the modal window, where the code is asked for.
+    // Sign-out and quit from the tray open the modal window, which asks the daemon what the
+    // organisation's policy wants and acts on its verdict.
     void endAsPolicyAllows(bool quit);
     // The tray's menus, fed by the daemon model and answering through the router.
     std::unique_ptr<MenuService> makeMenuService();
@@ -79,6 +81,9 @@ private:
     XPCAnalyticsSender m_statisticsAnalytics;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
+    // The termination road outlives the windows that show it.
+    std::unique_ptr<ServiceTerminationLink> m_terminationLink;
+    std::unique_ptr<ServiceTerminationController> m_termination;
     std::unique_ptr<TrayMenuRouter> m_menuRouter;
     std::unique_ptr<MenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;

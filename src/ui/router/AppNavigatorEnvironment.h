@@ -15,6 +15,7 @@ namespace appnav {
 class AuthWelcomeController;
 class GeneralViewController;
 class MainSubController;
+class QAUISignOutController;
 class StatisticsSubController;
 
 // The application delegate as the window router reaches it. Main thread.
@@ -96,6 +97,9 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<StatisticsSubController>()> makeStatisticsSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
+    // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
+    // stand-in when empty.
+    std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 
