@@ -30,7 +30,7 @@ void LayerAnimator::updateCurrentTime(int)
     m_layer.animatorTicked();
 }
 
-GraphicLayer::GraphicLayer(QString name, std::function<void()> changed, MediaClock mediaClock)
+GraphicLayer::GraphicLayer(QString name, Changed changed, MediaClock mediaClock)
     : m_name(std::move(name)), m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock))
 {
     if (!m_mediaClock)
@@ -58,7 +58,7 @@ GraphicLayer::~GraphicLayer()
 void GraphicLayer::changed() const
 {
     if (m_changed)
-        m_changed();
+        m_changed(paintBounds());
 }
 
 void GraphicLayer::setGeometry(const QRectF &geometry, qreal hostHeight)

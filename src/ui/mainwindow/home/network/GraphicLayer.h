@@ -5,6 +5,7 @@
 
 #include <QAbstractAnimation>
 #include <QColor>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -46,7 +47,10 @@ class GraphicLayer
 public:
     using MediaClock = std::function<double()>;
 
-    GraphicLayer(QString name, std::function<void()> changed, MediaClock mediaClock);
+    // changed gets the area that has to be painted again (also on every animation tick).
+    using Changed = std::function<void(const QRectF &area)>;
+
+    GraphicLayer(QString name, Changed changed, MediaClock mediaClock);
     ~GraphicLayer();
     GraphicLayer(const GraphicLayer &) = delete;
     GraphicLayer &operator=(const GraphicLayer &) = delete;
@@ -58,6 +62,9 @@ public:
     void setGeometry(const QRectF &geometry, qreal hostHeight);
     // The point scaling acts about, in units of the size ((0, 0) top-left, (0.5, 0.5) the centre).
     QPointF anchorPoint() const { return m_anchorPoint; }
+    // How far beyond its geometry the layer may paint, animations and shadows included.
+    void setPaintMargins(const QMarginsF &margins) { m_paintMargins = margins; }
+    QRectF paintBounds() const { return m_geometry.marginsAdded(m_paintMargins); }
     void setAnchorPoint(const QPointF &anchor) { m_anchorPoint = anchor; }
 
     QColor background() const { return m_background; }
@@ -105,9 +112,10 @@ private:
     };
 
     QString m_name;
-    std::function<void()> m_changed;
+    Changed m_changed;
     MediaClock m_mediaClock;
     QRectF m_geometry;
+    QMarginsF m_paintMargins;
     QPointF m_anchorPoint{0.5, 0.5};
     QColor m_background;
     qreal m_cornerRadius = 0;

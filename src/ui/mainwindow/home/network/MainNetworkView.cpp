@@ -25,7 +25,14 @@ QString locationKey(const ZQNetworkItem &network)
 
 MainNetworkView::MainNetworkView(Environment environment, QWidget *parent)
     : QWidget(parent), m_environment(std::move(environment)),
-      m_scene([this] { update(); }, m_environment.mediaClock ? m_environment.mediaClock : graphicMediaTime)
+      m_scene(
+          [this](const QRectF &area) {
+              if (area.isNull())
+                  update();
+              else
+                  update(area.toAlignedRect());
+          },
+          m_environment.mediaClock ? m_environment.mediaClock : graphicMediaTime)
 {
     if (!m_environment.flagLoader)
         m_environment.flagLoader = std::make_shared<ResourceFlagLoader>();

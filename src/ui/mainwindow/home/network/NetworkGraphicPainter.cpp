@@ -93,11 +93,29 @@ void NetworkGraphicPainter::paintHexagon(QPainter &painter, const GraphicLayer &
 
     painter.setOpacity(hostValues.opacity);
     if (const std::optional<GraphicShadow> shadow = host.shadow()) {
-        if (cache.pathRect != values.path || !(cache.shadow == *shadow) || cache.devicePixelRatio != dpr) {
+        // A shape that only grew or shrank a little (the hover) reuses the blur, scaled.
+        const bool sameBlur = cache.shadow == *shadow && cache.devicePixelRatio == dpr &&
+                              !cache.pathRect.isEmpty() &&
+                              std::abs(values.path.width() / cache.pathRect.width() - 1) < 0.05 &&
+                              std::abs(values.path.height() / cache.pathRect.height() - 1) < 0.05;
+        if (!sameBlur)
             cache = {values.path, *shadow, dpr, ShadowImage::render(path, *shadow, dpr)};
+        if (!cache.image.image.isNull()) {
+            const QImage &image = cache.image.image;
+            const QRectF drawn(cache.image.origin, QSizeF(image.size()) / image.devicePixelRatio());
+            if (values.path == cache.pathRect) {
+                painter.drawImage(origin + drawn.topLeft(), image);
+            } else {
+                const qreal sx = values.path.width() / cache.pathRect.width();
+                const qreal sy = values.path.height() / cache.pathRect.height();
+                const QPointF from = cache.pathRect.center();
+                const QPointF to = values.path.center();
+                const QRectF target(
+                    to + QPointF((drawn.left() - from.x()) * sx, (drawn.top() - from.y()) * sy),
+                    QSizeF(drawn.width() * sx, drawn.height() * sy));
+                painter.drawImage(target.translated(origin), image);
+            }
         }
-        if (!cache.image.image.isNull())
-            painter.drawImage(origin + cache.image.origin, cache.image.image);
     }
     painter.setOpacity(hostValues.opacity * values.opacity);
     painter.fillPath(path.translated(origin), hexagon.fill());

@@ -22,17 +22,26 @@ constexpr qreal linePitch = 10;
 constexpr qreal lineMargin = 16;
 constexpr qreal lineY = 91; // the hexagons' centre line, minus half a line
 
+// How far each part may paint beyond its place: the lines grow to 165 %, the dots rise 5 points,
+// the status dot grows to 115 %, the icon's glow spreads three blur radii (14) and it bobs 3 points.
+constexpr QMarginsF lineMargins(4, 3, 4, 3);
+constexpr QMarginsF dotMargins(2, 8, 2, 2);
+constexpr QMarginsF dotViewMargins(4, 4, 4, 4);
+constexpr QMarginsF iconMargins(48, 48, 48, 48);
+constexpr QMarginsF backgroundMargins(8, 8, 8, 8);
+
 } // namespace
 
-NetworkGraphicScene::NetworkGraphicScene(std::function<void()> changed, GraphicLayer::MediaClock mediaClock)
+NetworkGraphicScene::NetworkGraphicScene(GraphicLayer::Changed changed, GraphicLayer::MediaClock mediaClock)
     : m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock))
 {
-    m_networkIconBg = makeLayer(QStringLiteral("networkIconBgView"), networkIconBgRect);
-    m_nwBg = makeLayer(QStringLiteral("nwBgView"), nwBgRect);
-    m_dotView = makeLayer(QStringLiteral("dotView"), dotViewRect);
+    m_networkIconBg = makeLayer(QStringLiteral("networkIconBgView"), networkIconBgRect, iconMargins);
+    m_nwBg = makeLayer(QStringLiteral("nwBgView"), nwBgRect, backgroundMargins);
+    m_dotView = makeLayer(QStringLiteral("dotView"), dotViewRect, dotViewMargins);
     m_dotView->setCornerRadius(dotViewRect.height() / 2);
     const auto dot = [this](const QString &name, int index) {
-        auto layer = makeLayer(name, QRectF(dotX, topDotY + index * dotSpacing, dotSize, dotSize));
+        auto layer =
+            makeLayer(name, QRectF(dotX, topDotY + index * dotSpacing, dotSize, dotSize), dotMargins);
         layer->setCornerRadius(dotSize / 2);
         return layer;
     };
@@ -42,10 +51,10 @@ NetworkGraphicScene::NetworkGraphicScene(std::function<void()> changed, GraphicL
     for (int i = 0; i < lineCount; ++i) {
         const qreal leftX = lineMargin + i * linePitch;
         const qreal rightX = graphicWidth - lineMargin - lineWidth - i * linePitch;
-        m_left[size_t(i)] =
-            makeLayer(QStringLiteral("l%1View").arg(i + 1), QRectF(leftX, lineY, lineWidth, lineHeight));
-        m_right[size_t(i)] =
-            makeLayer(QStringLiteral("r%1View").arg(i + 1), QRectF(rightX, lineY, lineWidth, lineHeight));
+        m_left[size_t(i)] = makeLayer(QStringLiteral("l%1View").arg(i + 1),
+                                      QRectF(leftX, lineY, lineWidth, lineHeight), lineMargins);
+        m_right[size_t(i)] = makeLayer(QStringLiteral("r%1View").arg(i + 1),
+                                       QRectF(rightX, lineY, lineWidth, lineHeight), lineMargins);
     }
 }
 
@@ -59,10 +68,17 @@ QRectF NetworkGraphicScene::networkImageRect()
     return imageRect;
 }
 
-std::unique_ptr<GraphicLayer> NetworkGraphicScene::makeLayer(const QString &name, const QRectF &geometry)
+std::unique_ptr<GraphicLayer> NetworkGraphicScene::makeLayer(const QString &name, const QRectF &geometry,
+                                                             const QMarginsF &margins)
 {
     auto layer = std::make_unique<GraphicLayer>(
-        name, [this] { changed(); }, m_mediaClock);
+        name,
+        [this](const QRectF &area) {
+            if (m_changed)
+                m_changed(area);
+        },
+        m_mediaClock);
+    layer->setPaintMargins(margins);
     layer->setGeometry(geometry, graphicHeight);
     layer->setSuspended(m_suspended);
     return layer;
@@ -73,7 +89,12 @@ std::unique_ptr<GraphicLayer> NetworkGraphicScene::makeHexagon(const QString &na
 {
     // The shape layer spans the host's bounds plus 2 points; its path fills the host's bounds.
     const QSizeF size = host.geometry().size();
-    auto layer = makeLayer(name, QRectF(host.geometry().topLeft(), size + QSizeF(2, 2)));
+    // Its changes reach as far as its host's (its shadow is the host's).
+    const QRectF geometry(host.geometry().topLeft(), size + QSizeF(2, 2));
+    const QRectF reach = host.paintBounds();
+    auto layer = makeLayer(name, geometry,
+                           QMarginsF(geometry.left() - reach.left(), geometry.top() - reach.top(),
+                                     reach.right() - geometry.right(), reach.bottom() - geometry.bottom()));
     LayerValues values = layer->model();
     values.path = QRectF(QPointF(0, 0), size);
     values.frame = QRectF(0, 0, size.width() + 2, size.height() + 2);
@@ -159,5 +180,5 @@ void NetworkGraphicScene::seekAnimations(double seconds)
 void NetworkGraphicScene::changed() const
 {
     if (m_changed)
-        m_changed();
+        m_changed(QRectF());
 }

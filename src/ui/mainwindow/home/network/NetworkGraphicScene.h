@@ -18,8 +18,9 @@ class NetworkGraphicScene
 public:
     static constexpr int lineCount = 13;
 
-    // changed runs whenever something that is painted changes (also on every animation tick).
-    explicit NetworkGraphicScene(std::function<void()> changed,
+    // changed gets the area to paint again whenever something painted changes (also on every
+    // animation tick); a null rect means the whole graphic.
+    explicit NetworkGraphicScene(GraphicLayer::Changed changed,
                                  GraphicLayer::MediaClock mediaClock = graphicMediaTime);
 
     // The graphic's size in points.
@@ -69,12 +70,13 @@ public:
     void seekAnimations(double seconds);
 
 private:
-    std::unique_ptr<GraphicLayer> makeLayer(const QString &name, const QRectF &geometry);
+    std::unique_ptr<GraphicLayer> makeLayer(const QString &name, const QRectF &geometry,
+                                            const QMarginsF &margins);
     std::unique_ptr<GraphicLayer> makeHexagon(const QString &name, const GraphicLayer &host,
                                               const QColor &fill);
     void changed() const;
 
-    std::function<void()> m_changed;
+    GraphicLayer::Changed m_changed;
     GraphicLayer::MediaClock m_mediaClock;
     std::unique_ptr<GraphicLayer> m_networkIconBg;
     std::unique_ptr<GraphicLayer> m_nwBg;

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Shot { disconnected, connecting, connected, connectedHover };
+enum class Shot { disconnected, connecting, connected, connectedHover, noFlag };
 
 class ImmediateFlagLoader : public LocationFlagLoader
 {
@@ -47,10 +47,11 @@ struct Scene
         ZQNetworkItem germany;
         germany.id = u"de-1"_qs;
         germany.name = u"Germany"_qs;
-        germany.iconSource = u":/flags/de.svg"_qs;
+        germany.iconSource = shot == Shot::noFlag ? u":/flags/jp.svg"_qs : u":/flags/de.svg"_qs;
         view->updateNetworkIcon(germany);
         switch (shot) {
         case Shot::disconnected:
+        case Shot::noFlag:
             break;
         case Shot::connecting:
             view->changeConnectionState(FlagAnimationType::connecting);
@@ -126,7 +127,8 @@ private Q_SLOTS:
         } rows[] = {{"disconnected", Shot::disconnected, "#6f9cd9", "#6f9cd9"},
                     {"connecting", Shot::connecting, "#2664cb", "#6f9cd9"},
                     {"connected", Shot::connected, "#2664cb", "#56b40a"},
-                    {"connected-hover", Shot::connectedHover, "#2664cb", "#56b40a"}};
+                    {"connected-hover", Shot::connectedHover, "#2664cb", "#56b40a"},
+                    {"no-flag", Shot::noFlag, "#6f9cd9", "#6f9cd9"}};
         for (const auto &row : rows) {
             for (const qreal dpr : {1.0, 2.0}) {
                 QTest::addRow("%s@%dx", row.name, int(dpr))
@@ -155,6 +157,12 @@ private Q_SLOTS:
         QVERIFY2(near(fill, QColor(hexagon)), qPrintable(describe(fill)));
         const QColor dot = at(image, 199, 209);
         QVERIFY2(near(dot, QColor(statusDot)), qPrintable(describe(dot)));
+        if (shot == Shot::noFlag) {
+            // A location without a flag of ours: the neutral globe, never a hole.
+            QVERIFY(near(at(image, 192, 80), QColor(u"#283850"_qs), 2));
+            QVERIFY(near(at(image, 184.5 + 0.5 / dpr, 92), Qt::white, 40));
+            return;
+        }
         // The flag: the German stripes inside a white ring.
         QVERIFY2(near(at(image, 210, 72), QColor(u"#000000"_qs), 8),
                  qPrintable(describe(at(image, 210, 72))));

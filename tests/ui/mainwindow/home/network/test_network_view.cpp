@@ -478,10 +478,11 @@ private Q_SLOTS:
 
     void resourceLoaderCompletesOnTheMainThread()
     {
+        const NSImage germany = NSImage::imageNamed(u"Flag-de"_qs);
         MainNetworkView view;
         view.updateNetworkIcon(location(u"de"_qs, u":/flags/de.svg"_qs));
         QTRY_VERIFY(!view.scene().isNetworkImageHidden());
-        QVERIFY(view.scene().networkImage().isSameObject(NSImage::imageNamed(u"Flag-de"_qs)));
+        QVERIFY(view.scene().networkImage().isSameObject(germany));
     }
 
     void animationsPauseWhileHidden()
@@ -520,6 +521,43 @@ private Q_SLOTS:
         view->show();
         QTRY_COMPARE(view->scene().tickingAnimationCount(), 3);
         view->setParent(nullptr);
+    }
+
+    void connectedStateRepaintsOnlyTheDots()
+    {
+        // Paint areas the view is asked to draw.
+        struct PaintLog : QObject
+        {
+            QRegion painted;
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    painted += static_cast<QPaintEvent *>(event)->region();
+                    ++paints;
+                }
+                return false;
+            }
+        } log;
+        auto view = makeView();
+        view->refreshStateAppearance();
+        view->changeConnectionState(FlagAnimationType::connected);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!view->areAnimationsSuspended());
+        QTest::qWait(50);
+        view->installEventFilter(&log);
+        QTRY_VERIFY(log.paints >= 3);
+        view->removeEventFilter(&log);
+        QRegion dots;
+        for (const GraphicLayer *dot :
+             {&view->scene().topDot(), &view->scene().middleDot(), &view->scene().bottomDot()})
+            dots += dot->paintBounds().toAlignedRect();
+        QVERIFY2((log.painted - dots).isEmpty(),
+                 qPrintable(u"%1 %2 %3 %4"_qs.arg(log.painted.boundingRect().x())
+                                .arg(log.painted.boundingRect().y())
+                                .arg(log.painted.boundingRect().width())
+                                .arg(log.painted.boundingRect().height())));
     }
 
     void sizeAndNames()
