@@ -1,7 +1,8 @@
 // Frames of the home tab's connection graphic painted offscreen: the busiest state (connecting:
-// every animation running), the connected state, and the hover growth (its shadow is blurred
-// again on every frame). Each iteration is one frame; the figures are frames per second and CPU
-// time per frame. Qt's animation timer asks for about 60 frames a second while the graphic is seen.
+// every animation running), the connected state and the hover growth (the hexagon changes shape
+// on every frame), each as a whole frame; and the connected state's real frame, in which only the
+// dots' areas are painted again. Each iteration is one frame; the figures are frames per second
+// and CPU time per frame. Qt's animation timer asks for about 60 frames a second while the graphic is seen.
 
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 
@@ -76,7 +77,29 @@ void BM_ConnectedFrame(benchmark::State &state)
     paintFrames(state, FlagAnimationType::connected);
 }
 
-// The 0.1 s hover growth: the hexagon's shape, and so its blurred glow, changes on every frame.
+// What the connected state really repaints on each frame: the areas of the three connector dots.
+void BM_ConnectedDotsFrame(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    auto view = makeView(FlagAnimationType::connected);
+    QImage image = canvas(dpr);
+    image.fill(Qt::transparent);
+    QRegion dots;
+    for (const GraphicLayer *dot :
+         {&view->scene().topDot(), &view->scene().middleDot(), &view->scene().bottomDot()})
+        dots += dot->paintBounds().toAlignedRect();
+    double time = 0;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        view->seekAnimations(time);
+        view->render(&image, dots.boundingRect().topLeft(), dots, QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The 0.1 s hover growth: the hexagon's shape, and so the size of its glow, changes on every frame.
 void BM_HoverGrowthFrame(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
@@ -101,6 +124,7 @@ void BM_HoverGrowthFrame(benchmark::State &state)
 
 BENCHMARK(BM_ConnectingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectedDotsFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverGrowthFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

@@ -41,6 +41,8 @@ struct Scene
                                                 : XQVPNConnectionState::disconnected;
         };
         environment.flagLoader = std::make_shared<ImmediateFlagLoader>();
+        // A fixed media clock: the icon's bob (begin time 0.5, 1.3 s rounds) is at its top 0.62 s in.
+        environment.mediaClock = [] { return 130.18; };
         view = new MainNetworkView(environment, &host);
         view->setupAppearance();
         view->refreshStateAppearance();

@@ -256,6 +256,30 @@ private Q_SLOTS:
         QCOMPARE(last->children.first()->beginTime, 1.2);
     }
 
+    void iconBobRunsOnTheMediaClock()
+    {
+        // The bob's begin time (0.5 s) is a time of the media clock, not a delay: added at media
+        // time 130.18 it is 129.68 s, 99 rounds and 0.98 s, into its 1.3 s rounds.
+        m_loader = std::make_shared<FakeFlagLoader>();
+        MainNetworkView::Environment environment;
+        environment.flagLoader = m_loader;
+        environment.mediaClock = [] { return 130.18; };
+        MainNetworkView view(environment);
+        view.setupAppearance();
+        view.changeConnectionState(FlagAnimationType::connecting);
+        LayerAnimator *bob = view.scene().networkIconBg().animator(Anim::animationKey);
+        QVERIFY(bob);
+        QCOMPARE(view.scene().networkIconBg().presentationOffset(), QPointF(0, 0));
+        bob->setCurrentTime(620); // 0.3 s into a round: at the top, 3 points up
+        QVERIFY(std::abs(view.scene().networkIconBg().presentationOffset().y() + 3) < 1e-6);
+        bob->setCurrentTime(470); // halfway up
+        QVERIFY(std::abs(view.scene().networkIconBg().presentationOffset().y() + 1.5) < 1e-6);
+        // The dots' and lines' groups have no begin time: they start when added.
+        LayerAnimator *dot = view.scene().bottomDot().animator(Anim::animationKey);
+        dot->setCurrentTime(250);
+        QVERIFY(std::abs(view.scene().bottomDot().presentation().opacity - 0.5) < 1e-6);
+    }
+
     void stopAllAnimationsKeepsTheHoverShape()
     {
         auto view = makeView();
@@ -542,11 +566,14 @@ private Q_SLOTS:
         auto view = makeView();
         view->refreshStateAppearance();
         view->changeConnectionState(FlagAnimationType::connected);
+        view->installEventFilter(&log);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QTRY_VERIFY(!view->areAnimationsSuspended());
-        QTest::qWait(50);
-        view->installEventFilter(&log);
+        // The first paint draws everything; the animation's frames follow.
+        QTRY_VERIFY(log.paints >= 1);
+        QCOMPARE(log.painted, QRegion(view->rect()));
+        log.painted = QRegion();
+        log.paints = 0;
         QTRY_VERIFY(log.paints >= 3);
         view->removeEventFilter(&log);
         QRegion dots;
