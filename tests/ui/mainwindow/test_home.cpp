@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(!view->connectionInfoView()->isHidden());
         QCOMPARE(view->connectionInfoView()->externalIpField()->text(), u"10.66.0.7"_qs);
         QCOMPARE(view->connectionInfoView()->gatewayLocationField()->text(), u"Europe (Frankfurt)"_qs);
-        QCOMPARE(view->networkViewSlot()->size(), MainHomeView::networkViewSize);
+        QCOMPARE(view->networkView()->size(), MainHomeView::networkViewSize);
     }
 
     void tapThroughTheController_data()

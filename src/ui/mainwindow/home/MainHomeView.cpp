@@ -33,7 +33,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 } // namespace
 
 MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoView *connectionInfoView,
-                           QWidget *parent)
+                           MainNetworkView::Environment networkEnvironment, QWidget *parent)
     : QWidget(parent), m_connectButton(connectButton), m_connectionInfoView(connectionInfoView)
 {
     setObjectName(QStringLiteral("mainSubControllerView"));
@@ -41,11 +41,11 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     outer->setContentsMargins(32, 32, 32, 32);
     outer->setSpacing(0);
 
-    m_networkViewSlot = new QWidget(this);
-    m_networkViewSlot->setObjectName(QStringLiteral("networkViewSlot"));
-    m_networkViewSlot->setFixedSize(networkViewSize);
+    m_networkView = new MainNetworkView(std::move(networkEnvironment), this);
+    m_networkView->setObjectName(QStringLiteral("networkView"));
+    m_networkView->setFixedSize(networkViewSize);
     outer->addStretch(1);
-    outer->addWidget(m_networkViewSlot, 0, Qt::AlignHCenter);
+    outer->addWidget(m_networkView, 0, Qt::AlignHCenter);
     outer->addSpacing(16);
 
     m_controllerContainerView = new QWidget(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mainwindow/home/network/MainNetworkView.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -18,13 +20,13 @@ class MainHomeView : public QWidget
     Q_OBJECT
 
 public:
-    // The connection graphic's size; its slot keeps it.
-    static constexpr QSize networkViewSize{400, 180};
+    // The connection graphic's size.
+    static constexpr QSize networkViewSize{420, 240};
 
     MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoView *connectionInfoView,
-                 QWidget *parent = nullptr);
+                 MainNetworkView::Environment networkEnvironment = {}, QWidget *parent = nullptr);
 
-    QWidget *networkViewSlot() const { return m_networkViewSlot; }
+    MainNetworkView *networkView() const { return m_networkView; }
     QWidget *controllerContainerView() const { return m_controllerContainerView; }
     QLabel *networkTitleField() const { return m_networkTitleField; }
     QLabel *connectionStateField() const { return m_connectionStateField; }
@@ -40,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_networkViewSlot = nullptr;
+    MainNetworkView *m_networkView = nullptr;
     QWidget *m_controllerContainerView = nullptr;
     QLabel *m_networkTitleField = nullptr;
     QLabel *m_connectionStateField = nullptr;

@@ -100,7 +100,11 @@ void MainSubController::buildView() const
         return facts;
     });
     auto *info = new MainConnectionInfoView(m_localizer, m_actions, m_scheduler, m_center);
-    m_view = new MainHomeView(button, info);
+    MainNetworkView::Environment graphic;
+    graphic.connectionState = [self, alive] {
+        return alive.lock() ? self->m_model.connectionState() : XQVPNConnectionState::disconnected;
+    };
+    m_view = new MainHomeView(button, info, std::move(graphic));
     self->viewDidLoad();
 }
 
@@ -109,6 +113,8 @@ void MainSubController::viewDidLoad()
     log().info(QStringLiteral("MainSubController: viewDidLoad called"));
     log().info(QStringLiteral("MainSubController: setupUI called"));
     setupLocalizedTitles();
+    m_view->networkView()->setDelegate(this);
+    m_view->networkView()->setupAppearance();
     m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
                                disconnectedStateColor());
     setButtonState(ConnectButtonStates::connect);
@@ -147,7 +153,35 @@ void MainSubController::windowShown()
     if (m_view) {
         showLocation(m_actions.currentNetwork());
         updateStatusViewUIOnLoaded();
+        m_view->networkView()->refreshStateAppearance();
     }
+}
+
+void MainSubController::viewDidAppear()
+{
+    if (m_view)
+        m_view->networkView()->refreshStateAppearance();
+}
+
+void MainSubController::applicationWillBecomeActive()
+{
+    if (!m_view)
+        return;
+    log().info(QStringLiteral("AppStateObserverProtocol: restoring previous view state"));
+    m_view->networkView()->refreshStateAppearance();
+}
+
+void MainSubController::applicationDidResignActive()
+{
+    if (!m_view)
+        return;
+    log().info(QStringLiteral("AppStateObserverProtocol: stopping animation"));
+    m_view->networkView()->stopAllAnimations();
+}
+
+void MainSubController::onImageClick()
+{
+    routeToNetworks();
 }
 
 ConnectTapDecision::Facts MainSubController::facts() const
@@ -257,6 +291,8 @@ void MainSubController::performIntentionalDisconnect()
     log().info(QStringLiteral("manualDisconnect called"));
     if (m_actions.autoReconnectInProgress())
         onDisconnectedFromVPN(true, true);
+    if (m_view)
+        m_view->networkView()->changeConnectionState(FlagAnimationType::disconnected);
     log().info(QStringLiteral("Network view state changed to .disconnected"));
     m_actions.setAutoReconnectInProgress(false);
     log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
@@ -347,6 +383,10 @@ void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network
     if (!m_view)
         return;
     m_view->setNetworkTitle(network ? network->title() : QString());
+    if (network) {
+        log().info(QStringLiteral("Configuring networkView with location: ") + network->title());
+        m_view->networkView()->updateNetworkIcon(*network);
+    }
 }
 
 void MainSubController::setButtonState(ConnectButtonStates state)
@@ -419,6 +459,8 @@ void MainSubController::paintConnecting()
     setButtonState(ConnectButtonStates::connecting);
     m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectingToLabel),
                                connectingStateColor());
+    m_view->networkView()->changeConnectionState(FlagAnimationType::connecting);
+    log().info(QStringLiteral("Network view state set to .connecting"));
     m_view->connectionInfoView()->setHidden(true);
 }
 
@@ -459,6 +501,8 @@ void MainSubController::paintConnected()
                (disconnectable ? QStringLiteral(".disconnect") : QStringLiteral(".disconnectDisabled")));
     m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectedToLabel),
                                NSColor::successGreen());
+    m_view->networkView()->changeConnectionState(FlagAnimationType::connected);
+    log().info(QStringLiteral("Network view state set to connected"));
     MainConnectionInfoView *info = m_view->connectionInfoView();
     info->resetGatewayLocation();
     info->setHidden(false);
@@ -484,6 +528,8 @@ void MainSubController::paintDisconnected()
     m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
                                disconnectedStateColor());
     setButtonState(ConnectButtonStates::connect);
+    m_view->networkView()->changeConnectionState(FlagAnimationType::disconnected);
+    log().info(QStringLiteral("Network view state set to .disconnected"));
 }
 
 void MainSubController::changeToAutoReconnectState()

@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/views/NSImageViewLayerBackedClickable.h"
 #include "ui/mainwindow/home/ConnectButtonLook.h"
 #include "ui/mainwindow/home/ConnectedTimerHelper.h"
 #include "ui/mainwindow/home/ConnectTapDecision.h"
@@ -32,7 +33,8 @@ class Localizer;
 // location) whether or not its widgets exist, so the ticker runs for the menus too.
 class MainSubController : public QObject,
                           public appnav::MainSubController,
-                          public linguaset::UILocalizableObserver
+                          public linguaset::UILocalizableObserver,
+                          public NSImageViewClickable
 {
     Q_OBJECT
 
@@ -53,6 +55,11 @@ public:
 
     // --- the router's operations -------------------------------------------------------------
     void windowShown() override;
+    void viewDidAppear() override;
+    void applicationWillBecomeActive() override;
+    void applicationDidResignActive() override;
+    // A click on the graphic's location image: the locations tab.
+    void onImageClick() override;
     void connectTap(const QVariant &sender) override;
     void performIntentionalDisconnect() override;
     void updateNetwork(const ZQNetworkItem &network) override;
