@@ -80,8 +80,8 @@ bool signIn(StandInDaemon &daemon)
 {
     if (daemon.field(QStringLiteral("isLoggedIn")).toBool())
         return true;
-    const QJsonObject account =
-        daemon.scenario().value(QLatin1String("accounts")).toArray().first().toObject();
+    const QJsonArray accounts = daemon.scenario().value(QLatin1String("accounts")).toArray();
+    const QJsonObject account = accounts.isEmpty() ? QJsonObject() : accounts.at(0).toObject();
     if (account.isEmpty())
         return fail(QStringLiteral("the scenario has no account"));
     const qsizetype from = daemon.eventCount();
