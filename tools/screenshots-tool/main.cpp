@@ -43,6 +43,7 @@ struct Options
     QString sim = QStringLiteral(SCREENSHOTS_SIM_BINARY);
     QString scenario;
     bool list = false;
+    bool keep = false;
 };
 
 void say(const QString &line)
@@ -76,10 +77,12 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
     const QCommandLineOption list(QStringLiteral("list"),
                                   QStringLiteral("print the shots (name, then \"stand-in\" for an empty "
                                                  "stand-in window) and end"));
+    const QCommandLineOption keep(QStringLiteral("keep"),
+                                  QStringLiteral("keep the application's and the daemon's logs"));
     QCommandLineOption scaleRun(QString::fromLatin1(kScaleRun + 2), QStringLiteral("(internal)"),
                                 QStringLiteral("scale"));
     scaleRun.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({scales, only, sim, scenario, list, scaleRun});
+    parser.addOptions({scales, only, sim, scenario, list, keep, scaleRun});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return std::nullopt;
@@ -90,6 +93,7 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
     }
     Options o;
     o.list = parser.isSet(list);
+    o.keep = parser.isSet(keep);
     const QStringList positional = parser.positionalArguments();
     o.outDir = positional.value(0, QStringLiteral("screenshots"));
     if (parser.isSet(scales))
@@ -269,7 +273,15 @@ int runScale(int argc, char **argv)
         }
     }
     std::fflush(stdout);
-    work.setAutoRemove(true);
+    if (options->keep) {
+        QFile log(work.filePath(QStringLiteral("kestrovad-sim.log")));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(daemon.output());
+        logweave::LoggingBootstrap::flush();
+        say(QStringLiteral("@%1x: logs in ").arg(scale) + work.path());
+    } else {
+        work.setAutoRemove(true);
+    }
     say(QStringLiteral("@%1x: wrote %2 PNG files to %3").arg(scale).arg(written).arg(outDir));
     return 0;
 }
