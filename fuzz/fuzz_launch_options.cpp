@@ -1,4 +1,5 @@
-// The launch words of the tray application: trimming, the command and the launch options.
+// The launch words of the tray application: trimming and the launch options (the command words
+// are fuzz_command_words').
 #include "FuzzSupport.h"
 
 #include "app/LaunchEnvironment.h"
@@ -7,9 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QStringList arguments{QStringLiteral("viviredavar")};
     arguments += fuzz::words(data, size);
-    LaunchEnvironment environment(arguments, LaunchEnvironment::defaultEngine());
+    LaunchEnvironment environment(arguments);
     (void)environment.trimmed();
-    (void)environment.cliOperationAction();
     const QList<CLILaunchOption> options = environment.options();
     // Applied in the order of their priority.
     for (qsizetype i = 1; i < options.size(); ++i)

@@ -1,13 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "app/ExceptionHandler.h"
-#include "app/interfaces/AppCLIManaging.h"
 #include "app/interfaces/AppDaemonLink.h"
+#include "app/interfaces/AppLaunchOptions.h"
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 #include "app/interfaces/AppServiceLayer.h"
 #include "app/interfaces/AppUIComposition.h"
 #include "app/LaunchAgentService.h"
-#include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
 #include "models/settings/LocaleStorage.h"
 #include "models/settings/SettingsUserDefaults.h"
@@ -126,7 +125,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // C
     log().info(QStringLiteral("applicationDidFinishLaunching"));
-    m_c.cliManager->writeToCLILog(QStringLiteral("App launching finished -> Wrap main processing"));
+    m_c.launchOptions->writeToCLILog(QStringLiteral("App launching finished -> Wrap main processing"));
     const QString version = GlobalConstants::appVersion().isEmpty() ? QStringLiteral("Unknown version")
                                                                     : GlobalConstants::appVersion();
     const QString build = GlobalConstants::appBuildNumber().isEmpty() ? QStringLiteral("Unknown build")
@@ -142,10 +141,6 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->quit(AppQuitReason::forced);
     });
-    if (m_c.launchEnvironment->isCLI()) {
-        log().info(QStringLiteral("CLI: suppressing console logging"));
-        m_c.cliManager->suppressConsoleLogging();
-    }
     enterPhase(Phase::launched);
     m_c.exceptionHandler->wrapMainProcessing([this] { mainProcessing(); });
 }
@@ -153,24 +148,13 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::mainProcessing()
 {
     // D
-    m_c.cliManager->writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
+    m_c.launchOptions->writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
     log().info(QStringLiteral("wrapMainProcessing closure fired"));
 
-    const bool isCLI = m_c.launchEnvironment->isCLI();
-    const std::optional<CLIOperationAction> action = m_c.launchEnvironment->cliOperationAction();
-    const bool skipCheck =
-        isCLI && action &&
-        (*action == CLIOperationAction::exit || *action == CLIOperationAction::delay ||
-         *action == CLIOperationAction::resetAgent || *action == CLIOperationAction::prepareForDowngrade);
-    log().info(QStringLiteral("isCLI: ") + boolText(isCLI) +
-               QStringLiteral(", shouldSkipConfictingAppCheck: ") + boolText(skipCheck));
-    if (!skipCheck) {
-        m_c.cliManager->writeToCLILog(QStringLiteral("Check conflicting apps"));
-        if (checkForConflictingInstances())
-            return;
-    } else {
-        m_c.cliManager->writeToCLILog(QStringLiteral("Skip check conflicting apps"));
-    }
+    // A command runs in a process of its own: the tray always checks.
+    m_c.launchOptions->writeToCLILog(QStringLiteral("Check conflicting apps"));
+    if (checkForConflictingInstances())
+        return;
 
     if (m_c.ui)
         m_c.ui->observeDaemonConnection();
@@ -199,10 +183,10 @@ bool AppDelegate::checkForConflictingInstances()
     // F
     if (!m_c.serviceLayer || !m_c.serviceLayer->hasConflictingApps())
         return false;
-    m_c.cliManager->printToConsole(QStringLiteral("Found conflicting app running => terminating"));
+    m_c.launchOptions->printToConsole(QStringLiteral("Found conflicting app running => terminating"));
     log().error(QStringLiteral("Found conflicting app running => terminating"));
-    m_c.cliManager->writeToCLILog(QStringLiteral("Found conflicting app running. If you are using CLI, "
-                                                 "please use command CLI's command exit or `killall`"));
+    m_c.launchOptions->writeToCLILog(QStringLiteral("Found conflicting app running. If you are using CLI, "
+                                                    "please use command CLI's command exit or `killall`"));
     quit(AppQuitReason::forced);
     return true;
 }
@@ -213,9 +197,9 @@ void AppDelegate::onDaemonConnected()
     if (m_connectedOnce)
         return;
     m_connectedOnce = true;
-    m_c.cliManager->writeToCLILog(QStringLiteral("XPC Connection established"));
+    m_c.launchOptions->writeToCLILog(QStringLiteral("XPC Connection established"));
     log().info(QStringLiteral("XPC Connection established"));
-    m_c.cliManager->applyLaunchOptions();
+    m_c.launchOptions->applyLaunchOptions();
     if (m_c.ui)
         m_c.ui->installDaemonDelegates();
     setupStateManagement();
@@ -256,7 +240,6 @@ void AppDelegate::onDaemonConnected()
         this);
     if (m_c.clearNotifications)
         m_c.clearNotifications();
-    m_c.cliManager->startCLIIfNeeded();
     m_c.link->sendAnalytics(AnalyticsEvent(0, kAppStartedEventType, AnalyticsContextOptions{}));
     m_c.link->sendAnalytics(AnalyticsEvent::tzStartAgentApp());
     enterPhase(Phase::connected);
@@ -274,7 +257,7 @@ void AppDelegate::onDaemonReconnected()
     // The first connection is start-up's; this is for every later one.
     if (!m_connectedOnce)
         return;
-    m_c.cliManager->writeToCLILog(QStringLiteral("XPC Connection re-established"));
+    m_c.launchOptions->writeToCLILog(QStringLiteral("XPC Connection re-established"));
     log().info(QStringLiteral("XPC Connection re-established"));
     if (m_c.link)
         m_c.link->setupLocale(linguaset::localeCode(linguaset::Localizer::shared().locale()));

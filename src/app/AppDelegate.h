@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-class AppCLIManaging;
 class AppDaemonLink;
+class AppLaunchOptions;
 class AppNavigatorUIProtocol;
 class AppServiceLayer;
 class AppUIComposition;
@@ -21,7 +21,6 @@ class DaemonStateAdapter;
 class ExceptionHandler;
 class GUIAppStateManager;
 class LaunchAgentServiceProtocol;
-class LaunchEnvironment;
 class LocaleStorage;
 class QuitController;
 class SessionEventSource;
@@ -42,10 +41,10 @@ public:
 
     struct Collaborators
     {
-        std::shared_ptr<LaunchEnvironment> launchEnvironment;
         std::shared_ptr<AppDaemonLink> link;
         std::shared_ptr<AppNavigatorUIProtocol> navigator;
-        std::shared_ptr<AppCLIManaging> cliManager;
+        // The launch options and the start-up's command-line log lines.
+        std::shared_ptr<AppLaunchOptions> launchOptions;
         std::shared_ptr<AppServiceLayer> serviceLayer;
         std::shared_ptr<LaunchAgentServiceProtocol> launchAgent;
         std::shared_ptr<ZQSSOReLoginCoordinatorProtocol> ssoReLoginCoordinator;
@@ -112,7 +111,6 @@ public:
     // Null until the daemon link stands.
     std::shared_ptr<DaemonStateAdapter> stateAdapter() const { return m_stateAdapter; }
     AppNavigatorUIProtocol *appNavigator() const { return m_c.navigator.get(); }
-    LaunchEnvironment &launchEnvironment() const { return *m_c.launchEnvironment; }
 
     void onMachineIsGoingToShutdownOrReboot();
     void onAppIsAboutToEnterSleepMode();

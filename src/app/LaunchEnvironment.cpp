@@ -1,6 +1,5 @@
 #include "app/LaunchEnvironment.h"
 
-#include "appcli/AgentCLI.h"
 #include "platform/logging/Logger.h"
 #include "platform/vpnapi/PredefinedEnvironment.h"
 #include "platform/vpnapi/XQEnvironment.h"
@@ -57,15 +56,9 @@ QString optionsDescription(const QList<CLILaunchOption> &options)
 
 } // namespace
 
-LaunchEnvironment::LaunchEnvironment(QStringList arguments, Engine engine)
-    : m_raw(std::move(arguments)), m_engine(std::move(engine))
+LaunchEnvironment::LaunchEnvironment(QStringList arguments, ArgumentMasking maskedArguments)
+    : m_raw(std::move(arguments)), m_maskedArguments(std::move(maskedArguments))
 {
-}
-
-LaunchEnvironment::Engine LaunchEnvironment::defaultEngine()
-{
-    return Engine{[](const QStringList &args) { return AgentCLI::shared().defineOperation(args); },
-                  [](const QString &line) { return AgentCLI::shared().maskedArguments(line); }};
 }
 
 const QStringList &LaunchEnvironment::trimmed()
@@ -82,34 +75,10 @@ const QStringList &LaunchEnvironment::trimmed()
             words.remove(index, 2);
     }
     const QString line = words.join(QLatin1Char(' '));
-    const QString masked = m_engine.maskedArguments ? m_engine.maskedArguments(line) : line;
+    const QString masked = m_maskedArguments ? m_maskedArguments(line) : line;
     logweave::uiLogger().info(QStringLiteral("Command Line parameters: ") + masked);
     m_trimmed = words;
     return *m_trimmed;
-}
-
-std::optional<CLIOperationAction> LaunchEnvironment::cliOperationAction()
-{
-    if (m_actionComputed)
-        return m_action;
-    const QStringList &words = trimmed();
-    if (words.isEmpty())
-        m_action = std::nullopt;
-    else if (m_engine.defineOperation)
-        m_action = m_engine.defineOperation(words);
-    else
-        m_action = CLIOperationAction::placeholderHelp;
-    m_actionComputed = true;
-    return m_action;
-}
-
-bool LaunchEnvironment::isCLI()
-{
-    if (m_isCLI)
-        return *m_isCLI;
-    const std::optional<CLIOperationAction> action = cliOperationAction();
-    m_isCLI = action.has_value() && *action != CLIOperationAction::placeholderHelp;
-    return *m_isCLI;
 }
 
 QList<CLILaunchOption> LaunchEnvironment::options()

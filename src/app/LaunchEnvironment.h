@@ -1,24 +1,21 @@
 #pragma once
 
-#include "appcli/manager/CLILaunchEnvironmentProtocol.h"
+#include "services/launchoptions/CLILaunchOption.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
-// The process arguments, read once: whether a command-line command runs, which one, and the
-// launch options in the order in which they are applied.
-class LaunchEnvironment : public CLILaunchEnvironmentProtocol
+// The tray's launch words, read once: the launch options in the order in which they are
+// applied. A word that runs a command never reaches the tray (the program's main runs it).
+class LaunchEnvironment
 {
 public:
-    // What the command-line engine contributes: the command for the trimmed words, and the
-    // argument line with tokens masked for the log. Default: the program-wide engine.
-    struct Engine
-    {
-        std::function<CLIOperationAction(const QStringList &)> defineOperation;
-        std::function<QString(const QString &)> maskedArguments;
-    };
+    // The argument line with secrets masked for the log (the command line's masking, handed in
+    // by the program's main); none: logged as it is.
+    using ArgumentMasking = std::function<QString(const QString &)>;
 
     static constexpr QLatin1String runAsAgentFlag{"-RunAsAgent"};
     static constexpr QLatin1String useStagingEnvFlag{"-USE_STAGING_ENV"};
@@ -29,24 +26,14 @@ public:
     static constexpr QLatin1String debugModeFlag{"-NSDocumentRevisionsDebugMode"};
 
     // Nothing is parsed until a property is read.
-    explicit LaunchEnvironment(QStringList arguments, Engine engine = {});
+    explicit LaunchEnvironment(QStringList arguments, ArgumentMasking maskedArguments = {});
 
     const QStringList &rawArguments() const { return m_raw; }
     // The raw words without the program path and without the debug-mode pair.
     const QStringList &trimmed();
 
-    bool isCLI() override;
-    std::optional<CLIOperationAction> cliOperationAction() override;
-    QList<CLILaunchOption> options() override;
-    QStringList processArguments() const override { return m_raw; }
-
-    void setIsCLI(bool value) { m_isCLI = value; }
-    void setCliOperationAction(std::optional<CLIOperationAction> value)
-    {
-        m_action = value;
-        m_actionComputed = true;
-    }
-    void setOptions(const QList<CLILaunchOption> &value) { m_options = value; }
+    // Sorted by priority, lowest first; at most one of each kind.
+    QList<CLILaunchOption> options();
 
     // Option finders over a trimmed word list; none when the option is absent or malformed.
     static std::optional<CLILaunchOption> findFlagOption(const QStringList &words,
@@ -56,15 +43,9 @@ public:
     static QString flagFor(CLILaunchOption::Kind kind);
     static CLILaunchOption::Priority priorityFor(CLILaunchOption::Kind kind);
 
-    // The engine of the program-wide command-line tool.
-    static Engine defaultEngine();
-
 private:
     QStringList m_raw;
-    Engine m_engine;
+    ArgumentMasking m_maskedArguments;
     std::optional<QStringList> m_trimmed;
-    bool m_actionComputed = false;
-    std::optional<CLIOperationAction> m_action;
-    std::optional<bool> m_isCLI;
     std::optional<QList<CLILaunchOption>> m_options;
 };

@@ -1,7 +1,6 @@
 #include "app/TrayApplication.h"
 
 #include "app/AppDelegate.h"
-#include "app/ConsoleCLIManager.h"
 #include "app/KestrovaDaemonLink.h"
 #include "app/LaunchAgentService.h"
 #include "app/LaunchEnvironment.h"
@@ -10,9 +9,9 @@
 #include "app/ServiceLayerAdapter.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/TrayComposition.h"
+#include "app/TrayLaunchOptions.h"
 #include "app/UnixSignalWatcher.h"
 #include "app/WindowlessNavigator.h"
-#include "appcli/CLIArgumentMasking.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/logging/Logger.h"
@@ -57,7 +56,7 @@ std::optional<QString> callbackURLArgument(const QStringList &arguments)
     return std::nullopt;
 }
 
-int runTrayApplication(int argc, char **argv)
+int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 {
     TrayApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -81,22 +80,19 @@ int runTrayApplication(int argc, char **argv)
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
     }
 
-    auto environment =
-        std::make_shared<LaunchEnvironment>(app.arguments(), LaunchEnvironment::defaultEngine());
+    auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), words.maskedArguments);
     // Both copies are taken: the callback URL's token and state leave the process list.
-    climasking::hideSecretsInProcessArguments(argc, argv, climasking::defaultSensitiveNames());
+    if (words.hideSecretsInProcessArguments)
+        words.hideSecretsInProcessArguments(argc, argv);
     // A command runs beside the tray: only another tray instance conflicts.
-    ServiceLayer::shared().setCommandLineProcessClassifier([](const QStringList &arguments) {
-        return LaunchEnvironment(arguments, LaunchEnvironment::defaultEngine()).isCLI();
-    });
+    ServiceLayer::shared().setCommandLineProcessClassifier(words.isCommandLineProcess);
     AppDelegate::Collaborators c;
-    c.launchEnvironment = environment;
     c.link = std::make_shared<KestrovaDaemonLink>();
     // The composition puts the window router in place of this one while the delegate is made.
     c.navigator = std::make_shared<WindowlessNavigator>();
     auto ssoReLoginCoordinator = ZQSSOReLoginCoordinator::create();
     auto ui = std::make_shared<TrayComposition>(ssoReLoginCoordinator);
-    c.cliManager = std::make_shared<ConsoleCLIManager>(
+    c.launchOptions = std::make_shared<TrayLaunchOptions>(
         environment, std::make_shared<AuthServiceUISignOut>(
                          [tray = QPointer<TrayComposition>(ui.get())]() -> AuthServiceUIProtocol * {
                              return tray ? tray->authService() : nullptr;

@@ -3,6 +3,7 @@
 #include "app/ExceptionHandler.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,19 @@ private:
 // The login callback URL among the launch words (the scheme of the callback URLs), if any.
 std::optional<QString> callbackURLArgument(const QStringList &arguments);
 
+// What the tray needs of the command line's reading of launch words, handed in by the program's
+// main (the one place that knows both modes); the tray itself runs no command.
+struct TrayLaunchWords
+{
+    // The argument line with its secrets masked, for the log; none: logged as it is.
+    std::function<QString(const QString &)> maskedArguments;
+    // Overwrites the secrets in the process's own argument memory; none: left as they are.
+    std::function<void(int argc, char **argv)> hideSecretsInProcessArguments;
+    // True when a process with these arguments runs a command: beside the tray it is no
+    // conflicting instance. None: every other instance conflicts.
+    std::function<bool(const QStringList &arguments)> isCommandLineProcess;
+};
+
 // Runs the tray application: hands a callback URL or an activation to a running instance and
 // returns 0 at once when one answers; otherwise starts up and runs the event loop.
-int runTrayApplication(int argc, char **argv);
+int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words);

@@ -24,19 +24,26 @@
 #include "services/callbackurl/LoginCallbackURLHandler.h"
 #include "services/callbackurl/PendingBrowserSignIn.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
+#include "services/idlesignoutservice/SystemLogoutService.h"
+#include "services/mainwindow/KestrovaMainWindowActions.h"
 #include "services/notifications/QAUINotifier.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "services/notifications/SecurityEngineUIPresenter.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "shared/Clock.h"
+#include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "states/MainThreadQueue.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
-#include "ui/kit/views/NSViewControllerBase.h"
+#include "ui/kit/views/ViewContext.h"
+#include "ui/mainwindow/GeneralViewController.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -200,7 +207,6 @@ TrayComposition::~TrayComposition()
     QAUINotifier::shared().setMenuService(nullptr);
     QAUINotifier::shared().setWindows(nullptr);
     QAUINotifier::shared().setDaemonLink(nullptr);
-    NSViewControllerBase::installAppRouter(nullptr);
     if (m_authService)
         m_authService->setDelegate(nullptr);
     // The windows go first: closing a visible one redraws it from the services below.
@@ -243,7 +249,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
-    NSViewControllerBase::installAppRouter(m_router.get());
+    // What every view controller is given: the router and the localizer.
+    const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
 
     // The window router, with the sign-in screen as the sign-in window's content.
     appnav::AppNavigatorEnvironment env;
@@ -273,7 +280,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     env.removeAllDeliveredNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
     env.openUrl = openWebAddress;
-    env.makeAuthWelcomeController = [this]() -> std::unique_ptr<appnav::AuthWelcomeController> {
+    env.makeAuthWelcomeController = [this, viewContext]() -> std::unique_ptr<appnav::AuthWelcomeController> {
         ::AuthWelcomeController::Environment screen;
         screen.state = [this]() -> std::optional<AuthentificationEntityState> {
             if (!m_authService)
@@ -294,8 +301,24 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             if (m_recoveryDriver)
                 m_recoveryDriver->openSettings();
         };
-        return std::make_unique<appnav::SignInWindowContent>(std::move(screen),
-                                                             linguaset::Localizer::shared());
+        return std::make_unique<appnav::SignInWindowContent>(std::move(screen), viewContext);
+    };
+    // The main window: controllers made with the router, widgets built when first shown.
+    m_mainWindowActions =
+        std::make_unique<KestrovaMainWindowActions>([](std::function<void(const QString &)> handler) {
+            ServiceLayer::shared().refreshUserIPAddress(
+                [handler = std::move(handler)](const ZQPublicIPInfo &info) { handler(info.ipAddress); });
+        });
+    m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
+        [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
+    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
+        return std::make_unique<::MainSubController>(
+            *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
+            NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
+    };
+    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
+        return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
+                                                         Scheduler::main(), linguaset::Localizer::shared());
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
@@ -307,7 +330,6 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     authEnvironment.serviceLayerAccountExpired = [] { ServiceLayer::shared().onAccountExpired(); };
     m_authService = AuthServiceUI::create(*delegate.stateManager(), std::move(authEnvironment));
     m_authService->setDelegate(m_bridge);
-    AuthServiceUIProtocol::install(m_authService);
 
     // Callback URLs: only the browser sign-in this application started, by its state.
     PendingBrowserSignIn::shared().setStateRequired(true);
@@ -356,7 +378,12 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     ServiceLayer &services = ServiceLayer::shared();
     services.setAppRouter(b);
     services.setMenuService(std::shared_ptr<ServiceLayerMenuService>(std::shared_ptr<void>(), m_tray.get()));
-    services.setIdleSignoutServiceFactory([] { return IdleSignoutService::create(nullptr, nullptr); });
+    // Idle sign-out goes through the authentication UI service, as a user's sign-out does.
+    services.setIdleSignoutServiceFactory([weakAuth] {
+        return IdleSignoutService::create(
+            nullptr, std::make_shared<SystemLogoutService>(
+                         [weakAuth]() -> AuthServiceUIProtocol * { return weakAuth.lock().get(); }));
+    });
     services.setSwgStatusWindowsRefresher(
         [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
     // The notifier's actions reach the windows and the daemon.

@@ -11,6 +11,8 @@ class AppManagementRecoveryDriver;
 class AppRouter;
 class AuthServiceUI;
 class DaemonModel;
+class KestrovaMainWindowActions;
+class NavigatorMainWindowRouting;
 class ResetAgentActions;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
@@ -69,6 +71,8 @@ private:
     AppDelegate *m_delegate = nullptr;
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
+    std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
+    std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
     std::unique_ptr<TrayMenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;

@@ -2,8 +2,8 @@
 
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 
-// The window router of a process without windows (the command line; the tray until its window
-// router takes the place): every step is logged and nothing is shown.
+// The tray's window router until the composition's router takes its place: every step is logged
+// and nothing is shown.
 class WindowlessNavigator : public AppNavigatorUIProtocol
 {
 public:

@@ -5,7 +5,6 @@
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/manager/AgentCLIManager.h"
 #include "appcli/manager/CLIConflictCheck.h"
-#include "appcli/manager/CLIExternalPerformer.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -14,6 +13,7 @@
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/utilities/Directories.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/launchoptions/CLIExternalPerformer.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 
@@ -165,4 +165,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
     // takes it over (and waits for it if need be) once the first one stands.
     KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, {});
     return QCoreApplication::exec();
+}
+
+bool isCommandLineStart(const QStringList &processArguments)
+{
+    return CommandLineLaunchEnvironment(processArguments, AgentCLI::shared()).isCLI();
 }

@@ -94,10 +94,10 @@ void DaemonModel::apply(const Change &change)
     bool locations = false;
     if (change.locations) {
         const std::shared_ptr<ZQNetworksModel> &shared = *change.locations;
-        std::optional<std::optional<ZQNetworksModel>> value(std::in_place);
-        if (shared)
-            value->emplace(*shared);
-        locations = take(m_locationsValue, value, first);
+        // The link keeps its decoded list while the daemon reports the same one: the same object
+        // is no change, and only another object is compared, by value, with the one held.
+        const bool same = shared == m_locations || (shared && m_locations && *shared == *m_locations);
+        locations = first || !same;
         m_locations = shared; // the link's current object, as KestrovaXPC::networks() gives it
     }
     const bool currentLocation = take(m_currentLocation, change.currentLocation, first);

@@ -92,8 +92,8 @@ private:
     bool m_reachable = false;
     bool m_loggedIn = false;
     XQVPNConnectionState m_connectionState = XQVPNConnectionState::disconnected;
+    // Read-only once decoded: compared by identity, then by value.
     std::shared_ptr<ZQNetworksModel> m_locations;
-    std::optional<ZQNetworksModel> m_locationsValue; // compared: the shared object may be edited
     std::optional<ZQNetworkItem> m_currentLocation;
     std::shared_ptr<ZQSettings> m_settings;
     ZQSettings m_settingsValue;

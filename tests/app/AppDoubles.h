@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/interfaces/AppCLIManaging.h"
 #include "app/interfaces/AppDaemonLink.h"
+#include "app/interfaces/AppLaunchOptions.h"
 #include "app/interfaces/AppNavigatorUIProtocol.h"
 #include "app/interfaces/AppServiceLayer.h"
 #include "app/LaunchAgentService.h"
@@ -85,22 +85,17 @@ private:
     Journal m_journal;
 };
 
-class FakeCLIManager : public AppCLIManaging
+class FakeLaunchOptions : public AppLaunchOptions
 {
 public:
-    explicit FakeCLIManager(Journal journal) : m_journal(std::move(journal)) {}
+    explicit FakeLaunchOptions(Journal journal) : m_journal(std::move(journal)) {}
 
     void writeToCLILog(const QString &text) override { m_journal->append(QStringLiteral("cli.log:") + text); }
     void printToConsole(const QString &text) override
     {
         m_journal->append(QStringLiteral("cli.print:") + text);
     }
-    void suppressConsoleLogging() override
-    {
-        m_journal->append(QStringLiteral("cli.suppressConsoleLogging"));
-    }
     void applyLaunchOptions() override { m_journal->append(QStringLiteral("cli.applyLaunchOptions")); }
-    void startCLIIfNeeded() override { m_journal->append(QStringLiteral("cli.startCLIIfNeeded")); }
 
 private:
     Journal m_journal;

@@ -61,9 +61,10 @@ void failHard()
 
 int main(int argc, char **argv)
 {
-    // The tray application itself, with the remaining words as its launch words.
+    // The tray application itself, with the remaining words as its launch words (without the
+    // command line's reading of them: the peer links no command line).
     if (argc >= 2 && std::strcmp(argv[1], "tray") == 0)
-        return runTrayApplication(argc - 1, argv + 1);
+        return runTrayApplication(argc - 1, argv + 1, TrayLaunchWords{});
 
     if (argc >= 4 && std::strcmp(argv[1], "flood") == 0)
         return flood(argv[2], std::atoi(argv[3]));

@@ -50,7 +50,7 @@ class TestLaunchEnvironment : public QObject
 private Q_SLOTS:
     void parsing_data();
     void parsing();
-    void noArgumentsNeverAsksTheEngine();
+    void noArgumentsNoOptions();
     void valuesAreComputedOnce();
 
 private:
@@ -62,61 +62,56 @@ void TestLaunchEnvironment::parsing_data()
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QStringList>("expectedTrimmed");
     QTest::addColumn<QString>("expectedOptions");
-    QTest::addColumn<bool>("expectedCLI");
 
     const QStringList same{QStringLiteral("<same>")};
     QTest::newRow("debug pair removed") << W({"-NSDocumentRevisionsDebugMode", "YES", "-RunAsAgent"})
-                                        << W({"-RunAsAgent"}) << QStringLiteral("runAsAgent") << false;
+                                        << W({"-RunAsAgent"}) << QStringLiteral("runAsAgent");
     QTest::newRow("debug pair lower case")
-        << W({"-NSDocumentRevisionsDebugMode", "no"}) << QStringList{} << QStringLiteral("") << false;
+        << W({"-NSDocumentRevisionsDebugMode", "no"}) << QStringList{} << QStringLiteral("");
     QTest::newRow("debug flag with other value stays")
-        << W({"-NSDocumentRevisionsDebugMode", "maybe"}) << same << QStringLiteral("") << false;
+        << W({"-NSDocumentRevisionsDebugMode", "maybe"}) << same << QStringLiteral("");
     QTest::newRow("debug flag last stays")
-        << W({"-NSDocumentRevisionsDebugMode"}) << same << QStringLiteral("") << false;
-    QTest::newRow("mtu") << W({"-USE_CUSTOM_MTU", "1280"}) << same << QStringLiteral("mtu(1280)") << false;
+        << W({"-NSDocumentRevisionsDebugMode"}) << same << QStringLiteral("");
+    QTest::newRow("mtu") << W({"-USE_CUSTOM_MTU", "1280"}) << same << QStringLiteral("mtu(1280)");
     QTest::newRow("mtu plus sign kept")
-        << W({"-USE_CUSTOM_MTU", "+1400"}) << same << QStringLiteral("mtu(+1400)") << false;
-    QTest::newRow("mtu negative") << W({"-USE_CUSTOM_MTU", "-5"}) << same << QStringLiteral("") << false;
-    QTest::newRow("mtu letters") << W({"-USE_CUSTOM_MTU", "abc"}) << same << QStringLiteral("") << false;
+        << W({"-USE_CUSTOM_MTU", "+1400"}) << same << QStringLiteral("mtu(+1400)");
+    QTest::newRow("mtu negative") << W({"-USE_CUSTOM_MTU", "-5"}) << same << QStringLiteral("");
+    QTest::newRow("mtu letters") << W({"-USE_CUSTOM_MTU", "abc"}) << same << QStringLiteral("");
     QTest::newRow("mtu overflow") << W({"-USE_CUSTOM_MTU", "99999999999999999999"}) << same
-                                  << QStringLiteral("") << false;
-    QTest::newRow("mtu missing value") << W({"-USE_CUSTOM_MTU"}) << same << QStringLiteral("") << false;
-    QTest::newRow("mtu first occurrence wins") << W({"-USE_CUSTOM_MTU", "1280", "-USE_CUSTOM_MTU", "1400"})
-                                               << same << QStringLiteral("mtu(1280)") << false;
+                                  << QStringLiteral("");
+    QTest::newRow("mtu missing value") << W({"-USE_CUSTOM_MTU"}) << same << QStringLiteral("");
+    QTest::newRow("mtu first occurrence wins")
+        << W({"-USE_CUSTOM_MTU", "1280", "-USE_CUSTOM_MTU", "1400"}) << same << QStringLiteral("mtu(1280)");
     QTest::newRow("mtu malformed first occurrence")
-        << W({"-USE_CUSTOM_MTU", "abc", "-USE_CUSTOM_MTU", "1400"}) << same << QStringLiteral("") << false;
+        << W({"-USE_CUSTOM_MTU", "abc", "-USE_CUSTOM_MTU", "1400"}) << same << QStringLiteral("");
     QTest::newRow("custom env bad port")
         << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "x"}) << same
-        << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,-)") << false;
+        << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,-)");
     QTest::newRow("custom env port and agent flag")
         << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "8443", "-RunAsAgent"})
-        << same << QStringLiteral("runAsAgent custom(example.com,sdp.example.com,api.example.com,8443,-)")
-        << false;
+        << same << QStringLiteral("runAsAgent custom(example.com,sdp.example.com,api.example.com,8443,-)");
     QTest::newRow("custom env with sdpv2")
         << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com", "api.example.com", "443",
               "v2.example.com"})
-        << same << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,v2.example.com)")
-        << false;
+        << same << QStringLiteral("custom(example.com,sdp.example.com,api.example.com,443,v2.example.com)");
     QTest::newRow("custom env too few words")
-        << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com"}) << same << QStringLiteral("") << false;
+        << W({"-USE_CUSTOM_ENV", "example.com", "sdp.example.com"}) << same << QStringLiteral("");
     QTest::newRow("custom env flag among hosts")
         << W({"-USE_CUSTOM_ENV", "example.com", "-RESET_ENV", "api.example.com", "443"}) << same
-        << QStringLiteral("reset") << false;
+        << QStringLiteral("reset");
     QTest::newRow("custom env predefined any case")
-        << W({"-USE_CUSTOM_ENV", "StAgInG"}) << same << QStringLiteral("env(staging)") << false;
+        << W({"-USE_CUSTOM_ENV", "StAgInG"}) << same << QStringLiteral("env(staging)");
     QTest::newRow("sorted by priority") << W({"-RESET_ENV", "-USE_STAGING_ENV", "-USE_CUSTOM_MTU", "1400"})
-                                        << same << QStringLiteral("mtu(1400) reset staging") << false;
+                                        << same << QStringLiteral("mtu(1400) reset staging");
     QTest::newRow("all kinds sorted")
         << W({"-USE_CUSTOM_ENV", "eu", "-USE_INTEGRATION_ENV", "-USE_STAGING_ENV", "-RESET_ENV",
               "-USE_CUSTOM_MTU", "1", "-RunAsAgent"})
-        << same << QStringLiteral("runAsAgent mtu(1) reset staging integration env(eu)") << false;
-    QTest::newRow("flags are case sensitive")
-        << W({"-use_staging_env"}) << same << QStringLiteral("") << false;
-    QTest::newRow("only options is not the command line")
-        << W({"-USE_STAGING_ENV"}) << same << QStringLiteral("staging") << false;
-    QTest::newRow("command word") << W({"status"}) << same << QStringLiteral("") << true;
-    QTest::newRow("command with option words")
-        << W({"status", "-RunAsAgent"}) << same << QStringLiteral("runAsAgent") << true;
+        << same << QStringLiteral("runAsAgent mtu(1) reset staging integration env(eu)");
+    QTest::newRow("flags are case sensitive") << W({"-use_staging_env"}) << same << QStringLiteral("");
+    QTest::newRow("only options") << W({"-USE_STAGING_ENV"}) << same << QStringLiteral("staging");
+    QTest::newRow("a word that is no option") << W({"status"}) << same << QStringLiteral("");
+    QTest::newRow("an option among other words")
+        << W({"status", "-RunAsAgent"}) << same << QStringLiteral("runAsAgent");
 }
 
 void TestLaunchEnvironment::parsing()
@@ -124,62 +119,41 @@ void TestLaunchEnvironment::parsing()
     QFETCH(QStringList, words);
     QFETCH(QStringList, expectedTrimmed);
     QFETCH(QString, expectedOptions);
-    QFETCH(bool, expectedCLI);
     if (expectedTrimmed == QStringList{QStringLiteral("<same>")})
         expectedTrimmed = words;
 
-    LaunchEnvironment::Engine engine;
-    engine.defineOperation = [](const QStringList &args) {
-        return args.first() == u"status" ? CLIOperationAction::vpnStatus
-                                         : CLIOperationAction::placeholderHelp;
-    };
-    LaunchEnvironment environment(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words, engine);
+    LaunchEnvironment environment(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words);
 
     QCOMPARE(environment.trimmed(), expectedTrimmed);
     QStringList described;
     for (const CLILaunchOption &option : environment.options())
         described << describe(option);
     QCOMPARE(described.join(QLatin1Char(' ')), expectedOptions);
-    QCOMPARE(environment.isCLI(), expectedCLI);
 }
 
-void TestLaunchEnvironment::noArgumentsNeverAsksTheEngine()
+void TestLaunchEnvironment::noArgumentsNoOptions()
 {
-    int asked = 0;
-    LaunchEnvironment::Engine engine;
-    engine.defineOperation = [&asked](const QStringList &) {
-        ++asked;
-        return CLIOperationAction::help;
-    };
     for (const QStringList &raw : {QStringList{QStringLiteral("/usr/bin/viviredavar")}, QStringList{}}) {
-        LaunchEnvironment environment(raw, engine);
-        QVERIFY(!environment.cliOperationAction().has_value());
-        QVERIFY(!environment.isCLI());
+        LaunchEnvironment environment(raw);
+        QVERIFY(environment.trimmed().isEmpty());
         QVERIFY(environment.options().isEmpty());
     }
-    QCOMPARE(asked, 0);
 }
 
+// The words are read and masked for the log once, however often the options are asked for.
 void TestLaunchEnvironment::valuesAreComputedOnce()
 {
-    int asked = 0;
     QStringList maskedLines;
-    LaunchEnvironment::Engine engine;
-    engine.defineOperation = [&asked](const QStringList &) {
-        ++asked;
-        return CLIOperationAction::exit;
-    };
-    engine.maskedArguments = [&maskedLines](const QString &line) {
-        maskedLines << line;
-        return line;
-    };
-    LaunchEnvironment environment({QStringLiteral("app"), QStringLiteral("exit")}, engine);
-    QVERIFY(environment.isCLI());
-    QVERIFY(environment.isCLI());
-    QCOMPARE(environment.cliOperationAction(), std::optional(CLIOperationAction::exit));
-    environment.options();
-    QCOMPARE(asked, 1);
-    QCOMPARE(maskedLines, QStringList{QStringLiteral("exit")});
+    LaunchEnvironment environment(
+        {QStringLiteral("app"), QStringLiteral("-USE_CUSTOM_MTU"), QStringLiteral("1280")},
+        [&maskedLines](const QString &line) {
+            maskedLines << line;
+            return line;
+        });
+    QCOMPARE(environment.options().size(), 1);
+    QCOMPARE(environment.options().size(), 1);
+    environment.trimmed();
+    QCOMPARE(maskedLines, QStringList{QStringLiteral("-USE_CUSTOM_MTU 1280")});
 }
 
 QTEST_GUILESS_MAIN(TestLaunchEnvironment)

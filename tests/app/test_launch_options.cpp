@@ -1,7 +1,7 @@
-#include "app/ConsoleCLIManager.h"
 #include "app/LaunchEnvironment.h"
-#include "appcli/manager/CLIExternalPerformerProtocol.h"
+#include "app/TrayLaunchOptions.h"
 #include "services/authserviceui/AuthServiceUIProtocol.h"
+#include "services/launchoptions/CLIExternalPerformerProtocol.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -56,14 +56,14 @@ private:
 
 Q_DECLARE_METATYPE(std::optional<XQEnvironment>)
 
-// The tray's launch options go through the command line's one manager, and a sign-out they ask
-// for goes through the authentication UI service.
+// The tray's launch options go through the core's applier (the tray links no command line), and
+// a sign-out they ask for goes through the authentication UI service.
 class TestLaunchOptions : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void appliedThroughTheManager_data()
+    void appliedThroughTheApplier_data()
     {
         const QString prod = ZQEndpointConfig::prodConfig().environment.description();
         const QString staging = ZQEndpointConfig::stagingConfig().environment.description();
@@ -90,22 +90,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("auth.logout(userInitiated)"),
                            QStringLiteral("auth.stopTenantAwareness"), u"link.setup("_s + staging + u')'};
     }
-    void appliedThroughTheManager()
+    void appliedThroughTheApplier()
     {
         QFETCH(QStringList, words);
         QFETCH(std::optional<XQEnvironment>, recent);
         auto journal = std::make_shared<QStringList>();
         auto auth = std::make_shared<RecordingAuthService>(journal);
-        LaunchEnvironment::Engine engine;
-        engine.defineOperation = [](const QStringList &) { return CLIOperationAction::placeholderHelp; };
-        auto environment =
-            std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
-        ConsoleCLIManager manager(environment,
+        auto environment = std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words);
+        TrayLaunchOptions options(environment,
                                   std::make_shared<AuthServiceUISignOut>([auth] { return auth.get(); }),
                                   std::make_unique<RecordingPerformer>(journal, recent));
         TestEnvironment env;
         LogCapture log(env.path(QStringLiteral("logs")), QStringLiteral("ui"));
-        manager.applyLaunchOptions();
+        options.applyLaunchOptions();
         QTEST(*journal, "expected");
         QVERIFY(log.containsText(QStringLiteral("CLI: no commands detected, applying launch options")));
         if (words.contains(QStringLiteral("-USE_STAGING_ENV")) &&
@@ -115,23 +112,6 @@ private Q_SLOTS:
             QVERIFY(log.containsText(QStringLiteral("CLI: new enpoint config: ") +
                                      ZQEndpointConfig::stagingConfig().environment.description()));
         }
-    }
-
-    // A command applies no launch option.
-    void commandAppliesNothing()
-    {
-        auto journal = std::make_shared<QStringList>();
-        auto auth = std::make_shared<RecordingAuthService>(journal);
-        LaunchEnvironment::Engine engine;
-        engine.defineOperation = [](const QStringList &) { return CLIOperationAction::vpnStatus; };
-        auto environment = std::make_shared<LaunchEnvironment>(
-            QStringList{QStringLiteral("app"), QStringLiteral("status"), QStringLiteral("-RESET_ENV")},
-            engine);
-        ConsoleCLIManager manager(environment,
-                                  std::make_shared<AuthServiceUISignOut>([auth] { return auth.get(); }),
-                                  std::make_unique<RecordingPerformer>(journal, std::nullopt));
-        manager.applyLaunchOptions();
-        QVERIFY(journal->isEmpty());
     }
 };
 

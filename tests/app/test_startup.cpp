@@ -3,7 +3,6 @@
 #include "app/AppDelegate.h"
 #include "app/ExceptionHandler.h"
 #include "app/interfaces/AppUIComposition.h"
-#include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
 #include "models/settings/LocaleStorage.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
@@ -91,9 +90,7 @@ private:
 
         QStringList since(qsizetype index) const { return journal->mid(index); }
     };
-    std::unique_ptr<Fixture> makeFixture(const QStringList &words = {},
-                                         std::optional<CLIOperationAction> action = std::nullopt,
-                                         QStringList preferred = {}, bool withUI = false,
+    std::unique_ptr<Fixture> makeFixture(QStringList preferred = {}, bool withUI = false,
                                          std::function<bool()> shouldHandleReopen = {});
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -116,25 +113,17 @@ void TestStartup::cleanup()
     m_env.reset();
 }
 
-std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(const QStringList &words,
-                                                               std::optional<CLIOperationAction> action,
-                                                               QStringList preferred, bool withUI,
+std::unique_ptr<TestStartup::Fixture> TestStartup::makeFixture(QStringList preferred, bool withUI,
                                                                std::function<bool()> shouldHandleReopen)
 {
     auto f = std::make_unique<Fixture>();
     Fixture *raw = f.get();
     f->exceptions =
         std::make_unique<ExceptionHandler>([raw](const QString &line) { raw->exceptionLines << line; });
-    LaunchEnvironment::Engine engine;
-    engine.defineOperation = [action](const QStringList &) {
-        return action.value_or(CLIOperationAction::placeholderHelp);
-    };
     AppDelegate::Collaborators c;
-    c.launchEnvironment =
-        std::make_shared<LaunchEnvironment>(QStringList{QStringLiteral("app")} + words, engine);
     c.link = f->link;
     c.navigator = std::make_shared<FakeNavigator>(f->journal);
-    c.cliManager = std::make_shared<FakeCLIManager>(f->journal);
+    c.launchOptions = std::make_shared<FakeLaunchOptions>(f->journal);
     c.serviceLayer = f->services;
     c.launchAgent = std::make_shared<FakeLaunchAgent>(f->journal);
     c.session = f->session;
@@ -212,7 +201,6 @@ void TestStartup::connectedPhaseRunsInOrderOnce()
         QStringLiteral("nav.changeAppMode(0)"),
         QStringLiteral("nav.setLoggedOutControllerMode"),
         QStringLiteral("notifier.clear"),
-        QStringLiteral("cli.startCLIIfNeeded"),
         QStringLiteral("link.analytics(7)"),
         QStringLiteral("link.analytics(%1)").arg(AnalyticsEvent::tzStartAgentApp().type),
         QStringLiteral("nav.navigateToInitialUIOnLaunch"),
@@ -262,59 +250,34 @@ void TestStartup::reconnectRegistersAgainAndFollowsTheSnapshot()
     }
 }
 
+// A command runs in a process of its own (the program's main runs it before any tray starts):
+// the tray always checks for another instance.
 void TestStartup::conflictCheck_data()
 {
-    QTest::addColumn<QStringList>("words");
-    QTest::addColumn<int>("action"); // -1: no command
     QTest::addColumn<bool>("conflicting");
-    QTest::addColumn<bool>("checked");
-    QTest::addColumn<bool>("quits");
 
-    QTest::newRow("tray, alone") << QStringList{} << -1 << false << true << false;
-    QTest::newRow("tray, another instance") << QStringList{} << -1 << true << true << true;
-    QTest::newRow("launch options only") << QStringList{QStringLiteral("-USE_STAGING_ENV")}
-                                         << int(CLIOperationAction::placeholderHelp) << true << true << true;
-    QTest::newRow("status command, another instance")
-        << QStringList{QStringLiteral("status")} << int(CLIOperationAction::vpnStatus) << true << true
-        << true;
-    QTest::newRow("exit command skips the check")
-        << QStringList{QStringLiteral("exit")} << int(CLIOperationAction::exit) << true << false << false;
-    QTest::newRow("delay command skips the check")
-        << QStringList{QStringLiteral("delay")} << int(CLIOperationAction::delay) << true << false << false;
-    QTest::newRow("reset command skips the check")
-        << QStringList{QStringLiteral("reset")} << int(CLIOperationAction::resetAgent) << true << false
-        << false;
-    QTest::newRow("downgrade command skips the check")
-        << QStringList{QStringLiteral("downgrade")} << int(CLIOperationAction::prepareForDowngrade) << true
-        << false << false;
+    QTest::newRow("tray, alone") << false;
+    QTest::newRow("tray, another instance") << true;
 }
 
 void TestStartup::conflictCheck()
 {
-    QFETCH(QStringList, words);
-    QFETCH(int, action);
     QFETCH(bool, conflicting);
-    QFETCH(bool, checked);
-    QFETCH(bool, quits);
 
-    auto f = makeFixture(words, action < 0 ? std::nullopt : std::optional(CLIOperationAction(action)));
+    auto f = makeFixture();
     f->services->conflicting = conflicting;
     f->delegate->applicationWillFinishLaunching();
     f->delegate->applicationDidFinishLaunching();
     f->scheduler.runDue();
 
-    QCOMPARE(f->journal->contains(QStringLiteral("services.hasConflictingApps")), checked);
-    QCOMPARE(f->journal->contains(checked ? QStringLiteral("cli.log:Check conflicting apps")
-                                          : QStringLiteral("cli.log:Skip check conflicting apps")),
-             true);
+    QVERIFY(f->journal->contains(QStringLiteral("services.hasConflictingApps")));
+    QVERIFY(f->journal->contains(QStringLiteral("cli.log:Check conflicting apps")));
     QCOMPARE(f->journal->contains(QStringLiteral("cli.print:Found conflicting app running => terminating")),
-             quits);
-    QCOMPARE(f->exits, quits ? 1 : 0);
+             conflicting);
+    QCOMPARE(f->exits, conflicting ? 1 : 0);
     // A forced quit does not ask the daemon, and nothing after the check runs.
     QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
-    QCOMPARE(f->journal->contains(QStringLiteral("link.connect(0)")), !quits);
-    const bool cli = action >= 0 && action != int(CLIOperationAction::placeholderHelp);
-    QCOMPARE(f->journal->contains(QStringLiteral("cli.suppressConsoleLogging")), cli);
+    QCOMPARE(f->journal->contains(QStringLiteral("link.connect(0)")), !conflicting);
 }
 
 void TestStartup::exceptionInMainProcessingStopsTheLaunch()
@@ -410,7 +373,7 @@ void TestStartup::reopenAndActivation_data()
 void TestStartup::reopenAndActivation()
 {
     QFETCH(bool, rule);
-    auto f = makeFixture({}, std::nullopt, {}, false, [rule] { return rule; });
+    auto f = makeFixture({}, false, [rule] { return rule; });
     qsizetype start = f->journal->size();
     QVERIFY(f->delegate->applicationShouldHandleReopen(true));
     QTEST(f->since(start), "expected");
@@ -449,7 +412,7 @@ void TestStartup::uiLanguage()
     QFETCH(QString, expected);
     if (!stored.isEmpty())
         m_defaults->setValue(stored, QStringLiteral("selectedLanguage"));
-    auto f = makeFixture({}, std::nullopt, preferred);
+    auto f = makeFixture(preferred);
     QCOMPARE(linguaset::Localizer::shared().languageCode(), expected);
     QVERIFY(f->journal->contains(QStringLiteral("link.setupLocale(") + expected + u')'));
     // The choice is not written back.
@@ -464,7 +427,7 @@ QTEST_MAIN(TestStartup)
 // daemon delegates stand before the state management, and callback URLs reach the handler.
 void TestStartup::trayUserInterfaceAtItsStartupSteps()
 {
-    auto f = makeFixture({}, std::nullopt, {}, true);
+    auto f = makeFixture({}, true);
     // After the UI language went to the link.
     QCOMPARE(f->journal->size(), 2);
     QVERIFY(f->journal->first().startsWith(QStringLiteral("link.setupLocale")));

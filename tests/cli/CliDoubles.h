@@ -1,10 +1,10 @@
 #pragma once
 
 #include "appcli/AgentCLIProtocol.h"
-#include "appcli/manager/CLIAuthServiceProtocol.h"
-#include "appcli/manager/CLIExternalPerformerProtocol.h"
 #include "appcli/manager/CLILaunchEnvironmentProtocol.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
+#include "services/launchoptions/CLIAuthServiceProtocol.h"
+#include "services/launchoptions/CLIExternalPerformerProtocol.h"
 
 #include <QStringList>
 

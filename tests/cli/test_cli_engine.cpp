@@ -2,6 +2,7 @@
 
 #include "appcli/AgentCLI.h"
 #include "appcli/CLIArgumentMasking.h"
+#include "appcli/CommandLineEntry.h"
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/delegates/CLIDaemonDelegate.h"
 #include "support/TestEnvironment.h"
@@ -157,6 +158,28 @@ private Q_SLOTS:
         QCOMPARE(environment.unknownWord().value_or(QString()), unknown);
         if (!unknown.isEmpty())
             QVERIFY(!environment.isCLI());
+    }
+
+    // The tray's conflicting-instance check asks this of another process of the application.
+    void commandLineStarts_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("command");
+        const auto w = [](const char *text) {
+            return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
+        };
+        QTest::newRow("the tray") << w("") << false;
+        QTest::newRow("the tray with launch options") << w("-RunAsAgent -USE_CUSTOM_MTU 1400") << false;
+        QTest::newRow("a callback URL") << w("orvelquadevyse://login.kestrova.net/callback?state=s") << false;
+        QTest::newRow("a command") << w("status") << true;
+        QTest::newRow("a command with launch options") << w("status -RunAsAgent") << true;
+        QTest::newRow("the help") << w("--help") << true;
+    }
+    void commandLineStarts()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, command);
+        QCOMPARE(isCommandLineStart(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words), command);
     }
 
     void commandTable()

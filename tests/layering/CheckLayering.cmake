@@ -11,15 +11,20 @@ set(UI_FOLDERS ui/)
 # Core: state, services, notifier, update.
 set(CORE_FOLDERS shared/ states/ models/ healthmonitor/ services/)
 
+# The programs' main() files: the only app files that know the command line.
+set(PROGRAM_MAINS app/main.cpp app/tray_main.cpp)
+
 # <rule name> | <folders it applies to> | <folders exempt from it> | <forbidden prefixes> | <Widgets forbidden>
 # (lists inside a field are separated by ",")
 string(REPLACE ";" "," UI_LIST "${UI_FOLDERS}")
 string(REPLACE ";" "," CORE_LIST "${CORE_FOLDERS}")
+string(REPLACE ";" "," PROGRAM_MAINS "${PROGRAM_MAINS}")
 set(RULES
     "platform|platform/||${CORE_LIST},${UI_LIST},app/,appcli/|no"
     "core|${CORE_LIST}||${UI_LIST},app/,appcli/|yes"
     "command line|appcli/||${UI_LIST},app/|yes"
     "ui|${UI_LIST}||app/,appcli/|no"
+    "app|app/|${PROGRAM_MAINS}|appcli/|no"
 )
 
 # Windows: every folder directly under WINDOW_ROOT but the shared ones. A window includes neither

@@ -287,6 +287,44 @@ private Q_SLOTS:
         QVERIFY(!log.foreignThread);
     }
 
+    // The link keeps its decoded list while the same list arrives again: the model takes the
+    // same object for no change without comparing it (no copy is held to compare with); another
+    // object with an equal list is compared by value and only re-pointed.
+    void locationsComparedByIdentityFirst()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+        const std::shared_ptr<ZQNetworksModel> first = model.locations();
+        QVERIFY(first);
+        QCOMPARE(first, KestrovaXPC::networks());
+
+        // The same list again: the same object, no signal. The object is changed behind the
+        // model's back first: only a comparison by value (with a held copy) would notice.
+        *first =
+            ZQNetworksModel(QList<ZQNetworkItem>{location(QStringLiteral("par"), QStringLiteral("Paris"))});
+        m_daemon->sendState(
+            {{QStringLiteral("networks"),
+              locationsJson({location(QStringLiteral("fra"), QStringLiteral("Frankfurt"))})}});
+        settle(model);
+        QCOMPARE(log.take(), QStringList());
+        QCOMPARE(model.locations(), first);
+
+        // An equal list in other words (an unknown field): a new object, equal by value.
+        *first = ZQNetworksModel(
+            QList<ZQNetworkItem>{location(QStringLiteral("fra"), QStringLiteral("Frankfurt"))});
+        QJsonObject other = locationsJson({location(QStringLiteral("fra"), QStringLiteral("Frankfurt"))});
+        other.insert(QStringLiteral("unknownField"), 1);
+        m_daemon->sendState({{QStringLiteral("networks"), other}});
+        settle(model);
+        QCOMPARE(log.take(), QStringList());
+        QVERIFY(model.locations() != first);
+        QCOMPARE(model.locations(), KestrovaXPC::networks());
+        QCOMPARE(*model.locations(), *first);
+    }
+
     void valuesFollowTheFrames()
     {
         DaemonModel model(hub());

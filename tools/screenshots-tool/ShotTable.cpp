@@ -38,7 +38,7 @@ const QList<WindowRoute> &windowRoutes()
              nav.changeAppMode(AppMode::fullApplication);
          },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
-         [](Nav &nav) { nav.closeMainWindow(); }, true},
+         [](Nav &nav) { nav.closeMainWindow(); }},
     };
     return routes;
 }

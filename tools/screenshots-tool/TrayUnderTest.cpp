@@ -3,9 +3,8 @@
 #include "StandInDaemon.h"
 
 #include "app/AppDelegate.h"
-#include "app/interfaces/AppCLIManaging.h"
+#include "app/interfaces/AppLaunchOptions.h"
 #include "app/KestrovaDaemonLink.h"
-#include "app/LaunchEnvironment.h"
 #include "app/QuitController.h"
 #include "app/ServiceLayerAdapter.h"
 #include "app/TrayComposition.h"
@@ -24,15 +23,13 @@ namespace shots {
 
 namespace {
 
-// No command runs and no launch option applies: only the log lines are kept.
-class QuietCLIManager : public AppCLIManaging
+// No launch option applies: the start-up's command-line log lines are dropped.
+class NoLaunchOptions : public AppLaunchOptions
 {
 public:
     void writeToCLILog(const QString &) override {}
     void printToConsole(const QString &) override {}
-    void suppressConsoleLogging() override {}
     void applyLaunchOptions() override {}
-    void startCLIIfNeeded() override {}
 };
 
 } // namespace
@@ -51,15 +48,13 @@ bool TrayUnderTest::start()
     // The parent process that runs one child per scale is no second tray.
     ServiceLayer::shared().setCommandLineProcessClassifier(
         [](const QStringList &arguments) { return !arguments.contains(QStringLiteral("--scale-run")); });
-    m_environment = std::make_shared<LaunchEnvironment>(QStringList{QCoreApplication::applicationFilePath()});
     m_sso = ZQSSOReLoginCoordinator::create();
     m_ui = std::make_shared<TrayComposition>(m_sso);
 
     AppDelegate::Collaborators c;
-    c.launchEnvironment = m_environment;
     c.link = std::make_shared<KestrovaDaemonLink>();
     c.navigator = std::make_shared<WindowlessNavigator>();
-    c.cliManager = std::make_shared<QuietCLIManager>();
+    c.launchOptions = std::make_shared<NoLaunchOptions>();
     c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
     c.ssoReLoginCoordinator = m_sso;
     c.ui = m_ui;

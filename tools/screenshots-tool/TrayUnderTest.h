@@ -6,7 +6,6 @@
 
 class AppDelegate;
 class DaemonModel;
-class LaunchEnvironment;
 class TrayComposition;
 class ZQSSOReLoginCoordinator;
 namespace appnav {
@@ -34,7 +33,6 @@ public:
     DaemonModel &model() const;
 
 private:
-    std::shared_ptr<LaunchEnvironment> m_environment;
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
     std::shared_ptr<TrayComposition> m_ui;
     std::unique_ptr<AppDelegate> m_delegate;

@@ -11,8 +11,8 @@
 class SecurityEngineUIComposer;
 
 // The application delegate's answers to the daemon's remote-UI events (security engine,
-// tenant awareness, network checks, internet quality, log level). Serves the tray application
-// and the command line alike. Callbacks arrive on the link's thread.
+// tenant awareness, network checks, internet quality, log level) in the tray application.
+// Callbacks arrive on the link's thread.
 class RemoteUIEventHandler : public RemoteUIProtocol
 {
 public:

@@ -2,7 +2,6 @@
 
 #include "appcli/AgentCLIProtocol.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
-#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "shared/Scheduler.h"
 
@@ -12,6 +11,7 @@ AgentCLIManager::AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment
                                  Scheduler *scheduler)
     : m_launchEnvironment(launchEnvironment), m_authService(authService), m_agent(agent),
       m_externalPerformer(std::move(externalPerformer)),
+      m_options(m_authService, *m_externalPerformer, [this](const QString &text) { writeToCLILog(text); }),
       m_scheduler(scheduler ? *scheduler : Scheduler::main()),
       m_self(std::make_shared<AgentCLIManager *>(this))
 {
@@ -21,62 +21,17 @@ AgentCLIManager::~AgentCLIManager() = default;
 
 void AgentCLIManager::applyLaunchOptions()
 {
-    auto &ui = logweave::uiLogger();
     if (m_launchEnvironment.isCLI()) {
-        ui.info(QStringLiteral("CLI: command detected, skipping launch options applying"),
-                {logweave::Tag::CLI});
+        logweave::uiLogger().info(QStringLiteral("CLI: command detected, skipping launch options applying"),
+                                  {logweave::Tag::CLI});
         return;
     }
-    ui.info(QStringLiteral("CLI: no commands detected, applying launch options"), {logweave::Tag::CLI});
-    if (m_launchEnvironment.processArguments().contains(QStringLiteral("-china"))) {
-        ui.info(QStringLiteral("Launch arg -china detected — forwarding to daemon via XPC"),
-                {logweave::Tag::China});
-        KestrovaXPC::applyChinaLaunchMode();
-    }
-    for (const CLILaunchOption &option : m_launchEnvironment.options()) {
-        switch (option.kind) {
-        case CLILaunchOption::Kind::runAsAgent:
-            break;
-        case CLILaunchOption::Kind::useCustomMtu:
-            m_externalPerformer->setCustomMTU(option.mtu);
-            break;
-        case CLILaunchOption::Kind::resetEnv:
-            m_authService.performUserInitiatedLogout();
-            stopTenantAwareness();
-            m_externalPerformer->setup(ZQEndpointConfig::prodConfig());
-            // The environment options after a reset are not applied.
-            return;
-        case CLILaunchOption::Kind::useStagingEnv:
-            changeEndpointConfig(ZQEndpointConfig::stagingConfig());
-            break;
-        case CLILaunchOption::Kind::useIntegrationEnv:
-            changeEndpointConfig(ZQEndpointConfig::integrationConfig());
-            break;
-        case CLILaunchOption::Kind::useCustomEnv:
-            if (option.endpointConfig)
-                changeEndpointConfig(*option.endpointConfig);
-            else
-                ui.warning(QStringLiteral("Unhandled option: ") + option.description(), {logweave::Tag::CLI});
-            break;
-        case CLILaunchOption::Kind::other:
-            ui.warning(QStringLiteral("Unhandled option: ") + option.description(), {logweave::Tag::CLI});
-            break;
-        }
-    }
+    m_options.apply(m_launchEnvironment.processArguments(), m_launchEnvironment.options());
 }
 
 void AgentCLIManager::changeEndpointConfig(const ZQEndpointConfig &config)
 {
-    const std::optional<XQEnvironment> recent = m_externalPerformer->recentEnvironment();
-    writeToCLILog(QStringLiteral("recent enpoint config: ") +
-                  (recent ? recent->description() : QStringLiteral("None")));
-    writeToCLILog(QStringLiteral("new enpoint config: ") + config.environment.description());
-    if (!recent || *recent != config.environment) {
-        writeToCLILog(QStringLiteral("Preforming logout on endpoint change"));
-        m_authService.performUserInitiatedLogout();
-        stopTenantAwareness();
-    }
-    m_externalPerformer->setup(config);
+    m_options.changeEndpointConfig(config);
 }
 
 void AgentCLIManager::startCLIIfNeeded()
@@ -142,7 +97,5 @@ void AgentCLIManager::printToConsole(const QString &text)
 
 void AgentCLIManager::stopTenantAwareness()
 {
-    logweave::uiLogger().info(QStringLiteral("SDPV2Manager: stop Tenant Awareness SDPv2 on env change"),
-                              {logweave::Tag::SDPv2});
-    m_authService.stopTenantAwareness();
+    m_options.stopTenantAwareness();
 }

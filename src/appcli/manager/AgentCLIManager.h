@@ -1,8 +1,9 @@
 #pragma once
 
-#include "appcli/manager/CLIAuthServiceProtocol.h"
-#include "appcli/manager/CLIExternalPerformerProtocol.h"
 #include "appcli/manager/CLILaunchEnvironmentProtocol.h"
+#include "services/launchoptions/CLIAuthServiceProtocol.h"
+#include "services/launchoptions/CLIExternalPerformerProtocol.h"
+#include "services/launchoptions/LaunchOptionsApplier.h"
 
 #include <QString>
 
@@ -13,9 +14,9 @@
 class AgentCLIProtocol;
 class Scheduler;
 
-// Between the start-up and the command-line engine: applies the launch options outside
-// command-line mode, and in command-line mode connects the engine, starts the watchdog and
-// runs the command.
+// Between the start-up and the command-line engine: in command-line mode connects the engine,
+// starts the watchdog and runs the command; outside it applies the launch options (through the
+// core's applier, which the tray uses without this manager).
 class AgentCLIManager
 {
 public:
@@ -45,6 +46,8 @@ private:
     CLIAuthServiceProtocol &m_authService;
     AgentCLIProtocol &m_agent;
     std::unique_ptr<CLIExternalPerformerProtocol> m_externalPerformer;
+    // Over m_authService and m_externalPerformer, into this manager's command-line log.
+    LaunchOptionsApplier m_options;
     Scheduler &m_scheduler;
     std::optional<std::chrono::milliseconds> m_timeoutOverride;
     // Callbacks hold it weakly: nothing happens once the manager is gone.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appcli/manager/CLILaunchOption.h"
 #include "appcli/operations/CLIOperationAction.h"
+#include "services/launchoptions/CLILaunchOption.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appcli/manager/CLILaunchOption.h"
+#include "services/launchoptions/CLILaunchOption.h"
 
 #include <QString>
 

@@ -16,11 +16,11 @@
 // JsonWriter and JsonReader give it its meaning. Fields outside the rules below stay explicit
 // in the type's toJson/fromJson.
 //
-// Writing: an optional is left out when empty; a date is written when valid; an enumeration as
-// its integer; a list as an array; a nested type as its toJson(); anything else as is.
-// Reading (into a default-constructed value): a missing or mistyped field keeps the member's
-// default; an optional reads as absent; a list skips wrong-shaped entries; a nested type is read
-// with its fromJson() from the field's object (an empty one when missing).
+// Writing: an optional is left out when empty (an optional list is an array when present); a date is written
+// when valid; an enumeration as its integer; a list as an array; a nested type as its toJson(); anything else
+// as is. Reading (into a default-constructed value): a missing or mistyped field keeps the member's default;
+// an optional reads as absent; a list skips wrong-shaped entries; a nested type is read with its fromJson()
+// from the field's object (an empty one when missing).
 namespace jsonfields {
 
 template <typename T> inline constexpr bool isOptional = false;
@@ -34,9 +34,14 @@ class JsonWriter
 public:
     template <typename M> void operator()(QStringView key, const M &member)
     {
-        if constexpr (isOptional<M>)
-            putOpt(object, key, member);
-        else if constexpr (std::is_same_v<M, QDateTime>) {
+        if constexpr (isOptional<M>) {
+            if constexpr (isList<typename M::value_type>) {
+                if (member)
+                    object.insert(key, arrayOf(*member));
+            } else {
+                putOpt(object, key, member);
+            }
+        } else if constexpr (std::is_same_v<M, QDateTime>) {
             if (member.isValid())
                 object.insert(key, dateValue(member));
         } else if constexpr (std::is_same_v<M, quint32>)

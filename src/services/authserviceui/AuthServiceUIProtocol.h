@@ -2,8 +2,6 @@
 
 #include "states/entity/UILogoutReason.h"
 
-#include <memory>
-
 // The authentication UI service as the rest of the system calls it. Main thread only.
 class AuthServiceUIProtocol
 {
@@ -12,8 +10,4 @@ public:
 
     virtual void performLogout(UILogoutReason reason = UILogoutReason::userInitiated) = 0;
     virtual void stopTenantAwareness() = 0;
-
-    // The program's one service, once start-up made it; null before and after.
-    static AuthServiceUIProtocol *installed();
-    static void install(const std::weak_ptr<AuthServiceUIProtocol> &service);
 };

@@ -4,8 +4,6 @@
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "platform/logging/Logger.h"
-#include "services/authserviceui/AuthServiceUIProtocol.h"
-#include "services/idlesignoutservice/SystemLogoutService.h"
 #include "services/updateservice/EventMonitor.h"
 #include "services/updateservice/IdleManager.h"
 
@@ -38,9 +36,7 @@ IdleSignoutService::create(std::shared_ptr<IdleManagerProtocol> idleManager,
                            std::shared_ptr<LogoutServiceProtocol> logoutService, AnalyticsSender analytics,
                            CurrentConfigProvider currentConfig)
 {
-    if (!logoutService)
-        logoutService =
-            std::make_shared<SystemLogoutService>([] { return AuthServiceUIProtocol::installed(); });
+    Q_ASSERT(logoutService);
     std::shared_ptr<IdleSignoutService> service(
         new IdleSignoutService(std::move(logoutService), std::move(analytics), std::move(currentConfig)));
     service->setupIdleManager(std::move(idleManager));
@@ -136,7 +132,10 @@ void IdleSignoutService::handleIdleTimeout()
     m_analytics(AnalyticsEvent::idleAutoLogout(minutes));
     // Keep the service alive through a sign-out that may release its owner.
     const auto keep = shared_from_this();
-    m_logoutService->performLogout();
+    if (m_logoutService)
+        m_logoutService->performLogout();
+    else
+        log().error(QStringLiteral("No logout service - cannot sign out"));
     stop();
 }
 

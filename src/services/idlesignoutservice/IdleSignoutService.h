@@ -19,9 +19,10 @@ public:
     // The policy the daemon holds now; none when it is not known (no daemon yet).
     using CurrentConfigProvider = std::function<std::optional<IdleSignoutConfig>()>;
 
-    // Without an idle manager a desktop one is built; without a logout service, one that signs
-    // out through authService; analytics go to the daemon unless a sender is given; the policy
-    // is read from the daemon's settings unless a provider is given.
+    // logoutService signs the user out (the composition gives one over the authentication UI
+    // service; it must not be null). Without an idle manager a desktop one is built; analytics go
+    // to the daemon unless a sender is given; the policy is read from the daemon's settings unless
+    // a provider is given.
     static std::shared_ptr<IdleSignoutService> create(std::shared_ptr<IdleManagerProtocol> idleManager,
                                                       std::shared_ptr<LogoutServiceProtocol> logoutService,
                                                       AnalyticsSender analytics = {},

@@ -13,6 +13,7 @@ class Scheduler;
 namespace appnav {
 
 class AuthWelcomeController;
+class GeneralViewController;
 class MainSubController;
 
 // The application delegate as the window router reaches it. Main thread.
@@ -88,6 +89,8 @@ struct AppNavigatorEnvironment
     std::function<void(const QUrl &)> openUrl;
     // Makes the home tab; a plain one when empty.
     std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
+    // Makes the main window's content (side menu and tab pages); a plain one when empty.
+    std::function<std::unique_ptr<GeneralViewController>()> makeGeneralViewController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
     Scheduler *scheduler = nullptr; // the main scheduler when null

@@ -41,8 +41,12 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     log().info(QStringLiteral("AppNavigatorUI: Initialization..."));
     m_onBoardingWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"));
-    m_generalWindowController = std::make_unique<FullUIBaseWindowController>(
-        QStringLiteral("General"), std::make_unique<GeneralViewController>());
+    std::unique_ptr<GeneralViewController> generalContent =
+        m_env.makeGeneralViewController ? m_env.makeGeneralViewController() : nullptr;
+    if (!generalContent)
+        generalContent = std::make_unique<GeneralViewController>();
+    m_generalWindowController =
+        std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"), std::move(generalContent));
     m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
     m_qaUISignOutController = std::make_unique<QAUISignOutController>();
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;

@@ -40,9 +40,9 @@ constexpr int kLoaderSide = 96;
 
 } // namespace
 
-AuthWelcomeController::AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer,
+AuthWelcomeController::AuthWelcomeController(Environment environment, const ViewContext &context,
                                              QWidget *parent)
-    : NSViewControllerBase(parent), m_env(std::move(environment)), m_localizer(localizer)
+    : NSViewControllerBase(context, parent), m_env(std::move(environment)), m_localizer(context.localizer)
 {
     setObjectName(QStringLiteral("AuthWelcomeController"));
     if (!m_env.openSystemSettings)

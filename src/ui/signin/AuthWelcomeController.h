@@ -50,8 +50,8 @@ public:
         QString versionText;
     };
 
-    AuthWelcomeController(Environment environment, const linguaset::Localizer &localizer,
-                          QWidget *parent = nullptr);
+    // The context's localizer gives the texts and the language changes followed.
+    AuthWelcomeController(Environment environment, const ViewContext &context, QWidget *parent = nullptr);
     ~AuthWelcomeController() override;
 
     void updateStatedUI(bool stopAnimation);

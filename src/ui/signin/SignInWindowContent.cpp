@@ -5,8 +5,8 @@
 namespace appnav {
 
 SignInWindowContent::SignInWindowContent(::AuthWelcomeController::Environment environment,
-                                         const linguaset::Localizer &localizer)
-    : m_screen(new ::AuthWelcomeController(std::move(environment), localizer, nullptr))
+                                         const ViewContext &context)
+    : m_screen(new ::AuthWelcomeController(std::move(environment), context, nullptr))
 {
 }
 

@@ -12,8 +12,7 @@ namespace appnav {
 class SignInWindowContent : public AuthWelcomeController
 {
 public:
-    SignInWindowContent(::AuthWelcomeController::Environment environment,
-                        const linguaset::Localizer &localizer);
+    SignInWindowContent(::AuthWelcomeController::Environment environment, const ViewContext &context);
     ~SignInWindowContent() override;
 
     QWidget *view() const override { return m_screen.data(); }

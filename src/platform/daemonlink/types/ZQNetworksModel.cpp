@@ -1,6 +1,6 @@
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 
-#include "platform/vpnapi/JsonFields.h"
+#include "platform/vpnapi/JsonFieldTable.h"
 
 using namespace jsonfields;
 
@@ -76,16 +76,10 @@ std::optional<ZQNetworkItem> ZQNetworksModel::network(const QString &id) const
 
 QJsonObject ZQNetworksModel::toJson() const
 {
-    QJsonObject o;
-    if (m_networks)
-        o.insert(u"networks", arrayOf(*m_networks));
-    o.insert(u"favoriteIds", QJsonArray::fromStringList(m_favoriteIds));
-    o.insert(u"lastUsedIds", QJsonArray::fromStringList(m_lastUsedIds));
-    return o;
+    return writeFields(*this, [](auto &f, auto &model) { fields(f, model); });
 }
 
 ZQNetworksModel ZQNetworksModel::fromJson(const QJsonObject &json)
 {
-    return ZQNetworksModel(readOptList<ZQNetworkItem>(json, u"networks"),
-                           readList<QString>(json, u"favoriteIds"), readList<QString>(json, u"lastUsedIds"));
+    return readFields<ZQNetworksModel>(json, [](auto &f, auto &model) { fields(f, model); });
 }

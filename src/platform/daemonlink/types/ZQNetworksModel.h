@@ -51,6 +51,14 @@ public:
     }
 
 private:
+    // The JSON fields, named once for both directions.
+    template <typename F, typename Model> static void fields(F &f, Model &model)
+    {
+        f(u"networks", model.m_networks);
+        f(u"favoriteIds", model.m_favoriteIds);
+        f(u"lastUsedIds", model.m_lastUsedIds);
+    }
+
     QList<ZQNetworkItem> byIds(const QStringList &ids) const;
 
     std::optional<QList<ZQNetworkItem>> m_networks;

@@ -4,23 +4,17 @@
 
 #include <QEvent>
 
-namespace {
-AppRouterProtocol *s_appRouter = nullptr;
+NSViewControllerBase::NSViewControllerBase(const ViewContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
 }
-
-NSViewControllerBase::NSViewControllerBase(QWidget *parent) : QWidget(parent) {}
 
 // A localizable subclass unregisters itself: its observer part is destroyed before this base.
 NSViewControllerBase::~NSViewControllerBase() = default;
 
 AppRouterProtocol *NSViewControllerBase::appRouter() const
 {
-    return s_appRouter;
-}
-
-void NSViewControllerBase::installAppRouter(AppRouterProtocol *router)
-{
-    s_appRouter = router;
+    return m_context.appRouter;
 }
 
 bool NSViewControllerBase::isPresenting(const QWidget *controller) const
@@ -87,7 +81,7 @@ bool NSViewControllerBase::event(QEvent *event)
         m_viewLoaded = true;
         viewDidLoad();
         if (auto *observer = dynamic_cast<linguaset::UILocalizableObserver *>(this))
-            observer->startObserveLocalization();
+            observer->startObserveLocalization(m_context.localizer);
     }
     return handled;
 }

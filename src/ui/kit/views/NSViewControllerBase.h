@@ -1,30 +1,30 @@
 #pragma once
 
+#include "ui/kit/views/ViewContext.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-// Defined by the application delegate's layer; the kit only hands it out.
-class AppRouterProtocol;
-
 // Base of the application's view controllers: the controller is its own view.
-// Gives access to the application router and tracks the controllers it presents.
+// Holds the router and localizer it was given and tracks the controllers it presents.
 // A subclass that is a linguaset::UILocalizableObserver is registered with the
-// localizer when its view loads and unregistered when it is destroyed.
+// given localizer when its view loads and unregistered when it is destroyed.
 class NSViewControllerBase : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit NSViewControllerBase(QWidget *parent = nullptr);
+    explicit NSViewControllerBase(const ViewContext &context, QWidget *parent = nullptr);
     ~NSViewControllerBase() override;
 
-    // The application delegate as router (nullptr until the application installs it).
+    // The application delegate as router, as given; none when none was given.
     virtual AppRouterProtocol *appRouter() const;
-    // Called once at start-up, before any window exists.
-    static void installAppRouter(AppRouterProtocol *router);
+    linguaset::Localizer &localizer() const { return m_context.localizer; }
+    // What this controller was given, to hand on to the controllers it makes.
+    const ViewContext &viewContext() const { return m_context; }
 
     // True when this very instance (not an equal one) is presented by this controller.
     virtual bool isPresenting(const QWidget *controller) const;
@@ -49,6 +49,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    ViewContext m_context;
     QList<QPointer<QWidget>> m_presented;
     bool m_viewLoaded = false;
 };

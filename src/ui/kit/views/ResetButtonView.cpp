@@ -8,8 +8,10 @@
 #include <QHBoxLayout>
 #include <QThreadPool>
 
-ResetButtonView::ResetButtonView(std::shared_ptr<ResetAgentActions> actions, QWidget *parent)
-    : XibView(parent), m_actions(std::move(actions)), m_resetButton(new NSButtonWithHandCursor(view()))
+ResetButtonView::ResetButtonView(std::shared_ptr<ResetAgentActions> actions, linguaset::Localizer &localizer,
+                                 QWidget *parent)
+    : XibView(localizer, parent), m_actions(std::move(actions)),
+      m_resetButton(new NSButtonWithHandCursor(view()))
 {
     m_resetButton->setObjectName(QStringLiteral("resetButton"));
     auto *layout = new QHBoxLayout(view());
@@ -32,7 +34,7 @@ void ResetButtonView::setupButton()
 {
     if (!m_resetButton)
         return;
-    m_resetButton->setText(linguaset::Localizer::shared().text(LocalizationKey::resetAgentButtonTitle));
+    m_resetButton->setText(localizer()->text(LocalizationKey::resetAgentButtonTitle));
     m_resetButton->applyTitleStyle(NSColor::secondaryGray(), Qt::AlignHCenter);
 }
 

@@ -18,8 +18,10 @@ class ResetButtonView : public XibView, public linguaset::UILocalizableObserver
     Q_PROPERTY(bool isPlacedInSettings READ isPlacedInSettings WRITE setPlacedInSettings)
 
 public:
-    // actions: the reset and its click event, given by the host (none: the click does nothing).
-    explicit ResetButtonView(std::shared_ptr<ResetAgentActions> actions, QWidget *parent = nullptr);
+    // actions: the reset and its click event, given by the host (none: the click does nothing);
+    // the button's title in the localizer's language.
+    ResetButtonView(std::shared_ptr<ResetAgentActions> actions, linguaset::Localizer &localizer,
+                    QWidget *parent = nullptr);
     ~ResetButtonView() override;
 
     NSButtonWithHandCursor *resetButton() const { return m_resetButton; }

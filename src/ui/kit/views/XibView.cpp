@@ -1,6 +1,7 @@
 #include "ui/kit/views/XibView.h"
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "platform/logging/Logger.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -12,6 +13,11 @@ XibView::XibView(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(th
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("view"));
     setView(content);
+}
+
+XibView::XibView(linguaset::Localizer &localizer, QWidget *parent) : XibView(parent)
+{
+    m_localizer = &localizer;
 }
 
 XibView::~XibView() = default;
@@ -59,8 +65,13 @@ bool XibView::event(QEvent *event)
     if (event->type() == QEvent::Polish && !m_awake) {
         m_awake = true;
         awakeFromNib();
-        if (auto *observer = dynamic_cast<linguaset::UILocalizableObserver *>(this))
-            observer->startObserveLocalization();
+        if (auto *observer = dynamic_cast<linguaset::UILocalizableObserver *>(this)) {
+            if (m_localizer)
+                observer->startObserveLocalization(*m_localizer);
+            else
+                logweave::uiLogger().warning(
+                    interfaceName() + QStringLiteral(": made without a localizer, follows no language"));
+        }
     }
     return handled;
 }

@@ -4,11 +4,29 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace appnav {
 
 bool FullUIBaseWindowController::isFullUIWindowShown = false;
+
+namespace {
+// Every full-size window controller alive (main thread).
+QList<FullUIBaseWindowController *> &allControllers()
+{
+    static QList<FullUIBaseWindowController *> controllers;
+    return controllers;
+}
+} // namespace
+
+int FullUIBaseWindowController::visibleFullWindowCount()
+{
+    int count = 0;
+    for (const FullUIBaseWindowController *controller : allControllers())
+        count += controller->isVisible() ? 1 : 0;
+    return count;
+}
 
 FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
                                                        std::unique_ptr<ContentController> content,
@@ -23,10 +41,12 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
         layout->addWidget(view);
     }
     m_window->installEventFilter(this);
+    allControllers().append(this);
 }
 
 FullUIBaseWindowController::~FullUIBaseWindowController()
 {
+    allControllers().removeAll(this);
     delete m_window.data();
 }
 
@@ -38,6 +58,15 @@ void FullUIBaseWindowController::showWindow()
     m_window->raise();
     m_window->activateWindow();
     isFullUIWindowShown = true;
+    // The application's own re-activation: our window comes forward again a moment later, when
+    // the window manager has mapped it.
+    QPointer<QWidget> window = m_window;
+    QTimer::singleShot(100, m_window, [window] {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
 }
 
 void FullUIBaseWindowController::orderOut()
@@ -88,6 +117,9 @@ void FullUIBaseWindowController::windowWillClose()
 {
     if (willCloseWindowHandler)
         willCloseWindowHandler(this);
+    // This window still counts while it closes; the mode changes with the last one.
+    if (visibleFullWindowCount() - (isVisible() ? 1 : 0) > 0)
+        return;
     isFullUIWindowShown = false;
     if (onWindowWillClose)
         onWindowWillClose();

@@ -12,8 +12,9 @@
 namespace appnav {
 
 // Controller of a full-size window (main window, onboarding, both sign-in looks). The window
-// has a taskbar entry while shown; closing it runs willCloseWindowHandler, clears
-// isFullUIWindowShown and tells onWindowWillClose (the router switches to tray-only).
+// has a taskbar entry while shown; closing it runs willCloseWindowHandler; when no other full
+// window stays visible it clears isFullUIWindowShown and tells onWindowWillClose (the router
+// switches to tray-only).
 class FullUIBaseWindowController : public QObject
 {
     Q_OBJECT
@@ -38,8 +39,10 @@ public:
     // Set by the router: what a closing window does after its handler.
     std::function<void()> onWindowWillClose;
 
-    // True from showWindow() of any full-size window until that window closes.
+    // True from showWindow() of any full-size window until the last visible one closes.
     static bool isFullUIWindowShown;
+    // Full-size windows on screen now (the one closing still counts until it is gone).
+    static int visibleFullWindowCount();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

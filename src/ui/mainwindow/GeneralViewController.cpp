@@ -1,0 +1,281 @@
+#include "ui/mainwindow/GeneralViewController.h"
+
+#include "platform/daemonlink/types/AnalyticsEvent.h"
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "services/mainwindow/MainWindowActions.h"
+#include "shared/GlobalConstants.h"
+#include "shared/Scheduler.h"
+#include "states/DaemonModel.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/MainMenuBarView.h"
+#include "ui/mainwindow/MainMenuController.h"
+#include "ui/mainwindow/MainWindowRouting.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using TopTab = appnav::GeneralMenuBarModel::TopTab;
+using BottomTab = appnav::GeneralMenuBarModel::BottomTab;
+using MenuBar = appnav::GeneralMenuBarModel::MenuBar;
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
+                                             MainWindowRouting &routing, Scheduler &scheduler,
+                                             linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
+      m_localizer(localizer), m_host(new QWidget)
+{
+    m_host->setObjectName(QStringLiteral("generalViewController"));
+    m_host->installEventFilter(this);
+    m_statisticsEnabled = m_model.isStatisticsPageEnabled();
+    connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
+            [this](bool enabled) { onDaemonStateUpdated(enabled); });
+}
+
+GeneralViewController::~GeneralViewController()
+{
+    // Never placed in a window: nobody else owns it.
+    if (m_host && !m_host->parent())
+        delete m_host.data();
+}
+
+bool GeneralViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (!isViewLoaded())
+                viewDidLoad();
+            break;
+        case QEvent::Show:
+            viewWillAppear();
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous())
+                viewDidDisappear();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GeneralViewController::viewDidLoad()
+{
+    log().info(QStringLiteral("GeneralViewController: viewDidLoad"));
+    paintBackground(m_host, NSColor::appBackground());
+    auto *outer = new QVBoxLayout(m_host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The application menu: the window's menu bar, exported where the desktop has a global menu.
+    m_mainMenu = new MainMenuController(m_routing, m_localizer, this);
+    connect(m_mainMenu, &MainMenuController::aboutRequested, this, &GeneralViewController::showAbout);
+    QWidget *window = m_host->window();
+    m_menuBarWidget = m_mainMenu->makeMenuBar(window != m_host ? window : m_host.data());
+    m_menuBarWidget->setFont(FontConstants::interRegular(13));
+    m_menuBarWidget->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; }"
+                                                  "QMenuBar::item:selected { background: %3; }")
+                                       .arg(NSColor::appBackground().name(), NSColor::secondaryGray().name(),
+                                            NSColor::hoverBackground().name()));
+    if (window != m_host && window->layout())
+        window->layout()->setMenuBar(m_menuBarWidget);
+    else
+        outer->setMenuBar(m_menuBarWidget);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    outer->addLayout(row);
+
+    auto *side = new QWidget(m_host);
+    side->setObjectName(QStringLiteral("sideMenu"));
+    paintBackground(side, NSColor::panelBackground());
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 16);
+    sideLayout->setSpacing(0);
+    m_menuBarView = new MainMenuBarView(m_localizer, side);
+    m_menuBarView->setModel(GeneralMenuBarModel(m_statisticsEnabled));
+    connect(m_menuBarView, &MainMenuBarView::didSelectMenuBarTab, this,
+            &GeneralViewController::didSelectMenuBarTab);
+    sideLayout->addWidget(m_menuBarView, 1);
+    m_appVersionField = new QLabel(side);
+    m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
+    m_appVersionField->setFont(FontConstants::interRegular(11));
+    m_appVersionField->setContentsMargins(16, 0, 12, 0);
+    m_appVersionField->setWordWrap(true);
+    QPalette versionPalette = m_appVersionField->palette();
+    versionPalette.setColor(QPalette::WindowText, NSColor::secondaryGray());
+    m_appVersionField->setPalette(versionPalette);
+    sideLayout->addWidget(m_appVersionField);
+    row->addWidget(side);
+
+    m_contentView = new QWidget(m_host);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
+    auto *content = new QVBoxLayout(m_contentView);
+    content->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_contentView, 1);
+
+    if (window != m_host) {
+        window->setMinimumSize(minimumWindowSize);
+        if (window->size().width() < defaultWindowSize.width())
+            window->resize(defaultWindowSize);
+        window->setWindowTitle(GlobalConstants::appProductName());
+    }
+}
+
+void GeneralViewController::viewWillAppear()
+{
+    updateAppVersionField();
+    if (!m_embeddedTab)
+        selectTab(m_pendingTab.value_or(MenuBar::topTab(TopTab::home)));
+    m_pendingTab.reset();
+}
+
+void GeneralViewController::viewDidDisappear()
+{
+    removeSubControllers();
+}
+
+void GeneralViewController::updateAppVersionField()
+{
+    if (!m_appVersionField)
+        return;
+    const QString version = m_actions.appVersionText();
+    const std::optional<QString> name = m_actions.recentUserName();
+    m_appVersionField->setText(name && !name->isEmpty() ? *name + QStringLiteral(" - ") + version : version);
+}
+
+void GeneralViewController::selectTab(const MenuBar &tab)
+{
+    appnav::GeneralViewController::selectTab(tab);
+    if (!isViewLoaded()) {
+        // Marked and embedded once the frame exists.
+        if (tab.isTop)
+            m_pendingTab = tab;
+        return;
+    }
+    if (tab.isTop)
+        m_menuBarView->selectTopTab(MenuBarTab::top(tab.top));
+    else
+        m_menuBarView->selectBottomTab(MenuBarTab::bottom(tab.bottom));
+    showController(tab);
+}
+
+void GeneralViewController::dismissModalViewController() {}
+
+void GeneralViewController::showController(const MenuBar &tab)
+{
+    if (!tab.isTop)
+        return;
+    if (m_embeddedTab == tab.top && m_embeddedView)
+        return;
+    removeSubControllers();
+    QWidget *page = pageFor(tab.top);
+    if (!page)
+        return;
+    if (page->parentWidget() != m_contentView)
+        m_contentView->layout()->addWidget(page);
+    page->show();
+    m_embeddedView = page;
+    m_embeddedTab = tab.top;
+    log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
+}
+
+QWidget *GeneralViewController::pageFor(TopTab tab)
+{
+    if (appnav::ContentController *controller = m_routing.tabController(tab)) {
+        if (QWidget *view = controller->view())
+            return view;
+    }
+    // A page that is not built yet: an empty panel in its place.
+    QPointer<QWidget> &empty = m_emptyPages[int(tab)];
+    if (!empty) {
+        empty = new QWidget(m_contentView);
+        empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab)));
+    }
+    return empty;
+}
+
+void GeneralViewController::removeSubControllers()
+{
+    if (m_embeddedView)
+        m_embeddedView->hide();
+    m_embeddedView.clear();
+    m_embeddedTab.reset();
+}
+
+void GeneralViewController::didSelectMenuBarTab(const MenuBarTab &tab)
+{
+    if (tab.value.isTop) {
+        showController(tab.value);
+        return;
+    }
+    const auto type = tab.value.bottom == BottomTab::logout ? appnav::ModalViewControllerType::signOut
+                                                            : appnav::ModalViewControllerType::quit;
+    QPointer<GeneralViewController> self(this);
+    m_scheduler.scheduleAfter(500ms, [self, type] {
+        if (self)
+            self->m_routing.openModalWindow(type);
+    });
+    if (tab.value.bottom == BottomTab::exit)
+        m_actions.sendAnalytics(AnalyticsEvent::tzClickQuit(true));
+    if (m_host && m_host->window() != m_host.data())
+        m_host->window()->close();
+}
+
+bool GeneralViewController::isStatisticsTabShown() const
+{
+    return m_menuBarView && m_menuBarView->model() && m_menuBarView->model()->hasStatisticsTab();
+}
+
+void GeneralViewController::onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled)
+{
+    if (!isStatisticsPageEnabled)
+        return;
+    m_statisticsEnabled = *isStatisticsPageEnabled;
+    if (!m_menuBarView || *isStatisticsPageEnabled == isStatisticsTabShown())
+        return;
+    log().info(QStringLiteral("GeneralViewController: statistics page %1")
+                   .arg(*isStatisticsPageEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+    m_menuBarView->setModel(GeneralMenuBarModel(*isStatisticsPageEnabled));
+    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+        selectTab(MenuBar::topTab(TopTab::home));
+}
+
+void GeneralViewController::showAbout()
+{
+    auto *box =
+        new QMessageBox(QMessageBox::Information, GlobalConstants::appProductName(),
+                        GlobalConstants::appProductName() + QLatin1Char('\n') + m_actions.appVersionText(),
+                        QMessageBox::Ok, m_host);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}

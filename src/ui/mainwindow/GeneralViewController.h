@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/mainwindow/GeneralMenuBarModel.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <optional>
+
+class DaemonModel;
+class MainMenuBarView;
+class MainMenuController;
+class MainWindowActions;
+class MainWindowRouting;
+class QLabel;
+class QMenuBar;
+class Scheduler;
+
+namespace linguaset {
+class Localizer;
+}
+
+// The main window's root: the side menu on the left and, to its right, the page of the chosen
+// tab. Made once at start-up with a bare host widget; the frame is built when the window first
+// shows. The statistics tab comes and goes with the daemon's flag. Main thread.
+class GeneralViewController : public QObject, public appnav::GeneralViewController
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize minimumWindowSize{760, 600};
+    static constexpr QSize defaultWindowSize{880, 640};
+
+    GeneralViewController(DaemonModel &model, MainWindowActions &actions, MainWindowRouting &routing,
+                          Scheduler &scheduler, linguaset::Localizer &localizer, QObject *parent = nullptr);
+    ~GeneralViewController() override;
+
+    QString description() const override { return QStringLiteral("GeneralViewController"); }
+    QWidget *view() const override { return m_host.data(); }
+    bool isViewLoaded() const { return m_menuBarView != nullptr; }
+
+    void selectTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
+    void dismissModalViewController() override;
+    void didSelectMenuBarTab(const MenuBarTab &tab);
+    // The daemon's statistics flag changed (absent: nothing changes).
+    void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
+    bool isStatisticsTabShown() const;
+    // The embedded page's tab; none when nothing is embedded.
+    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_embeddedTab; }
+    void updateAppVersionField();
+
+    MainMenuBarView *menuBarView() const { return m_menuBarView; }
+    QLabel *appVersionField() const { return m_appVersionField; }
+    QWidget *contentView() const { return m_contentView; }
+    MainMenuController *mainMenuController() const { return m_mainMenu; }
+    QMenuBar *menuBar() const { return m_menuBarWidget; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidDisappear();
+    void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
+    void removeSubControllers();
+    QWidget *pageFor(appnav::GeneralMenuBarModel::TopTab tab);
+    void showAbout();
+
+    DaemonModel &m_model;
+    MainWindowActions &m_actions;
+    MainWindowRouting &m_routing;
+    Scheduler &m_scheduler;
+    linguaset::Localizer &m_localizer;
+
+    QPointer<QWidget> m_host;
+    MainMenuBarView *m_menuBarView = nullptr;
+    QLabel *m_appVersionField = nullptr;
+    QWidget *m_contentView = nullptr;
+    MainMenuController *m_mainMenu = nullptr;
+    QMenuBar *m_menuBarWidget = nullptr;
+    QPointer<QWidget> m_embeddedView;
+    std::optional<appnav::GeneralMenuBarModel::TopTab> m_embeddedTab;
+    // A tab chosen before the frame existed.
+    std::optional<appnav::GeneralMenuBarModel::MenuBar> m_pendingTab;
+    bool m_statisticsEnabled = false;
+    QHash<int, QPointer<QWidget>> m_emptyPages;
+};

@@ -1,0 +1,230 @@
+#include "ui/mainwindow/MainMenuBarView.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "ui/kit/assets/NSImage.h"
+#include "ui/kit/buttons/TintedImageButton.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+// --- model -----------------------------------------------------------------------------------
+
+MenuBarTopTabsModel::MenuBarTopTabsModel(linguaset::Localizer &localizer, QObject *parent)
+    : QAbstractListModel(parent), m_localizer(localizer)
+{
+}
+
+int MenuBarTopTabsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_tabs.size());
+}
+
+QVariant MenuBarTopTabsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_tabs.size())
+        return {};
+    const MenuBarTab &tab = m_tabs.at(index.row());
+    const bool selected = m_selected && *m_selected == tab;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return m_localizer.text(tab.titleKey);
+    case Qt::ForegroundRole:
+        return selected ? tab.selectedTitleColor : tab.titleColor;
+    case SelectedRole:
+        return selected;
+    case ImageNameRole:
+        return tab.imageName;
+    default:
+        return {};
+    }
+}
+
+void MenuBarTopTabsModel::setTabs(const QList<MenuBarTab> &tabs)
+{
+    beginResetModel();
+    m_tabs = tabs;
+    endResetModel();
+}
+
+void MenuBarTopTabsModel::setSelected(const std::optional<MenuBarTab> &tab)
+{
+    m_selected = tab;
+    if (!m_tabs.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_tabs.size()) - 1));
+}
+
+void MenuBarTopTabsModel::retitle()
+{
+    if (!m_tabs.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_tabs.size()) - 1));
+}
+
+// --- delegate --------------------------------------------------------------------------------
+
+void MenuBarTopTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -intercellSpacing);
+    const bool selected = index.data(MenuBarTopTabsModel::SelectedRole).toBool();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    QColor fill = Qt::transparent;
+    if (selected)
+        fill = NSColor::accentBlue();
+    if (hovered) {
+        QColor hover = NSColor::hoverBackground();
+        if (selected)
+            hover.setAlphaF(0.2);
+        fill = selected ? fill : hover;
+    }
+    if (fill.alpha() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(row, 4, 4);
+        painter->fillPath(path, fill);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(NSColor::lightAccentBlue(), 1, Qt::DotLine));
+        painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+    const QRectF icon(row.left() + 8, row.center().y() - 12, 24, 24);
+    NSImage::imageNamed(index.data(MenuBarTopTabsModel::ImageNameRole).toString()).draw(painter, icon);
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    painter->setFont(selected ? FontConstants::interMedium(14) : FontConstants::interRegular(14));
+    painter->drawText(row.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QSize MenuBarTopTabDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return {MainMenuBarView::barWidth - 24, rowHeight + intercellSpacing};
+}
+
+// --- view ------------------------------------------------------------------------------------
+
+MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *parent)
+    : QWidget(parent), m_localizer(localizer)
+{
+    setObjectName(QStringLiteral("menuBarView"));
+    setFixedWidth(barWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 24, 12, 12);
+    layout->setSpacing(0);
+
+    m_topTabs = new MenuBarTopTabsModel(m_localizer, this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("topMenuTableView"));
+    m_list->setAccessibleName(QStringLiteral("Tabs"));
+    m_list->setModel(m_topTabs);
+    m_list->setItemDelegate(new MenuBarTopTabDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || index.row() >= m_topTabs->tabs().size())
+            return;
+        const MenuBarTab tab = m_topTabs->tabs().at(index.row());
+        m_topTabs->setSelected(tab);
+        Q_EMIT didSelectMenuBarTab(tab);
+    });
+    connect(m_list, &QListView::activated, m_list, &QListView::clicked);
+    layout->addWidget(m_list);
+    layout->addStretch(1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new TintedImageButton(this);
+        button->setObjectName(QStringLiteral("bottomButton%1").arg(i));
+        button->setFixedSize(40, 40);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setHidden(true);
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            if (!m_model || i >= m_model->bottomTabsInOrder().size())
+                return;
+            Q_EMIT didSelectMenuBarTab(m_model->bottomTabsInOrder().at(i));
+        });
+        m_bottomButtons << button;
+        bottom->addWidget(button);
+    }
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+    startObserveLocalization(m_localizer);
+}
+
+int MainMenuBarView::topColumnHeight(int tabCount)
+{
+    const int step = MenuBarTopTabDelegate::rowHeight + MenuBarTopTabDelegate::intercellSpacing;
+    return tabCount * step - MenuBarTopTabDelegate::intercellSpacing + 8;
+}
+
+void MainMenuBarView::setModel(const GeneralMenuBarModel &model)
+{
+    const std::optional<MenuBarTab> selected = m_topTabs->selected();
+    m_model = model;
+    m_topTabs->setTabs(model.topTabsInOrder());
+    // The selected tab survives while an equal one is listed.
+    if (selected && model.topTabsInOrder().contains(*selected))
+        m_topTabs->setSelected(selected);
+    else
+        m_topTabs->setSelected(std::nullopt);
+    updateHeight();
+    reloadButtons();
+}
+
+void MainMenuBarView::updateHeight()
+{
+    if (!m_model)
+        return;
+    m_list->setFixedHeight(topColumnHeight(int(m_model->topTabsInOrder().size())));
+}
+
+void MainMenuBarView::reloadButtons()
+{
+    if (!m_model)
+        return;
+    const QList<MenuBarTab> &tabs = m_model->bottomTabsInOrder();
+    for (int i = 0; i < m_bottomButtons.size(); ++i) {
+        TintedImageButton *button = m_bottomButtons.at(i);
+        button->setHidden(i >= tabs.size());
+        if (i >= tabs.size())
+            continue;
+        const MenuBarTab &tab = tabs.at(i);
+        const QString tooltip = tab.tooltipKey >= 0 ? m_localizer.text(tab.tooltipKey) : QString();
+        button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
+        button->setImage(NSImage::imageNamed(tab.imageName));
+        button->setImageTintColor(tab.titleColor);
+    }
+}
+
+void MainMenuBarView::selectTopTab(const MenuBarTab &tab)
+{
+    m_topTabs->setSelected(tab);
+}
+
+void MainMenuBarView::selectBottomTab(const MenuBarTab &)
+{
+    // Bottom tabs are actions: no top tab stays marked.
+    m_topTabs->setSelected(std::nullopt);
+}
+
+void MainMenuBarView::updateLocale()
+{
+    m_topTabs->retitle();
+    reloadButtons();
+}

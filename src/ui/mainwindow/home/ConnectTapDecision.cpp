@@ -1,0 +1,53 @@
+#include "ui/mainwindow/home/ConnectTapDecision.h"
+
+ConnectTapDecision::Outcome ConnectTapDecision::decide(const Facts &facts)
+{
+    if (facts.forcedUpdate)
+        return Outcome::routeToUpdate;
+    if (!facts.hasCurrentLocation)
+        return Outcome::noLocation;
+    if (facts.alwaysOn && !facts.trustedWired)
+        return Outcome::ignoredAlwaysOn;
+    switch (facts.state) {
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::connected:
+    case XQVPNConnectionState::reconnecting:
+        return Outcome::disconnect;
+    case XQVPNConnectionState::disconnected:
+        break;
+    }
+    return Outcome::connect;
+}
+
+QString ConnectTapDecision::logLine(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::routeToUpdate:
+        return QStringLiteral("Forced update is available, routing to update");
+    case Outcome::noLocation:
+        return QStringLiteral("Current network is not present, can't proceed connect");
+    case Outcome::ignoredAlwaysOn:
+        return QStringLiteral(
+            "Tap on 'connect/disconnect' button is ignored: AlwaysOn on enabled and not on trusted network");
+    case Outcome::disconnect:
+        return QStringLiteral("Initiating intentional disconnect");
+    case Outcome::connect:
+        break;
+    }
+    return {};
+}
+
+QString ConnectTapDecision::stateWord(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::disconnected:
+        return QStringLiteral("disconnected");
+    case XQVPNConnectionState::connecting:
+        return QStringLiteral("connecting");
+    case XQVPNConnectionState::connected:
+        return QStringLiteral("connected");
+    case XQVPNConnectionState::reconnecting:
+        return QStringLiteral("reconnecting");
+    }
+    return QStringLiteral("unknown");
+}

@@ -1,0 +1,64 @@
+#include "ui/mainwindow/home/ConnectedTimerHelper.h"
+
+#include "shared/Clock.h"
+
+#include <cmath>
+
+QString connectedTimeString(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    const qint64 total = qint64(std::floor(seconds));
+    const qint64 hours = total / 3600;
+    const qint64 minutes = (total / 60) % 60;
+    const qint64 secs = total % 60;
+    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(secs);
+}
+
+ConnectedTimerHelper::ConnectedTimerHelper(std::optional<QDateTime> startDateTime, Scheduler &scheduler,
+                                           const Clock &clock)
+    : m_startDateTime(std::move(startDateTime)), m_scheduler(scheduler), m_clock(clock)
+{
+}
+
+ConnectedTimerHelper::~ConnectedTimerHelper()
+{
+    onConnectionTimeUpdated = nullptr;
+    stopTimer();
+}
+
+void ConnectedTimerHelper::startTimer()
+{
+    stopTimer();
+    std::weak_ptr<bool> alive = m_alive;
+    m_timer = m_scheduler.scheduleRepeating(timerUpdateInterval, [this, alive] {
+        if (alive.lock())
+            updateTime();
+    });
+}
+
+void ConnectedTimerHelper::stopTimer()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+}
+
+bool ConnectedTimerHelper::isRunning() const
+{
+    return m_timer && m_timer->isValid();
+}
+
+void ConnectedTimerHelper::updateTime()
+{
+    const QDateTime now = m_clock.now();
+    if (!m_startDateTime || !m_startDateTime->isValid())
+        return;
+    const double elapsed = double(m_startDateTime->msecsTo(now)) / 1000.0;
+    std::weak_ptr<bool> alive = m_alive;
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [this, alive, elapsed] {
+        if (alive.lock() && onConnectionTimeUpdated)
+            onConnectionTimeUpdated(elapsed);
+    });
+}

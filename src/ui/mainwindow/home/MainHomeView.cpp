@@ -1,0 +1,120 @@
+#include "ui/mainwindow/home/MainHomeView.h"
+
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainConnectionInfoView.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont fittingFont(const QString &text, qreal width, qreal minimum, qreal maximum)
+{
+    for (qreal size = maximum; size > minimum; size -= 1) {
+        const QFont font = FontConstants::named(QStringLiteral("Inter-SemiBold"), size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return font;
+    }
+    return FontConstants::named(QStringLiteral("Inter-SemiBold"), minimum);
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoView *connectionInfoView,
+                           QWidget *parent)
+    : QWidget(parent), m_connectButton(connectButton), m_connectionInfoView(connectionInfoView)
+{
+    setObjectName(QStringLiteral("mainSubControllerView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(32, 32, 32, 32);
+    outer->setSpacing(0);
+
+    m_networkViewSlot = new QWidget(this);
+    m_networkViewSlot->setObjectName(QStringLiteral("networkViewSlot"));
+    m_networkViewSlot->setFixedSize(networkViewSize);
+    outer->addStretch(1);
+    outer->addWidget(m_networkViewSlot, 0, Qt::AlignHCenter);
+    outer->addSpacing(16);
+
+    m_controllerContainerView = new QWidget(this);
+    m_controllerContainerView->setObjectName(QStringLiteral("controllerContainerView"));
+    auto *container = new QVBoxLayout(m_controllerContainerView);
+    container->setContentsMargins(0, 0, 0, 0);
+    container->setSpacing(8);
+
+    m_networkTitleField = new QLabel(m_controllerContainerView);
+    m_networkTitleField->setObjectName(QStringLiteral("networkTitleField"));
+    m_networkTitleField->setAlignment(Qt::AlignCenter);
+    m_networkTitleField->setMinimumHeight(52);
+    m_networkTitleField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setTextColor(m_networkTitleField, Qt::white);
+    container->addWidget(m_networkTitleField);
+
+    m_connectionStateField = new QLabel(m_controllerContainerView);
+    m_connectionStateField->setObjectName(QStringLiteral("connectionStateField"));
+    m_connectionStateField->setAlignment(Qt::AlignCenter);
+    m_connectionStateField->setFont(FontConstants::interRegular(14));
+    container->addWidget(m_connectionStateField);
+    container->addSpacing(12);
+
+    m_connectButton->setParent(m_controllerContainerView);
+    m_connectButton->setFixedSize(m_connectButton->sizeHint());
+    container->addWidget(m_connectButton, 0, Qt::AlignHCenter);
+
+    m_changeNetworkButton = new QPushButton(m_controllerContainerView);
+    m_changeNetworkButton->setObjectName(QStringLiteral("changeNetworkButton"));
+    m_changeNetworkButton->setFlat(true);
+    m_changeNetworkButton->setCursor(Qt::PointingHandCursor);
+    m_changeNetworkButton->setFont(FontConstants::interRegular(13));
+    m_changeNetworkButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px; }"
+                       "QPushButton:hover { color: white; }")
+            .arg(NSColor::secondaryGray().name()));
+    container->addWidget(m_changeNetworkButton, 0, Qt::AlignHCenter);
+    container->addSpacing(16);
+
+    m_connectionInfoView->setParent(m_controllerContainerView);
+    m_connectionInfoView->setHidden(true);
+    container->addWidget(m_connectionInfoView);
+
+    outer->addWidget(m_controllerContainerView);
+    outer->addStretch(1);
+
+    setTabOrder(m_connectButton, m_changeNetworkButton);
+}
+
+void MainHomeView::setNetworkTitle(const QString &title)
+{
+    m_title = title;
+    // The page's width less its margins; before the first layout the window's default.
+    const int pageWidth = contentsRect().width() > 100 ? contentsRect().width() : 540;
+    const qreal width = std::max(100, pageWidth - 64);
+    m_networkTitleField->setFont(fittingFont(title, width - 8, 8, 40));
+    m_networkTitleField->setText(title);
+    m_networkTitleField->setAccessibleName(title);
+}
+
+void MainHomeView::setConnectionState(const QString &text, const QColor &color)
+{
+    m_connectionStateField->setText(text);
+    setTextColor(m_connectionStateField, color);
+}
+
+void MainHomeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_title.isEmpty())
+        setNetworkTitle(m_title);
+}

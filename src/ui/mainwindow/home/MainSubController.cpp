@@ -1,0 +1,508 @@
+#include "ui/mainwindow/home/MainSubController.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/MainWindowActions.h"
+#include "shared/Clock.h"
+#include "shared/LocalizationKey.h"
+#include "states/DaemonModel.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainConnectionInfoView.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+#include "ui/mainwindow/MainWindowRouting.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+// How a sender reads in the log: a button or menu item by its title, a text as it is.
+QString senderDescription(const QVariant &sender)
+{
+    if (auto *object = sender.value<QObject *>()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(object))
+            return QStringLiteral("%1(%2)").arg(QString::fromLatin1(object->metaObject()->className()),
+                                                button->text());
+        return QString::fromLatin1(object->metaObject()->className());
+    }
+    if (!sender.isValid())
+        return QStringLiteral("nil");
+    return sender.toString();
+}
+
+QString optionalText(const std::optional<QString> &text)
+{
+    return text ? QStringLiteral("Optional(\"%1\")").arg(*text) : QStringLiteral("nil");
+}
+
+} // namespace
+
+MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
+                                     MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
+                                     NotificationCenter &center, linguaset::Localizer &localizer,
+                                     QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
+      m_clock(clock), m_center(center), m_localizer(localizer)
+{
+    connect(&m_model, &DaemonModel::connectionStateChanged, this,
+            &MainSubController::onConnectionStateChanged);
+    connect(&m_model, &DaemonModel::currentLocationChanged, this,
+            [this](const std::optional<ZQNetworkItem> &location) {
+                if (m_view)
+                    showLocation(location);
+            });
+    startObserveLocalization(m_localizer);
+}
+
+MainSubController::~MainSubController()
+{
+    resetConnectedTimer();
+    // Never placed in a window: nobody else owns it.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+QColor MainSubController::connectingStateColor()
+{
+    return NSColor::fromHex(QStringLiteral("#6E9DD9"));
+}
+
+QColor MainSubController::disconnectedStateColor()
+{
+    return NSColor::fromHex(QStringLiteral("#6E9DD9"));
+}
+
+QWidget *MainSubController::view() const
+{
+    if (!m_view)
+        buildView();
+    return m_view.data();
+}
+
+void MainSubController::buildView() const
+{
+    auto *self = const_cast<MainSubController *>(this);
+    std::weak_ptr<bool> alive = m_alive;
+    auto *button = new ConnectButtonNew(m_localizer, [self, alive] {
+        ConnectButtonLook::Facts facts;
+        if (!alive.lock())
+            return facts;
+        facts.forcedUpdate = self->m_actions.isForcedUpdateAvailable();
+        facts.autoReconnectInProgress = self->m_actions.autoReconnectInProgress();
+        facts.alwaysOn = self->m_actions.enableAlwaysOn();
+        return facts;
+    });
+    auto *info = new MainConnectionInfoView(m_localizer, m_actions, m_scheduler, m_center);
+    m_view = new MainHomeView(button, info);
+    self->viewDidLoad();
+}
+
+void MainSubController::viewDidLoad()
+{
+    log().info(QStringLiteral("MainSubController: viewDidLoad called"));
+    log().info(QStringLiteral("MainSubController: setupUI called"));
+    setupLocalizedTitles();
+    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
+                               disconnectedStateColor());
+    setButtonState(ConnectButtonStates::connect);
+    connect(m_view->connectButton(), &QAbstractButton::clicked, this,
+            [this] { connectTap(QVariant::fromValue<QObject *>(m_view->connectButton())); });
+    connect(m_view->changeNetworkButton(), &QAbstractButton::clicked, this,
+            [this] { changeNetworkTap(QVariant::fromValue<QObject *>(m_view->changeNetworkButton())); });
+    // A shown window paints the daemon's state at once.
+    showLocation(m_actions.currentNetwork());
+    updateStatusViewUIOnLoaded();
+    if (m_actions.isForcedUpdateAvailable())
+        enableForceUpdateUI();
+    Q_EMIT viewLoaded();
+}
+
+void MainSubController::setupLocalizedTitles()
+{
+    if (!m_view)
+        return;
+    const QString changeTitle = m_localizer.text(LocalizationKey::changeNetworkButtonTitle);
+    m_view->changeNetworkButton()->setText(changeTitle);
+    m_view->changeNetworkButton()->setAccessibleName(changeTitle);
+    m_view->connectButton()->refresh();
+}
+
+void MainSubController::updateLocale()
+{
+    setupLocalizedTitles();
+    if (m_view)
+        updateStatusViewUIOnLoaded();
+}
+
+void MainSubController::windowShown()
+{
+    log().info(QStringLiteral("MainSubController: windowShown"));
+    if (m_view) {
+        showLocation(m_actions.currentNetwork());
+        updateStatusViewUIOnLoaded();
+    }
+}
+
+ConnectTapDecision::Facts MainSubController::facts() const
+{
+    ConnectTapDecision::Facts facts;
+    facts.forcedUpdate = m_actions.isForcedUpdateAvailable();
+    facts.hasCurrentLocation = m_actions.currentNetwork().has_value();
+    facts.alwaysOn = m_actions.enableAlwaysOn();
+    facts.trustedWired = m_actions.isTrustedWiredNetwork();
+    facts.state = m_actions.connectionState();
+    return facts;
+}
+
+void MainSubController::connectTap(const QVariant &sender)
+{
+    log().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
+               senderDescription(sender));
+    const ConnectTapDecision::Facts f = facts();
+    const ConnectTapDecision::Outcome outcome = ConnectTapDecision::decide(f);
+    using Outcome = ConnectTapDecision::Outcome;
+    if (outcome == Outcome::routeToUpdate || outcome == Outcome::noLocation ||
+        outcome == Outcome::ignoredAlwaysOn) {
+        log().info(ConnectTapDecision::logLine(outcome));
+        if (outcome == Outcome::routeToUpdate)
+            routeToUpdate();
+        return;
+    }
+    log().info(QStringLiteral("Current connection state: ") + ConnectTapDecision::stateWord(f.state));
+    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
+    if (outcome == Outcome::disconnect) {
+        log().info(ConnectTapDecision::logLine(outcome));
+        performIntentionalDisconnect();
+        sendConnectTapEvent(network, sender, AnalyticsEventType::disconnectTap);
+        return;
+    }
+    if (network)
+        connectConfirmingTrustedWiredNetwork(*network, sender);
+}
+
+void MainSubController::connectConfirmingTrustedWiredNetwork(const ZQNetworkItem &network,
+                                                             const QVariant &sender)
+{
+    QPointer<MainSubController> weak(this);
+    auto connectionHandler = [weak, network, sender] {
+        log().info(QStringLiteral("Initiating VPN connect"));
+        if (weak)
+            weak->connectToVPN();
+        if (weak)
+            weak->sendConnectTapEvent(network, sender, AnalyticsEventType::connectTap);
+    };
+    if (!m_actions.isTrustedWiredNetwork()) {
+        connectionHandler();
+        return;
+    }
+    m_routing.confirmTrustedWiredConnect([connectionHandler](bool confirmed) {
+        if (!confirmed) {
+            log().info(QStringLiteral("User not confirmed connect"));
+            return;
+        }
+        log().info(QStringLiteral("User confirmed connect"));
+        connectionHandler();
+    });
+}
+
+void MainSubController::connectToVPN()
+{
+    log().info(QStringLiteral("MainSubController: connectToVPN called"));
+    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
+    if (!network || !network->vpnConfig) {
+        log().error(
+            QStringLiteral("KestrovaXPC.connect FAILED -- selectedLocation?.vpnConfiguration? is EMPTY"));
+        return;
+    }
+    m_actions.manualConnect(*network->vpnConfig);
+    // The description names location, region, host and protocol only.
+    log().info(QStringLiteral("manualConnect called with configuration: ") +
+               network->vpnConfig->description());
+}
+
+void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &network,
+                                            const QVariant &sender, AnalyticsEventType type)
+{
+    std::optional<QString> title;
+    if (auto *button = qobject_cast<QAbstractButton *>(sender.value<QObject *>()))
+        title = button->text();
+    AnalyticsParameters parameters;
+    if (network) {
+        parameters.insert(AnalyticsParameter::networkId, network->id);
+        parameters.insert(AnalyticsParameter::networkName, network->title());
+    }
+    m_actions.sendAnalytics(AnalyticsEvent(AnalyticsCategory::userInteraction, type, std::nullopt,
+                                           AnalyticsTrigger::button(title), parameters));
+}
+
+void MainSubController::performIntentionalDisconnect()
+{
+    log().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
+    hideAlwaysOnReconnect();
+    log().info(QStringLiteral("Always-on reconnect UI hidden"));
+    if (m_view)
+        m_view->setConnectionState(m_localizer.text(LocalizationKey::disconnectedStatusTitle),
+                                   disconnectedStateColor());
+    log().info(QStringLiteral("Connection state label set to disconnected"));
+    setButtonState(ConnectButtonStates::connect);
+    log().info(QStringLiteral("Connect button state set to .connect"));
+    m_actions.manualDisconnect();
+    log().info(QStringLiteral("manualDisconnect called"));
+    if (m_actions.autoReconnectInProgress())
+        onDisconnectedFromVPN(true, true);
+    log().info(QStringLiteral("Network view state changed to .disconnected"));
+    m_actions.setAutoReconnectInProgress(false);
+    log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
+}
+
+void MainSubController::onDisconnectedFromVPN(bool, bool)
+{
+    QPointer<MainSubController> weak(this);
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
+        if (weak)
+            weak->onDisconnectedFromVPN_handler();
+    });
+}
+
+void MainSubController::hideAlwaysOnReconnect()
+{
+    log().info(QStringLiteral("hideAlwaysOnReconnect called"));
+}
+
+void MainSubController::routeToUpdate()
+{
+    log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
+    // The update sheet is not built yet.
+    log().warning(QStringLiteral("Can't show AutoUpdateViewController"));
+}
+
+void MainSubController::enableForceUpdateUI()
+{
+    QPointer<MainSubController> weak(this);
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
+        if (!weak || !weak->m_actions.isForcedUpdateAvailable())
+            return;
+        log().info(QStringLiteral("enableForceUpdateUI triggered — forced update is available"));
+        weak->setButtonState(ConnectButtonStates::update);
+        if (weak->m_view) {
+            weak->m_view->changeNetworkButton()->setEnabled(false);
+            weak->m_view->changeNetworkButton()->setHidden(true);
+        }
+    });
+}
+
+void MainSubController::disableForceUpdateUI()
+{
+    QPointer<MainSubController> weak(this);
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
+        if (!weak || weak->m_actions.isForcedUpdateAvailable())
+            return;
+        log().info(QStringLiteral("disableForceUpdateUI triggered — forced update is no longer available"));
+        weak->setButtonState(ConnectButtonStates::connect);
+        if (weak->m_view) {
+            weak->m_view->changeNetworkButton()->setEnabled(true);
+            weak->m_view->changeNetworkButton()->setHidden(false);
+        }
+    });
+}
+
+void MainSubController::changeNetworkTap(const QVariant &sender)
+{
+    log().info(QStringLiteral("MainSubController: changeNetworkTap triggered by: ") +
+               senderDescription(sender));
+    routeToNetworks();
+}
+
+void MainSubController::routeToNetworks()
+{
+    log().info(QStringLiteral("MainSubController: routeToNetworks called — navigating to Networks tab"));
+    m_routing.selectMainWindowTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+}
+
+void MainSubController::updateNetwork(const ZQNetworkItem &network)
+{
+    log().info(QStringLiteral("MainSubController: updateNetwork called with network: ") +
+               optionalText(network.title()));
+    if (m_view)
+        showLocation(network);
+}
+
+void MainSubController::networksListUpdated(const ZQNetworksModel &)
+{
+    log().info(QStringLiteral("MainSubController: networksListUpdated called"));
+    if (m_view)
+        showLocation(m_actions.currentNetwork());
+}
+
+void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network)
+{
+    if (!m_view)
+        return;
+    m_view->setNetworkTitle(network ? network->title() : QString());
+}
+
+void MainSubController::setButtonState(ConnectButtonStates state)
+{
+    if (m_view)
+        m_view->connectButton()->setState(state);
+}
+
+// --- connection state ----------------------------------------------------------------------
+
+void MainSubController::onConnectionStateChanged(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::disconnected:
+        onDisconnectedFromVPN_handler();
+        return;
+    case XQVPNConnectionState::connecting:
+        onConnectingToVPN_handler();
+        return;
+    case XQVPNConnectionState::connected:
+        onConnectedToVPN_handler();
+        return;
+    case XQVPNConnectionState::reconnecting:
+        changeToAutoReconnectState();
+        return;
+    }
+    log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
+                      .arg(int(state)));
+    onDisconnectedFromVPN_handler();
+}
+
+void MainSubController::updateStatusViewUIOnLoaded()
+{
+    log().info(QStringLiteral("MainSubController: updateStatusViewUIOnLoaded called"));
+    const XQVPNConnectionState state = m_actions.connectionState();
+    log().info(QStringLiteral("Current connection state: ") + ConnectTapDecision::stateWord(state));
+    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
+    log().info(QStringLiteral("Current network: ") +
+               optionalText(network ? std::optional<QString>(network->name) : std::nullopt));
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        onConnectedToVPN_handler();
+        return;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        onConnectingToVPN_handler();
+        return;
+    case XQVPNConnectionState::disconnected:
+        break;
+    }
+    if (ConnectTapDecision::stateWord(state) == QLatin1String("unknown"))
+        log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
+                          .arg(int(state)));
+    onDisconnectedFromVPN_handler();
+}
+
+void MainSubController::onConnectingToVPN_handler()
+{
+    log().info(QStringLiteral("MainSubController: onConnectingToVPN_handler called"));
+    resetConnectedTimer();
+    log().info(QStringLiteral("Connected timer reset"));
+    m_actions.setVpnSettingsChangingDisabled(true);
+    paintConnecting();
+}
+
+void MainSubController::paintConnecting()
+{
+    if (!m_view)
+        return;
+    setButtonState(ConnectButtonStates::connecting);
+    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectingToLabel),
+                               connectingStateColor());
+    m_view->connectionInfoView()->setHidden(true);
+}
+
+void MainSubController::onConnectedToVPN_handler()
+{
+    log().info(QStringLiteral("MainSubController: onConnectedToVPN_handler called"));
+    if (m_connectedTimerHelper) {
+        resetConnectedTimer();
+        log().info(QStringLiteral("Previous connectedTimerHelper reset (if existed)"));
+    }
+    std::optional<QDateTime> start = m_actions.vpnConnectedDateTime();
+    if (start && !start->isValid()) {
+        log().warning(QStringLiteral("MainSubController: the daemon's connection start is not a date"));
+        start.reset();
+    }
+    m_connectedTimerHelper = std::make_unique<ConnectedTimerHelper>(start, m_scheduler, m_clock);
+    log().info(
+        QStringLiteral("connectedTimerHelper initialized with start date: ") +
+        optionalText(start ? std::optional<QString>(start->toString(Qt::ISODateWithMs)) : std::nullopt));
+    NotificationCenter *center = &m_center;
+    m_connectedTimerHelper->onConnectionTimeUpdated = [center](double elapsed) {
+        center->post(tickTimeUpdated, {{timeConnectedKey, connectedTimeString(elapsed)}});
+    };
+    m_connectedTimerHelper->startTimer();
+    log().info(QStringLiteral("Connection timer started"));
+    m_actions.setVpnSettingsChangingDisabled(true);
+    paintConnected();
+}
+
+void MainSubController::paintConnected()
+{
+    if (!m_view)
+        return;
+    const bool disconnectable = m_actions.isTrustedWiredNetwork() || !m_actions.enableAlwaysOn();
+    setButtonState(disconnectable ? ConnectButtonStates::disconnect
+                                  : ConnectButtonStates::disconnectDisabled);
+    log().info(QStringLiteral("Connect button state changed to: ") +
+               (disconnectable ? QStringLiteral(".disconnect") : QStringLiteral(".disconnectDisabled")));
+    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectedToLabel),
+                               NSColor::successGreen());
+    MainConnectionInfoView *info = m_view->connectionInfoView();
+    info->resetGatewayLocation();
+    info->setHidden(false);
+    info->updateGatewayLocation();
+    log().info(QStringLiteral("Region name updated in connectionInfoView"));
+}
+
+void MainSubController::onDisconnectedFromVPN_handler()
+{
+    log().info(QStringLiteral("MainSubController: onDisconnectedFromVPN_handler called"));
+    resetConnectedTimer();
+    log().info(QStringLiteral("Connected timer reset"));
+    m_actions.setVpnSettingsChangingDisabled(false);
+    log().info(QStringLiteral("VPN settings change re-enabled"));
+    paintDisconnected();
+}
+
+void MainSubController::paintDisconnected()
+{
+    if (!m_view)
+        return;
+    m_view->connectionInfoView()->setHidden(true);
+    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
+                               disconnectedStateColor());
+    setButtonState(ConnectButtonStates::connect);
+}
+
+void MainSubController::changeToAutoReconnectState()
+{
+    log().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
+    if (m_actions.connectionState() == XQVPNConnectionState::connected) {
+        log().info(QStringLiteral("VPN is already connected — skipping auto reconnect"));
+        return;
+    }
+    m_actions.setAutoReconnectInProgress(true);
+    onConnectingToVPN_handler();
+}
+
+void MainSubController::resetConnectedTimer()
+{
+    log().info(QStringLiteral("MainSubController: resetConnectedTimer called"));
+    if (m_connectedTimerHelper) {
+        m_connectedTimerHelper->onConnectionTimeUpdated = nullptr;
+        m_connectedTimerHelper->stopTimer();
+    }
+    m_connectedTimerHelper.reset();
+}

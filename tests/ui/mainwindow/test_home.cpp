@@ -1,0 +1,481 @@
+// The home tab and the window frame over fakes: connect and disconnect through the controller,
+// the trusted-wired confirmation, the ticker and the panel on the fake clock, the statistics
+// tab, the bottom tabs, the application menu and bad input from the daemon.
+
+#include "MainWindowDoubles.h"
+#include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "shared/LocalizationKey.h"
+#include "states/DaemonModel.h"
+#include "ui/mainwindow/GeneralViewController.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainConnectionInfoView.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/MainMenuBarView.h"
+#include "ui/mainwindow/MainMenuController.h"
+
+#include <QAction>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QtTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using State = XQVPNConnectionState;
+using TopTab = appnav::GeneralMenuBarModel::TopTab;
+
+namespace {
+
+linguaset::Localizer &text()
+{
+    return linguaset::Localizer::shared();
+}
+
+struct Home
+{
+    FakeScheduler scheduler;
+    NotificationCenter center;
+    FakeMainWindowActions actions;
+    FakeMainWindowRouting routing;
+    DaemonModel model{daemonlink::DaemonLinkHub::shared()};
+    std::unique_ptr<MainSubController> controller;
+    QStringList ticks;
+
+    Home()
+    {
+        actions.network = frankfurt();
+        controller = std::make_unique<MainSubController>(model, actions, routing, scheduler,
+                                                         scheduler.clock(), center, text());
+        center.addObserver(MainSubController::tickTimeUpdated, nullptr, [this](const QVariantMap &info) {
+            ticks << info.value(MainSubController::timeConnectedKey).toString();
+        });
+    }
+    MainHomeView *view()
+    {
+        controller->view();
+        return controller->homeView();
+    }
+    void report(State state)
+    {
+        actions.state = state;
+        Q_EMIT model.connectionStateChanged(state);
+        scheduler.runDue();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(State)
+
+class TestMainWindowHome : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+    std::unique_ptr<LogCapture> m_log;
+
+private Q_SLOTS:
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"test"_qs); }
+
+    void widgetsAreBuiltOnFirstShowAndPaintTheDaemonState()
+    {
+        Home home;
+        home.actions.state = State::connected;
+        home.actions.connectedAt = home.scheduler.clock().now().addSecs(-5);
+        home.actions.internalIp = u"10.66.0.7"_qs;
+        home.actions.region = u"Europe (Frankfurt)"_qs;
+        QVERIFY(!home.controller->isViewLoaded());
+        MainHomeView *view = home.view();
+        QVERIFY(home.controller->isViewLoaded());
+        home.scheduler.runDue();
+        QCOMPARE(view->networkTitleField()->text(), u"Frankfurt, Germany"_qs);
+        QCOMPARE(view->connectionStateField()->text(),
+                 text().text(LocalizationKey::mainViewConnectedToLabel));
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::disconnect);
+        QVERIFY(!view->connectionInfoView()->isHidden());
+        QCOMPARE(view->connectionInfoView()->externalIpField()->text(), u"10.66.0.7"_qs);
+        QCOMPARE(view->connectionInfoView()->gatewayLocationField()->text(), u"Europe (Frankfurt)"_qs);
+        QCOMPARE(view->networkViewSlot()->size(), MainHomeView::networkViewSize);
+    }
+
+    void tapThroughTheController_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<bool>("alwaysOn");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("location");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList connect{u"manualConnect"_qs, u"analytics 17"_qs};
+        const QStringList disconnect{u"manualDisconnect"_qs, u"analytics 21"_qs};
+        QTest::newRow("disconnected: connects")
+            << State::disconnected << false << false << false << true << connect;
+        QTest::newRow("connected: disconnects")
+            << State::connected << false << false << false << true << disconnect;
+        QTest::newRow("connecting: disconnects")
+            << State::connecting << false << false << false << true << disconnect;
+        QTest::newRow("reconnecting: disconnects")
+            << State::reconnecting << false << false << false << true << disconnect;
+        QTest::newRow("forced update: nothing sent")
+            << State::connected << true << false << false << true << QStringList();
+        QTest::newRow("no location: nothing sent")
+            << State::disconnected << false << false << false << false << QStringList();
+        QTest::newRow("always-on off trusted wired: nothing sent")
+            << State::connected << false << true << false << true << QStringList();
+        QTest::newRow("trusted wired, connected: disconnects without asking")
+            << State::connected << false << false << true << true << disconnect;
+    }
+    void tapThroughTheController()
+    {
+        QFETCH(State, state);
+        QFETCH(bool, forced);
+        QFETCH(bool, alwaysOn);
+        QFETCH(bool, trusted);
+        QFETCH(bool, location);
+        QFETCH(QStringList, calls);
+        Home home;
+        home.actions.state = state;
+        home.actions.forcedUpdate = forced;
+        home.actions.alwaysOn = alwaysOn;
+        home.actions.trustedWired = trusted;
+        if (!location)
+            home.actions.network.reset();
+        home.controller->connectTap(QVariant(u"test"_qs));
+        home.scheduler.runDue();
+        QCOMPARE(home.actions.calls, calls);
+        QVERIFY(!home.routing.pendingConfirmation);
+        if (!calls.isEmpty()) {
+            const AnalyticsEvent &event = home.actions.events.last();
+            QCOMPARE(event.parameters.value(AnalyticsParameter::networkId).toString(), u"fra"_qs);
+        }
+    }
+
+    void returnOnTheFocusedButtonConnects()
+    {
+        Home home;
+        ConnectButtonNew *button = home.view()->connectButton();
+        QCOMPARE(button->accessibleName(), text().text(LocalizationKey::connectLabel));
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(home.actions.connects.size(), 1);
+    }
+
+    void trustedWiredConfirmation_data()
+    {
+        QTest::addColumn<int>("answer"); // 1 confirmed, 0 cancelled, -1 controller gone
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("confirmed") << 1 << QStringList{u"manualConnect"_qs, u"analytics 17"_qs};
+        QTest::newRow("cancelled") << 0 << QStringList();
+        QTest::newRow("controller gone") << -1 << QStringList();
+    }
+    void trustedWiredConfirmation()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, calls);
+        Home home;
+        home.actions.trustedWired = true;
+        home.actions.alwaysOn = true;
+        m_log->mark();
+        home.controller->connectTap(QVariant(u"test"_qs));
+        QVERIFY(home.routing.pendingConfirmation);
+        QVERIFY(home.actions.calls.isEmpty());
+        if (answer < 0)
+            home.controller.reset();
+        home.routing.pendingConfirmation(answer > 0);
+        QCOMPARE(home.actions.calls, calls);
+        if (answer == 0)
+            QVERIFY(m_log->contains(u"User not confirmed connect"_qs));
+    }
+
+    void locationWithoutConfigurationSendsNothing()
+    {
+        Home home;
+        home.actions.network = frankfurt(false);
+        m_log->mark();
+        home.controller->connectTap({});
+        QVERIFY(home.actions.connects.isEmpty());
+        QCOMPARE(home.actions.calls, QStringList{u"analytics 17"_qs});
+        QVERIFY(m_log->contains(
+            u"KestrovaXPC.connect FAILED -- selectedLocation?.vpnConfiguration? is EMPTY"_qs));
+    }
+
+    void connectLogNamesNoSecret()
+    {
+        Home home;
+        ZQNetworkItem item = frankfurt(false);
+        // The daemon may hand a configuration with key material; none of it reaches the log.
+        item.vpnConfig =
+            XQVPNConfig::fromJson(QJsonObject{{u"identifier"_qs, u"fra"_qs},
+                                              {u"gatewayLocation"_qs, u"Europe"_qs},
+                                              {u"hostname"_qs, u"fra.gw.example"_qs},
+                                              {u"privateKey"_qs, u"c2VjcmV0LWtleS1tYXRlcmlhbA=="_qs},
+                                              {u"password"_qs, u"hunter2-password"_qs},
+                                              {u"token"_qs, u"tok-123456"_qs}});
+        home.actions.network = item;
+        m_log->mark();
+        home.controller->connectTap({});
+        QCOMPARE(home.actions.connects.size(), 1);
+        QVERIFY(m_log->containsText(u"manualConnect called with configuration: "_qs));
+        QVERIFY(m_log->containsText(u"fra.gw.example"_qs));
+        for (const QString &secret : {u"c2VjcmV0LWtleS1tYXRlcmlhbA=="_qs, u"hunter2"_qs, u"tok-123456"_qs})
+            QVERIFY2(!m_log->containsText(secret), qPrintable(secret));
+    }
+
+    void intentionalDisconnectShowsDisconnectedAtOnce()
+    {
+        Home home;
+        home.actions.state = State::connected;
+        MainHomeView *view = home.view();
+        home.scheduler.runDue();
+        home.controller->connectTap({});
+        QCOMPARE(view->connectionStateField()->text(), text().text(LocalizationKey::disconnectedStatusTitle));
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::connect);
+        QCOMPARE(home.actions.disconnects, 1);
+    }
+
+    void tickerCountsTotalHoursAndStopsOnDisconnect()
+    {
+        Home home;
+        MainHomeView *view = home.view();
+        home.actions.connectedAt = home.scheduler.clock().now().addSecs(-25 * 3600);
+        home.report(State::connected);
+        home.scheduler.advance(200ms);
+        QCOMPARE(home.ticks, QStringList{u"25:00:00"_qs});
+        QCOMPARE(view->connectionInfoView()->timeConnectedField()->text(), u"25:00:00"_qs);
+        // A second connected report replaces the ticker: still one tick per 0.2 s.
+        home.report(State::connected);
+        home.ticks.clear();
+        home.scheduler.advance(1s);
+        QCOMPARE(home.ticks.size(), 5);
+        QCOMPARE(home.ticks.last(), u"25:00:01"_qs);
+        home.report(State::disconnected);
+        QVERIFY(!home.controller->connectedTimerHelper());
+        home.ticks.clear();
+        home.scheduler.advance(1s);
+        QVERIFY(home.ticks.isEmpty());
+        QVERIFY(view->connectionInfoView()->isHidden());
+        QVERIFY(!view->connectionInfoView()->isFollowingTicks());
+    }
+
+    void tickerRunsWithoutAWindow()
+    {
+        Home home;
+        home.actions.connectedAt = home.scheduler.clock().now().addSecs(-5);
+        home.report(State::connected);
+        home.scheduler.advance(200ms);
+        QVERIFY(!home.controller->isViewLoaded());
+        QCOMPARE(home.ticks, QStringList{u"00:00:05"_qs});
+    }
+
+    void badStartDatesShowNoTime_data()
+    {
+        QTest::addColumn<std::optional<QDateTime>>("start");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::newRow("absent") << std::optional<QDateTime>() << QStringList();
+        QTest::newRow("malformed") << std::optional<QDateTime>(QDateTime()) << QStringList();
+        QTest::newRow("in the future")
+            << std::optional<QDateTime>(QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC))
+            << QStringList{u"00:00:00"_qs};
+    }
+    void badStartDatesShowNoTime()
+    {
+        QFETCH(std::optional<QDateTime>, start);
+        QFETCH(QStringList, ticks);
+        Home home;
+        home.view();
+        home.actions.connectedAt = start;
+        home.report(State::connected);
+        home.scheduler.advance(200ms);
+        QCOMPARE(home.ticks, ticks);
+        QCOMPARE(home.controller->homeView()->connectionInfoView()->timeConnectedField()->text(),
+                 ticks.isEmpty() ? u"00:00:00"_qs : ticks.last());
+    }
+
+    void unknownStateShowsDisconnected()
+    {
+        Home home;
+        MainHomeView *view = home.view();
+        home.report(State::connected);
+        m_log->mark();
+        const State unknown = State(9);
+        home.actions.state = unknown;
+        Q_EMIT home.model.connectionStateChanged(unknown);
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::connect);
+        QVERIFY(view->connectionInfoView()->isHidden());
+        QVERIFY(m_log->containsText(u"unknown connection state 9"_qs));
+    }
+
+    void panelDebouncesThePublicIp()
+    {
+        Home home;
+        home.actions.state = State::connected;
+        MainConnectionInfoView *info = home.view()->connectionInfoView();
+        home.scheduler.runDue();
+        const QString refreshing = text().text(LocalizationKey::connectionIpAddressRefreshingLabel);
+        QCOMPARE(info->publicIpField()->text(), refreshing);
+        QVERIFY(!home.actions.ipHandlers.isEmpty());
+        home.actions.ipHandlers.last()(u"203.0.113.24"_qs);
+        home.scheduler.advance(1000ms);
+        home.actions.ipHandlers.last()(u"203.0.113.25"_qs);
+        home.scheduler.advance(1499ms);
+        QCOMPARE(info->publicIpField()->text(), refreshing);
+        home.scheduler.advance(1ms);
+        QCOMPARE(info->publicIpField()->text(), u"203.0.113.25"_qs);
+        QCOMPARE(info->externalIpField()->text(), MainConnectionInfoView::notDefinedText);
+        QCOMPARE(info->gatewayLocationField()->text(), MainConnectionInfoView::notAvailableText);
+    }
+
+    void forcedUpdateOverridesTheButton()
+    {
+        Home home;
+        home.actions.state = State::connected;
+        MainHomeView *view = home.view();
+        home.scheduler.runDue();
+        home.actions.forcedUpdate = true;
+        home.controller->enableForceUpdateUI();
+        home.scheduler.runDue();
+        QCOMPARE(view->connectButton()->look().shownState, ConnectButtonStates::update);
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::disconnect);
+        QVERIFY(view->changeNetworkButton()->isHidden());
+        home.controller->connectTap({});
+        QVERIFY(home.actions.connects.isEmpty());
+        QCOMPARE(home.actions.disconnects, 0);
+        QVERIFY(home.actions.events.isEmpty());
+    }
+
+    void statisticsTabComesAndGoes_data()
+    {
+        QTest::addColumn<bool>("showing");
+        QTest::newRow("window shown") << true;
+        QTest::newRow("window not shown yet") << false;
+    }
+    void statisticsTabComesAndGoes()
+    {
+        QFETCH(bool, showing);
+        Home home;
+        home.routing.controllers.insert(int(TopTab::home), home.controller.get());
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(general.view());
+        if (!showing) {
+            Q_EMIT home.model.statisticsPageEnabledChanged(true);
+            QVERIFY(!general.isViewLoaded());
+        }
+        window.show();
+        QVERIFY(general.isViewLoaded());
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
+        QCOMPARE(general.menuBarView()->topTabs()->rowCount(), showing ? 4 : 5);
+        Q_EMIT home.model.statisticsPageEnabledChanged(true);
+        QVERIFY(general.isStatisticsTabShown());
+        general.selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(TopTab::statistics));
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::statistics));
+        Q_EMIT home.model.statisticsPageEnabledChanged(false);
+        QVERIFY(!general.isStatisticsTabShown());
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
+        QCOMPARE(general.menuBarView()->topTabs()->rowCount(), 4);
+        // Switched off while another tab shows: only the tab goes.
+        Q_EMIT home.model.statisticsPageEnabledChanged(true);
+        general.selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(TopTab::settings));
+        Q_EMIT home.model.statisticsPageEnabledChanged(false);
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::settings));
+    }
+
+    void tabsSwitchByClickAndReselectDoesNothing()
+    {
+        Home home;
+        home.routing.controllers.insert(int(TopTab::home), home.controller.get());
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.show();
+        QListView *list = general.menuBarView()->topButtonsView();
+        Q_EMIT list->clicked(list->model()->index(1, 0));
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::networks));
+        QVERIFY(home.controller->homeView()->isHidden());
+        Q_EMIT list->clicked(list->model()->index(0, 0));
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
+        QVERIFY(!home.controller->homeView()->isHidden());
+        QWidget *embedded = home.controller->homeView();
+        Q_EMIT list->clicked(list->model()->index(0, 0));
+        QCOMPARE(home.controller->homeView(), embedded);
+    }
+
+    void bottomTabsCloseTheWindowThenOpenTheModal_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<appnav::ModalViewControllerType>("modal");
+        QTest::addColumn<int>("events");
+        QTest::newRow("sign out") << 0 << appnav::ModalViewControllerType::signOut << 0;
+        QTest::newRow("quit") << 1 << appnav::ModalViewControllerType::quit << 1;
+    }
+    void bottomTabsCloseTheWindowThenOpenTheModal()
+    {
+        QFETCH(int, button);
+        QFETCH(appnav::ModalViewControllerType, modal);
+        QFETCH(int, events);
+        Home home;
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.show();
+        general.menuBarView()->bottomButtons().at(button)->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(home.actions.events.size(), events);
+        if (events)
+            QCOMPARE(home.actions.events.first(), AnalyticsEvent::tzClickQuit(true));
+        home.scheduler.advance(499ms);
+        QVERIFY(home.routing.modals.isEmpty());
+        home.scheduler.advance(1ms);
+        QCOMPARE(home.routing.modals, QList<appnav::ModalViewControllerType>{modal});
+    }
+
+    void versionField()
+    {
+        Home home;
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.show();
+        QCOMPARE(general.appVersionField()->text(), u"4.8.0.1520"_qs);
+        home.actions.userName = u"Ada Lovelace"_qs;
+        general.updateAppVersionField();
+        QCOMPARE(general.appVersionField()->text(), u"Ada Lovelace - 4.8.0.1520"_qs);
+    }
+
+    void applicationMenuAsksBeforeEnding()
+    {
+        FakeMainWindowRouting routing;
+        MainMenuController menu(routing, text());
+        QCOMPARE(menu.appQuitMenu()->text(),
+                 text().text(LocalizationKey::quitTitle) + u" Orvel Quade Vyse"_qs);
+        QCOMPARE(menu.appUninstallMenu()->text(),
+                 text().text(LocalizationKey::popoverWarningConfirmUninstall) + u" Orvel Quade Vyse"_qs);
+        QCOMPARE(menu.appAboutMenu()->text(),
+                 text().text(LocalizationKey::aboutTitle) + u" Orvel Quade Vyse"_qs);
+        menu.appQuitMenu()->trigger();
+        menu.appUninstallMenu()->trigger();
+        menu.settingsMenu()->trigger();
+        QCOMPARE(routing.modals,
+                 (QList<appnav::ModalViewControllerType>{appnav::ModalViewControllerType::quit,
+                                                         appnav::ModalViewControllerType::uninstall}));
+        QCOMPARE(routing.settingsOpened, 1);
+        text().setLanguage(u"fr"_qs);
+        QCOMPARE(menu.appQuitMenu()->text(),
+                 text().text(LocalizationKey::quitTitle) + u" Orvel Quade Vyse"_qs);
+        text().setLanguage(u"en"_qs);
+    }
+};
+
+Q_DECLARE_METATYPE(appnav::ModalViewControllerType)
+
+QTEST_MAIN(TestMainWindowHome)
+#include "test_home.moc"

@@ -1,0 +1,209 @@
+// The main window against the real stand-in daemon (kestrovad-sim --control): sign in by token,
+// connect from the home tab, see the connected screen (ticker, addresses, region), disconnect;
+// `viviredavar status` agrees with what the window shows. The statistics tab follows the
+// daemon's flag.
+
+#include "MainWindowDoubles.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/daemonlink/DaemonClient.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/KestrovaMainWindowActions.h"
+#include "shared/Clock.h"
+#include "shared/LocalizationKey.h"
+#include "shared/Scheduler.h"
+#include "states/DaemonModel.h"
+#include "ui/mainwindow/GeneralViewController.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainConnectionInfoView.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/MainMenuBarView.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QProcess>
+#include <QtTest>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+using namespace std::chrono_literals;
+using TopTab = appnav::GeneralMenuBarModel::TopTab;
+
+namespace {
+
+// A control request on a connection of its own; the answer, or {"failed": ...}.
+QJsonObject call(daemonlink::DaemonClient &client, const QString &method, const QJsonObject &params = {})
+{
+    auto result = std::make_shared<std::optional<daemonlink::RequestOutcome>>();
+    auto mutex = std::make_shared<std::mutex>();
+    client.request(method, params, [result, mutex](const daemonlink::RequestOutcome &outcome) {
+        std::lock_guard lock(*mutex);
+        *result = outcome;
+    });
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(*mutex);
+            if (*result)
+                return (*result)->ok ? (*result)->result : QJsonObject{{u"failed"_qs, (*result)->errorCode}};
+        }
+        QTest::qWait(10);
+    }
+    return {{u"failed"_qs, u"no answer"_qs}};
+}
+
+} // namespace
+
+class TestMainWindowWithSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+    QString m_socket;
+    QProcess m_sim;
+
+    bool startSim()
+    {
+        QFile source(QStringLiteral(KESTROVAD_SIM_SCENARIO));
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject scenario = QJsonDocument::fromJson(source.readAll()).object();
+        QJsonObject connection = scenario.value(u"connection"_qs).toObject();
+        connection.insert(u"connectDelayMs"_qs, 200);
+        scenario.insert(u"connection"_qs, connection);
+        const QString path = m_env.path(u"scenario.json"_qs);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(scenario).toJson()) < 0)
+            return false;
+        out.close();
+        m_sim.setProcessChannelMode(QProcess::MergedChannels);
+        m_sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
+                    {u"--socket"_qs, m_socket, u"--scenario"_qs, path, u"--control"_qs});
+        if (!m_sim.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 500 && !QFile::exists(m_socket); ++i)
+            QTest::qWait(10);
+        return QFile::exists(m_socket);
+    }
+
+    // `viviredavar status` beside the window.
+    QString status()
+    {
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KESTROVAD_SOCKET"_qs, m_socket);
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(VIVIREDAVAR_BINARY), {u"status"_qs});
+        if (!cli.waitForFinished(20000))
+            return {};
+        const QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n');
+        for (const QString &line : lines) {
+            if (line.startsWith(u"Status:"_qs))
+                return line.mid(7).trimmed();
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_socket = m_env.path(u"kestrovad.sock"_qs);
+        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
+        QVERIFY(startSim());
+    }
+
+    void cleanupTestCase()
+    {
+        daemonlink::DaemonLinkHub::shared().reset();
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim.readAll();
+        m_sim.kill();
+        m_sim.waitForFinished(5000);
+    }
+
+    void connectsShowsConnectedAndDisconnects()
+    {
+        DaemonModel model(daemonlink::DaemonLinkHub::shared());
+        auto launched = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                               [launched] { *launched = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
+        auto proceeds = std::make_shared<std::atomic<int>>(-1);
+        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
+                                             u"acme-demo-management-key"_qs, false,
+                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);
+
+        NotificationCenter center;
+        KestrovaMainWindowActions actions;
+        FakeMainWindowRouting routing;
+        linguaset::Localizer &text = linguaset::Localizer::shared();
+        MainSubController home(model, actions, routing, Scheduler::main(), Clock::system(), center, text);
+        routing.controllers.insert(int(TopTab::home), &home);
+        GeneralViewController general(model, actions, routing, Scheduler::main(), text);
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.resize(GeneralViewController::defaultWindowSize);
+        window.show();
+
+        MainHomeView *view = home.homeView();
+        QVERIFY(view);
+        QCOMPARE(view->networkTitleField()->text(), model.currentLocation()->title());
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::connect);
+        QCOMPARE(status(), u"disconnected"_qs);
+
+        view->connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(view->connectButton()->currentState(), ConnectButtonStates::disconnect,
+                                  10000);
+        QCOMPARE(view->connectionStateField()->text(), text.text(LocalizationKey::mainViewConnectedToLabel));
+        MainConnectionInfoView *info = view->connectionInfoView();
+        QVERIFY(info->isVisible());
+        // The ticker counts from the daemon's start of the connection.
+        QTRY_VERIFY_WITH_TIMEOUT(info->timeConnectedField()->text() >= u"00:00:01"_qs, 5000);
+        QVERIFY(info->externalIpField()->text().startsWith(u"10.66.0."_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(info->gatewayLocationField()->text(),
+                                  KestrovaXPC::latestRegionName().value_or(u"?"_qs), 5000);
+        QVERIFY(!info->gatewayLocationField()->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(info->publicIpField()->text(),
+                                  KestrovaXPC::publicIPAddress().value_or(u"?"_qs), 5000);
+        QCOMPARE(status(), u"connected"_qs);
+
+        view->connectButton()->click();
+        QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::connect);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), XQVPNConnectionState::disconnected, 10000);
+        QVERIFY(info->isHidden());
+        QCOMPARE(status(), u"disconnected"_qs);
+
+        // The statistics tab comes and goes with the daemon's flag.
+        daemonlink::DaemonClientOptions options;
+        options.socketPath = m_socket;
+        options.agentType = 1;
+        options.postNotifications = false;
+        options.name = u"control"_qs;
+        daemonlink::DaemonClient control(options);
+        control.start();
+        QTRY_VERIFY(control.isConnected());
+        const int without = general.menuBarView()->topTabs()->rowCount();
+        QVERIFY(!call(control, u"control.state"_qs,
+                      {{u"changes"_qs,
+                        QJsonObject{{u"isStatisticsPageEnabled"_qs, !general.isStatisticsTabShown()}}}})
+                     .contains(u"failed"_qs));
+        QTRY_VERIFY(general.menuBarView()->topTabs()->rowCount() != without);
+        QVERIFY(!call(control, u"control.state"_qs,
+                      {{u"changes"_qs,
+                        QJsonObject{{u"isStatisticsPageEnabled"_qs, !general.isStatisticsTabShown()}}}})
+                     .contains(u"failed"_qs));
+        QTRY_COMPARE(general.menuBarView()->topTabs()->rowCount(), without);
+        control.stop();
+    }
+};
+
+QTEST_MAIN(TestMainWindowWithSim)
+#include "test_sim.moc"
