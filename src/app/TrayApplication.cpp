@@ -24,7 +24,6 @@
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
-#include "ui/tray/TrayMenuService.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -32,6 +32,8 @@
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
+#include "services/statistics/XPCStatisticsDataSource.h"
+#include "services/termination/ServiceTerminationController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -44,10 +46,14 @@
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
-#include "ui/tray/TrayMenuService.h"
+#include "ui/statistics/StatisticsSubController.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/MenuService.h"
+#include "ui/tray/StatusItemController.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -86,6 +92,23 @@ void notify(const QString &title, const QString &description, QAUINotificationCa
 }
 
 } // namespace
+
+// The router operations the tray's menus lead to.
+class TrayMenuRouter : public MenuRouter
+{
+public:
+    explicit TrayMenuRouter(AppRouter &router) : m_router(router) {}
+    void connectTo(const ZQNetworkItem &location) override { m_router.connect(location); }
+    void routeToUpdate() override { m_router.routeToUpdate(); }
+    void connectTap(QObject *sender) override { m_router.connectTap(QVariant::fromValue(sender)); }
+    void addAppModeChangeObserver(std::function<void()> observer) override
+    {
+        m_router.addAppModeChangeObserver(std::move(observer));
+    }
+
+private:
+    AppRouter &m_router;
+};
 
 // What the window router, the authentication UI service, the router operations and the service
 // layer reach of one another. Main thread.
@@ -147,8 +170,11 @@ public:
         return m_c.m_navigator->navigateToLoginControllerIfNeeded();
     }
     void openExternalLink(const QUrl &link) override { m_c.m_navigator->openExternalLink(link); }
-    // The statistics page and the banners are stand-ins: nothing takes the result yet.
-    void applyDPCResult(const DPCResult &) override {}
+    // The banners are stand-ins: only the statistics page takes the result yet.
+    void applyDPCResult(const DPCResult &result) override
+    {
+        m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
+    }
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
     QList<NotificationPresenting *> notificationPresenters() override { return {}; }
 
@@ -220,22 +246,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     Bridge *b = m_bridge.get();
     m_resetActions = std::make_shared<ApplicationResetAgentActions>();
 
-    // The tray icon: the status item and the Dock menu in one.
-    TrayMenuService::Actions actions;
-    actions.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
-    actions.showQuickAccess = [this] { m_navigator->generalQAUIWindowViewController()->showWindow(); };
-    actions.hideQuickAccess = [this] { m_navigator->hideQAUI(); };
-    actions.isQuickAccessShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
-    actions.openSignIn = [this] { m_navigator->openAuthWindow(false); };
-    actions.openSettings = [this] { m_navigator->openSettingsController(); };
-    actions.signOut = [this] { endAsPolicyAllows(false); };
-    actions.quit = [this] { endAsPolicyAllows(true); };
-    m_tray = std::make_unique<TrayMenuService>(std::move(actions), linguaset::Localizer::shared());
-
     // The tray icon follows the daemon's connection state from the first state frame, windows or not.
     m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
-    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
-            &TrayMenuService::onConnectionStatusUpdated);
 
     // Router operations.
     AppRouter::Environment routerEnvironment;
@@ -246,9 +258,14 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     routerEnvironment.setupMenuBarMenu = [this] {
         log().info(QStringLiteral("setupMenuBarMenu()"));
         m_tray->onLoggedIn();
+        // The icon was held at disconnected while nobody was signed in.
+        m_tray->onConnectionStatusUpdated(m_model->connectionState());
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
+    m_tray = makeMenuService();
+    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
+            &MenuService::onConnectionStatusUpdated);
     // What every view controller is given: the router and the localizer.
     const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
 
@@ -316,9 +333,31 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
     };
+    env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
+        auto page = std::make_unique<::StatisticsSubController>(
+            std::make_shared<XPCStatisticsDataSource>(linguaset::Localizer::shared()), m_statisticsAnalytics,
+            Scheduler::main(), linguaset::Localizer::shared());
+        connect(m_model.get(), &DaemonModel::settingsChanged, page.get(),
+                [raw = page.get()] { raw->settingsUpdated(); });
+        return page;
+    };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
+    m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();
+    ServiceTerminationController::Actions terminationActions;
+    terminationActions.quit = [this] { m_delegate->quit(AppQuitReason::userApproved); };
+    terminationActions.signOut = [this] {
+        if (m_authService)
+            m_authService->performLogout(UILogoutReason::userInitiated);
+    };
+    m_termination =
+        std::make_unique<ServiceTerminationController>(*m_terminationLink, std::move(terminationActions));
+    env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
+        return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
+                                                         Scheduler::main());
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
@@ -419,7 +458,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     recovery.openMainWindow = [this] { m_navigator->openMainWindow(); };
     m_recoveryDriver = std::make_shared<AppManagementRecoveryDriver>(std::move(recovery));
 
-    m_tray->show();
+    // The status item enters the tray with the Dock menu as its context menu.
+    m_tray->attachContextMenu();
+    if (auto *item = dynamic_cast<StatusItemController *>(m_tray->statusItemController()))
+        item->show();
     return m_startupNavigator;
 }
 
@@ -464,30 +506,51 @@ void TrayComposition::handleCallbackURL(const QString &url)
         m_callbackURLHandler->handleURLEvent(url);
 }
 
+std::unique_ptr<MenuService> TrayComposition::makeMenuService()
+{
+    MenuService::Environment env;
+    env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
+    env.isAlwaysOnEnabled = [] { return KestrovaXPC::enableAlwaysON(); };
+    env.isInForcedUpgradeState = [] { return ServiceLayer::sharedAppModel().isInForcedUpgradeState(); };
+    env.shouldStartTenantAwarenessOnLaunch = [] { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); };
+    env.isForcedUpdateAvailable = [] { return KestrovaXPC::isForcedUpdateAvailable(); };
+    env.currentNetwork = [] { return ServiceLayer::sharedAppModel().currentNetwork(); };
+    env.networks = [] { return ServiceLayer::sharedAppModel().networks(); };
+    env.setUseAutomaticNetwork = [](bool value) {
+        ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
+    };
+    env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+    m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
+    env.router = m_menuRouter.get();
+    env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+    env.isQAUIWindowShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
+    env.quit = [this] { endAsPolicyAllows(true); };
+    env.signOut = [this] { endAsPolicyAllows(false); };
+    env.makeStatusItemController = [this](MenuControllerDataSource *source,
+                                          MenuControllerDelegate *delegate) {
+        StatusItemController::Environment item;
+        item.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+        item.stateEntity = [this]() -> std::optional<AuthentificationEntityState> {
+            if (!m_authService)
+                return std::nullopt;
+            return m_authService->authentificationEntityState();
+        };
+        item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
+        item.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        return std::make_unique<StatusItemController>(source, delegate, std::move(item),
+                                                      linguaset::Localizer::shared());
+    };
+    env.makeDockMenuController = [](MenuControllerDataSource *source, MenuControllerDelegate *delegate) {
+        return std::make_unique<DockMenuBarController>(source, delegate, linguaset::Localizer::shared());
+    };
+    env.notificationCenter = &NotificationCenter::defaultCenter();
+    return std::make_unique<MenuService>(std::move(env));
+}
+
 void TrayComposition::endAsPolicyAllows(bool quit)
 {
-    const auto action = quit ? ServiceTerminationAction::quit : ServiceTerminationAction::signOut;
-    QPointer<TrayComposition> self(this);
-    KestrovaXPC::shouldServiceTerminateAsync(
-        action, [self, quit](std::optional<ServiceTerminationDecision> decision) {
-            postToMainThread([self, quit, decision] {
-                if (!self)
-                    return;
-                if (!decision) {
-                    log().warning(QStringLiteral("MenuService: the daemon did not answer; nothing ends"));
-                    return;
-                }
-                if (decision->flow != ServiceTerminationFlow::confirmation) {
-                    self->m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
-                                                            : appnav::ModalViewControllerType::signOut);
-                    return;
-                }
-                if (quit)
-                    self->m_delegate->quit(AppQuitReason::userApproved);
-                else if (self->m_authService)
-                    self->m_authService->performLogout(UILogoutReason::userInitiated);
-            });
-        });
+    m_navigator->openModalWindow(quit ? appnav::ModalViewControllerType::quit
+                                      : appnav::ModalViewControllerType::signOut);
 }
 
 void TrayComposition::showBrowserOpenFailed(const QUrl &url)

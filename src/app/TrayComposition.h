@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/interfaces/AppUIComposition.h"
+#include "states/XPCAnalyticsSender.h"
 
 #include <QObject>
 
@@ -14,11 +15,14 @@ class DaemonModel;
 class KestrovaMainWindowActions;
 class NavigatorMainWindowRouting;
 class ResetAgentActions;
+class ServiceTerminationController;
+class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
 class RemoteUIEventHandler;
 class StartupNavigatorAdapter;
-class TrayMenuService;
+class MenuService;
+class TrayMenuRouter;
 class TrayNotificationHooks;
 class ZQSSOReLoginCoordinator;
 namespace appnav {
@@ -48,7 +52,7 @@ public:
 
     appnav::AppNavigatorUI *navigator() const { return m_navigator.get(); }
     AuthServiceUI *authService() const { return m_authService.get(); }
-    TrayMenuService *tray() const { return m_tray.get(); }
+    MenuService *tray() const { return m_tray.get(); }
     // The daemon's state on the GUI thread, for the tray icon and the windows.
     DaemonModel *daemonModel() const { return m_model.get(); }
     // The application's reset, for the windows that host a reset button.
@@ -63,18 +67,25 @@ public:
 private:
     class Bridge;
 
-    // Sign-out and quit from the tray, as the organisation's policy allows: a plain confirmation
-    // goes ahead; a code opens the modal window, where the code is asked for.
+    // Sign-out and quit from the tray open the modal window, which asks the daemon what the
+    // organisation's policy wants and acts on its verdict.
     void endAsPolicyAllows(bool quit);
+    // The tray's menus, fed by the daemon model and answering through the router.
+    std::unique_ptr<MenuService> makeMenuService();
 
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
     AppDelegate *m_delegate = nullptr;
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
     std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
+    XPCAnalyticsSender m_statisticsAnalytics;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
-    std::unique_ptr<TrayMenuService> m_tray;
+    // The termination road outlives the windows that show it.
+    std::unique_ptr<ServiceTerminationLink> m_terminationLink;
+    std::unique_ptr<ServiceTerminationController> m_termination;
+    std::unique_ptr<TrayMenuRouter> m_menuRouter;
+    std::unique_ptr<MenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;
     std::shared_ptr<StartupNavigatorAdapter> m_startupNavigator;

@@ -323,13 +323,15 @@ private Q_SLOTS:
         RawClient control(sim.socketPath());
         QVERIFY(!control.hello(1).isEmpty());
         TrayRun run(env, sim.socketPath(), false);
-        const QString prefix = QStringLiteral("MenuService: tray icon ");
+        // The icon's image names as the status item resolves them, repeats folded.
+        const QString prefix = QStringLiteral("Resolved icon name: ");
         const auto icons = [&] {
             QStringList names;
             for (const QString &line : run.output().split(QLatin1Char('\n'))) {
                 const qsizetype at = line.indexOf(prefix);
-                if (at >= 0)
-                    names.append(line.mid(at + prefix.size()).trimmed());
+                const QString name = at >= 0 ? line.mid(at + prefix.size()).trimmed() : QString();
+                if (!name.isEmpty() && (names.isEmpty() || names.constLast() != name))
+                    names.append(name);
             }
             return names;
         };
@@ -338,7 +340,7 @@ private Q_SLOTS:
                 "the first state frame did not reach the icon"))
             return;
         QCOMPARE(icons(),
-                 QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected")}));
+                 QStringList({QStringLiteral("menuBarNotAssociated"), QStringLiteral("menuBarConnected")}));
         const qsizetype firstWindow = run.output().indexOf(QStringLiteral("AppNavigatorUI: Open"));
         QVERIFY(firstWindow < 0 ||
                 run.output().indexOf(prefix + QStringLiteral("menuBarConnected")) < firstWindow);
@@ -349,14 +351,20 @@ private Q_SLOTS:
         if (!waitFor(
                 run, sim, [&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
             return;
+        // Nobody is signed in: a connecting tunnel still shows the disconnected icon.
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
               {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
         if (!waitFor(
-                run, sim, [&] { return icons().size() == 4; }, "the connecting state did not reach the icon"))
+                run, sim,
+                [&] {
+                    return run.output().contains(QStringLiteral(
+                        "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
+                },
+                "the connecting state did not reach the icon"))
             return;
         QCOMPARE(icons(),
-                 QStringList({QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnected"),
-                              QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarConnecting")}));
+                 QStringList({QStringLiteral("menuBarNotAssociated"), QStringLiteral("menuBarConnected"),
+                              QStringLiteral("menuBarNotAssociated")}));
         QVERIFY(!run.output().contains(QStringLiteral("AppNavigatorUI: Open Main window")));
     }
 

@@ -534,7 +534,7 @@ private Q_SLOTS:
                 .value(QLatin1String("result"))
                 .toObject();
         QCOMPARE(ask.value(QLatin1String("flow")), QJsonValue(1));
-        QCOMPARE(ask.value(QLatin1String("text")), QJsonValue(QStringLiteral("4821")));
+        QCOMPARE(ask.value(QLatin1String("detail")), QJsonValue(QStringLiteral("4821")));
         auto validate = [&](int flow, const QJsonValue &code) {
             return client
                 .call(QStringLiteral("validateServiceTermination"), {{QStringLiteral("flow"), flow},

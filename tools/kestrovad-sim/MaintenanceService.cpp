@@ -219,9 +219,7 @@ QJsonObject MaintenanceService::connectionDetails() const
         row(Id::gateway, text(up ? st.value(QStringLiteral("latestRegionName")).toString() : QString())),
         row(Id::privateNet, text(up && isPrivate ? location : QString())),
         row(Id::trustedNet,
-            StatisticsValue::keyword(st.value(QStringLiteral("isTrustedWiredNetwork")).toBool()
-                                         ? QStringLiteral("trusted")
-                                         : QStringLiteral("untrusted"))),
+            text(st.value(QStringLiteral("isTrustedWiredNetwork")).toBool() ? sc.wifiSsid : QString())),
         row(Id::publicNet, text(up && !isPrivate ? location : QString())),
         row(Id::tunnelIP, text(up ? m_vpn.tunnelIp() : QString())),
         row(Id::publicIP, text(st.value(QStringLiteral("publicIPAddress")).toString())),
@@ -230,7 +228,7 @@ QJsonObject MaintenanceService::connectionDetails() const
                                 : StatisticsValue::none()),
         row(Id::tunnelMode,
             up ? StatisticsValue::keyword(current.value(QLatin1String("splitTunneling")).toBool()
-                                              ? QStringLiteral("split")
+                                              ? QStringLiteral("splitInclude")
                                               : QStringLiteral("full"))
                : StatisticsValue::none()),
         row(Id::mtu, up ? StatisticsValue::count(sc.mtu) : StatisticsValue::none()),
@@ -238,10 +236,10 @@ QJsonObject MaintenanceService::connectionDetails() const
             up ? StatisticsValue::milliseconds(sc.tunnelLatencyMs) : StatisticsValue::none()),
         row(Id::publicLatency, StatisticsValue::milliseconds(sc.baseLatencyMs)),
         row(Id::posture, StatisticsValue::keyword(QLatin1String(posture[qBound(0, dpc, 3)]))),
-        row(Id::swgCert, StatisticsValue::keyword(sia.isProtectionEnabled ? QStringLiteral("installed")
+        row(Id::swgCert, StatisticsValue::keyword(sia.isProtectionEnabled ? QStringLiteral("valid")
                                                                           : QStringLiteral("missing"))),
-        row(Id::iaStatus, StatisticsValue::keyword(sia.isSWGProtectionActive() ? QStringLiteral("active")
-                                                                               : QStringLiteral("inactive"))),
+        row(Id::iaStatus, StatisticsValue::keyword(sia.isSWGProtectionActive() ? QStringLiteral("on")
+                                                                               : QStringLiteral("off"))),
     };
     for (StatisticsRow &r : snapshot.rows) {
         if (r.id == QLatin1String("connLatency") || r.id == QLatin1String("publicLatency"))

@@ -65,7 +65,7 @@ void TerminationService::onShould(const Request &request)
                       .arg(QLatin1String(actionName(action)))
                       .arg(answer.flow));
     m_daemon.reply(request, {{QStringLiteral("flow"), answer.flow},
-                             {QStringLiteral("text"),
+                             {QStringLiteral("detail"),
                               answer.text ? QJsonValue(*answer.text) : QJsonValue(QJsonValue::Null)}});
 }
 

@@ -196,14 +196,22 @@ void GeneralViewController::showController(const MenuBar &tab)
     if (m_embeddedTab == tab.top && m_embeddedView)
         return;
     removeSubControllers();
+    appnav::ContentController *controller = m_routing.tabController(tab.top);
     QWidget *page = pageFor(tab.top);
     if (!page)
         return;
+    if (controller && controller->view() != page)
+        controller = nullptr;
+    if (controller)
+        controller->viewWillAppear();
     if (page->parentWidget() != m_contentView)
         m_contentView->layout()->addWidget(page);
     page->show();
     m_embeddedView = page;
     m_embeddedTab = tab.top;
+    m_embeddedController = controller;
+    if (controller)
+        controller->viewDidAppear();
     log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
 }
 
@@ -224,6 +232,9 @@ QWidget *GeneralViewController::pageFor(TopTab tab)
 
 void GeneralViewController::removeSubControllers()
 {
+    if (m_embeddedController && m_embeddedView)
+        m_embeddedController->viewWillDisappear();
+    m_embeddedController = nullptr;
     if (m_embeddedView)
         m_embeddedView->hide();
     m_embeddedView.clear();

@@ -83,6 +83,8 @@ private:
     MainMenuController *m_mainMenu = nullptr;
     QMenuBar *m_menuBarWidget = nullptr;
     QPointer<QWidget> m_embeddedView;
+    // The page controller of the embedded tab; none for an empty page.
+    appnav::ContentController *m_embeddedController = nullptr;
     std::optional<appnav::GeneralMenuBarModel::TopTab> m_embeddedTab;
     // A tab chosen before the frame existed.
     std::optional<appnav::GeneralMenuBarModel::MenuBar> m_pendingTab;

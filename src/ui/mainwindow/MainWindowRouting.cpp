@@ -20,9 +20,10 @@ void NavigatorMainWindowRouting::confirmTrustedWiredConnect(std::function<void(b
     auto *navigator = m_navigator ? m_navigator() : nullptr;
     if (!navigator)
         return;
-    if (auto *modal = navigator->qaUISignOutController())
-        modal->trustedNetworkResponse = std::move(respond);
-    navigator->openModalWindow(appnav::ModalViewControllerType::trustedNetworkPopup);
+    navigator->openTrustedNetworkPopup([respond = std::move(respond)](appnav::ModalUserResponse response) {
+        if (respond)
+            respond(response == appnav::ModalUserResponse::confirmed);
+    });
 }
 
 void NavigatorMainWindowRouting::selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab)

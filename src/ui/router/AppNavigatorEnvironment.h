@@ -15,6 +15,8 @@ namespace appnav {
 class AuthWelcomeController;
 class GeneralViewController;
 class MainSubController;
+class QAUISignOutController;
+class StatisticsSubController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -91,8 +93,13 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
     // Makes the main window's content (side menu and tab pages); a plain one when empty.
     std::function<std::unique_ptr<GeneralViewController>()> makeGeneralViewController;
+    // Makes the statistics tab; a stand-in without a view when empty.
+    std::function<std::unique_ptr<StatisticsSubController>()> makeStatisticsSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
+    // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
+    // stand-in when empty.
+    std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -48,13 +48,18 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     m_generalWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"), std::move(generalContent));
     m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
-    m_qaUISignOutController = std::make_unique<QAUISignOutController>();
+    m_qaUISignOutController = m_env.makeQAUISignOutController ? m_env.makeQAUISignOutController() : nullptr;
+    if (!m_qaUISignOutController)
+        m_qaUISignOutController = std::make_unique<QAUISignOutController>();
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
     if (!m_mainSubController)
         m_mainSubController = std::make_unique<MainSubController>();
     m_locationsSubController = std::make_unique<LocationsSubController>();
     m_supportSubController = std::make_unique<SupportSubController>();
-    m_statisticsSubController = std::make_unique<StatisticsSubController>();
+    m_statisticsSubController =
+        m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
+    if (!m_statisticsSubController)
+        m_statisticsSubController = std::make_unique<StatisticsSubController>();
     m_settingsSubController = std::make_unique<SettingsContainerController>();
     m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
     m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
@@ -350,6 +355,16 @@ void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
     after(500ms, [self, type] {
         if (self)
             self->m_qaUISignOutController->openModalWindow(type);
+    });
+}
+
+void AppNavigatorUI::openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler)
+{
+    log().info(QStringLiteral("AppNavigatorUI: Present modal trusted network window"));
+    QPointer<AppNavigatorUI> self(this);
+    after(500ms, [self, handler = std::move(handler)]() mutable {
+        if (self)
+            self->m_qaUISignOutController->openTrustedNetworkPopup(std::move(handler));
     });
 }
 

@@ -84,6 +84,7 @@ public:
     void openSupportController() override;
     void openExternalLink(const QUrl &link) override;
     void openModalWindow(ModalViewControllerType type) override;
+    void openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler) override;
     void openLastClosedWindow(bool hasVisibleWindows) override;
     void hideModalWindow() override;
     void changeAppMode(AppMode mode) override;

@@ -52,6 +52,12 @@ public:
     virtual void openSupportController() = 0;
     virtual void openExternalLink(const QUrl &link) = 0;
     virtual void openModalWindow(ModalViewControllerType type) = 0;
+    // The trusted-network prompt; the handler gets the user's answer (cancelled when there is none).
+    virtual void openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler)
+    {
+        if (handler)
+            handler(ModalUserResponse::cancelled);
+    }
     virtual void openLastClosedWindow(bool hasVisibleWindows) = 0;
     virtual void hideModalWindow() = 0;
     virtual void changeAppMode(AppMode mode) = 0;

@@ -15,6 +15,10 @@ public:
     virtual QString description() const = 0;
     // What the window shows; none for a stand-in without a view.
     virtual QWidget *view() const { return nullptr; }
+    // Embedded as a tab page: about to be shown, shown, about to be taken out.
+    virtual void viewWillAppear() {}
+    virtual void viewDidAppear() {}
+    virtual void viewWillDisappear() {}
 };
 
 // Screens with a support tab.

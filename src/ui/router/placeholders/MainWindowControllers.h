@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/daemonlink/types/DPCResult.h"
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
@@ -100,6 +101,9 @@ public:
     QString description() const override { return QStringLiteral("StatisticsSubController"); }
     virtual void connectionStatusDidChange() {}
     void resetPostureFailure() override {}
+    // The daemon's settings changed.
+    virtual void settingsUpdated() {}
+    virtual void applyDPCResult(const DPCResult &result) { Q_UNUSED(result); }
 };
 
 class TenantAwarenessHomeSubController : public ContentController

@@ -4,25 +4,6 @@ namespace appnav {
 
 bool QAUIMenuWindowController::isQAUIWindowShown = false;
 
-QString modalTypeName(ModalViewControllerType type)
-{
-    switch (type) {
-    case ModalViewControllerType::trustedNetworkPopup:
-        return QStringLiteral("trustedNetworkPopup");
-    case ModalViewControllerType::quit:
-        return QStringLiteral("quit");
-    case ModalViewControllerType::signOut:
-        return QStringLiteral("signOut");
-    case ModalViewControllerType::runTroubleshooting:
-        return QStringLiteral("runTroubleshooting");
-    case ModalViewControllerType::appInfoView:
-        return QStringLiteral("appInfoView");
-    case ModalViewControllerType::uninstall:
-        return QStringLiteral("uninstall");
-    }
-    return {};
-}
-
 QAUISignOutController::~QAUISignOutController()
 {
     delete m_window.data();
@@ -47,6 +28,12 @@ void QAUISignOutController::openModalWindow(ModalViewControllerType type)
         m_window->setWindowTitle(modalTypeName(type));
     }
     m_window->show();
+}
+
+void QAUISignOutController::openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler)
+{
+    Q_UNUSED(handler);
+    openModalWindow(ModalViewControllerType::trustedNetworkPopup);
 }
 
 void QAUISignOutController::hideModalWindow()

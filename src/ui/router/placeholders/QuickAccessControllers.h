@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/termination/ModalViewControllerType.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -8,33 +10,30 @@
 
 #include <functional>
 
-// Stand-ins for the tray's quick-access window and the modal sign-out/quit window, with just
-// the operations the router uses. Their own work replaces them.
+// The quick-access window stand-in and the base of the modal window, with just the operations
+// the router uses. The modal window itself lives with the popovers; its maker is handed to the router.
 namespace appnav {
 
-// The kinds of modal window.
-enum class ModalViewControllerType {
-    trustedNetworkPopup,
-    quit,
-    signOut,
-    runTroubleshooting,
-    appInfoView,
-    uninstall
-};
-QString modalTypeName(ModalViewControllerType type);
+using ::modalTypeName;
+using ::ModalUserResponse;
+using ::ModalViewControllerType;
 
+// The separate modal window of quit, sign-out, uninstall and the trusted-network prompt. This
+// base shows an empty frameless window; the popovers' window replaces it.
 class QAUISignOutController
 {
 public:
     virtual ~QAUISignOutController();
+    // Quit, sign-out and uninstall hide the quick-access window first; troubleshooting and app
+    // info are not shown here.
     virtual void openModalWindow(ModalViewControllerType type);
+    // The trusted-network prompt; the handler receives the user's answer.
+    virtual void openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler);
     virtual void hideModalWindow();
-    bool isModalWindowVisible() const;
+    virtual bool isModalWindowVisible() const;
 
     // Runs before quit, sign-out and uninstall are presented while the quick-access window is shown.
     std::function<void()> hideQAUI;
-    // Response of the trusted-network popup.
-    std::function<void(bool)> trustedNetworkResponse;
 
 private:
     QPointer<QWidget> m_window;

@@ -1,0 +1,141 @@
+// Frames of the home tab's connection graphic painted offscreen: the busiest state (connecting:
+// every animation running), the connected state and the hover growth (the hexagon changes shape
+// on every frame), each as a whole frame; and the connected state's real frame, in which only the
+// dots' areas are painted again. Each iteration is one frame; the figures are frames per second
+// and CPU time per frame. Qt's animation timer asks for about 60 frames a second while the graphic is seen.
+
+#include "ui/mainwindow/home/network/MainNetworkView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+class ImmediateFlagLoader : public LocationFlagLoader
+{
+public:
+    void loadFlag(const ZQNetworkItem &network, Completion completion) override
+    {
+        completion(ResourceFlagLoader::flagImage(network.iconSource));
+    }
+};
+
+std::unique_ptr<MainNetworkView> makeView(FlagAnimationType state)
+{
+    MainNetworkView::Environment environment;
+    environment.connectionState = [] { return XQVPNConnectionState::connected; };
+    environment.flagLoader = std::make_shared<ImmediateFlagLoader>();
+    auto view = std::make_unique<MainNetworkView>(environment);
+    view->setupAppearance();
+    view->refreshStateAppearance();
+    ZQNetworkItem location;
+    location.id = QStringLiteral("de");
+    location.iconSource = QStringLiteral(":/flags/de.svg");
+    view->updateNetworkIcon(location);
+    QCoreApplication::processEvents();
+    view->changeConnectionState(state);
+    return view;
+}
+
+QImage canvas(qreal dpr)
+{
+    QImage image((QSizeF(NetworkGraphicScene::size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+void paintFrames(benchmark::State &state, FlagAnimationType graphicState)
+{
+    const qreal dpr = qreal(state.range(0));
+    auto view = makeView(graphicState);
+    QImage image = canvas(dpr);
+    double time = 0;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        view->seekAnimations(time);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ConnectingFrame(benchmark::State &state)
+{
+    paintFrames(state, FlagAnimationType::connecting);
+}
+
+void BM_ConnectedFrame(benchmark::State &state)
+{
+    paintFrames(state, FlagAnimationType::connected);
+}
+
+// What the connected state really repaints on each frame: the areas of the three connector dots.
+void BM_ConnectedDotsFrame(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    auto view = makeView(FlagAnimationType::connected);
+    QImage image = canvas(dpr);
+    image.fill(Qt::transparent);
+    QRegion dots;
+    for (const GraphicLayer *dot :
+         {&view->scene().topDot(), &view->scene().middleDot(), &view->scene().bottomDot()})
+        dots += dot->paintBounds().toAlignedRect();
+    double time = 0;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        view->seekAnimations(time);
+        view->render(&image, dots.boundingRect().topLeft(), dots, QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The 0.1 s hover growth: the hexagon's shape, and so the size of its glow, changes on every frame.
+void BM_HoverGrowthFrame(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    auto view = makeView(FlagAnimationType::connected);
+    QImage image = canvas(dpr);
+    QEnterEvent enter(QPointF(48, 48), QPointF(48, 48), QPointF(48, 48));
+    QApplication::sendEvent(view->networkIconBgView(), &enter);
+    LayerAnimator *growth = view->scene().iconHexagon()->animator(QStringLiteral("animation"));
+    int frame = 0;
+    for (auto _ : state) {
+        frame = (frame + 1) % 6;
+        growth->setCurrentTime(frame * 16 + 1);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ConnectingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectedDotsFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverGrowthFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "ui/mainwindow/home/network/LayerAnimation.h"
+#include "ui/mainwindow/home/network/NetworkGraphicStateTable.h"
+
+#include <QAbstractAnimation>
+#include <QColor>
+#include <QMarginsF>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GraphicLayer;
+
+// Runs one layer animation on Qt's animation timer: its time is the animation's parent time.
+class LayerAnimator : public QAbstractAnimation
+{
+    Q_OBJECT
+
+public:
+    LayerAnimator(GraphicLayer &layer, LayerAnimationPtr animation, double startTime);
+
+    const LayerAnimationPtr &animation() const { return m_animation; }
+    // Seconds on the animation's parent timeline now.
+    double parentTime() const { return m_startTime + currentTime() / 1000.0; }
+    int duration() const override;
+
+protected:
+    void updateCurrentTime(int currentTime) override;
+
+private:
+    GraphicLayer &m_layer;
+    LayerAnimationPtr m_animation;
+    double m_startTime;
+};
+
+// One part of the connection graphic: its place, its look and the animations on it. Animations
+// live under a key; adding one under a key that is in use replaces the running one.
+class GraphicLayer
+{
+public:
+    using MediaClock = std::function<double()>;
+
+    // changed gets the area that has to be painted again (also on every animation tick).
+    using Changed = std::function<void(const QRectF &area)>;
+
+    GraphicLayer(QString name, Changed changed, MediaClock mediaClock);
+    ~GraphicLayer();
+    GraphicLayer(const GraphicLayer &) = delete;
+    GraphicLayer &operator=(const GraphicLayer &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // Place in the host, in points (y grows downwards); the model's positionY follows it.
+    QRectF geometry() const { return m_geometry; }
+    void setGeometry(const QRectF &geometry, qreal hostHeight);
+    // The point scaling acts about, in units of the size ((0, 0) top-left, (0.5, 0.5) the centre).
+    QPointF anchorPoint() const { return m_anchorPoint; }
+    // How far beyond its geometry the layer may paint, animations and shadows included.
+    void setPaintMargins(const QMarginsF &margins) { m_paintMargins = margins; }
+    QRectF paintBounds() const { return m_geometry.marginsAdded(m_paintMargins); }
+    void setAnchorPoint(const QPointF &anchor) { m_anchorPoint = anchor; }
+
+    QColor background() const { return m_background; }
+    void setBackground(const QColor &color);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+    std::optional<GraphicShadow> shadow() const { return m_shadow; }
+    void setShadow(const std::optional<GraphicShadow> &shadow);
+    // Shape layers: the fill of the path.
+    QColor fill() const { return m_fill; }
+    void setFill(const QColor &color);
+
+    const LayerValues &model() const { return m_model; }
+    void setModel(const LayerValues &values);
+    // The model with every animation on the layer applied at its current time.
+    LayerValues presentation() const;
+    // How far the presentation sits from the model's place, in points (y grows downwards).
+    QPointF presentationOffset() const;
+
+    // The parent time of the animation is the time since it was added, or, for an animation
+    // with a begin time, the media clock's time (the begin time is taken as absolute).
+    void addAnimation(const QString &key, const LayerAnimationPtr &animation);
+    void removeAllAnimations();
+    QStringList animationKeys() const;
+    LayerAnimationPtr animation(const QString &key) const;
+    // The Qt animation that drives the animation under key (nullptr when none).
+    LayerAnimator *animator(const QString &key) const;
+
+    // While suspended no animation of the layer ticks; resuming carries on where they were.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
+    // Animations that are ticking on Qt's animation timer.
+    int tickingAnimationCount() const;
+
+private:
+    friend class LayerAnimator;
+    void animatorTicked() { changed(); }
+    void animatorFinished(LayerAnimator *animator);
+    void changed() const;
+
+    struct Entry
+    {
+        QString key;
+        std::unique_ptr<LayerAnimator> animator;
+    };
+
+    QString m_name;
+    Changed m_changed;
+    MediaClock m_mediaClock;
+    QRectF m_geometry;
+    QMarginsF m_paintMargins;
+    QPointF m_anchorPoint{0.5, 0.5};
+    QColor m_background;
+    qreal m_cornerRadius = 0;
+    std::optional<GraphicShadow> m_shadow;
+    QColor m_fill;
+    LayerValues m_model;
+    std::vector<Entry> m_entries;
+    bool m_suspended = false;
+};
+
+// Seconds of the monotonic clock since the machine started: the media clock of the graphic.
+double graphicMediaTime();

@@ -1,0 +1,219 @@
+#include "ui/mainwindow/home/network/NetworkGraphicPainter.h"
+
+#include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/network/GraphicLayer.h"
+#include "ui/mainwindow/home/network/NetworkGraphicScene.h"
+#include "ui/mainwindow/home/network/RoundedPolygon.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal imageRing = 2;
+constexpr QSizeF statusIconSize(16, 16);
+
+// The rect a layer shows: its place moved by its animations and scaled about its anchor point.
+QRectF presentedRect(const GraphicLayer &layer, const LayerValues &values)
+{
+    QRectF rect = layer.geometry().translated(0, -(values.positionY - layer.model().positionY));
+    if (values.scale != 1) {
+        const QPointF anchor(rect.left() + rect.width() * layer.anchorPoint().x(),
+                             rect.top() + rect.height() * layer.anchorPoint().y());
+        rect = QRectF(anchor + (rect.topLeft() - anchor) * values.scale, rect.size() * values.scale);
+    }
+    return rect;
+}
+
+QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+    return color;
+}
+
+} // namespace
+
+void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &scene)
+{
+    // Pixels per point: the device's ratio, or the scale of a rendering into a larger picture.
+    const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = std::max({deviceRatio, std::abs(painter.deviceTransform().m11()), 1.0});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+
+    paintLines(painter, scene, true);
+    paintLines(painter, scene, false);
+    if (const GraphicLayer *hexagon = scene.backgroundHexagon())
+        paintHexagon(painter, scene.nwBg(), *hexagon, m_backgroundShadow, dpr);
+    if (const GraphicLayer *hexagon = scene.iconHexagon())
+        paintHexagon(painter, scene.networkIconBg(), *hexagon, m_iconShadow, dpr);
+    paintNetworkImage(painter, scene, dpr);
+    paintConnectorDot(painter, scene.topDot());
+    paintConnectorDot(painter, scene.middleDot());
+    paintConnectorDot(painter, scene.bottomDot());
+    paintStatusDot(painter, scene, dpr);
+    painter.restore();
+}
+
+void NetworkGraphicPainter::paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left)
+{
+    // The lines fade in towards the hexagon.
+    const GraphicLayer &outer = left ? scene.leftLine(0) : scene.rightLine(0);
+    const GraphicLayer &inner = left ? scene.leftLine(NetworkGraphicScene::lineCount - 1)
+                                     : scene.rightLine(NetworkGraphicScene::lineCount - 1);
+    const QColor color = NSColor::fromHex(QStringLiteral("#6F9CD9"));
+    QLinearGradient gradient(outer.geometry().center().x(), 0, inner.geometry().center().x(), 0);
+    gradient.setColorAt(0, withOpacity(color, 0.15));
+    gradient.setColorAt(1, withOpacity(color, 0.75));
+    for (int i = 0; i < NetworkGraphicScene::lineCount; ++i) {
+        const GraphicLayer &line = left ? scene.leftLine(i) : scene.rightLine(i);
+        const LayerValues values = line.presentation();
+        const QRectF rect = presentedRect(line, values);
+        const qreal radius = std::min(line.cornerRadius() * values.scale, rect.height() / 2);
+        painter.setOpacity(values.opacity);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(rect, radius, radius);
+    }
+    painter.setOpacity(1);
+}
+
+void NetworkGraphicPainter::paintHexagon(QPainter &painter, const GraphicLayer &host,
+                                         const GraphicLayer &hexagon, ShadowCache &cache, qreal dpr)
+{
+    const LayerValues hostValues = host.presentation();
+    const QPointF origin = presentedRect(host, hostValues).topLeft();
+    const LayerValues values = hexagon.presentation();
+    const QPainterPath path = networkHexagonPath(values.path);
+
+    painter.setOpacity(hostValues.opacity);
+    if (const std::optional<GraphicShadow> shadow = host.shadow()) {
+        // A shape that only grew or shrank a little (the hover) reuses the blur, scaled.
+        const bool sameBlur = cache.shadow == *shadow && cache.devicePixelRatio == dpr &&
+                              !cache.pathRect.isEmpty() &&
+                              std::abs(values.path.width() / cache.pathRect.width() - 1) < 0.05 &&
+                              std::abs(values.path.height() / cache.pathRect.height() - 1) < 0.05;
+        if (!sameBlur)
+            cache = {values.path, *shadow, dpr, ShadowImage::render(path, *shadow, dpr)};
+        if (!cache.image.image.isNull()) {
+            const QImage &image = cache.image.image;
+            const QRectF drawn(cache.image.origin, QSizeF(image.size()) / image.devicePixelRatio());
+            if (values.path == cache.pathRect) {
+                painter.drawImage(origin + drawn.topLeft(), image);
+            } else {
+                const qreal sx = values.path.width() / cache.pathRect.width();
+                const qreal sy = values.path.height() / cache.pathRect.height();
+                const QPointF from = cache.pathRect.center();
+                const QPointF to = values.path.center();
+                const QRectF target(
+                    to + QPointF((drawn.left() - from.x()) * sx, (drawn.top() - from.y()) * sy),
+                    QSizeF(drawn.width() * sx, drawn.height() * sy));
+                painter.drawImage(target.translated(origin), image);
+            }
+        }
+    }
+    painter.setOpacity(hostValues.opacity * values.opacity);
+    painter.fillPath(path.translated(origin), hexagon.fill());
+    painter.setOpacity(1);
+}
+
+const QPixmap &NetworkGraphicPainter::cachedImage(ImageCache &cache, const NSImage &image, const QSizeF &size,
+                                                  qreal dpr, bool roundFlag)
+{
+    if (cache.image.isSameObject(image) && cache.size == size && cache.devicePixelRatio == dpr)
+        return cache.pixmap;
+    cache.image = image;
+    cache.size = size;
+    cache.devicePixelRatio = dpr;
+    QPixmap pixmap(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF bounds(QPointF(0, 0), size);
+        if (roundFlag) {
+            // The image fills the circle (cut at its sides), inside a white ring.
+            // The picture ends under the middle of the ring, so no edge of it shows outside.
+            const QRectF inside =
+                bounds.adjusted(imageRing / 2, imageRing / 2, -imageRing / 2, -imageRing / 2);
+            QImage picture((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(NSColor::fromHex(QStringLiteral("#283850")));
+            {
+                QPainter q(&picture);
+                q.setRenderHint(QPainter::SmoothPixmapTransform);
+                QSizeF drawn = image.size();
+                if (!drawn.isEmpty()) {
+                    drawn.scale(size, Qt::KeepAspectRatioByExpanding);
+                    image.draw(
+                        &q, QRectF(bounds.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn));
+                }
+            }
+            p.setBrush(picture);
+            p.drawEllipse(inside);
+            p.setPen(QPen(Qt::white, imageRing));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(bounds.adjusted(imageRing / 2, imageRing / 2, -imageRing / 2, -imageRing / 2));
+        } else {
+            image.draw(&p, bounds);
+        }
+    }
+    cache.pixmap = pixmap;
+    return cache.pixmap;
+}
+
+void NetworkGraphicPainter::paintNetworkImage(QPainter &painter, const NetworkGraphicScene &scene, qreal dpr)
+{
+    if (scene.isNetworkImageHidden())
+        return;
+    const GraphicLayer &host = scene.networkIconBg();
+    const LayerValues hostValues = host.presentation();
+    const QRectF rect =
+        NetworkGraphicScene::networkImageRect().translated(presentedRect(host, hostValues).topLeft());
+    painter.setOpacity(hostValues.opacity);
+    painter.drawPixmap(rect.topLeft(), cachedImage(m_flag, scene.networkImage(), rect.size(), dpr, true));
+    painter.setOpacity(1);
+    if (scene.networkImageHasFocus()) {
+        painter.setPen(QPen(NSColor::lightAccentBlue(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(rect.adjusted(-3, -3, 3, 3));
+        painter.setPen(Qt::NoPen);
+    }
+}
+
+void NetworkGraphicPainter::paintConnectorDot(QPainter &painter, const GraphicLayer &dot)
+{
+    if (!dot.background().isValid())
+        return;
+    const LayerValues values = dot.presentation();
+    painter.setOpacity(values.opacity);
+    painter.setBrush(dot.background());
+    painter.drawEllipse(presentedRect(dot, values));
+    painter.setOpacity(1);
+}
+
+void NetworkGraphicPainter::paintStatusDot(QPainter &painter, const NetworkGraphicScene &scene, qreal dpr)
+{
+    const GraphicLayer &dot = scene.dotView();
+    const LayerValues values = dot.presentation();
+    const QRectF rect = presentedRect(dot, values);
+    painter.setOpacity(values.opacity);
+    if (dot.background().isValid()) {
+        painter.setBrush(dot.background());
+        painter.drawEllipse(rect);
+    }
+    if (!scene.statusIcon().isNull()) {
+        const QSizeF size = statusIconSize * values.scale;
+        const QPixmap &icon = cachedImage(m_statusIcon, scene.statusIcon(), statusIconSize, dpr, false);
+        painter.drawPixmap(QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size), icon,
+                           QRectF(QPointF(0, 0), icon.size()));
+    }
+    painter.setOpacity(1);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/kit/assets/NSImage.h"
+#include "ui/mainwindow/home/network/NetworkGraphicStateTable.h"
+#include "ui/mainwindow/home/network/ShadowImage.h"
+
+#include <QPixmap>
+#include <QRectF>
+
+class GraphicLayer;
+class NetworkGraphicScene;
+class QPainter;
+
+// Paints the connection graphic as its layers show it now. Blurred shadows and rendered images
+// are kept between frames and made again only when what they show changes.
+class NetworkGraphicPainter
+{
+public:
+    void paint(QPainter &painter, const NetworkGraphicScene &scene);
+
+private:
+    struct ShadowCache
+    {
+        QRectF pathRect;
+        GraphicShadow shadow;
+        qreal devicePixelRatio = 0;
+        ShadowImage image;
+    };
+    struct ImageCache
+    {
+        NSImage image;
+        QSizeF size;
+        qreal devicePixelRatio = 0;
+        QPixmap pixmap;
+    };
+
+    void paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left);
+    void paintHexagon(QPainter &painter, const GraphicLayer &host, const GraphicLayer &hexagon,
+                      ShadowCache &cache, qreal devicePixelRatio);
+    void paintNetworkImage(QPainter &painter, const NetworkGraphicScene &scene, qreal devicePixelRatio);
+    void paintConnectorDot(QPainter &painter, const GraphicLayer &dot);
+    void paintStatusDot(QPainter &painter, const NetworkGraphicScene &scene, qreal devicePixelRatio);
+    static const QPixmap &cachedImage(ImageCache &cache, const NSImage &image, const QSizeF &size,
+                                      qreal devicePixelRatio, bool roundFlag);
+
+    ShadowCache m_backgroundShadow;
+    ShadowCache m_iconShadow;
+    ImageCache m_flag;
+    ImageCache m_statusIcon;
+};

@@ -1,0 +1,237 @@
+#include "ui/popovers/ModalViewController.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "services/termination/ServiceTerminationController.h"
+#include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverTrustedNetworkPopupView.h"
+#include "ui/popovers/PopoverWarningView.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using S = ModalViewControllerSubType;
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+PopoverViewStateWrapper stateFor(S type)
+{
+    const int operation = ModalSubTypes::isQuit(type) ? 0 : ModalSubTypes::isSignOut(type) ? 1 : 2;
+    if (ModalSubTypes::isCodeConfirmation(type))
+        return PopoverViewStateWrapper::confirmationCode(PopoverConfirmationCodeViewState(operation));
+    if (ModalSubTypes::isAdminCode(type))
+        return PopoverViewStateWrapper::adminCode(PopoverAdminCodeViewState(operation));
+    return PopoverViewStateWrapper::warning(PopoverWarningViewState(operation));
+}
+
+} // namespace
+
+ModalViewController::ModalViewController(ServiceTerminationController &flow, linguaset::Localizer &localizer,
+                                         Scheduler &scheduler, std::function<void()> hideModalWindow,
+                                         QWidget *parent)
+    : QWidget(parent), m_flow(flow), m_localizer(localizer), m_hideModalWindow(std::move(hideModalWindow))
+{
+    setObjectName(QStringLiteral("ModalViewController"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_popoverWarningView = new PopoverWarningView(localizer, this);
+    m_popoverConfirmationCodeView = new PopoverConfirmationCodeView(localizer, this);
+    m_popoverAdminCodeView = new PopoverAdminCodeView(localizer, scheduler, this);
+    m_popoverTrustedNetworkPopupView = new PopoverTrustedNetworkPopupView(localizer, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_popoverWarningView), static_cast<QWidget *>(m_popoverConfirmationCodeView),
+          static_cast<QWidget *>(m_popoverAdminCodeView),
+          static_cast<QWidget *>(m_popoverTrustedNetworkPopupView)}) {
+        layout->addWidget(panel);
+    }
+    for (PopoverView *panel : popoverViews()) {
+        dynamic_cast<QWidget *>(panel)->hide();
+        panel->setDelegate(this);
+    }
+
+    connect(&m_flow, &ServiceTerminationController::confirmationCodeChanged, this,
+            [this](const QString &code) { m_popoverConfirmationCodeView->setConfirmationCode(code); });
+    connect(&m_flow, &ServiceTerminationController::codeRefused, this, [this] {
+        if (ModalSubTypes::isCodeConfirmation(m_controllerType))
+            m_popoverConfirmationCodeView->showError();
+        else if (ModalSubTypes::isAdminCode(m_controllerType))
+            m_popoverAdminCodeView->showError();
+    });
+    connect(&m_flow, &ServiceTerminationController::remainingTimeChanged, this,
+            [this](const std::optional<QString> &seconds) {
+                m_popoverAdminCodeView->setRemainingTimeBeforeNextAttmept(seconds);
+            });
+    connect(&m_flow, &ServiceTerminationController::failed, this,
+            [this](const std::optional<QString> &detail) {
+                if (PopoverView *panel = currentPanel())
+                    panel->showFailure(detail.value_or(genericErrorText()));
+            });
+    connect(&m_flow, &ServiceTerminationController::dismissRequested, this, [this] {
+        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        if (m_hideModalWindow)
+            m_hideModalWindow();
+    });
+}
+
+ModalViewController::~ModalViewController() = default;
+
+QList<PopoverView *> ModalViewController::popoverViews() const
+{
+    return {m_popoverWarningView, m_popoverConfirmationCodeView, m_popoverAdminCodeView,
+            m_popoverTrustedNetworkPopupView};
+}
+
+PopoverView *ModalViewController::currentPanel() const
+{
+    return dynamic_cast<PopoverView *>(currentPopoverView());
+}
+
+QWidget *ModalViewController::currentPopoverView() const
+{
+    if (ModalSubTypes::isWarning(m_controllerType))
+        return m_popoverWarningView;
+    if (ModalSubTypes::isCodeConfirmation(m_controllerType))
+        return m_popoverConfirmationCodeView;
+    if (ModalSubTypes::isAdminCode(m_controllerType))
+        return m_popoverAdminCodeView;
+    if (m_controllerType == S::trustedNetworkPopup)
+        return m_popoverTrustedNetworkPopupView;
+    return const_cast<ModalViewController *>(this);
+}
+
+QString ModalViewController::genericErrorText() const
+{
+    return m_localizer.text(109) + QLatin1Char(' ') + m_localizer.text(110);
+}
+
+void ModalViewController::configure(ModalViewControllerType type, std::function<void()> completion)
+{
+    if (terminationAction(type)) {
+        QPointer<ModalViewController> self(this);
+        m_flow.configure(type, [self, completion = std::move(completion)] {
+            if (!self)
+                return;
+            self->m_controllerType = self->m_flow.subType();
+            if (self->isVisible())
+                self->showCurrentPopoverView();
+            if (completion)
+                completion();
+        });
+        return;
+    }
+    m_controllerType = *ModalSubTypes::forKind(type, ServiceTerminationFlow::confirmation);
+    if (isVisible())
+        showCurrentPopoverView();
+    if (completion)
+        completion();
+}
+
+void ModalViewController::configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
+                                                  std::function<void()> completion)
+{
+    m_controllerType = S::trustedNetworkPopup;
+    if (isVisible())
+        showCurrentPopoverView();
+    m_onUserResponseReceived = std::move(handler);
+    if (completion)
+        completion();
+}
+
+void ModalViewController::showCurrentPopoverView()
+{
+    for (PopoverView *panel : popoverViews())
+        dynamic_cast<QWidget *>(panel)->hide();
+    QWidget *view = currentPopoverView();
+    if (ModalSubTypes::isTermination(m_controllerType))
+        currentPanel()->configure(stateFor(m_controllerType));
+    if (view != this)
+        view->show();
+}
+
+void ModalViewController::viewWillAppear()
+{
+    showCurrentPopoverView();
+    if (ModalSubTypes::isCodeConfirmation(m_controllerType))
+        m_popoverConfirmationCodeView->setConfirmationCode(m_flow.confirmationCode());
+    else if (ModalSubTypes::isAdminCode(m_controllerType))
+        m_popoverAdminCodeView->setRemainingTimeBeforeNextAttmept(m_flow.remainingTimeBeforeNextAttempt());
+    if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isBlocked()) {
+        currentPanel()->setConfirmBlocked(true);
+        currentPanel()->showFailure(genericErrorText());
+    }
+}
+
+void ModalViewController::viewDidAppear()
+{
+    if (ModalSubTypes::isCodeConfirmation(m_controllerType))
+        m_popoverConfirmationCodeView->enterCodeField()->setFocus(Qt::OtherFocusReason);
+    else if (ModalSubTypes::isAdminCode(m_controllerType))
+        m_popoverAdminCodeView->enterCodeField()->setFocus(Qt::OtherFocusReason);
+}
+
+void ModalViewController::windowDidHide()
+{
+    if (ModalSubTypes::isTermination(m_controllerType))
+        m_flow.cancel();
+    for (PopoverView *panel : popoverViews())
+        panel->clearCodes();
+}
+
+void ModalViewController::confirmed(QObject *sender)
+{
+    std::optional<QString> label;
+    if (auto *button = qobject_cast<QAbstractButton *>(sender))
+        label = button->text();
+    if (m_controllerType == S::trustedNetworkPopup) {
+        if (m_onUserResponseReceived)
+            m_onUserResponseReceived(ModalUserResponse::confirmed);
+        if (m_hideModalWindow)
+            m_hideModalWindow();
+        return;
+    }
+    if (!ModalSubTypes::isTermination(m_controllerType)) {
+        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        if (m_hideModalWindow)
+            m_hideModalWindow();
+        return;
+    }
+    m_flow.confirm(currentPanel()->enteredCode(), label);
+}
+
+void ModalViewController::cancelled(QObject *sender)
+{
+    std::optional<QString> label;
+    if (auto *button = qobject_cast<QAbstractButton *>(sender))
+        label = button->text();
+    log().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
+               label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
+    if (ModalSubTypes::isTermination(m_controllerType))
+        m_flow.cancel();
+    if (ModalSubTypes::isModalWarning(m_controllerType)) {
+        log().info(QStringLiteral("ModalViewController: Controller is modal warning — hiding window"));
+        if (m_hideModalWindow)
+            m_hideModalWindow();
+    }
+    if (m_controllerType == S::trustedNetworkPopup && m_onUserResponseReceived)
+        m_onUserResponseReceived(ModalUserResponse::cancelled);
+}
+
+void ModalViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelled(nullptr);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "services/termination/ModalViewControllerSubType.h"
+#include "shared/Scheduler.h"
+#include "ui/popovers/PopoverView.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class PopoverAdminCodeView;
+class PopoverConfirmationCodeView;
+class PopoverTrustedNetworkPopupView;
+class PopoverWarningView;
+class ServiceTerminationController;
+
+namespace linguaset {
+class Localizer;
+}
+
+// The one host of the modal popover panels: shows the panel of the configured kind and turns
+// its answers into actions. Quit, sign-out and uninstall go through the termination road; the
+// trusted-network prompt answers its presenter. Main thread.
+class ModalViewController : public QWidget, public PopoverViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // hideModalWindow closes the window that holds this controller.
+    ModalViewController(ServiceTerminationController &flow, linguaset::Localizer &localizer,
+                        Scheduler &scheduler, std::function<void()> hideModalWindow,
+                        QWidget *parent = nullptr);
+    ~ModalViewController() override;
+
+    // Ready runs once the panel can be shown (for quit, sign-out and uninstall after the daemon
+    // answered).
+    void configure(ModalViewControllerType type, std::function<void()> completion);
+    void configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
+                                 std::function<void()> completion);
+
+    // Chooses and fills the panel (before the window measures it).
+    void viewWillAppear();
+    // Gives the code field the keyboard focus.
+    void viewDidAppear();
+    // The window was hidden: a pending attempt is dropped and the codes are forgotten.
+    void windowDidHide();
+
+    ModalViewControllerSubType controllerType() const { return m_controllerType; }
+    QWidget *currentPopoverView() const;
+    void showCurrentPopoverView();
+
+    PopoverWarningView *popoverWarningView() const { return m_popoverWarningView; }
+    PopoverConfirmationCodeView *popoverConfirmationCodeView() const { return m_popoverConfirmationCodeView; }
+    PopoverAdminCodeView *popoverAdminCodeView() const { return m_popoverAdminCodeView; }
+    PopoverTrustedNetworkPopupView *popoverTrustedNetworkPopupView() const
+    {
+        return m_popoverTrustedNetworkPopupView;
+    }
+
+    void confirmed(QObject *sender) override;
+    void cancelled(QObject *sender) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QList<PopoverView *> popoverViews() const;
+    PopoverView *currentPanel() const;
+    QString genericErrorText() const;
+
+    ServiceTerminationController &m_flow;
+    linguaset::Localizer &m_localizer;
+    std::function<void()> m_hideModalWindow;
+    PopoverWarningView *m_popoverWarningView;
+    PopoverConfirmationCodeView *m_popoverConfirmationCodeView;
+    PopoverAdminCodeView *m_popoverAdminCodeView;
+    PopoverTrustedNetworkPopupView *m_popoverTrustedNetworkPopupView;
+    std::function<void(ModalUserResponse)> m_onUserResponseReceived;
+    ModalViewControllerSubType m_controllerType = ModalViewControllerSubType::warningQuit;
+};

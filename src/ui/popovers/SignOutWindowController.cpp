@@ -1,0 +1,150 @@
+#include "ui/popovers/SignOutWindowController.h"
+
+#include "platform/logging/Logger.h"
+#include "ui/popovers/ModalViewController.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+} // namespace
+
+// A close from the desktop (a window manager's close) is a cancel.
+class SignOutWindowController::Window : public QWidget
+{
+public:
+    Window() : QWidget(nullptr, kWindowFlags) {}
+
+    std::function<void()> onCloseRequested;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!m_closingFromOwner && onCloseRequested) {
+            // Answered like Cancel once this close is over (a close cannot start inside another).
+            event->ignore();
+            QTimer::singleShot(0, this, onCloseRequested);
+            return;
+        }
+        QWidget::closeEvent(event);
+    }
+
+public:
+    void closeFromOwner()
+    {
+        m_closingFromOwner = true;
+        close();
+        m_closingFromOwner = false;
+    }
+
+private:
+    bool m_closingFromOwner = false;
+};
+
+SignOutWindowController::SignOutWindowController(ServiceTerminationController &flow,
+                                                 linguaset::Localizer &localizer, Scheduler &scheduler)
+{
+    auto *window = new Window;
+    window->setObjectName(QStringLiteral("signOutWindow"));
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    m_modalViewController = new ModalViewController(
+        flow, localizer, scheduler, [this] { hideModalWindow(); }, window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_modalViewController);
+    window->onCloseRequested = [this] { m_modalViewController->cancelled(nullptr); };
+    m_window = window;
+}
+
+SignOutWindowController::~SignOutWindowController()
+{
+    delete m_window.data();
+}
+
+bool SignOutWindowController::isModalWindowVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void SignOutWindowController::openModalWindow(appnav::ModalViewControllerType type)
+{
+    using T = appnav::ModalViewControllerType;
+    switch (type) {
+    case T::trustedNetworkPopup:
+        openTrustedNetworkPopup({});
+        return;
+    case T::quit:
+    case T::signOut:
+    case T::uninstall:
+        if (appnav::QAUIMenuWindowController::isQAUIWindowShown && hideQAUI)
+            hideQAUI();
+        present([this, type](std::function<void()> ready) {
+            m_modalViewController->configure(type, std::move(ready));
+        });
+        return;
+    case T::runTroubleshooting:
+    case T::appInfoView:
+        return;
+    }
+}
+
+void SignOutWindowController::openTrustedNetworkPopup(std::function<void(appnav::ModalUserResponse)> handler)
+{
+    present([this, handler = std::move(handler)](std::function<void()> ready) {
+        m_modalViewController->configureTrustedNetwork(handler, std::move(ready));
+    });
+}
+
+void SignOutWindowController::present(const std::function<void(std::function<void()>)> &configure)
+{
+    if (!m_window)
+        return;
+    if (m_window->isVisible()) {
+        log().info(QStringLiteral("QAUISignOutController: the modal window is open; the request is dropped"));
+        return;
+    }
+    QPointer<QWidget> window = m_window;
+    configure([this, window] {
+        if (!window || window->isVisible())
+            return;
+        m_modalViewController->viewWillAppear();
+        // The panel just changed: lay out now, so the window takes the panel's size.
+        m_modalViewController->layout()->activate();
+        window->layout()->activate();
+        window->adjustSize();
+        // Centred on the screen that holds the pointer (a Wayland compositor places it itself).
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+        m_modalViewController->viewDidAppear();
+    });
+}
+
+void SignOutWindowController::hideModalWindow()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    static_cast<Window *>(m_window.data())->closeFromOwner();
+    m_modalViewController->windowDidHide();
+}

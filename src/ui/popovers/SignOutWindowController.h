@@ -1,0 +1,42 @@
+#pragma once
+
+#include "shared/Scheduler.h"
+#include "ui/router/placeholders/QuickAccessControllers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ModalViewController;
+class ServiceTerminationController;
+
+namespace linguaset {
+class Localizer;
+}
+
+// The separate modal window of quit, sign-out, uninstall and the trusted-network prompt: a
+// frameless, application-modal window kept above other windows and centred on the screen
+// (where the platform lets the application place it), sized to the panel it shows. The window
+// and its content are made once and re-configured for every opening; a request while the window
+// is visible is dropped. Main thread.
+class SignOutWindowController : public appnav::QAUISignOutController
+{
+public:
+    SignOutWindowController(ServiceTerminationController &flow, linguaset::Localizer &localizer,
+                            Scheduler &scheduler);
+    ~SignOutWindowController() override;
+
+    void openModalWindow(appnav::ModalViewControllerType type) override;
+    void openTrustedNetworkPopup(std::function<void(appnav::ModalUserResponse)> handler) override;
+    void hideModalWindow() override;
+    bool isModalWindowVisible() const override;
+
+    QWidget *window() const { return m_window.data(); }
+    ModalViewController *modalViewController() const { return m_modalViewController; }
+
+private:
+    class Window;
+    void present(const std::function<void(std::function<void()>)> &configure);
+
+    QPointer<QWidget> m_window;
+    ModalViewController *m_modalViewController = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/statistics/StatisticsRecords.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// One device figure: a rounded tile with the card's title above its value.
+class StatisticsCardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StatisticsCardView(const DisplayCard &card, QWidget *parent = nullptr);
+
+    void setCard(const DisplayCard &card);
+    const DisplayCard &card() const { return m_card; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *valueLabel() const { return m_value; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DisplayCard m_card;
+    QLabel *m_title;
+    QLabel *m_value;
+};

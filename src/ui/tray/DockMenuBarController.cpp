@@ -1,0 +1,309 @@
+#include "ui/tray/DockMenuBarController.h"
+
+#include "platform/localization/Localizer.h"
+#include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
+#include "ui/tray/LocationMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+const QString placeholder = QStringLiteral(" -----");
+
+} // namespace
+
+DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSource,
+                                             MenuControllerDelegate *delegate,
+                                             linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_localizer(localizer),
+      m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
+{
+    using C = DockMenuBarController;
+    const auto onLocation = [this](QAction *item) { onLocationItemSelected(item); };
+    m_loggedInMenu->setObjectName(QStringLiteral("dockMenuForLoggedInState"));
+    m_loggedOutMenu->setObjectName(QStringLiteral("dockMenuForLoggedOutState"));
+    m_publicList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_privateList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_favoritesList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_publicList->setObjectName(QStringLiteral("publicListItem"));
+    m_privateList->setObjectName(QStringLiteral("privateListItem"));
+    m_favoritesList->setObjectName(QStringLiteral("favoritesListItem"));
+
+    QMenu *in = m_loggedInMenu;
+    addItem(in, "connectItem", &C::connectTap);
+    addSeparator(in, "connectSeparator");
+    addItem(in, "connectedItem", nullptr);
+    addItem(in, "ipItem", nullptr);
+    addItem(in, "timeConnectedItem", nullptr);
+    addSeparator(in, "connectedSeparator");
+    m_topSeparator = addSeparator(in, "topSeparator");
+    in->addMenu(m_privateList)->setObjectName(QStringLiteral("privateHeaderItem"));
+    in->addMenu(m_publicList)->setObjectName(QStringLiteral("publicHeaderItem"));
+    in->addMenu(m_favoritesList)->setObjectName(QStringLiteral("favoritesHeaderItem"));
+    addSeparator(in, "groupedLocationsSeparator");
+    addItem(in, "supportItem", &C::supportTap);
+    addItem(in, "settingsItem", &C::settingsTap);
+    addItem(in, "minimizeItem", &C::minimizeTap);
+    // The tray has no Dock of its own around it: show and quit live in this menu too.
+    addItem(in, "showItem", &C::showApplicationTap);
+    addItem(in, "signOutItem", &C::signOutTap);
+    addSeparator(in, "quitSeparator");
+    addItem(in, "quitItem", &C::quitTap);
+
+    addItem(m_loggedOutMenu, "signInItem", &C::signInTap);
+    addSeparator(m_loggedOutMenu, "loggedOutSeparator");
+    addItem(m_loggedOutMenu, "loggedOutQuitItem", &C::quitTap);
+
+    for (const char *header : {"privateHeaderItem", "publicHeaderItem", "favoritesHeaderItem"})
+        item(QString::fromLatin1(header))->setVisible(false);
+
+    updateLocale();
+    m_dockMenu = m_loggedOutMenu;
+    setDisconnectedState();
+    for (const char *name : {"connectedItem", "timeConnectedItem", "ipItem"})
+        item(QString::fromLatin1(name))->setEnabled(false);
+    updateAppMode();
+    startObserveLocalization(m_localizer);
+}
+
+DockMenuBarController::~DockMenuBarController()
+{
+    stopObserveLocalization();
+    delete m_loggedInMenu;
+    delete m_loggedOutMenu;
+}
+
+QAction *DockMenuBarController::item(const QString &name) const
+{
+    if (auto *found = m_loggedInMenu->findChild<QAction *>(name))
+        return found;
+    return m_loggedOutMenu->findChild<QAction *>(name);
+}
+
+QAction *DockMenuBarController::addItem(QMenu *menu, const char *name,
+                                        void (DockMenuBarController::*action)(QObject *))
+{
+    auto *entry = new QAction(menu);
+    entry->setObjectName(QString::fromLatin1(name));
+    if (action)
+        connect(entry, &QAction::triggered, this, [this, entry, action] { (this->*action)(entry); });
+    menu->addAction(entry);
+    return entry;
+}
+
+QAction *DockMenuBarController::addSeparator(QMenu *menu, const char *name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+void DockMenuBarController::setText(const char *name, const QString &text)
+{
+    if (QAction *entry = item(QString::fromLatin1(name)))
+        entry->setText(text);
+}
+
+void DockMenuBarController::updateLocale()
+{
+    using K = LocalizationKey;
+    setText("connectItem", m_localizer.text(K::connectLabel));
+    setText("connectedItem", m_localizer.text(K::menuBarConnectedToManagementLabel));
+    setText("ipItem", m_localizer.text(K::menuBarMenuIpAddressLabel));
+    setText("timeConnectedItem", m_localizer.text(K::mainConnectionTimeConnected));
+    setText("privateHeaderItem", m_localizer.text(K::networkGroupsPrivate));
+    setText("publicHeaderItem", m_localizer.text(K::networkGroupsShared));
+    setText("favoritesHeaderItem", m_localizer.text(K::menuBarQuickAccessLabel));
+    setText("supportItem", m_localizer.text(K::settingsPageToolbarCustomSupportItemLabel));
+    setText("settingsItem", m_localizer.text(K::settingsTitle));
+    setText("signOutItem", m_localizer.text(K::signOutTitle));
+    setText("minimizeItem", m_localizer.text(K::menuBarMenuMinimizeLabel));
+    setText("showItem", m_localizer.text(K::menuBarShowAppLabel, {GlobalConstants::appProductName()}));
+    setText("quitItem", m_localizer.text(K::quitTitle));
+    setText("signInItem", m_localizer.text(K::signInButtonTitle));
+    setText("loggedOutQuitItem", m_localizer.text(K::quitTitle));
+}
+
+void DockMenuBarController::onLoggedIn()
+{
+    m_dockMenu = m_loggedInMenu;
+}
+
+void DockMenuBarController::onLoggedOut()
+{
+    if (m_addedSeparator && m_loggedInMenu->actions().contains(m_addedSeparator.data())) {
+        m_loggedInMenu->removeAction(m_addedSeparator);
+        m_addedSeparator->deleteLater();
+    }
+    m_addedSeparator.clear();
+    m_dockMenu = m_loggedOutMenu;
+}
+
+void DockMenuBarController::setInformationPlaceholders()
+{
+    using K = LocalizationKey;
+    // Keys that end in a blank ("IP address: ") take the dashes after that one blank.
+    const auto line = [this](int key) -> QString {
+        QString text = m_localizer.text(key);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text + placeholder;
+    };
+    setText("connectedItem", line(K::mainViewConnectedToLabel));
+    setText("timeConnectedItem", line(K::mainConnectionTimeConnected));
+    setText("ipItem", line(K::menuBarMenuIpAddressLabel));
+}
+
+void DockMenuBarController::setDisconnectedState()
+{
+    setText("connectItem", m_localizer.text(LocalizationKey::connectLabel));
+    // Connecting is always allowed; Always-On only forbids the disconnect.
+    item(QStringLiteral("connectItem"))->setEnabled(true);
+    setInformationPlaceholders();
+}
+
+void DockMenuBarController::setConnectingState()
+{
+    setText("connectItem", m_localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel));
+    item(QStringLiteral("connectItem"))->setEnabled(m_dataSource && m_dataSource->isDisconnectEnabled());
+}
+
+void DockMenuBarController::setConnectedState()
+{
+    setConnectingState();
+    const std::optional<ZQNetworkItem> current = m_dataSource ? m_dataSource->currentNetwork() : std::nullopt;
+    setText("connectedItem", m_localizer.text(LocalizationKey::mainViewConnectedToLabel) + QLatin1Char(' ') +
+                                 (current ? locationmenu::title(*current) : QStringLiteral("N/A")));
+}
+
+void DockMenuBarController::setUpgradeState()
+{
+    setText("connectItem", m_localizer.text(LocalizationKey::upgradeTitle));
+    item(QStringLiteral("connectItem"))->setEnabled(true);
+    setInformationPlaceholders();
+}
+
+void DockMenuBarController::updateIPAddress(const ZQPublicIPInfo &info)
+{
+    setText("ipItem", m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
+}
+
+void DockMenuBarController::updateConnectedTime(const QString &time)
+{
+    setText("timeConnectedItem",
+            m_localizer.text(LocalizationKey::mainConnectionTimeConnected) + QLatin1Char(' ') + time);
+}
+
+void DockMenuBarController::updateAppMode()
+{
+    const bool agent = m_dataSource && m_dataSource->isAppInUserAgentMode();
+    item(QStringLiteral("minimizeItem"))->setVisible(!agent);
+    item(QStringLiteral("showItem"))->setVisible(agent);
+}
+
+void DockMenuBarController::reloadLastUsedLocations()
+{
+    const QList<ZQNetworkItem> recent =
+        m_dataSource ? m_dataSource->lastUsedLocations() : QList<ZQNetworkItem>();
+    QMenu *menu = m_loggedInMenu;
+    for (QAction *entry : menu->actions()) {
+        if (entry->property("tag").toInt() == recentLocationTag) {
+            menu->removeAction(entry);
+            entry->deleteLater();
+        }
+    }
+    if (recent.isEmpty()) {
+        // The top separator goes for good with the first empty list.
+        if (m_topSeparator && menu->actions().contains(m_topSeparator.data())) {
+            menu->removeAction(m_topSeparator);
+            delete m_topSeparator.data();
+        }
+        m_topSeparator.clear();
+        return;
+    }
+    const QList<QAction *> entries = menu->actions();
+    const qsizetype index = entries.indexOf(item(QStringLiteral("connectedSeparator")));
+    QAction *before = index + 1 < entries.size() ? entries.at(index + 1) : nullptr;
+    const bool enabled = !m_dataSource->isInForcedUpgradeState();
+    const auto onLocation = [this](QAction *entry) { onLocationItemSelected(entry); };
+    // Each goes to the same place, right under the connection lines: the list shows reversed.
+    for (const ZQNetworkItem &location : recent) {
+        QAction *entry = locationmenu::makeItem(location, enabled, menu, onLocation);
+        entry->setProperty("tag", recentLocationTag);
+        menu->insertAction(before, entry);
+        before = entry;
+    }
+}
+
+void DockMenuBarController::reloadLocationLists()
+{
+    if (!m_dataSource)
+        return;
+    const bool enabled = !m_dataSource->isInForcedUpgradeState();
+    const auto fill = [this, enabled](LocationListMenu *list, const char *header,
+                                      const QList<ZQNetworkItem> &locations) {
+        item(QString::fromLatin1(header))->setVisible(!locations.isEmpty());
+        list->setLocations(locations, enabled);
+    };
+    fill(m_publicList, "publicHeaderItem", m_dataSource->publicLocations());
+    fill(m_privateList, "privateHeaderItem", m_dataSource->privateLocations());
+    fill(m_favoritesList, "favoritesHeaderItem", m_dataSource->favoriteLocations());
+}
+
+void DockMenuBarController::onLocationItemSelected(QObject *sender)
+{
+    const std::optional<ZQNetworkItem> location = locationmenu::locationOf(sender);
+    if (location && m_delegate)
+        m_delegate->locationSelected(*location);
+}
+
+void DockMenuBarController::connectTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->connectTapped(sender);
+}
+
+void DockMenuBarController::signOutTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->signOutTapped(sender);
+}
+
+void DockMenuBarController::supportTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->supportTapped(sender);
+}
+
+void DockMenuBarController::settingsTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->settingsTapped(sender);
+}
+
+void DockMenuBarController::minimizeTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->minimizeTapped(sender);
+}
+
+void DockMenuBarController::showApplicationTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->showApplicationTapped(sender);
+}
+
+// On the desktop's own menu this item did nothing; here it is the tray's only way to sign in.
+void DockMenuBarController::signInTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->signInTapped(sender);
+}
+
+void DockMenuBarController::quitTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->quitTapped(sender);
+}

@@ -1,0 +1,301 @@
+#include "ui/tray/StatusItemController.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
+#include "shared/Scheduler.h"
+#include "ui/kit/assets/NSImage.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
+#include "ui/tray/QuickAccessMenuController.h"
+#include "ui/tray/StatusItemIcon.h"
+#include "ui/tray/StatusItemMenuController.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString word(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
+                                           MenuControllerDelegate *delegate, Environment environment,
+                                           linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_env(std::move(environment)), m_statusItem(new QSystemTrayIcon(this))
+{
+    appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
+    if (navigator) {
+        QuickAccessMenuController::Environment quickAccess;
+        quickAccess.window = navigator->generalQAUIWindowViewController();
+        quickAccess.isLoggedIn = m_env.isLoggedIn;
+        quickAccess.openSignIn = [this] {
+            if (auto *router = m_env.navigator ? m_env.navigator() : nullptr)
+                router->openAuthWindow(false);
+        };
+        m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
+        m_menuController->setDataSource(dataSource);
+        m_menuController->setDelegate(delegate);
+        log().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
+    } else {
+        m_menuController = std::make_unique<StatusItemMenuController>(dataSource, delegate, localizer);
+        log().info(QStringLiteral("Using fallback StatusItemMenuController implementation"));
+    }
+    if (m_env.stateEntity)
+        log().info(QStringLiteral("Retrieved AuthentificationEntity from AppDelegate"));
+
+    m_statusItem->setToolTip(GlobalConstants::appProductName());
+    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason != QSystemTrayIcon::Trigger)
+                    return;
+                // The attached menu opens on the click itself; the action is not sent.
+                if (m_attachedMenu) {
+                    m_attachedMenu->popup(QCursor::pos());
+                    return;
+                }
+                didClickStatusItemHandler();
+            });
+    log().info(QStringLiteral("Configured statusItem with action and target"));
+    updateStatusItemMenu(false);
+    log().info(QStringLiteral("Updated status item menu for logged out state"));
+    updateStatedUI();
+    log().info(QStringLiteral("Initial UI state updated"));
+}
+
+StatusItemController::~StatusItemController() = default;
+
+Scheduler &StatusItemController::scheduler() const
+{
+    return m_env.scheduler ? *m_env.scheduler : Scheduler::main();
+}
+
+void StatusItemController::show()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        log().warning(
+            QStringLiteral("StatusItem: no system tray on this desktop; the windows stay reachable"));
+    m_statusItem->show();
+}
+
+QMenu *StatusItemController::attachedMenu() const
+{
+    return m_attachedMenu;
+}
+
+void StatusItemController::setContextMenu(QMenu *menu)
+{
+    m_statusItem->setContextMenu(menu);
+}
+
+void StatusItemController::setNeedsAttention(bool needsAttention)
+{
+    if (m_needsAttention == needsAttention)
+        return;
+    m_needsAttention = needsAttention;
+    log().info(QStringLiteral("StatusItem needsAttention changed to ") + word(needsAttention));
+    updateMenuBarStatusIcon();
+}
+
+void StatusItemController::setState(XQVPNConnectionState state)
+{
+    const XQVPNConnectionState old = m_state;
+    m_state = state;
+    log().info(QStringLiteral("State changed from ") + xqVPNConnectionStateName(old) +
+               QStringLiteral(" to ") + xqVPNConnectionStateName(state));
+    updateStatedUI();
+}
+
+void StatusItemController::didClickStatusItemHandler()
+{
+    log().info(QStringLiteral("Status item button clicked"));
+    if (m_env.isAppInUserAgentMode && !m_env.isAppInUserAgentMode()) {
+        log().info(QStringLiteral("App not in UserAgent mode, hiding FullUI"));
+        if (auto *navigator = m_env.navigator ? m_env.navigator() : nullptr)
+            navigator->hideFullUI();
+    }
+    log().info(QStringLiteral("Scheduling didClickStatusItem after short delay"));
+    QPointer<StatusItemController> self(this);
+    scheduler().scheduleAfter(100ms, [self] {
+        if (self)
+            self->didClickStatusItem();
+    });
+}
+
+void StatusItemController::updateMenuBarStatusIcon()
+{
+    log().info(QStringLiteral("Updating menu bar status icon for state: ") +
+               xqVPNConnectionStateName(m_state));
+    QString name;
+    if (m_needsAttention) {
+        log().info(QStringLiteral("StatusItem needsAttention is true; returning menuBarNotAssociated icon"));
+        name = statusitemicon::name(true, m_state, false);
+    } else {
+        log().info(QStringLiteral("Getting status item icon for state: ") +
+                   xqVPNConnectionStateName(m_state));
+        MenuControllerDataSource *source = m_menuController->dataSource();
+        name = statusitemicon::name(false, m_state, source && source->shouldStartTenantAwarenessOnLaunch());
+        log().info(QStringLiteral("Resolved icon name: ") + name);
+    }
+    const NSImage image = NSImage::imageNamed(name);
+    if (image.isNull()) {
+        log().warning(QStringLiteral("Can't set status item image"));
+        return;
+    }
+    m_iconName = name;
+    m_statusItem->setIcon(image.icon());
+}
+
+void StatusItemController::updateStatusItemMenu(bool loggedIn)
+{
+    log().info(QStringLiteral("Updating status item menu, loggedInState: ") + word(loggedIn));
+    auto *fallback = dynamic_cast<StatusItemMenuController *>(m_menuController.get());
+    if (!fallback) {
+        log().info(
+            QStringLiteral("statusItemMenuController is not StatusItemMenuController, skipping menu update"));
+        return;
+    }
+    m_attachedMenu =
+        loggedIn ? fallback->statusItemMenuForLoggedInState() : fallback->statusItemMenuForLoggedOutState();
+}
+
+void StatusItemController::updateStatedUI()
+{
+    log().info(QStringLiteral("Updating stated UI for state: ") + xqVPNConnectionStateName(m_state));
+    updateMenuBarStatusIcon();
+}
+
+void StatusItemController::setUIState(XQVPNConnectionState state)
+{
+    log().info(QStringLiteral("ApplicationState: setUIState ") + xqVPNConnectionStateName(state));
+    const std::optional<AuthentificationEntityState> entity =
+        m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
+    if (entity && entity->kind() == AuthentificationEntityState::Case::unauthorised) {
+        log().info(QStringLiteral(
+            "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
+        setState(XQVPNConnectionState::disconnected);
+        return;
+    }
+    log().info(QStringLiteral("Setting UI state to: ") + xqVPNConnectionStateName(state));
+    setState(state);
+}
+
+MenuControllerDataSource *StatusItemController::dataSource() const
+{
+    return m_menuController->dataSource();
+}
+
+void StatusItemController::setDataSource(MenuControllerDataSource *dataSource)
+{
+    m_menuController->setDataSource(dataSource);
+}
+
+MenuControllerDelegate *StatusItemController::delegate() const
+{
+    return m_menuController->delegate();
+}
+
+void StatusItemController::setDelegate(MenuControllerDelegate *delegate)
+{
+    m_menuController->setDelegate(delegate);
+}
+
+void StatusItemController::openStatusBarWindow()
+{
+    log().info(QStringLiteral("Attempting to open status bar window"));
+    auto *quickAccess = dynamic_cast<QuickAccessMenuController *>(m_menuController.get());
+    if (!quickAccess) {
+        log().info(
+            QStringLiteral("statusItemMenuController is not QAUIMenuWindowController, cannot open QA menu"));
+        return;
+    }
+    if (quickAccess->isShown()) {
+        log().info(QStringLiteral("QAUIMenuWindowController is already opened, skipping"));
+        return;
+    }
+    log().info(QStringLiteral("Status item button found, invoking didClickStatusItem"));
+    didClickStatusItem();
+}
+
+void StatusItemController::didClickStatusItem()
+{
+    log().info(QStringLiteral("Called didClickStatusItem"));
+    m_menuController->didClickStatusItem();
+}
+
+void StatusItemController::onLoggedIn()
+{
+    log().info(QStringLiteral("Called onLoggedIn"));
+    m_menuController->onLoggedIn();
+    updateStatusItemMenu(true);
+}
+
+void StatusItemController::onLoggedOut()
+{
+    log().info(QStringLiteral("Called onLoggedOut"));
+    m_menuController->onLoggedOut();
+    updateStatusItemMenu(false);
+}
+
+void StatusItemController::setConnectedState()
+{
+    log().info(QStringLiteral("Called setConnectedState"));
+    setUIState(XQVPNConnectionState::connected);
+    m_menuController->setConnectedState();
+}
+
+void StatusItemController::setDisconnectedState()
+{
+    log().info(QStringLiteral("Called setDisconnectedState"));
+    setUIState(XQVPNConnectionState::disconnected);
+    m_menuController->setDisconnectedState();
+}
+
+void StatusItemController::setConnectingState()
+{
+    log().info(QStringLiteral("Called setConnectingState"));
+    setUIState(XQVPNConnectionState::connecting);
+    m_menuController->setConnectingState();
+}
+
+void StatusItemController::updateConnectedTime(const QString &time)
+{
+    m_menuController->updateConnectedTime(time);
+}
+
+#define STATUS_ITEM_FORWARD(name)                                                                            \
+    void StatusItemController::name()                                                                        \
+    {                                                                                                        \
+        log().info(QStringLiteral("Called " #name));                                                         \
+        m_menuController->name();                                                                            \
+    }
+
+STATUS_ITEM_FORWARD(reloadLastUsedLocations)
+STATUS_ITEM_FORWARD(reloadLocationLists)
+STATUS_ITEM_FORWARD(setUpgradeState)
+STATUS_ITEM_FORWARD(updateAppMode)
+STATUS_ITEM_FORWARD(updateSelectedNetwork)
+STATUS_ITEM_FORWARD(dpcStatusUpdated)
+STATUS_ITEM_FORWARD(swgStatusUpdated)
+STATUS_ITEM_FORWARD(deselectAllQAUINetworkGroupsView)
+STATUS_ITEM_FORWARD(onExtendedAuthSucceed)
+STATUS_ITEM_FORWARD(onAuthErrorRecieved)
+
+#undef STATUS_ITEM_FORWARD
+
+void StatusItemController::updateIPAddress(const ZQPublicIPInfo &info)
+{
+    log().info(QStringLiteral("Called updateIPAddress"));
+    m_menuController->updateIPAddress(info);
+}

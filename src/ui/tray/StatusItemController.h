@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/vpnapi/XQVPNConnectionState.h"
+#include "states/entity/AuthentificationEntityState.h"
+#include "ui/tray/MenuControllerProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+class Scheduler;
+namespace appnav {
+class AppNavigatorUIProtocol;
+}
+namespace linguaset {
+class Localizer;
+}
+
+// The application's tray icon: its image follows the connection state and the attention mark;
+// a click (activate) toggles the menu UI under it, 0.1 s later. The menu UI is the quick-access
+// window when there is a window router, else the plain status-item menu, which then opens on
+// the click itself. The right-click menu is the context menu handed in (the Dock menu). Every
+// menu event is passed on to the menu UI. Main thread.
+class StatusItemController : public QObject, public MenuControllerProtocol
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        // The window router, or null.
+        std::function<appnav::AppNavigatorUIProtocol *()> navigator;
+        // The sign-in state of the authentication service, none without one.
+        std::function<std::optional<AuthentificationEntityState>()> stateEntity;
+        std::function<bool()> isAppInUserAgentMode;
+        std::function<bool()> isLoggedIn;
+        Scheduler *scheduler = nullptr; // the main scheduler when null
+    };
+
+    StatusItemController(MenuControllerDataSource *dataSource, MenuControllerDelegate *delegate,
+                         Environment environment, linguaset::Localizer &localizer, QObject *parent = nullptr);
+    ~StatusItemController() override;
+
+    MenuControllerProtocol *statusItemMenuController() const { return m_menuController.get(); }
+    QSystemTrayIcon *statusItem() const { return m_statusItem; }
+    // The name of the image shown now.
+    QString iconName() const { return m_iconName; }
+    bool needsAttention() const { return m_needsAttention; }
+    // Only a change is logged and redrawn.
+    void setNeedsAttention(bool needsAttention);
+    XQVPNConnectionState state() const { return m_state; }
+
+    // The click's action: full windows close at once, the menu UI toggles 0.1 s later.
+    void didClickStatusItemHandler();
+    // The fallback menu that opens on the click, or null.
+    QMenu *attachedMenu() const;
+    // The right-click menu; the fallback menu keeps the click.
+    void setContextMenu(QMenu *menu);
+    // Puts the icon into the tray; logs once when the desktop has none.
+    void show();
+
+    // MenuControllerProtocol: passed on to the menu UI.
+    MenuControllerDataSource *dataSource() const override;
+    void setDataSource(MenuControllerDataSource *dataSource) override;
+    MenuControllerDelegate *delegate() const override;
+    void setDelegate(MenuControllerDelegate *delegate) override;
+    void openStatusBarWindow() override;
+    void didClickStatusItem() override;
+    void onLoggedIn() override;
+    void onLoggedOut() override;
+    void reloadLastUsedLocations() override;
+    void reloadLocationLists() override;
+    void setConnectedState() override;
+    void setDisconnectedState() override;
+    void setConnectingState() override;
+    void setUpgradeState() override;
+    void updateIPAddress(const ZQPublicIPInfo &info) override;
+    void updateConnectedTime(const QString &time) override;
+    void updateAppMode() override;
+    void updateSelectedNetwork() override;
+    void dpcStatusUpdated() override;
+    void swgStatusUpdated() override;
+    void deselectAllQAUINetworkGroupsView() override;
+    void onExtendedAuthSucceed() override;
+    void onAuthErrorRecieved() override;
+
+private:
+    void setState(XQVPNConnectionState state);
+    void setUIState(XQVPNConnectionState state);
+    void updateStatedUI();
+    void updateMenuBarStatusIcon();
+    void updateStatusItemMenu(bool loggedIn);
+    Scheduler &scheduler() const;
+
+    Environment m_env;
+    std::unique_ptr<MenuControllerProtocol> m_menuController;
+    QSystemTrayIcon *m_statusItem;
+    QPointer<QMenu> m_attachedMenu;
+    bool m_needsAttention = false;
+    XQVPNConnectionState m_state = XQVPNConnectionState::disconnected;
+    QString m_iconName;
+};

@@ -1,0 +1,603 @@
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/network/MainNetworkView.h"
+#include "ui/mainwindow/home/network/NetworkGraphicAnimations.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QPainter>
+#include <QtTest>
+
+#include <set>
+#include <thread>
+
+// The connection graphic as the home tab drives it: the state table applied to the layers, the
+// animations replaced under their key, the hover effects, the click, the flags and the pause
+// while the graphic cannot be seen.
+
+namespace Anim = NetworkGraphicAnimations;
+
+Q_DECLARE_METATYPE(FlagAnimationType)
+Q_DECLARE_METATYPE(XQVPNConnectionState)
+
+namespace {
+
+// Holds each request until the test answers it.
+class FakeFlagLoader : public LocationFlagLoader
+{
+public:
+    struct Request
+    {
+        ZQNetworkItem network;
+        Completion completion;
+    };
+    void loadFlag(const ZQNetworkItem &network, Completion completion) override
+    {
+        requests.append({network, std::move(completion)});
+    }
+    QList<Request> requests;
+};
+
+class ClickRecorder : public QObject, public NSImageViewClickable
+{
+public:
+    void onImageClick() override { ++clicks; }
+    int clicks = 0;
+};
+
+NSImage solidImage(const QColor &color)
+{
+    QImage image(28, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return NSImage(image);
+}
+
+ZQNetworkItem location(const QString &id, const QString &icon = QString())
+{
+    ZQNetworkItem item;
+    item.id = id;
+    item.name = u"Location "_qs + id;
+    item.iconSource = icon;
+    return item;
+}
+
+// Names of the layers that carry an animation, sorted.
+QStringList animatedLayers(const MainNetworkView &view)
+{
+    QStringList names;
+    for (const GraphicLayer *layer : view.scene().layers()) {
+        if (!layer->animationKeys().isEmpty())
+            names.append(layer->name());
+    }
+    names.sort();
+    return names;
+}
+
+QStringList connectingLayers()
+{
+    QStringList names{u"dotView"_qs, u"topDot"_qs, u"middleDot"_qs, u"bottomDot"_qs, u"networkIconBgView"_qs};
+    for (int i = 1; i <= 13; ++i)
+        names << u"l%1View"_qs.arg(i) << u"r%1View"_qs.arg(i);
+    names.sort();
+    return names;
+}
+
+QList<const LayerAnimator *> animators(const MainNetworkView &view)
+{
+    QList<const LayerAnimator *> list;
+    for (const GraphicLayer *layer : view.scene().layers()) {
+        for (const QString &key : layer->animationKeys())
+            list.append(layer->animator(key));
+    }
+    return list;
+}
+
+void hover(MainNetworkView &view, bool inside)
+{
+    QWidget *area = view.networkIconBgView();
+    if (inside) {
+        QEnterEvent enter(QPointF(48, 48), QPointF(48, 48), area->mapToGlobal(QPointF(48, 48)));
+        QApplication::sendEvent(area, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(area, &leave);
+    }
+}
+
+} // namespace
+
+class TestNetworkView : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_env;
+    std::unique_ptr<LogCapture> m_log;
+    XQVPNConnectionState m_daemonState = XQVPNConnectionState::disconnected;
+    std::shared_ptr<FakeFlagLoader> m_loader;
+
+    std::unique_ptr<MainNetworkView> makeView(bool setUp = true)
+    {
+        m_loader = std::make_shared<FakeFlagLoader>();
+        MainNetworkView::Environment environment;
+        environment.connectionState = [this] { return m_daemonState; };
+        environment.flagLoader = m_loader;
+        auto view = std::make_unique<MainNetworkView>(environment);
+        if (setUp)
+            view->setupAppearance();
+        return view;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"network"_qs); }
+    void init() { m_daemonState = XQVPNConnectionState::disconnected; }
+
+    void stateAppearance_data()
+    {
+        QTest::addColumn<FlagAnimationType>("state");
+        QTest::addColumn<QStringList>("animated");
+        QTest::newRow("disconnected") << FlagAnimationType::disconnected << QStringList{};
+        QTest::newRow("connecting") << FlagAnimationType::connecting << connectingLayers();
+        QTest::newRow("connected") << FlagAnimationType::connected
+                                   << QStringList{u"bottomDot"_qs, u"middleDot"_qs, u"topDot"_qs};
+    }
+    void stateAppearance()
+    {
+        QFETCH(FlagAnimationType, state);
+        QFETCH(QStringList, animated);
+        auto view = makeView();
+        view->refreshStateAppearance();
+        // From a state with every animation running, so that leftovers would show.
+        view->changeConnectionState(FlagAnimationType::connecting);
+        view->changeConnectionState(state);
+
+        const NetworkGraphicStateLook &look = networkGraphicStateLook(state);
+        const NetworkGraphicScene &scene = view->scene();
+        QCOMPARE(view->currentState(), state);
+        QCOMPARE(scene.iconHexagon()->fill(), look.iconHexagonFill);
+        QCOMPARE(scene.dotView().background(), look.statusDotColor);
+        QVERIFY(scene.statusIcon().isSameObject(NSImage::imageNamed(look.statusIconName)));
+        QVERIFY(!scene.statusIcon().isNull());
+        QCOMPARE(scene.topDot().background(), look.connectorDotsColor);
+        QCOMPARE(scene.middleDot().background(), look.connectorDotsColor);
+        QCOMPARE(scene.bottomDot().background(), look.connectorDotsColor);
+        QVERIFY(scene.networkIconBg().shadow() == look.shadow);
+        QVERIFY(view->unhoveredShadow() == look.shadow);
+        QCOMPARE(animatedLayers(*view), animated);
+        for (const GraphicLayer *layer : scene.layers())
+            QVERIFY(layer->animationKeys().isEmpty() ||
+                    layer->animationKeys() == QStringList{Anim::animationKey});
+        // The background hexagon and its shadow never change after set-up.
+        QCOMPARE(scene.backgroundHexagon()->fill(), NSColor::fromHex(u"#E6E7ED"_qs));
+        QVERIFY(scene.nwBg().shadow() == (GraphicShadow{NSColor::fromHex(u"#00000066"_qs), {0, 2}, 2}));
+    }
+
+    void setupAppearance()
+    {
+        auto view = makeView(false);
+        QVERIFY(!view->scene().iconHexagon());
+        QVERIFY(!view->unhoveredShadow());
+        view->setupAppearance();
+        const GraphicShadow soft{NSColor::fromHex(u"#00000066"_qs), {0, 0}, 7};
+        QVERIFY(view->scene().networkIconBg().shadow() == soft);
+        QVERIFY(view->unhoveredShadow() == soft);
+        QCOMPARE(view->scene().iconHexagon()->fill(), NSColor::fromHex(u"#FFFFFF4D"_qs));
+        QCOMPARE(view->scene().iconHexagon()->model().path, QRectF(0, 0, 96, 96));
+        QCOMPARE(view->scene().iconHexagon()->model().frame, QRectF(0, 0, 98, 98));
+        // Set up twice: still one icon hexagon, which the states recolour.
+        view->setupAppearance();
+        view->changeConnectionState(FlagAnimationType::connected);
+        QCOMPARE(view->scene().iconHexagon()->fill(), NSColor::fromHex(u"#2664CB"_qs));
+        QCOMPARE(view->scene().layers().size(), 6 + 26 + 2);
+    }
+
+    void firstRefreshDraws()
+    {
+        auto view = makeView();
+        m_log->mark();
+        view->changeConnectionState(FlagAnimationType::disconnected);
+        QVERIFY(m_log->contains(u"MainNetworkView: new state = Disconnected State"_qs));
+        // The default state: nothing drawn yet.
+        QVERIFY(view->scene().statusIcon().isNull());
+        QVERIFY(!view->scene().dotView().background().isValid());
+        QCOMPARE(view->scene().iconHexagon()->fill(), NSColor::fromHex(u"#FFFFFF4D"_qs));
+        m_log->mark();
+        view->refreshStateAppearance();
+        QVERIFY(!m_log->containsText(u"new state"_qs));
+        QVERIFY(view->scene().statusIcon().isSameObject(NSImage::imageNamed(u"networkViewShieldIcon"_qs)));
+        QCOMPARE(view->scene().dotView().background(), NSColor::fromHex(u"#6F9CD9"_qs));
+        QCOMPARE(view->scene().iconHexagon()->fill(), NSColor::fromHex(u"#6F9CD9"_qs));
+    }
+
+    void sameStateTwiceChangesNothing()
+    {
+        auto view = makeView();
+        view->changeConnectionState(FlagAnimationType::connecting);
+        const QList<const LayerAnimator *> before = animators(*view);
+        QCOMPARE(before.size(), connectingLayers().size());
+        m_log->mark();
+        view->changeConnectionState(FlagAnimationType::connecting);
+        QVERIFY(m_log->contains(u"MainNetworkView: new state = Connecting State"_qs));
+        QCOMPARE(animators(*view), before);
+    }
+
+    void refreshReplacesAnimationsUnderTheirKey()
+    {
+        auto view = makeView();
+        view->changeConnectionState(FlagAnimationType::connecting);
+        const auto animations = [&] {
+            QList<LayerAnimationPtr> list;
+            for (const GraphicLayer *layer : view->scene().layers()) {
+                for (const QString &key : layer->animationKeys())
+                    list.append(layer->animation(key));
+            }
+            return list;
+        };
+        // Held, so that a new animation cannot take an old one's address.
+        const QList<LayerAnimationPtr> first = animations();
+        view->refreshStateAppearance();
+        view->refreshStateAppearance();
+        const QList<LayerAnimationPtr> third = animations();
+        // One animation per layer, new ones: replaced, not stacked.
+        QCOMPARE(third.size(), first.size());
+        for (const GraphicLayer *layer : view->scene().layers())
+            QVERIFY(layer->animationKeys().size() <= 1);
+        for (const LayerAnimationPtr &animation : third)
+            QVERIFY(!first.contains(animation));
+        // The lines are listed once.
+        QCOMPARE(view->leftViews().size(), 13);
+        QCOMPARE(view->rightViews().size(), 13);
+        QCOMPARE(view->leftViews().first()->name(), u"l1View"_qs);
+        QCOMPARE(view->rightViews().last()->name(), u"r13View"_qs);
+        QCOMPARE(view->leftViews().first()->cornerRadius(), 1.0);
+        // Each line's wave starts 0.1 group seconds after the one before.
+        const LayerAnimationPtr last = view->leftViews().last()->animation(Anim::animationKey);
+        QCOMPARE(last->children.first()->beginTime, 1.2);
+    }
+
+    void iconBobRunsOnTheMediaClock()
+    {
+        // The bob's begin time (0.5 s) is a time of the media clock, not a delay: added at media
+        // time 130.18 it is 129.68 s, 99 rounds and 0.98 s, into its 1.3 s rounds.
+        m_loader = std::make_shared<FakeFlagLoader>();
+        MainNetworkView::Environment environment;
+        environment.flagLoader = m_loader;
+        environment.mediaClock = [] { return 130.18; };
+        MainNetworkView view(environment);
+        view.setupAppearance();
+        view.changeConnectionState(FlagAnimationType::connecting);
+        LayerAnimator *bob = view.scene().networkIconBg().animator(Anim::animationKey);
+        QVERIFY(bob);
+        QCOMPARE(view.scene().networkIconBg().presentationOffset(), QPointF(0, 0));
+        bob->setCurrentTime(620); // 0.3 s into a round: at the top, 3 points up
+        QVERIFY(std::abs(view.scene().networkIconBg().presentationOffset().y() + 3) < 1e-6);
+        bob->setCurrentTime(470); // halfway up
+        QVERIFY(std::abs(view.scene().networkIconBg().presentationOffset().y() + 1.5) < 1e-6);
+        // The dots' and lines' groups have no begin time: they start when added.
+        LayerAnimator *dot = view.scene().bottomDot().animator(Anim::animationKey);
+        dot->setCurrentTime(250);
+        QVERIFY(std::abs(view.scene().bottomDot().presentation().opacity - 0.5) < 1e-6);
+    }
+
+    void stopAllAnimationsKeepsTheHoverShape()
+    {
+        auto view = makeView();
+        view->changeConnectionState(FlagAnimationType::connecting);
+        hover(*view, true);
+        QVERIFY(!animatedLayers(*view).isEmpty());
+        view->stopAllAnimations();
+        QCOMPARE(animatedLayers(*view), QStringList{u"iconHexagon"_qs});
+        QCOMPARE(view->currentState(), FlagAnimationType::connecting);
+        // A state change does not reach the hover shape either.
+        view->changeConnectionState(FlagAnimationType::connected);
+        QCOMPARE(animatedLayers(*view),
+                 (QStringList{u"bottomDot"_qs, u"iconHexagon"_qs, u"middleDot"_qs, u"topDot"_qs}));
+    }
+
+    void hoverGlow_data()
+    {
+        QTest::addColumn<FlagAnimationType>("state");
+        QTest::addColumn<XQVPNConnectionState>("daemon");
+        QTest::addColumn<bool>("glows");
+        QTest::newRow("connected") << FlagAnimationType::connected << XQVPNConnectionState::connected << true;
+        QTest::newRow("connecting") << FlagAnimationType::connecting << XQVPNConnectionState::connecting
+                                    << false;
+        QTest::newRow("disconnected")
+            << FlagAnimationType::disconnected << XQVPNConnectionState::disconnected << false;
+        QTest::newRow("reconnecting")
+            << FlagAnimationType::connecting << XQVPNConnectionState::reconnecting << false;
+        // The daemon's word counts, not the state shown.
+        QTest::newRow("shown connected, daemon disconnected")
+            << FlagAnimationType::connected << XQVPNConnectionState::disconnected << false;
+    }
+    void hoverGlow()
+    {
+        QFETCH(FlagAnimationType, state);
+        QFETCH(XQVPNConnectionState, daemon);
+        QFETCH(bool, glows);
+        auto view = makeView();
+        view->refreshStateAppearance();
+        view->changeConnectionState(state);
+        m_daemonState = daemon;
+        const GraphicShadow stateShadow = networkGraphicStateLook(state).shadow;
+
+        hover(*view, true);
+        QVERIFY(view->networkIconBgView()->highlight());
+        QVERIFY(view->scene().networkIconBg().shadow() == (glows ? networkGraphicHoverGlow() : stateShadow));
+        QVERIFY(view->unhoveredShadow() == stateShadow);
+        hover(*view, false);
+        QVERIFY(view->scene().networkIconBg().shadow() == stateShadow);
+    }
+
+    void leavingRestoresTheLatestStateShadow()
+    {
+        auto view = makeView();
+        view->refreshStateAppearance();
+        m_daemonState = XQVPNConnectionState::connected;
+        view->changeConnectionState(FlagAnimationType::connected);
+        hover(*view, true);
+        QVERIFY(view->scene().networkIconBg().shadow() == networkGraphicHoverGlow());
+        view->changeConnectionState(FlagAnimationType::disconnected);
+        hover(*view, false);
+        QVERIFY(view->scene().networkIconBg().shadow() ==
+                networkGraphicStateLook(FlagAnimationType::disconnected).shadow);
+    }
+
+    void hoverShape()
+    {
+        auto view = makeView();
+        const QRectF grown = Anim::hexagonResizeTarget(QSizeF(96, 96), true);
+        const QRectF shrunk = Anim::hexagonResizeTarget(QSizeF(96, 96), false);
+        GraphicLayer *hexagon = view->scene().iconHexagon();
+        hover(*view, true);
+        LayerAnimator *growing = hexagon->animator(Anim::animationKey);
+        QVERIFY(growing);
+        growing->setCurrentTime(50);
+        const QRectF halfway = hexagon->presentation().path;
+        QVERIFY(halfway.width() > 96 && halfway.width() < grown.width());
+        // Leaving before the growth ends: the shrinking starts where the growth was and ends shrunk.
+        hover(*view, false);
+        LayerAnimator *shrinking = hexagon->animator(Anim::animationKey);
+        QVERIFY(shrinking != growing);
+        QCOMPARE(hexagon->animationKeys().size(), 1);
+        QCOMPARE(hexagon->presentation().path, halfway);
+        QCOMPARE(shrinking->duration(), 100);
+        shrinking->setCurrentTime(100);
+        QCOMPARE(hexagon->presentation().path, shrunk);
+        QCOMPARE(hexagon->presentation().frame, shrunk);
+        // It stays shrunk: the model never changes.
+        QCOMPARE(hexagon->model().path, QRectF(0, 0, 96, 96));
+        QCOMPARE(hexagon->animationKeys(), QStringList{Anim::animationKey});
+    }
+
+    void hoverWithoutHexagonChangesOnlyTheShadow()
+    {
+        auto view = makeView(false);
+        m_daemonState = XQVPNConnectionState::connected;
+        hover(*view, true);
+        QVERIFY(!view->scene().iconHexagon());
+        QVERIFY(view->scene().networkIconBg().shadow() == networkGraphicHoverGlow());
+        hover(*view, false);
+        QVERIFY(!view->scene().networkIconBg().shadow());
+    }
+
+    void clickReachesTheDelegate()
+    {
+        auto view = makeView();
+        QWidget *image = view->networkImageView();
+        QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+        // No delegate: nothing happens.
+        ClickRecorder recorder;
+        view->setDelegate(&recorder);
+        QCOMPARE(view->delegate(), &recorder);
+        QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+        QCOMPARE(recorder.clicks, 1);
+        // From the keyboard as well.
+        QTest::keyClick(image, Qt::Key_Return);
+        QTest::keyClick(image, Qt::Key_Space);
+        QCOMPARE(recorder.clicks, 3);
+        QCOMPARE(image->focusPolicy(), Qt::TabFocus);
+        // A delegate that is gone is not called.
+        {
+            ClickRecorder gone;
+            view->setDelegate(&gone);
+        }
+        QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+        QVERIFY(!view->delegate());
+    }
+
+    void clickOnTheFlagInAWindow()
+    {
+        auto view = makeView();
+        ClickRecorder recorder;
+        view->setDelegate(&recorder);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        // Hidden until its flag arrives.
+        QVERIFY(!view->networkImageView()->isVisible());
+        view->updateNetworkIcon(location(u"a"_qs));
+        m_loader->requests[0].completion(solidImage(Qt::red));
+        QTRY_VERIFY(view->networkImageView()->isVisible());
+        const QPoint flagCentre =
+            view->networkIconBgView()->geometry().topLeft() + view->networkImageView()->geometry().center();
+        QCOMPARE(view->childAt(flagCentre), view->networkImageView());
+        // Outside the flag's circle but inside its square, and outside the hexagon: not the flag.
+        const QPoint corner = view->networkIconBgView()->geometry().topLeft() +
+                              view->networkImageView()->geometry().topLeft() + QPoint(2, 2);
+        QVERIFY(view->childAt(corner) != view->networkImageView());
+        QVERIFY(view->childAt(view->networkIconBgView()->geometry().topLeft() + QPoint(1, 1)) == nullptr);
+    }
+
+    void lateFlagIsDropped()
+    {
+        auto view = makeView();
+        const NSImage red = solidImage(Qt::red);
+        const NSImage blue = solidImage(Qt::blue);
+        QVERIFY(view->scene().isNetworkImageHidden());
+        view->updateNetworkIcon(location(u"a"_qs));
+        view->updateNetworkIcon(location(u"b"_qs));
+        QCOMPARE(m_loader->requests.size(), 2);
+        // b answers first, a late; a's image must not replace b's.
+        m_loader->requests[1].completion(blue);
+        QTRY_VERIFY(view->scene().networkImage().isSameObject(blue));
+        QVERIFY(!view->scene().isNetworkImageHidden());
+        QVERIFY(view->networkImageView()->isVisibleTo(view.get()));
+        QCOMPARE(view->networkImageView()->accessibleName(), u"Location b"_qs);
+        std::thread([&] { m_loader->requests[0].completion(red); }).join();
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QVERIFY(view->scene().networkImage().isSameObject(blue));
+    }
+
+    void flagFromAnotherThreadAfterTheViewIsGone()
+    {
+        auto view = makeView();
+        view->updateNetworkIcon(location(u"a"_qs));
+        auto loader = m_loader;
+        view.reset();
+        std::thread([&] { loader->requests[0].completion(solidImage(Qt::red)); }).join();
+        QCoreApplication::processEvents();
+    }
+
+    void emptyFlagShowsTheFallback()
+    {
+        auto view = makeView();
+        view->updateNetworkIcon(location(u"a"_qs));
+        m_loader->requests[0].completion(NSImage());
+        QTRY_VERIFY(!view->scene().isNetworkImageHidden());
+        QVERIFY(view->scene().networkImage().isSameObject(ResourceFlagLoader::fallbackImage()));
+    }
+
+    void flagSources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("kitImage"); // empty: the fallback
+        QTest::newRow("country code") << u":/flags/de.svg"_qs << u"Flag-de"_qs;
+        QTest::newRow("upper case") << u":/flags/FR.svg"_qs << u"Flag-fr"_qs;
+        QTest::newRow("us") << u":/flags/us.svg"_qs << u"flag_usa_debug"_qs;
+        QTest::newRow("uk is gb") << u":/flags/uk.svg"_qs << u"Flag-gb"_qs;
+        QTest::newRow("a resource of the kit") << u":/images/Flag-it.svg"_qs << u""_qs;
+        QTest::newRow("unknown country") << u":/flags/jp.svg"_qs << QString();
+        QTest::newRow("globe") << u":/flags/globe.svg"_qs << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("web address") << u"https://example.com/de.svg"_qs << QString();
+        QTest::newRow("file on disk") << u"/etc/hostname"_qs << QString();
+        QTest::newRow("not an image") << u":/images/colors.json"_qs << QString();
+    }
+    void flagSources()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, kitImage);
+        const NSImage image = ResourceFlagLoader::flagImage(source);
+        QVERIFY(!image.isNull());
+        QVERIFY(!image.size().isEmpty());
+        if (QTest::currentDataTag() == QByteArray("a resource of the kit"))
+            QVERIFY(!image.isSameObject(ResourceFlagLoader::fallbackImage()));
+        else if (kitImage.isEmpty())
+            QVERIFY(image.isSameObject(ResourceFlagLoader::fallbackImage()));
+        else
+            QVERIFY(image.isSameObject(NSImage::imageNamed(kitImage)));
+    }
+
+    void resourceLoaderCompletesOnTheMainThread()
+    {
+        const NSImage germany = NSImage::imageNamed(u"Flag-de"_qs);
+        MainNetworkView view;
+        view.updateNetworkIcon(location(u"de"_qs, u":/flags/de.svg"_qs));
+        QTRY_VERIFY(!view.scene().isNetworkImageHidden());
+        QVERIFY(view.scene().networkImage().isSameObject(germany));
+    }
+
+    void animationsPauseWhileHidden()
+    {
+        auto view = makeView();
+        QVERIFY(view->areAnimationsSuspended());
+        view->changeConnectionState(FlagAnimationType::connecting);
+        QCOMPARE(view->scene().tickingAnimationCount(), 0);
+
+        QWidget window;
+        window.resize(500, 300);
+        view->setParent(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!view->areAnimationsSuspended());
+        const int all = connectingLayers().size();
+        QCOMPARE(view->scene().tickingAnimationCount(), all);
+
+        window.hide();
+        QTRY_VERIFY(view->areAnimationsSuspended());
+        QCOMPARE(view->scene().tickingAnimationCount(), 0);
+        // A state change while hidden installs its animations without running them.
+        view->changeConnectionState(FlagAnimationType::connected);
+        QCOMPARE(animatedLayers(*view).size(), 3);
+        QCOMPARE(view->scene().tickingAnimationCount(), 0);
+
+        window.show();
+        QTRY_COMPARE(view->scene().tickingAnimationCount(), 3);
+        window.showMinimized();
+        QTRY_COMPARE(view->scene().tickingAnimationCount(), 0);
+        window.showNormal();
+        QTRY_COMPARE(view->scene().tickingAnimationCount(), 3);
+        // The view hidden in a shown window.
+        view->hide();
+        QTRY_COMPARE(view->scene().tickingAnimationCount(), 0);
+        view->show();
+        QTRY_COMPARE(view->scene().tickingAnimationCount(), 3);
+        view->setParent(nullptr);
+    }
+
+    void connectedStateRepaintsOnlyTheDots()
+    {
+        // Paint areas the view is asked to draw.
+        struct PaintLog : QObject
+        {
+            QRegion painted;
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    painted += static_cast<QPaintEvent *>(event)->region();
+                    ++paints;
+                }
+                return false;
+            }
+        } log;
+        auto view = makeView();
+        view->refreshStateAppearance();
+        view->changeConnectionState(FlagAnimationType::connected);
+        view->installEventFilter(&log);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        // The first paint draws everything; the animation's frames follow.
+        QTRY_VERIFY(log.paints >= 1);
+        QCOMPARE(log.painted, QRegion(view->rect()));
+        log.painted = QRegion();
+        log.paints = 0;
+        QTRY_VERIFY(log.paints >= 3);
+        view->removeEventFilter(&log);
+        QRegion dots;
+        for (const GraphicLayer *dot :
+             {&view->scene().topDot(), &view->scene().middleDot(), &view->scene().bottomDot()})
+            dots += dot->paintBounds().toAlignedRect();
+        QVERIFY2((log.painted - dots).isEmpty(),
+                 qPrintable(u"%1 %2 %3 %4"_qs.arg(log.painted.boundingRect().x())
+                                .arg(log.painted.boundingRect().y())
+                                .arg(log.painted.boundingRect().width())
+                                .arg(log.painted.boundingRect().height())));
+    }
+
+    void sizeAndNames()
+    {
+        auto view = makeView();
+        QCOMPARE(view->size(), QSize(420, 240));
+        QCOMPARE(view->sizeHint(), QSize(420, 240));
+        QCOMPARE(view->minimumSize(), view->maximumSize());
+        QCOMPARE(view->objectName(), u"networkView"_qs);
+        QCOMPARE(view->networkImageView()->objectName(), u"networkImageView"_qs);
+        QVERIFY(!view->networkImageView()->accessibleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNetworkView)
+#include "test_network_view.moc"

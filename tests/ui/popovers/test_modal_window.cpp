@@ -1,0 +1,333 @@
+// The modal window and its host offscreen, over the termination road with a fake daemon: what
+// each opening shows, what confirm and cancel do, and the trusted-network prompt's order of calls.
+
+#include "FakeTerminationLink.h"
+#include "support/FakeScheduler.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/localization/Localizer.h"
+#include "services/termination/ServiceTerminationController.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/popovers/ModalViewController.h"
+#include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverTrustedNetworkPopupView.h"
+#include "ui/popovers/PopoverWarningView.h"
+#include "ui/popovers/SignOutWindowController.h"
+#include "ui/router/AppNavigatorUI.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using T = ModalViewControllerType;
+using S = ModalViewControllerSubType;
+
+namespace {
+
+struct Window
+{
+    FakeTerminationLink link;
+    FakeScheduler scheduler;
+    linguaset::Localizer localizer;
+    QStringList done;
+    ServiceTerminationController flow{
+        link, {[this] { done << QStringLiteral("quit"); }, [this] { done << QStringLiteral("signOut"); }}};
+    SignOutWindowController window{flow, localizer, scheduler};
+
+    ModalViewController *host() { return window.modalViewController(); }
+    void open(T kind, int flow, std::optional<QString> detail = std::nullopt)
+    {
+        window.openModalWindow(kind);
+        link.answer(flow, std::move(detail));
+    }
+};
+
+} // namespace
+
+class TestModalWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
+
+    void showsOnlyAfterTheDaemonAnswered()
+    {
+        Window w;
+        w.window.openModalWindow(T::signOut);
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.link.answer(1, QStringLiteral("482913"));
+        QVERIFY(w.window.isModalWindowVisible());
+        QCOMPARE(w.host()->controllerType(), S::codeConfirmationSignOut);
+        QCOMPARE(w.host()->popoverConfirmationCodeView()->generatedCodeField()->text(),
+                 QStringLiteral("482913"));
+        QVERIFY(w.host()->popoverConfirmationCodeView()->isVisible());
+        QVERIFY(!w.host()->popoverWarningView()->isVisible());
+        QVERIFY(w.window.window()->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w.window.window()->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(w.window.window()->windowModality(), Qt::ApplicationModal);
+        QTRY_COMPARE(QApplication::focusWidget(), w.host()->popoverConfirmationCodeView()->enterCodeField());
+    }
+
+    void daemonWithoutAnswerShowsNothing()
+    {
+        Window w;
+        w.window.openModalWindow(T::quit);
+        w.link.noAnswer();
+        QVERIFY(!w.window.isModalWindowVisible());
+    }
+
+    void windowTakesThePanelsSize()
+    {
+        Window w;
+        QSet<int> heights;
+        for (int flow = 0; flow < 3; ++flow) {
+            w.open(T::quit, flow, QStringLiteral("123456"));
+            QCOMPARE(w.window.window()->size(), w.host()->currentPopoverView()->size());
+            heights << w.window.window()->height();
+            w.window.hideModalWindow();
+        }
+        QCOMPARE(heights.size(), 3);
+    }
+
+    void secondOpenWhileVisibleIsDropped()
+    {
+        Window w;
+        w.open(T::quit, 0);
+        w.window.openModalWindow(T::signOut);
+        w.window.openTrustedNetworkPopup([](ModalUserResponse) {});
+        QCOMPARE(w.link.asks.size(), 0);
+        QCOMPARE(w.host()->controllerType(), S::warningQuit);
+    }
+
+    void hideWithoutShowDoesNothing()
+    {
+        Window w;
+        w.window.hideModalWindow();
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.window.openModalWindow(T::runTroubleshooting);
+        w.window.openModalWindow(T::appInfoView);
+        QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.link.calls.isEmpty());
+    }
+
+    void quitHidesTheQuickAccessWindowFirst()
+    {
+        Window w;
+        QStringList order;
+        w.window.hideQAUI = [&order] { order << QStringLiteral("hideQAUI"); };
+        appnav::QAUIMenuWindowController::isQAUIWindowShown = true;
+        w.window.openTrustedNetworkPopup({});
+        QVERIFY(order.isEmpty());
+        w.window.hideModalWindow();
+        w.window.openModalWindow(T::quit);
+        QCOMPARE(order, QStringList{QStringLiteral("hideQAUI")});
+        appnav::QAUIMenuWindowController::isQAUIWindowShown = false;
+    }
+
+    // Cancel during a pending validation hides the window and the verdict is dropped.
+    void cancelDuringValidation()
+    {
+        Window w;
+        w.open(T::quit, 1, QStringLiteral("111111"));
+        auto *panel = w.host()->popoverConfirmationCodeView();
+        QTest::keyClicks(panel->enterCodeField(), QStringLiteral("111111"));
+        QTest::keyClick(panel->enterCodeField(), Qt::Key_Return);
+        QCOMPARE(w.link.validations.size(), 1);
+        panel->cancelButton()->click();
+        QVERIFY(!w.window.isModalWindowVisible());
+        QCOMPARE(panel->enteredCode(), QString()); // nothing typed stays behind
+        QCOMPARE(panel->generatedCodeField()->text(), QString());
+        w.link.verdict(0);
+        QVERIFY(w.done.isEmpty());
+        QVERIFY(!w.link.calls.contains(QStringLiteral("analytics 6 ")));
+    }
+
+    void escapeAndWindowCloseAreCancel()
+    {
+        Window w;
+        w.open(T::signOut, 0);
+        QTest::keyClick(w.host(), Qt::Key_Escape);
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.open(T::signOut, 1, QStringLiteral("123456"));
+        QTest::keyClick(w.host()->popoverConfirmationCodeView()->enterCodeField(), Qt::Key_Escape);
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.open(T::signOut, 0);
+        w.host()->popoverWarningView()->confirmTap();
+        w.window.window()->close();
+        QTRY_VERIFY(!w.window.isModalWindowVisible());
+        w.link.verdict(0);
+        QVERIFY(w.done.isEmpty());
+    }
+
+    void acceptedQuitActsAndStaysBusy()
+    {
+        Window w;
+        w.open(T::quit, 0);
+        w.host()->popoverWarningView()->confirmButton()->click();
+        w.link.verdict(0);
+        QCOMPARE(w.done, QStringList{QStringLiteral("quit")});
+        QVERIFY(w.link.calls.contains(QStringLiteral("analytics 6 ")));
+        QVERIFY(w.host()->popoverWarningView()->isLoading());
+    }
+
+    void wrongCodeShowsTheNewCodeAndTheError()
+    {
+        Window w;
+        w.open(T::signOut, 1, QStringLiteral("111111"));
+        auto *panel = w.host()->popoverConfirmationCodeView();
+        QTest::keyClicks(panel->enterCodeField(), QStringLiteral("222222"));
+        panel->quitButton()->click();
+        QCOMPARE(w.link.validations.first().code, std::optional<QString>(QStringLiteral("222222")));
+        w.link.verdict(1);
+        w.link.answer(1, QStringLiteral("333333"));
+        QVERIFY(w.window.isModalWindowVisible());
+        QCOMPARE(panel->generatedCodeField()->text(), QStringLiteral("333333"));
+        QVERIFY(panel->isErrorShown());
+        QVERIFY(!panel->isLoading());
+        QCOMPARE(panel->enteredCode(), QStringLiteral("222222"));
+    }
+
+    void refusedAdminCodeCountsDown()
+    {
+        Window w;
+        w.open(T::uninstall, 2, QStringLiteral("0"));
+        auto *panel = w.host()->popoverAdminCodeView();
+        QVERIFY(panel->quitTapAvailable());
+        QTest::keyClicks(panel->enterCodeField(), QStringLiteral("1234"));
+        panel->quitButton()->click();
+        w.link.verdict(1);
+        w.link.answer(2, QStringLiteral("2"));
+        QVERIFY(panel->isErrorShown());
+        QCOMPARE(panel->alertButton()->text(), QStringLiteral("Too many attempts. Try again in 2 s"));
+        w.scheduler.advance(2s);
+        QVERIFY(panel->quitTapAvailable());
+    }
+
+    void changedFlowHidesTheWindow()
+    {
+        Window w;
+        w.open(T::quit, 1, QStringLiteral("111111"));
+        w.host()->popoverConfirmationCodeView()->quitTap();
+        w.link.verdict(1);
+        w.link.answer(2, QStringLiteral("0"));
+        QVERIFY(!w.window.isModalWindowVisible());
+    }
+
+    void failuresShowAnErrorLine_data()
+    {
+        QTest::addColumn<int>("flow");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("uninstallError");
+        QTest::addColumn<QString>("line");
+        const QString generic = QStringLiteral("Something went wrong. Please try again later.");
+        QTest::newRow("verdict outside the table") << 0 << 7 << QString() << generic;
+        QTest::newRow("no answer to a code (link time limit)") << 1 << 2 << QString() << generic;
+        QTest::newRow("failed uninstall")
+            << 0 << 0 << QStringLiteral("Uninstallation refused") << QStringLiteral("Uninstallation refused");
+    }
+    void failuresShowAnErrorLine()
+    {
+        QFETCH(int, flow);
+        QFETCH(int, result);
+        QFETCH(QString, uninstallError);
+        QFETCH(QString, line);
+        Window w;
+        w.open(T::uninstall, flow, QStringLiteral("123456"));
+        PopoverView *panel = dynamic_cast<PopoverView *>(w.host()->currentPopoverView());
+        QVERIFY(panel);
+        w.host()->confirmed(nullptr);
+        w.link.verdict(result);
+        if (!uninstallError.isEmpty())
+            w.link.uninstalls.takeFirst()(uninstallError);
+        QVERIFY(w.window.isModalWindowVisible());
+        auto *error = w.host()->currentPopoverView()->findChild<QLabel *>(QStringLiteral("errorField"));
+        QVERIFY(error && !error->isHidden());
+        QCOMPARE(error->text(), line);
+        QVERIFY(!w.flow.isBusy());
+        // A retry goes out.
+        w.host()->confirmed(nullptr);
+        QCOMPARE(w.link.validations.size(), 1);
+    }
+
+    void unknownFlowOffersOnlyCancel()
+    {
+        Window w;
+        w.open(T::quit, 5, QStringLiteral("x"));
+        QVERIFY(w.window.isModalWindowVisible());
+        auto *panel = w.host()->popoverWarningView();
+        QVERIFY(panel->confirmButton()->isHidden());
+        QVERIFY(!panel->errorField()->isHidden());
+        w.host()->confirmed(panel->confirmButton());
+        QVERIFY(w.link.validations.isEmpty());
+    }
+
+    // The presenter hears confirmed before the window hides, and cancelled after.
+    void trustedNetworkOrderOfCalls()
+    {
+        Window w;
+        QStringList order;
+        auto handler = [&](ModalUserResponse response) {
+            order << (response == ModalUserResponse::confirmed ? QStringLiteral("confirmed")
+                                                               : QStringLiteral("cancelled"))
+                  << (w.window.isModalWindowVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+        };
+        w.window.openTrustedNetworkPopup(handler);
+        QVERIFY(w.window.isModalWindowVisible());
+        QCOMPARE(w.host()->controllerType(), S::trustedNetworkPopup);
+        w.host()->popoverTrustedNetworkPopupView()->connectButton()->click();
+        w.window.openTrustedNetworkPopup(handler);
+        w.host()->popoverTrustedNetworkPopupView()->cancelButton()->click();
+        w.window.openTrustedNetworkPopup(handler);
+        w.host()->popoverTrustedNetworkPopupView()->closeButton()->click();
+        QCOMPARE(order, QStringList({QStringLiteral("confirmed"), QStringLiteral("visible"),
+                                     QStringLiteral("cancelled"), QStringLiteral("hidden"),
+                                     QStringLiteral("cancelled"), QStringLiteral("hidden")}));
+        QVERIFY(!w.window.isModalWindowVisible());
+        // Without a handler the window still hides.
+        w.window.openTrustedNetworkPopup({});
+        w.host()->popoverTrustedNetworkPopupView()->connectButton()->click();
+        QVERIFY(!w.window.isModalWindowVisible());
+    }
+
+    // The router's route: after 0.5 s, to the window it was given.
+    void routerOpensTheWindowItWasGiven()
+    {
+        FakeTerminationLink link;
+        FakeScheduler scheduler;
+        linguaset::Localizer localizer;
+        ServiceTerminationController flow(link, {});
+        appnav::AppNavigatorEnvironment env;
+        env.scheduler = &scheduler;
+        env.makeQAUISignOutController = [&]() -> std::unique_ptr<appnav::QAUISignOutController> {
+            return std::make_unique<SignOutWindowController>(flow, localizer, scheduler);
+        };
+        appnav::AppNavigatorUI navigator(std::move(env));
+        auto *window = dynamic_cast<SignOutWindowController *>(navigator.qaUISignOutController());
+        QVERIFY(window);
+        navigator.openModalWindow(appnav::ModalViewControllerType::uninstall);
+        scheduler.advance(499ms);
+        QVERIFY(link.calls.isEmpty());
+        scheduler.advance(1ms);
+        QCOMPARE(link.calls, QStringList{QStringLiteral("ask 2")});
+        link.answer(2, QStringLiteral("0"));
+        QVERIFY(window->isModalWindowVisible());
+        QCOMPARE(window->modalViewController()->controllerType(), S::adminCodeUninstall);
+        navigator.hideModalWindow();
+        QVERIFY(!window->isModalWindowVisible());
+        std::optional<ModalUserResponse> answer;
+        navigator.openTrustedNetworkPopup([&answer](ModalUserResponse r) { answer = r; });
+        scheduler.advance(500ms);
+        QVERIFY(window->isModalWindowVisible());
+        window->modalViewController()->popoverTrustedNetworkPopupView()->connectButton()->click();
+        QCOMPARE(answer, std::optional<ModalUserResponse>(ModalUserResponse::confirmed));
+    }
+};
+
+QTEST_MAIN(TestModalWindow)
+#include "test_modal_window.moc"

@@ -1,0 +1,465 @@
+#include "TrayDoubles.h"
+
+#include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
+#include "support/TestEnvironment.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/LocationMenu.h"
+#include "ui/tray/StatusItemMenuController.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+QString text(int key)
+{
+    return linguaset::Localizer::shared().text(key);
+}
+
+// Visible items of a menu by name (separators as "-"), location items by their text.
+QStringList shown(QMenu *menu)
+{
+    QStringList names;
+    for (QAction *item : menu->actions()) {
+        if (!item->isVisible())
+            continue;
+        if (item->isSeparator())
+            names << QStringLiteral("-");
+        else
+            names << (item->objectName().isEmpty() ? item->text() : item->objectName());
+    }
+    return names;
+}
+
+QList<ZQNetworkItem> locations(int count, const QString &prefix = QStringLiteral("L"))
+{
+    QList<ZQNetworkItem> list;
+    for (int i = 0; i < count; ++i)
+        list << location(prefix + QString::number(i));
+    return list;
+}
+
+} // namespace
+
+class TestMenus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
+
+    // --- the status item's fallback menu ---------------------------------------------------------
+
+    void fallbackStates_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QString>("connectTitle");
+        const QStringList info{QStringLiteral("connectedItem"), QStringLiteral("ipItem"),
+                               QStringLiteral("timeConnectedItem"), QStringLiteral("connectedSeparator")};
+        QTest::newRow("disconnected")
+            << QStringLiteral("disconnected") << QStringList{QStringLiteral("connectItem")}
+            << text(LocalizationKey::connectLabel);
+        QTest::newRow("upgrade") << QStringLiteral("upgrade") << QStringList{QStringLiteral("connectItem")}
+                                 << text(LocalizationKey::upgradeTitle);
+        QTest::newRow("connecting") << QStringLiteral("connecting")
+                                    << QStringList{QStringLiteral("disconnectItem")}
+                                    << text(LocalizationKey::connectLabel);
+        QTest::newRow("connected") << QStringLiteral("connected")
+                                   << (info + QStringList{QStringLiteral("disconnectItem")})
+                                   << text(LocalizationKey::connectLabel);
+    }
+
+    void fallbackStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, visible);
+        QFETCH(QString, connectTitle);
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        menu.setConnectedState();
+        if (state == QLatin1String("disconnected"))
+            menu.setDisconnectedState();
+        else if (state == QLatin1String("upgrade"))
+            menu.setUpgradeState();
+        else if (state == QLatin1String("connecting"))
+            menu.setConnectingState();
+        else
+            menu.setConnectedState();
+        for (const char *name : {"connectItem", "connectedItem", "ipItem", "timeConnectedItem",
+                                 "connectedSeparator", "disconnectItem"}) {
+            const QString n = QString::fromLatin1(name);
+            QCOMPARE(menu.item(n)->isVisible(), visible.contains(n));
+        }
+        QCOMPARE(menu.item(QStringLiteral("connectItem"))->text(), connectTitle);
+    }
+
+    // Connected: the location line, display-only lines; the disconnect item follows Always-On.
+    void fallbackConnectedLines()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        menu.setConnectedState();
+        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" N/A"));
+        QTRY_VERIFY(!menu.item(QStringLiteral("ipItem"))->isEnabled());
+        QVERIFY(menu.item(QStringLiteral("disconnectItem"))->isEnabled());
+        source.disconnectEnabled = false;
+        source.current = location(QStringLiteral("de"));
+        menu.setConnectedState();
+        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" Location de"));
+        QTRY_VERIFY(!menu.item(QStringLiteral("disconnectItem"))->isEnabled());
+        menu.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.9")));
+        QCOMPARE(menu.item(QStringLiteral("ipItem"))->text(),
+                 text(LocalizationKey::menuBarMenuIpAddressLabel) + QStringLiteral("203.0.113.9"));
+        menu.updateConnectedTime(QStringLiteral("00:01:02"));
+        QCOMPARE(menu.item(QStringLiteral("timeConnectedItem"))->text(),
+                 text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 00:01:02"));
+    }
+
+    // Two reloads leave one separator above the block, reversed order, tag 1000; an empty list
+    // hides the separator below while the block's own separator stays.
+    void fallbackRecentLocations()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B")),
+                           location(QStringLiteral("C"))};
+        menu.reloadLastUsedLocations();
+        menu.reloadLastUsedLocations();
+        QMenu *in = menu.statusItemMenuForLoggedInState();
+        QStringList names = shown(in);
+        const qsizetype at = names.indexOf(QStringLiteral("recentLocationsSeparator"));
+        QVERIFY(at < 0); // separators show as "-"
+        const QList<QAction *> items = in->actions();
+        const qsizetype below = items.indexOf(menu.item(QStringLiteral("disconnectSeparator")));
+        QCOMPARE(items.at(below - 1)->text(), QStringLiteral("Location A"));
+        QCOMPARE(items.at(below - 2)->text(), QStringLiteral("Location B"));
+        QCOMPARE(items.at(below - 3)->text(), QStringLiteral("Location C"));
+        QVERIFY(items.at(below - 4)->isSeparator());
+        QVERIFY(!items.at(below - 5)->isSeparator());
+        int tagged = 0, separators = 0;
+        for (QAction *item : items) {
+            tagged += item->property("tag").toInt() == StatusItemMenuController::recentLocationTag;
+            separators += item->objectName() == QLatin1String("recentLocationsSeparator");
+        }
+        QCOMPARE(tagged, 3);
+        QCOMPARE(separators, 1);
+        QVERIFY(menu.item(QStringLiteral("disconnectSeparator"))->isVisible());
+
+        items.at(below - 2)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected B")});
+
+        source.lastUsed.clear();
+        menu.reloadLastUsedLocations();
+        QVERIFY(!menu.item(QStringLiteral("disconnectSeparator"))->isVisible());
+        QVERIFY(menu.item(QStringLiteral("recentLocationsSeparator")));
+    }
+
+    // Headers show only with locations; under a forced upgrade every location item is disabled.
+    void fallbackLocationLists()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        source.publicList = locations(2);
+        source.forcedUpgrade = true;
+        menu.reloadLocationLists();
+        QVERIFY(menu.item(QStringLiteral("publicHeaderItem"))->isVisible());
+        QVERIFY(!menu.item(QStringLiteral("privateHeaderItem"))->isVisible());
+        QVERIFY(!menu.item(QStringLiteral("favoritesHeaderItem"))->isVisible());
+        menu.publicListItem()->buildIfNeeded();
+        QCOMPARE(menu.publicListItem()->actions().size(), 2);
+        for (QAction *item : menu.publicListItem()->actions())
+            QVERIFY(!item->isEnabled());
+        source.forcedUpgrade = false;
+        source.lastUsed = {location(QStringLiteral("r"))};
+        menu.reloadLocationLists();
+        menu.reloadLastUsedLocations();
+        menu.publicListItem()->buildIfNeeded();
+        menu.publicListItem()->actions().at(1)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L1")});
+    }
+
+    void fallbackActions()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        for (const char *name : {"connectItem", "disconnectItem", "showItem", "supportItem", "settingsItem",
+                                 "signOutItem", "quitItem", "signInItem", "loggedOutQuitItem"})
+            menu.item(QString::fromLatin1(name))->trigger();
+        QCOMPARE(
+            log.calls,
+            (QStringList{
+                QStringLiteral("connectTapped connectItem"), QStringLiteral("connectTapped disconnectItem"),
+                QStringLiteral("showApplicationTapped showItem"), QStringLiteral("supportTapped supportItem"),
+                QStringLiteral("settingsTapped settingsItem"), QStringLiteral("signOutTapped signOutItem"),
+                QStringLiteral("quitTapped quitItem"), QStringLiteral("signInTapped signInItem"),
+                QStringLiteral("quitTapped loggedOutQuitItem")}));
+        // The show item follows the app mode.
+        source.userAgent = false;
+        menu.updateAppMode();
+        QVERIFY(!menu.item(QStringLiteral("showItem"))->isVisible());
+        QVERIFY(!menu.item(QStringLiteral("showSeparator"))->isVisible());
+        source.userAgent = true;
+        menu.updateAppMode();
+        QVERIFY(menu.item(QStringLiteral("showItem"))->isVisible());
+    }
+
+    // --- the Dock menu (the tray's context menu) ---------------------------------------------------
+
+    void dockSignInSwapsMenus()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
+        QCOMPARE(shown(dock.dockMenu()), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
+                                                      QStringLiteral("loggedOutQuitItem")}));
+        dock.onLoggedIn();
+        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedInState());
+        dock.onLoggedOut();
+        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
+        dock.item(QStringLiteral("signInItem"))->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("signInTapped signInItem")});
+    }
+
+    void dockStates_data()
+    {
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<bool>("disconnectEnabled");
+        QTest::addColumn<QString>("connectTitle");
+        QTest::addColumn<bool>("connectEnabled");
+        QTest::addColumn<QString>("connectedLine");
+        const QString dashes = text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" -----");
+        const QString na = text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" N/A");
+        const QString disconnect = text(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("disconnected") << QStringList{QStringLiteral("disconnected")} << true
+                                      << text(LocalizationKey::connectLabel) << true << dashes;
+        QTest::newRow("connecting") << QStringList{QStringLiteral("connecting")} << true << disconnect << true
+                                    << dashes;
+        QTest::newRow("connected") << QStringList{QStringLiteral("connected")} << true << disconnect << true
+                                   << na;
+        QTest::newRow("Always-On connecting")
+            << QStringList{QStringLiteral("connecting")} << false << disconnect << false << dashes;
+        QTest::newRow("Always-On connected")
+            << QStringList{QStringLiteral("connected")} << false << disconnect << false << na;
+        // Mended: connecting is always allowed once disconnected again.
+        QTest::newRow("Always-On connected, then disconnected")
+            << QStringList{QStringLiteral("connected"), QStringLiteral("disconnected")} << false
+            << text(LocalizationKey::connectLabel) << true << dashes;
+        QTest::newRow("Always-On connected, then upgrade")
+            << QStringList{QStringLiteral("connected"), QStringLiteral("upgrade")} << false
+            << text(LocalizationKey::upgradeTitle) << true << dashes;
+    }
+
+    void dockStates()
+    {
+        QFETCH(QStringList, states);
+        QFETCH(bool, disconnectEnabled);
+        QFETCH(QString, connectTitle);
+        QFETCH(bool, connectEnabled);
+        QFETCH(QString, connectedLine);
+        CallLog log;
+        FakeDataSource source;
+        source.disconnectEnabled = disconnectEnabled;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        for (const QString &state : states) {
+            if (state == QLatin1String("connected"))
+                dock.setConnectedState();
+            else if (state == QLatin1String("connecting"))
+                dock.setConnectingState();
+            else if (state == QLatin1String("upgrade"))
+                dock.setUpgradeState();
+            else
+                dock.setDisconnectedState();
+        }
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), connectTitle);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->isEnabled(), connectEnabled);
+        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(), connectedLine);
+        for (const char *name : {"connectedItem", "ipItem", "timeConnectedItem"})
+            QVERIFY(!dock.item(QString::fromLatin1(name))->isEnabled());
+    }
+
+    // A, B, C show as C, B, A right under the connection lines; a reload replaces them; an empty
+    // list removes the top separator for good.
+    void dockRecentLocations()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B")),
+                           location(QStringLiteral("C"))};
+        dock.reloadLastUsedLocations();
+        dock.reloadLastUsedLocations();
+        const QList<QAction *> items = dock.dockMenuForLoggedInState()->actions();
+        const qsizetype at = items.indexOf(dock.item(QStringLiteral("connectedSeparator")));
+        QCOMPARE(items.at(at + 1)->text(), QStringLiteral("Location C"));
+        QCOMPARE(items.at(at + 2)->text(), QStringLiteral("Location B"));
+        QCOMPARE(items.at(at + 3)->text(), QStringLiteral("Location A"));
+        QCOMPARE(items.at(at + 4), dock.item(QStringLiteral("topSeparator")));
+        int tagged = 0;
+        for (QAction *item : items)
+            tagged += item->property("tag").toInt() == DockMenuBarController::recentLocationTag;
+        QCOMPARE(tagged, 3);
+        items.at(at + 1)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected C")});
+
+        source.lastUsed.clear();
+        dock.reloadLastUsedLocations();
+        QVERIFY(!dock.item(QStringLiteral("topSeparator")));
+        source.lastUsed = {location(QStringLiteral("D"))};
+        source.forcedUpgrade = true;
+        dock.reloadLastUsedLocations();
+        const QList<QAction *> after = dock.dockMenuForLoggedInState()->actions();
+        const qsizetype sep = after.indexOf(dock.item(QStringLiteral("connectedSeparator")));
+        QCOMPARE(after.at(sep + 1)->text(), QStringLiteral("Location D"));
+        QVERIFY(!after.at(sep + 1)->isEnabled());
+        QVERIFY(!dock.item(QStringLiteral("topSeparator")));
+    }
+
+    void dockLocationLists()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        source.privateList = locations(3, QStringLiteral("P"));
+        source.favorites = locations(1, QStringLiteral("F"));
+        dock.reloadLocationLists();
+        QVERIFY(!dock.item(QStringLiteral("publicHeaderItem"))->isVisible());
+        QVERIFY(dock.item(QStringLiteral("privateHeaderItem"))->isVisible());
+        QVERIFY(dock.item(QStringLiteral("favoritesHeaderItem"))->isVisible());
+        dock.privateListItem()->buildIfNeeded();
+        QCOMPARE(dock.privateListItem()->actions().size(), 3);
+        dock.reloadLocationLists();
+        dock.privateListItem()->buildIfNeeded();
+        QCOMPARE(dock.privateListItem()->actions().size(), 3);
+        dock.privateListItem()->actions().at(2)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected P2")});
+        for (QAction *item : dock.privateListItem()->actions())
+            QVERIFY(item->property("tag").isNull());
+    }
+
+    void dockActionsAndAppMode()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        QVERIFY(!dock.item(QStringLiteral("minimizeItem"))->isVisible());
+        QVERIFY(dock.item(QStringLiteral("showItem"))->isVisible());
+        source.userAgent = false;
+        dock.updateAppMode();
+        QVERIFY(dock.item(QStringLiteral("minimizeItem"))->isVisible());
+        QVERIFY(!dock.item(QStringLiteral("showItem"))->isVisible());
+        for (const char *name : {"connectItem", "supportItem", "settingsItem", "minimizeItem", "showItem",
+                                 "signOutItem", "quitItem", "loggedOutQuitItem"})
+            dock.item(QString::fromLatin1(name))->trigger();
+        QCOMPARE(
+            log.calls,
+            (QStringList{
+                QStringLiteral("connectTapped connectItem"), QStringLiteral("supportTapped supportItem"),
+                QStringLiteral("settingsTapped settingsItem"), QStringLiteral("minimizeTapped minimizeItem"),
+                QStringLiteral("showApplicationTapped showItem"), QStringLiteral("signOutTapped signOutItem"),
+                QStringLiteral("quitTapped quitItem"), QStringLiteral("quitTapped loggedOutQuitItem")}));
+    }
+
+    // A language change retitles both menus with the base titles, the connect item included.
+    void languageChangeRetitles()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        dock.setConnectedState();
+        menu.setConnectedState();
+        linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::connectLabel));
+        QCOMPARE(dock.item(QStringLiteral("signOutItem"))->text(), text(LocalizationKey::signOutTitle));
+        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::menuBarConnectedToManagementLabel));
+        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::menuBarConnectedToManagementLabel));
+        QCOMPARE(menu.item(QStringLiteral("quitItem"))->text(), text(LocalizationKey::quitTitle));
+        QCOMPARE(menu.item(QStringLiteral("showItem"))->text(), QStringLiteral("Orvel Quade Vyse anzeigen"));
+        QVERIFY(text(LocalizationKey::quitTitle) != QStringLiteral("Quit"));
+    }
+
+    // --- bad input ------------------------------------------------------------------------------
+
+    // Ten thousand locations: the lists take no time until a submenu opens.
+    void tenThousandLocationsStayResponsive()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        source.publicList = locations(10000);
+        QElapsedTimer timer;
+        timer.start();
+        dock.reloadLocationLists();
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!dock.publicListItem()->isBuilt());
+        QVERIFY(dock.publicListItem()->actions().isEmpty());
+        Q_EMIT dock.publicListItem()->aboutToShow();
+        QCOMPARE(dock.publicListItem()->actions().size(), 10000);
+        dock.publicListItem()->actions().at(9999)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L9999")});
+    }
+
+    void oddNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("shownText");
+        QTest::newRow("ampersand stays")
+            << QStringLiteral("R&D") << QStringLiteral("rd") << QStringLiteral("R&&D");
+        QTest::newRow("empty name: the id") << QString() << QStringLiteral("gw-7") << QStringLiteral("gw-7");
+        QTest::newRow("blank name: the id")
+            << QStringLiteral("   ") << QStringLiteral("gw-8") << QStringLiteral("gw-8");
+        QTest::newRow("no name, no id") << QString() << QString() << QString();
+    }
+
+    void oddNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        QFETCH(QString, shownText);
+        ZQNetworkItem item;
+        item.id = id;
+        item.name = name;
+        item.iconSource = QStringLiteral("/etc/passwd");
+        QObject parent;
+        QAction *entry = locationmenu::makeItem(item, true, &parent, {});
+        QCOMPARE(entry->text(), shownText);
+        QVERIFY(entry->icon().isNull());
+        QCOMPARE(locationmenu::locationOf(entry)->id, id);
+        QVERIFY(!locationmenu::locationOf(&parent));
+        QVERIFY(!locationmenu::locationOf(nullptr));
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+QTEST_MAIN(TestMenus)
+#include "test_menus.moc"

@@ -1,0 +1,236 @@
+#include "TrayDoubles.h"
+
+#include "platform/localization/Localizer.h"
+#include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/tray/StatusItemController.h"
+#include "ui/tray/StatusItemIcon.h"
+#include "ui/tray/StatusItemMenuController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(XQVPNConnectionState)
+
+namespace {
+
+struct Fixture
+{
+    CallLog log;
+    RecordingNavigator navigator{log};
+    appnav::QAUIMenuWindowController quickAccess;
+    FakeDataSource source;
+    RecordingDelegate delegate{log};
+    FakeScheduler scheduler;
+    std::optional<AuthentificationEntityState> entity;
+    bool userAgent = true;
+    bool loggedIn = true;
+    std::unique_ptr<StatusItemController> item;
+
+    // withRouter: the quick-access window is the menu UI, else the fallback menu.
+    explicit Fixture(bool withRouter)
+    {
+        navigator.quickAccess = &quickAccess;
+        StatusItemController::Environment env;
+        if (withRouter)
+            env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return &navigator; };
+        env.stateEntity = [this] { return entity; };
+        env.isAppInUserAgentMode = [this] { return userAgent; };
+        env.isLoggedIn = [this] { return loggedIn; };
+        env.scheduler = &scheduler;
+        item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env),
+                                                      linguaset::Localizer::shared());
+    }
+    ~Fixture() { quickAccess.close(); }
+    StatusItemMenuController *fallback() const
+    {
+        return dynamic_cast<StatusItemMenuController *>(item->statusItemMenuController());
+    }
+};
+
+} // namespace
+
+class TestStatusItem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_logs = std::make_unique<LogCapture>(m_env->path(QStringLiteral("logs")), QStringLiteral("ui"));
+    }
+
+    void iconTable_data()
+    {
+        QTest::addColumn<bool>("attention");
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<bool>("tenantAwareness");
+        QTest::addColumn<QString>("icon");
+        using S = XQVPNConnectionState;
+        QTest::newRow("attention wins")
+            << true << S::connected << true << QStringLiteral("menuBarNotAssociated");
+        QTest::newRow("disconnected, tenant awareness")
+            << false << S::disconnected << true << QStringLiteral("menuBarDisconnected");
+        QTest::newRow("disconnected")
+            << false << S::disconnected << false << QStringLiteral("menuBarNotAssociated");
+        QTest::newRow("connecting") << false << S::connecting << false << QStringLiteral("menuBarConnecting");
+        QTest::newRow("connected") << false << S::connected << false << QStringLiteral("menuBarConnected");
+        QTest::newRow("reconnecting")
+            << false << S::reconnecting << true << QStringLiteral("menuBarConnecting");
+        QTest::newRow("unknown value")
+            << false << static_cast<S>(9) << true << QStringLiteral("menuBarDisconnected");
+    }
+
+    void iconTable()
+    {
+        QFETCH(bool, attention);
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(bool, tenantAwareness);
+        QFETCH(QString, icon);
+        QCOMPARE(statusitemicon::name(attention, state, tenantAwareness), icon);
+    }
+
+    // The icon follows the state events; the tenant flag is read at each disconnected event.
+    void iconFollowsTheStates()
+    {
+        Fixture f(true);
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
+        QVERIFY(!f.item->statusItem()->icon().isNull());
+        f.item->setConnectingState();
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnecting"));
+        f.item->setConnectedState();
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
+        f.source.tenantAwareness = true;
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
+        f.item->setDisconnectedState();
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarDisconnected"));
+    }
+
+    // Unauthorised: the icon shows disconnected whatever the daemon says; the menu still hears it.
+    void unauthorisedForcesDisconnected()
+    {
+        Fixture f(false);
+        f.entity = AuthentificationEntityState::unauthorised();
+        m_logs->mark();
+        f.item->setConnectedState();
+        QCOMPARE(f.item->state(), XQVPNConnectionState::disconnected);
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
+        QVERIFY(m_logs->contains(QStringLiteral(
+            "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected")));
+        QVERIFY(f.fallback()->item(QStringLiteral("disconnectItem"))->isVisible());
+
+        f.entity = AuthentificationEntityState::dpcCheckPassed();
+        f.item->setConnectedState();
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
+    }
+
+    // The attention mark sticks over every state and only a change is logged and redrawn.
+    void attentionMarkIsSticky()
+    {
+        Fixture f(true);
+        f.item->setConnectedState();
+        m_logs->mark();
+        f.item->setNeedsAttention(true);
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
+        f.item->setNeedsAttention(true);
+        f.item->setConnectingState();
+        QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
+        const QStringList lines = m_logs->lines();
+        QCOMPARE(lines.filter(QStringLiteral("StatusItem needsAttention changed to true")).size(), 1);
+        // One redraw for the change, one for the state event.
+        QCOMPARE(lines.filter(QStringLiteral("Updating menu bar status icon")).size(), 2);
+    }
+
+    void click_data()
+    {
+        QTest::addColumn<bool>("userAgent");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QStringList>("atOnce");
+        QTest::addColumn<QStringList>("later");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("tray only") << true << true << QStringList{} << QStringList{} << true;
+        QTest::newRow("main window open")
+            << false << true << QStringList{QStringLiteral("nav.hideFullUI")} << QStringList{} << true;
+        QTest::newRow("signed out: sign-in window")
+            << true << false << QStringList{} << QStringList{QStringLiteral("nav.openAuthWindow 0")} << false;
+    }
+
+    // Full windows close at once; the quick-access window toggles 0.1 s later.
+    void click()
+    {
+        QFETCH(bool, userAgent);
+        QFETCH(bool, loggedIn);
+        QFETCH(QStringList, atOnce);
+        QFETCH(QStringList, later);
+        QFETCH(bool, shown);
+        Fixture f(true);
+        f.userAgent = userAgent;
+        f.loggedIn = loggedIn;
+        Q_EMIT f.item->statusItem()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(f.log.calls, atOnce);
+        f.scheduler.advance(99ms);
+        QVERIFY(!appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        f.scheduler.advance(1ms);
+        QCOMPARE(f.log.calls, atOnce + later);
+        QCOMPARE(appnav::QAUIMenuWindowController::isQAUIWindowShown, shown);
+        if (!shown)
+            return;
+        // A second click closes it; opening on request while open leaves it open.
+        f.item->openStatusBarWindow();
+        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        f.item->didClickStatusItemHandler();
+        f.scheduler.advance(100ms);
+        QVERIFY(!appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        f.item->openStatusBarWindow();
+        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
+    }
+
+    // Without a router the plain menu is attached by sign-in state; with one no menu is attached.
+    void fallbackMenuIsAttached()
+    {
+        Fixture f(false);
+        QVERIFY(f.fallback());
+        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedOutState());
+        f.item->onLoggedIn();
+        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedInState());
+        f.item->onLoggedOut();
+        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedOutState());
+        // The click opens the menu, not the delayed toggle.
+        Q_EMIT f.item->statusItem()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(f.scheduler.pendingCount(), 0);
+        f.fallback()->statusItemMenuForLoggedOutState()->hide();
+        m_logs->mark();
+        f.item->openStatusBarWindow();
+        QVERIFY(m_logs->contains(
+            QStringLiteral("statusItemMenuController is not QAUIMenuWindowController, cannot open QA menu")));
+
+        Fixture q(true);
+        q.item->onLoggedIn();
+        QCOMPARE(q.item->attachedMenu(), nullptr);
+    }
+
+    // Data source and delegate belong to the menu UI.
+    void dataSourceAndDelegateGoToTheMenuUI()
+    {
+        Fixture f(false);
+        QCOMPARE(f.fallback()->dataSource(), &f.source);
+        FakeDataSource other;
+        f.item->setDataSource(&other);
+        QCOMPARE(f.fallback()->dataSource(), &other);
+        QCOMPARE(f.item->delegate(), &f.delegate);
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<LogCapture> m_logs;
+};
+
+QTEST_MAIN(TestStatusItem)
+#include "test_status_item.moc"

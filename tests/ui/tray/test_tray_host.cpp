@@ -1,0 +1,252 @@
+#include "SimHarness.h"
+#include "TrayRun.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <functional>
+
+// The tray application in a real tray host (trayer, an XEmbed tray) on Xvfb, against the
+// stand-in daemon: after sign-in the icon follows the daemon's state, and the tray's context
+// menu connects and disconnects. Run under xvfb-run (see CMakeLists.txt).
+namespace {
+
+enum class Look { none, connected, connecting, grey };
+
+QString lookName(Look look)
+{
+    switch (look) {
+    case Look::connected:
+        return QStringLiteral("green");
+    case Look::connecting:
+        return QStringLiteral("blue");
+    case Look::grey:
+        return QStringLiteral("grey");
+    case Look::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+// The tray host sits in the bottom right corner, away from where the windows open.
+QRect cornerRect()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect all = screen ? screen->geometry() : QRect();
+    return QRect(all.right() - 119, all.bottom() - 39, 120, 40);
+}
+
+QImage trayCorner()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect corner = cornerRect();
+    return screen ? screen->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height()).toImage()
+                  : QImage();
+}
+
+// What the icon in the corner shows, by the colour most of its pixels have.
+Look iconLook(const QImage &image, QPoint *centre = nullptr)
+{
+    int green = 0, blue = 0, grey = 0;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int r = c.red(), g = c.green(), b = c.blue();
+            bool icon = true;
+            if (g > 140 && r < 130 && b < 80)
+                ++green;
+            else if (b > 150 && r < 100 && g > 80 && g < 160)
+                ++blue;
+            else if (r > 100 && r < 160 && b > r && b - r < 40 && qAbs(r - g) < 20)
+                ++grey;
+            else
+                icon = false;
+            if (icon)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    if (centre)
+        *centre = box.center();
+    const int most = std::max({green, blue, grey});
+    if (most < 20)
+        return Look::none;
+    if (most == green)
+        return Look::connected;
+    if (most == blue)
+        return Look::connecting;
+    return Look::grey;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+QUrl followSignInPage(const QUrl &page)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(kLimitMs))
+        return {};
+    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
+    reply->deleteLater();
+    return location;
+}
+
+} // namespace
+
+class TestTrayHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void iconAndMenuFollowTheDaemon()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("trayer and xdotool are not installed");
+
+        TestEnvironment env;
+        QProcess host;
+        host.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                    QStringLiteral("false"), QStringLiteral("--transparent"), QStringLiteral("false")});
+        QVERIFY(host.waitForStarted());
+
+        // A slow tunnel, so the connecting icon stays long enough to be seen.
+        SimProcess sim(true, [](QJsonObject &scenario) {
+            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
+            connection.insert(QStringLiteral("connectDelayMs"), 3000);
+            scenario.insert(QStringLiteral("connection"), connection);
+        });
+        QVERIFY2(sim.started(), sim.log().constData());
+        RawClient control(sim.socketPath());
+        QVERIFY(!control.hello(1).isEmpty());
+
+        QProcessEnvironment display;
+        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (qEnvironmentVariableIsSet("XAUTHORITY"))
+            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        TrayRun run(env, sim.socketPath(), true, display);
+
+        bool failed = true;
+        const auto dump = qScopeGuard([&] {
+            if (!failed)
+                return;
+            if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    dir + QStringLiteral("/tray-host-failure.png"));
+            qWarning().noquote() << "--- tray ---\n"
+                                 << run.output() << "\n--- daemon ---\n"
+                                 << QString::fromUtf8(sim.log());
+        });
+        const auto waitFor = [](const std::function<bool()> &condition) {
+            return QTest::qWaitFor(condition, kLimitMs);
+        };
+        const auto waitForLook = [&](Look look) {
+            return waitFor([&] { return iconLook(trayCorner()) == look; });
+        };
+
+        // Signed out and disconnected: the grey shield sits in the tray.
+        QVERIFY2(waitForLook(Look::grey), qPrintable(lookName(iconLook(trayCorner()))));
+        QVERIFY(run.output().contains(QStringLiteral("Configured statusItem with action and target")));
+
+        // Browser sign-in through the sign-in window and the callback URL.
+        QVERIFY(waitFor([&] { return !run.openedPages().isEmpty(); }));
+        const QUrl callback = followSignInPage(QUrl(run.openedPages().constFirst()));
+        QVERIFY(callback.isValid());
+        QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
+        QVERIFY(waitFor([&] { return run.output().contains(QStringLiteral("setupMenuBarMenu()")); }));
+
+        // The context menu's first item connects, then disconnects.
+        int menusShown = 0;
+        const auto chooseFirstItem = [&] {
+            QPoint centre;
+            if (!waitFor([&] { return iconLook(trayCorner(), &centre) != Look::none; })) {
+                qWarning("no icon in the tray");
+                return false;
+            }
+            centre += cornerRect().topLeft();
+            QScreen *screen = QGuiApplication::primaryScreen();
+            // The menu opens above and left of the icon: most of that area turns light.
+            const auto menuShown = [&] {
+                const QImage area =
+                    screen->grabWindow(0, centre.x() - 100, centre.y() - 140, 60, 60).toImage();
+                int light = 0;
+                for (int y = 0; y < area.height(); ++y) {
+                    for (int x = 0; x < area.width(); ++x)
+                        light += qGray(area.pixel(x, y)) > 200;
+                }
+                return light > area.width() * area.height() / 2;
+            };
+            // A window that shows at that moment closes a fresh popup: try again.
+            for (int attempt = 0; attempt < 3 && !menuShown(); ++attempt) {
+                if (!xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                              QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")})) {
+                    qWarning("xdotool could not click");
+                    return false;
+                }
+                QTest::qWaitFor(menuShown, 5000);
+            }
+            if (!menuShown()) {
+                qWarning("the menu did not open");
+                return false;
+            }
+            if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty()) {
+                const QRect all = screen->geometry();
+                screen->grabWindow(0, all.right() - 399, all.bottom() - 419, 400, 420)
+                    .save(dir + QStringLiteral("/tray-host-menu-%1.png").arg(++menusShown));
+            }
+            return xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+        };
+        QVERIFY(chooseFirstItem());
+        QVERIFY(waitFor([&] { return control.requests(QStringLiteral("manualConnect")).size() == 1; }));
+        QVERIFY2(waitForLook(Look::connecting), qPrintable(lookName(iconLook(trayCorner()))));
+        QVERIFY2(waitForLook(Look::connected), qPrintable(lookName(iconLook(trayCorner()))));
+        QVERIFY(run.output().contains(QStringLiteral("Resolved icon name: menuBarConnected")));
+
+        QVERIFY(chooseFirstItem());
+        QVERIFY(waitFor([&] { return control.requests(QStringLiteral("manualDisconnect")).size() == 1; }));
+        QVERIFY2(waitForLook(Look::grey), qPrintable(lookName(iconLook(trayCorner()))));
+
+        // A drop from the daemon's side shows too: reconnecting is blue, back again green.
+        QVERIFY(chooseFirstItem());
+        QVERIFY(waitForLook(Look::connected));
+        control.call(QStringLiteral("control.reconnect"));
+        QVERIFY(waitForLook(Look::connecting));
+        QVERIFY(waitForLook(Look::connected));
+
+        failed = false;
+        run.tray().terminate();
+        QVERIFY(run.tray().waitForFinished(kLimitMs));
+        host.terminate();
+        host.waitForFinished(5000);
+    }
+};
+
+QTEST_MAIN(TestTrayHost)
+#include "test_tray_host.moc"
