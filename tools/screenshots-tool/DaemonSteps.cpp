@@ -1,0 +1,165 @@
+#include "DaemonSteps.h"
+
+#include "StandInDaemon.h"
+
+#include <QJsonArray>
+
+#include <cstdio>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace shots::steps {
+
+namespace {
+
+constexpr auto kLimit = 15s;
+
+bool fail(const QString &what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", qPrintable(what));
+    return false;
+}
+
+// The request was answered and accepted.
+bool accepted(StandInDaemon &daemon, const QString &method, const QJsonObject &params = {})
+{
+    const std::optional<QJsonObject> reply = daemon.call(method, params);
+    if (!reply)
+        return fail(method + QStringLiteral(": no answer from the stand-in daemon"));
+    if (!reply->value(QLatin1String("ok")).toBool())
+        return fail(
+            method + QStringLiteral(" refused: ") +
+            reply->value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString());
+    return true;
+}
+
+int connectionState(const StandInDaemon &daemon)
+{
+    return daemon.field(QStringLiteral("connectionState")).toInt(0);
+}
+
+// The first location of the daemon's list that connects (fails: that fails), automatic ones left out.
+std::optional<QJsonObject> location(const StandInDaemon &daemon, bool fails)
+{
+    const QJsonArray list =
+        daemon.field(QStringLiteral("networks")).toObject().value(QLatin1String("networks")).toArray();
+    for (const QJsonValue &value : list) {
+        const QJsonObject item = value.toObject();
+        if (item.value(QLatin1String("isAutomatic")).toBool() ||
+            !item.value(QLatin1String("vpnConfig")).isObject())
+            continue;
+        if (item.contains(QLatin1String("simConnectError")) == fails)
+            return item;
+    }
+    return std::nullopt;
+}
+
+bool connectTo(StandInDaemon &daemon, bool fails)
+{
+    const std::optional<QJsonObject> item = location(daemon, fails);
+    if (!item)
+        return fail(fails ? QStringLiteral("the scenario has no location that fails to connect")
+                          : QStringLiteral("the scenario has no location that connects"));
+    if (!disconnect(daemon))
+        return false;
+    const qsizetype from = daemon.eventCount();
+    if (!accepted(daemon, QStringLiteral("manualConnect"),
+                  {{QStringLiteral("config"), item->value(QLatin1String("vpnConfig"))}}))
+        return false;
+    const QString outcome =
+        fails ? QStringLiteral("onErrorConnectingToVPN") : QStringLiteral("onConnectedToVPN");
+    if (!daemon.waitForEvent(outcome, from, kLimit))
+        return fail(QStringLiteral("manualConnect: no ") + outcome);
+    return true;
+}
+
+} // namespace
+
+bool signIn(StandInDaemon &daemon)
+{
+    if (daemon.field(QStringLiteral("isLoggedIn")).toBool())
+        return true;
+    const QJsonArray accounts = daemon.scenario().value(QLatin1String("accounts")).toArray();
+    const QJsonObject account = accounts.isEmpty() ? QJsonObject() : accounts.at(0).toObject();
+    if (account.isEmpty())
+        return fail(QStringLiteral("the scenario has no account"));
+    const qsizetype from = daemon.eventCount();
+    const std::optional<QJsonObject> reply =
+        daemon.call(QStringLiteral("loginUsingImplicitToken"),
+                    {{QStringLiteral("tenantId"), account.value(QLatin1String("tenant"))},
+                     {QStringLiteral("email"), account.value(QLatin1String("email"))},
+                     {QStringLiteral("managementApiKey"), account.value(QLatin1String("apiKey"))},
+                     {QStringLiteral("tryFastLogin"), false}});
+    if (!reply || !reply->value(QLatin1String("ok")).toBool())
+        return fail(QStringLiteral("the token sign-in was not answered"));
+    if (!daemon.waitForEvent(QStringLiteral("onApplicationDataLoaded"), from, kLimit))
+        return fail(QStringLiteral("the token sign-in did not complete"));
+    return true;
+}
+
+bool signOut(StandInDaemon &daemon)
+{
+    if (!daemon.field(QStringLiteral("isLoggedIn")).toBool())
+        return true;
+    const qsizetype from = daemon.eventCount();
+    if (!accepted(daemon, QStringLiteral("logout")))
+        return false;
+    if (!daemon.waitForEvent(QStringLiteral("onLogoutFinished"), from, kLimit))
+        return fail(QStringLiteral("logout: no onLogoutFinished"));
+    return true;
+}
+
+bool disconnect(StandInDaemon &daemon)
+{
+    if (connectionState(daemon) == 0)
+        return true;
+    if (!accepted(daemon, QStringLiteral("manualDisconnect")))
+        return false;
+    if (!daemon.waitForField(QStringLiteral("connectionState"), 0, kLimit))
+        return fail(QStringLiteral("manualDisconnect: the connection stayed up"));
+    return true;
+}
+
+bool connect(StandInDaemon &daemon)
+{
+    if (connectionState(daemon) == 2)
+        return true;
+    return connectTo(daemon, false);
+}
+
+bool failToConnect(StandInDaemon &daemon)
+{
+    return connectTo(daemon, true);
+}
+
+bool holdConnecting(StandInDaemon &daemon)
+{
+    const std::optional<QJsonObject> item = location(daemon, false);
+    if (!item)
+        return fail(QStringLiteral("the scenario has no location that connects"));
+    if (!disconnect(daemon))
+        return false;
+    // What the daemon sends when a connection starts, without the connection that would follow.
+    QJsonObject current = *item;
+    current.remove(QStringLiteral("simConnectError"));
+    return accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                     {QStringLiteral("callback"), QStringLiteral("onConnectingToVPN")},
+                     {QStringLiteral("params"), QJsonObject{{QStringLiteral("intentional"), true}}},
+                     {QStringLiteral("changes"), QJsonObject{{QStringLiteral("connectionState"), 1},
+                                                             {QStringLiteral("currentNetwork"), current}}}});
+}
+
+bool setForcedUpdate(StandInDaemon &daemon, bool available)
+{
+    if (daemon.field(QStringLiteral("isForcedUpdateAvailable")).toBool() == available)
+        return true;
+    return accepted(
+        daemon, QStringLiteral("control.event"),
+        {{QStringLiteral("delegate"), QStringLiteral("settings")},
+         {QStringLiteral("callback"), QStringLiteral("onUpdated")},
+         {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isForcedUpdateAvailable"), available}}}});
+}
+
+} // namespace shots::steps

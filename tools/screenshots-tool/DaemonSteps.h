@@ -1,0 +1,25 @@
+#pragma once
+
+namespace shots {
+
+class StandInDaemon;
+
+// Steps that move the stand-in daemon, each from whatever state it is in; false (with a line on
+// standard error) when the daemon did not follow. Sign-in uses the scenario's first account.
+namespace steps {
+
+bool signIn(StandInDaemon &daemon);
+bool signOut(StandInDaemon &daemon);
+// Down to disconnected (from connecting, connected or reconnecting).
+bool disconnect(StandInDaemon &daemon);
+// A connection to the scenario's first location that connects (a public one before a private one).
+bool connect(StandInDaemon &daemon);
+// A connection to the scenario's first location that fails to connect.
+bool failToConnect(StandInDaemon &daemon);
+// The daemon reports a connection under way to the first location that connects, and stays there.
+bool holdConnecting(StandInDaemon &daemon);
+// The forced-update flag, announced with the settings' update event as the daemon does.
+bool setForcedUpdate(StandInDaemon &daemon, bool available);
+
+} // namespace steps
+} // namespace shots
