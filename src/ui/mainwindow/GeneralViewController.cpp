@@ -99,7 +99,8 @@ void GeneralViewController::viewDidLoad()
     QWidget *window = m_host->window();
     m_menuBarWidget = m_mainMenu->makeMenuBar(window != m_host ? window : m_host.data());
     m_menuBarWidget->setFont(FontConstants::interRegular(13));
-    m_menuBarWidget->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; }"
+    m_menuBarWidget->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; padding: 2px 8px; }"
+                                                  "QMenuBar::item { padding: 4px 8px; }"
                                                   "QMenuBar::item:selected { background: %3; }")
                                        .arg(NSColor::appBackground().name(), NSColor::secondaryGray().name(),
                                             NSColor::hoverBackground().name()));

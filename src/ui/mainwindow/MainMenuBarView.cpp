@@ -90,8 +90,9 @@ void MenuBarTopTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         path.addRoundedRect(row, 4, 4);
         painter->fillPath(path, fill);
     }
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(NSColor::lightAccentBlue(), 1, Qt::DotLine));
+    // The ring only for keyboard users; a pointer or the window's first focus shows the fill alone.
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
+        painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
         painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
     }
     const QRectF icon(row.left() + 8, row.center().y() - 12, 24, 24);
