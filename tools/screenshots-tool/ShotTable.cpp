@@ -39,6 +39,25 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
          [](Nav &nav) { nav.closeMainWindow(); }},
+        // The main window on its statistics tab.
+        {QStringLiteral("statistics"),
+         [](Nav &nav) {
+             nav.openMainWindow();
+             nav.changeAppMode(AppMode::fullApplication);
+             nav.generalWindowContentController()->selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(
+                 appnav::GeneralMenuBarModel::TopTab::statistics));
+         },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // The prompts of quit and sign-out, as the organisation's policy asks them.
+        {QStringLiteral("quit-prompt"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::quit); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
+        {QStringLiteral("signout-prompt"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
     };
     return routes;
 }
@@ -86,6 +105,9 @@ const QList<Shot> &shotList()
         {QStringLiteral("main"), QStringLiteral("error")},
         {QStringLiteral("quickaccess"), QStringLiteral("forced-update")},
         {QStringLiteral("main"), QStringLiteral("forced-update")},
+        {QStringLiteral("statistics"), QStringLiteral("connected")},
+        {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
+        {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
     };
     return shots;
 }

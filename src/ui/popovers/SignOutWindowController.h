@@ -30,7 +30,7 @@ public:
     void hideModalWindow() override;
     bool isModalWindowVisible() const override;
 
-    QWidget *window() const { return m_window.data(); }
+    QWidget *window() const override { return m_window.data(); }
     ModalViewController *modalViewController() const { return m_modalViewController; }
 
 private:

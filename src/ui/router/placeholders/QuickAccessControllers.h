@@ -31,6 +31,8 @@ public:
     virtual void openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler);
     virtual void hideModalWindow();
     virtual bool isModalWindowVisible() const;
+    // The window, once made.
+    virtual QWidget *window() const { return m_window.data(); }
 
     // Runs before quit, sign-out and uninstall are presented while the quick-access window is shown.
     std::function<void()> hideQAUI;
