@@ -39,15 +39,8 @@ QString ConnectTapDecision::logLine(Outcome outcome)
 
 QString ConnectTapDecision::stateWord(XQVPNConnectionState state)
 {
-    switch (state) {
-    case XQVPNConnectionState::disconnected:
-        return QStringLiteral("disconnected");
-    case XQVPNConnectionState::connecting:
-        return QStringLiteral("connecting");
-    case XQVPNConnectionState::connected:
-        return QStringLiteral("connected");
-    case XQVPNConnectionState::reconnecting:
-        return QStringLiteral("reconnecting");
-    }
-    return QStringLiteral("unknown");
+    const int raw = static_cast<int>(state);
+    if (xqVPNConnectionStateFromRaw(raw) != state)
+        return QStringLiteral("unknown");
+    return xqVPNConnectionStateName(state);
 }
