@@ -210,7 +210,8 @@ private Q_SLOTS:
                     qWarning("xdotool could not click");
                     return false;
                 }
-                QTest::qWaitFor(menuShown, 5000);
+                if (QTest::qWaitFor(menuShown, 5000))
+                    break;
             }
             if (!menuShown()) {
                 qWarning("the menu did not open");
