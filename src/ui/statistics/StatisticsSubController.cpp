@@ -22,10 +22,8 @@ StatisticsSubController::StatisticsSubController(std::shared_ptr<StatisticsDataS
                                                  AnalyticsSenderProtocol &analytics, Scheduler &scheduler,
                                                  linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_analytics(analytics), m_localizer(localizer),
-      m_viewModel(std::move(dataSource), scheduler, localizer), m_view(new StatisticsView(m_viewModel))
+      m_viewModel(std::move(dataSource), scheduler, localizer)
 {
-    m_view->installEventFilter(this);
-    watchWindow();
     applyTitles();
     startObserveLocalization(localizer);
 }
@@ -40,8 +38,15 @@ StatisticsSubController::~StatisticsSubController()
     }
 }
 
+// The page is built when first asked for, not with the controller at start-up.
 QWidget *StatisticsSubController::view() const
 {
+    if (!m_view) {
+        auto *self = const_cast<StatisticsSubController *>(this);
+        self->m_view = new StatisticsView(self->m_viewModel);
+        self->m_view->installEventFilter(self);
+        self->watchWindow();
+    }
     return m_view.data();
 }
 
