@@ -55,18 +55,32 @@ private:
 
 SignOutWindowController::SignOutWindowController(ServiceTerminationController &flow,
                                                  linguaset::Localizer &localizer, Scheduler &scheduler)
+    : m_flow(flow), m_localizer(localizer), m_scheduler(scheduler)
 {
+}
+
+ModalViewController *SignOutWindowController::modalViewController() const
+{
+    build();
+    return m_modalViewController;
+}
+
+void SignOutWindowController::build() const
+{
+    if (m_window)
+        return;
+    auto *self = const_cast<SignOutWindowController *>(this);
     auto *window = new Window;
     window->setObjectName(QStringLiteral("signOutWindow"));
     window->setWindowModality(Qt::ApplicationModal);
     window->setAttribute(Qt::WA_TranslucentBackground);
     m_modalViewController = new ModalViewController(
-        flow, localizer, scheduler, [this] { hideModalWindow(); }, window);
+        m_flow, m_localizer, m_scheduler, [self] { self->hideModalWindow(); }, window);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_modalViewController);
-    window->onCloseRequested = [this] { m_modalViewController->cancelled(nullptr); };
+    window->onCloseRequested = [self] { self->m_modalViewController->cancelled(nullptr); };
     m_window = window;
 }
 
@@ -111,6 +125,7 @@ void SignOutWindowController::openTrustedNetworkPopup(std::function<void(appnav:
 
 void SignOutWindowController::present(const std::function<void(std::function<void()>)> &configure)
 {
+    build();
     if (!m_window)
         return;
     if (m_window->isVisible()) {

@@ -31,12 +31,17 @@ public:
     bool isModalWindowVisible() const override;
 
     QWidget *window() const override { return m_window.data(); }
-    ModalViewController *modalViewController() const { return m_modalViewController; }
+    // The panel host; the window and its content are made on first use.
+    ModalViewController *modalViewController() const;
 
 private:
     class Window;
+    void build() const;
     void present(const std::function<void(std::function<void()>)> &configure);
 
-    QPointer<QWidget> m_window;
-    ModalViewController *m_modalViewController = nullptr;
+    ServiceTerminationController &m_flow;
+    linguaset::Localizer &m_localizer;
+    Scheduler &m_scheduler;
+    mutable QPointer<QWidget> m_window;
+    mutable ModalViewController *m_modalViewController = nullptr;
 };
