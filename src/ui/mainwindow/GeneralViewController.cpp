@@ -198,11 +198,11 @@ void GeneralViewController::showController(const MenuBar &tab)
         return;
     removeSubControllers();
     appnav::ContentController *controller = m_routing.tabController(tab.top);
-    QWidget *page = pageFor(tab.top);
-    if (!page)
-        return;
-    if (controller && controller->view() != page)
+    QWidget *page = controller ? controller->view() : nullptr;
+    if (!page) {
         controller = nullptr;
+        page = emptyPage(tab.top);
+    }
     if (controller)
         controller->viewWillAppear();
     if (page->parentWidget() != m_contentView)
@@ -216,13 +216,9 @@ void GeneralViewController::showController(const MenuBar &tab)
     log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
 }
 
-QWidget *GeneralViewController::pageFor(TopTab tab)
+// A page that is not built yet: an empty panel in its place.
+QWidget *GeneralViewController::emptyPage(TopTab tab)
 {
-    if (appnav::ContentController *controller = m_routing.tabController(tab)) {
-        if (QWidget *view = controller->view())
-            return view;
-    }
-    // A page that is not built yet: an empty panel in its place.
     QPointer<QWidget> &empty = m_emptyPages[int(tab)];
     if (!empty) {
         empty = new QWidget(m_contentView);

@@ -67,7 +67,7 @@ private:
     void viewDidDisappear();
     void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
     void removeSubControllers();
-    QWidget *pageFor(appnav::GeneralMenuBarModel::TopTab tab);
+    QWidget *emptyPage(appnav::GeneralMenuBarModel::TopTab tab);
     void showAbout();
 
     DaemonModel &m_model;
