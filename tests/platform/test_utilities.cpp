@@ -210,6 +210,14 @@ private Q_SLOTS:
         QCOMPARE(app.startTime->toMSecsSinceEpoch(), expected);
         QVERIFY(!helper.processStartTime(99).has_value());
         QVERIFY(!helper.processStartTime(1234).has_value());
+
+        // The light scan: every numeric entry, the executable where the link reads.
+        const auto executables = helper.executables();
+        QCOMPARE(executables.size(), 3);
+        QCOMPARE((QList<qint32>{executables[0].pid, executables[1].pid, executables[2].pid}),
+                 (QList<qint32>{7, 42, 99}));
+        QVERIFY(executables[0].executable.isEmpty());
+        QCOMPARE(executables[1].executable, u"/opt/app/bin"_s);
     }
 
     void udpSocketCount()

@@ -82,7 +82,18 @@ class FakeProcessTable : public ProcessTableSource
 {
 public:
     QList<oqutilities::ProcessInfo> table;
-    QList<oqutilities::ProcessInfo> processes() const override { return table; }
+    mutable int fullScans = 0;
+    mutable int executableScans = 0;
+    QList<oqutilities::ProcessInfo> processes() const override
+    {
+        ++fullScans;
+        return table;
+    }
+    QList<oqutilities::ProcessInfo> processExecutables() const override
+    {
+        ++executableScans;
+        return table;
+    }
     std::optional<QDateTime> startTime(qint32 pid) const override
     {
         for (const auto &process : table) {
@@ -188,6 +199,8 @@ private Q_SLOTS:
             << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << false;
         QTest::newRow("helper executable")
             << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << true;
+        QTest::newRow("helper executable, no helpers installed")
+            << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << false;
     }
     void conflictingInstancesForACommand()
     {
@@ -202,10 +215,16 @@ private Q_SLOTS:
         env.ownUid = 1000;
         env.ownExecutable = u"/opt/app/viviredavar"_s;
         env.bundleId = u"com.orvelQuadeVyse.app"_s;
+        const bool helpersInstalled = !QByteArray(QTest::currentDataTag()).endsWith("no helpers installed");
         env.helpers =
-            QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
+            helpersInstalled
+                ? QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}}
+                : QList<HelperExecutable>{};
         env.countsOtherInstances = false;
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
+        // A command reads no full process records, and with no helpers installed no table at all.
+        QCOMPARE(table->fullScans, 0);
+        QCOMPARE(table->executableScans, helpersInstalled ? 1 : 0);
     }
 
     // Each report carries the daemon's forced-update flag; the latest version is newer or older.

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace oqutilities {
@@ -114,6 +116,37 @@ QList<ProcessInfo> ProcessesHelper::processes() const
         if (auto info = read(pid, boot))
             result << *info;
     }
+    std::sort(result.begin(), result.end(),
+              [](const ProcessInfo &a, const ProcessInfo &b) { return a.pid < b.pid; });
+    return result;
+}
+
+QList<ProcessInfo> ProcessesHelper::executables() const
+{
+    QList<ProcessInfo> result;
+    const QByteArray root = QFile::encodeName(m_procRoot);
+    DIR *dir = ::opendir(root.constData());
+    if (!dir)
+        return result;
+    QByteArray link;
+    char target[4096];
+    while (const dirent *entry = ::readdir(dir)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || !end || *end != '\0')
+            continue;
+        ProcessInfo info;
+        info.pid = qint32(pid);
+        link = root + '/' + entry->d_name + "/exe";
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length > 0 && size_t(length) < sizeof target) {
+            info.executable = QFile::decodeName(QByteArray(target, int(length)));
+            if (info.executable.endsWith(QLatin1String(" (deleted)")))
+                info.executable.chop(10);
+        }
+        result << info;
+    }
+    ::closedir(dir);
     std::sort(result.begin(), result.end(),
               [](const ProcessInfo &a, const ProcessInfo &b) { return a.pid < b.pid; });
     return result;

@@ -30,6 +30,8 @@ public:
 
     QList<ProcessInfo> processes() const;
     std::optional<ProcessInfo> process(qint32 pid) const;
+    // Only pid and executable of every process (one readlink each), sorted by pid.
+    QList<ProcessInfo> executables() const;
 
     // One map per process: "pid" (qint32), "name", "arguments" (QStringList), "uid", "startTime"
     // (QDateTime, when known) and "executable" (only when the path could be read).

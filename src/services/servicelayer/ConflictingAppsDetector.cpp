@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,23 @@ bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::Pro
     return sameApplication && !(m_isCommandLineProcess && m_isCommandLineProcess(process.arguments));
 }
 
+QList<oqutilities::ProcessInfo> ConflictingAppsDetector::scannedProcesses() const
+{
+    if (m_countsOtherInstances)
+        return m_processTable->processes();
+    // A command only matches helper executables: their paths are all it needs, and without
+    // helpers there is nothing to look for but itself.
+    const bool anyHelper =
+        std::any_of(m_helpers.cbegin(), m_helpers.cend(),
+                    [](const HelperExecutable &helper) { return !helper.bundleRelativePath.isEmpty(); });
+    if (anyHelper)
+        return m_processTable->processExecutables();
+    oqutilities::ProcessInfo own;
+    own.pid = m_ownPid;
+    own.executable = m_ownExecutable;
+    return {own};
+}
+
 bool ConflictingAppsDetector::isConflictingAppsFound() const
 {
     auto &log = logweave::uiLogger();
@@ -84,7 +102,7 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
         return false;
     }
 
-    const QList<oqutilities::ProcessInfo> processes = m_processTable->processes();
+    const QList<oqutilities::ProcessInfo> processes = scannedProcesses();
     QList<oqutilities::ProcessInfo> candidates;
     for (const auto &process : processes) {
         if (isInstanceOfThisApplication(process))

@@ -45,6 +45,7 @@ public:
 
 private:
     bool isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const;
+    QList<oqutilities::ProcessInfo> scannedProcesses() const;
 
     std::shared_ptr<ProcessTableSource> m_processTable;
     qint32 m_ownPid;

@@ -14,6 +14,8 @@ public:
     virtual ~ProcessTableSource() = default;
 
     virtual QList<oqutilities::ProcessInfo> processes() const = 0;
+    // Enough of every process to match its executable (pid and executable at least).
+    virtual QList<oqutilities::ProcessInfo> processExecutables() const { return processes(); }
     // The kernel's start time of the process; none when it cannot be read.
     virtual std::optional<QDateTime> startTime(qint32 pid) const = 0;
 };
@@ -23,5 +25,6 @@ class SystemProcessTable : public ProcessTableSource
 {
 public:
     QList<oqutilities::ProcessInfo> processes() const override;
+    QList<oqutilities::ProcessInfo> processExecutables() const override;
     std::optional<QDateTime> startTime(qint32 pid) const override;
 };

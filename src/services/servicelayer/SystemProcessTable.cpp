@@ -5,6 +5,11 @@ QList<oqutilities::ProcessInfo> SystemProcessTable::processes() const
     return oqutilities::ProcessesHelper::system().processes();
 }
 
+QList<oqutilities::ProcessInfo> SystemProcessTable::processExecutables() const
+{
+    return oqutilities::ProcessesHelper::system().executables();
+}
+
 std::optional<QDateTime> SystemProcessTable::startTime(qint32 pid) const
 {
     return oqutilities::ProcessesHelper::system().processStartTime(pid);
