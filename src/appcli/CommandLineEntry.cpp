@@ -19,6 +19,10 @@
 
 #include <QCoreApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -98,6 +102,11 @@ std::optional<int> runCommandLine(int argc, char **argv)
     // The words are parsed: keys and tokens leave the process list.
     climasking::hideSecretsInProcessArguments(argc, argv, agent.sensitiveURLParamNames());
 
+#ifdef __GLIBC__
+    // A command lives for a moment and its link threads parse large snapshots one after the
+    // other: one heap for all threads grows and reallocates far cheaper than a heap per thread.
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
     QCoreApplication app(argc, argv);
     configureLogging();
 

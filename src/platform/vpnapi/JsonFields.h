@@ -155,6 +155,7 @@ template <typename T> QList<T> readList(const QJsonObject &o, QStringView key)
 {
     QList<T> out;
     const QJsonArray a = o.value(key).toArray();
+    out.reserve(a.size());
     for (const QJsonValue &v : a) {
         if constexpr (std::is_same_v<T, QString>) {
             if (v.isString())

@@ -42,6 +42,15 @@ void FrameDecoder::append(const QByteArray &data)
         m_offset = 0;
     }
     m_buffer.append(data);
+    // Room for the whole of a frame once its length is known, so that a large frame arriving
+    // in pieces is not copied again each time the buffer grows.
+    const qsizetype available = m_buffer.size() - m_offset;
+    if (available >= kHeaderSize) {
+        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
+        const qsizetype needed = m_offset + kHeaderSize + static_cast<qsizetype>(length);
+        if (length <= static_cast<quint64>(kMaxFrameSize) && needed > m_buffer.capacity())
+            m_buffer.reserve(needed);
+    }
 }
 
 FrameDecoder::Status FrameDecoder::next(QJsonObject *message, DeferredValues *deferred)
