@@ -160,3 +160,5 @@ void LocalServerGuard::checkListening()
                               QString::number(m_limits.listenCheckInterval.count()) + QStringLiteral(" ms"));
     }
 }
+
+#include "moc_LocalServerGuard.cpp"

@@ -130,3 +130,5 @@ void DaemonModel::apply(const Change &change)
     if (statisticsPage)
         Q_EMIT statisticsPageEnabledChanged(m_statisticsPageEnabled);
 }
+
+#include "moc_DaemonModel.cpp"

@@ -158,3 +158,5 @@ void LottieAnimationView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     updateTicker(false);
 }
+
+#include "moc_LottieAnimationView.cpp"

@@ -249,3 +249,5 @@ void Localizer::applyLocale(AppLocale locale)
 }
 
 } // namespace linguaset
+
+#include "moc_Localizer.cpp"

@@ -39,3 +39,5 @@ std::unique_ptr<DesktopNotifications> DesktopNotifications::createDefault(QObjec
             QStringLiteral("no notification server on the session bus"), parent);
     return std::make_unique<FreedesktopNotifications>(bus, parent);
 }
+
+#include "moc_DesktopNotifications.cpp"

@@ -175,3 +175,5 @@ void FreedesktopNotifications::onNotificationClosed(uint id, uint reason)
 {
     Q_EMIT notificationClosed(quint32(id), quint32(reason));
 }
+
+#include "moc_FreedesktopNotifications.cpp"

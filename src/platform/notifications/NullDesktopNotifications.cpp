@@ -42,3 +42,5 @@ void NullDesktopNotifications::logOnce()
     logweave::uiLogger().info(QStringLiteral("Desktop notifications: ") + m_reason +
                               QStringLiteral("; notifications are not shown"));
 }
+
+#include "moc_NullDesktopNotifications.cpp"

@@ -169,3 +169,5 @@ void LogindSessionEvents::setLocked(bool locked)
     else
         Q_EMIT screenUnlocked();
 }
+
+#include "moc_LogindSessionEvents.cpp"

@@ -22,3 +22,5 @@ std::shared_ptr<SessionEventSource> SessionEventSource::shared()
     static auto *source = new std::shared_ptr<SessionEventSource>(create(QDBusConnection::systemBus()));
     return *source;
 }
+
+#include "moc_SessionEventSource.cpp"

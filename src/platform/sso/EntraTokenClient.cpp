@@ -238,3 +238,5 @@ void EntraTokenClient::cancelInteractive()
 }
 
 } // namespace sso
+
+#include "moc_EntraTokenClient.cpp"

@@ -248,3 +248,5 @@ void GUIServicesProvider::sendReply(QLocalSocket *socket, const QJsonObject &rep
     socket->write(wire::encodeFrame(reply));
     socket->flush();
 }
+
+#include "moc_GUIServicesProvider.cpp"

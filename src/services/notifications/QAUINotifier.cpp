@@ -627,3 +627,5 @@ void QAUINotifier::didReceive(const NotificationResponse &response)
     }
     setDidHandleNotificationResponse(true);
 }
+
+#include "moc_QAUINotifier.cpp"

@@ -233,3 +233,5 @@ void ServiceTerminationController::forgetCodes()
     m_confirmationCode.clear();
     m_remainingTime.reset();
 }
+
+#include "moc_ServiceTerminationController.cpp"

@@ -655,3 +655,5 @@ void AUDownloader::failDownload()
     m_jobPending = false;
     setState(AUDownloaderState::failedToDownload);
 }
+
+#include "moc_AUDownloader.cpp"

@@ -214,3 +214,5 @@ void EventMonitor::report(EventType type)
     if (callback)
         callback(type);
 }
+
+#include "moc_EventMonitor.cpp"

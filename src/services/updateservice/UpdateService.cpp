@@ -559,3 +559,5 @@ void UpdateService::performRestartUpdateDownload(const std::shared_ptr<RestartTa
     }
     downloadUpdate();
 }
+
+#include "moc_UpdateService.cpp"
