@@ -21,7 +21,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("library");
         for (const char *name : {"libQt6Widgets", "libQt6Gui", "libQt6Svg", "librlottie", "libsecret",
-                                 "libX11", "libxcb", "libQt6NetworkAuth", "libGL", "libEGL"})
+                                 "libX11", "libxcb", "libQt6NetworkAuth", "libGL", "libEGL",
+                                 // the desktop's services (notifications, idle time, sessions)
+                                 "libQt6DBus"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
