@@ -550,6 +550,33 @@ private Q_SLOTS:
         QCOMPARE(home.link.reportedStates, (QList<State>{State::connected, State::connected}));
     }
 
+    void unexpectedOrderKeepsTheDisplayConsistent()
+    {
+        Home home;
+        QStringList ticks;
+        home.center.addObserver(
+            MainSubController::tickTimeUpdated, nullptr,
+            [&ticks](const QVariantMap &info) { ticks << info.value(u"timeConnected"_qs).toString(); });
+        // Disconnected before anything connected, then connected twice: one ticker.
+        home.deliver([](auto &c) { c.onDisconnectedFromVPN(false, false); });
+        QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::connect);
+        home.actions.state = State::connected;
+        home.actions.connectedAt = home.scheduler.clock().now();
+        home.deliver([](auto &c) { c.onConnectedToVPN(); });
+        home.deliver([](auto &c) { c.onConnectedToVPN(); });
+        home.scheduler.advance(1s);
+        QCOMPARE(ticks.size(), 5);
+        // Connecting after connected: the connecting display, the ticker stopped.
+        home.deliver([](auto &c) { c.onConnectingToVPN(true); });
+        QVERIFY(!home.controller->connectedTimerHelper());
+        QVERIFY(home.view()->connectionInfoView()->isHidden());
+        QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::connecting);
+        // No internal address anywhere: the panel says so.
+        home.deliver([](auto &c) { c.onInternalIpChanged(std::nullopt); });
+        QCOMPARE(home.view()->connectionInfoView()->externalIpField()->text(),
+                 MainConnectionInfoView::notDefinedText);
+    }
+
     void latencyIsLoggedAndNotSent()
     {
         Home home;

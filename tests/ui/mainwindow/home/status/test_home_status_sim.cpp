@@ -132,18 +132,37 @@ private Q_SLOTS:
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectedToLabel));
         QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(19), 5000);
 
-        // Interrupted and reconnecting: the records 24 (with the code) and 18, then connected again.
+        // Interrupted and reconnecting while the daemon still counts the tunnel up: the records 24
+        // (with the code) and 18 for each of the two reconnect reports, the screen unchanged.
         link.reported.clear();
         QVERIFY(ok(control.call(
             u"control.reconnect"_qs,
             {{u"interruption"_qs, QJsonObject{{u"code"_qs, 57}, {u"message"_qs, u"tunnel lost"_qs}}}})));
         QTRY_VERIFY_WITH_TIMEOUT(link.reported.contains(State::connected), 10000);
-        QCOMPARE(link.reported.first(), State::connecting);
-        QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(24) && analyticsTypes(control).contains(18),
-                                 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(analyticsTypes(control).count(18), 2, 5000);
+        QVERIFY(analyticsTypes(control).contains(24));
         QCOMPARE(lastOfType(control, 24).value(u"parameters"_qs).toObject().value(u"errorCode"_qs).toInt(),
                  57);
+        QVERIFY(!link.reported.contains(State::connecting));
         QCOMPARE(button->currentState(), ConnectButtonStates::disconnect);
+
+        // Reconnecting with the tunnel down: the connecting display until the daemon reports back.
+        link.reported.clear();
+        QVERIFY(ok(control.call(
+            u"control.event"_qs,
+            {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
+             {u"callback"_qs, u"onReConnectingToVPN"_qs},
+             {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 3}, {u"isConnectedToVPN"_qs, false}}}})));
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connecting, 5000);
+        QCOMPARE(link.reported, QList<State>{State::connecting});
+        QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectingToLabel));
+        QVERIFY(!home.isAlwaysOnReconnectShown());
+        QVERIFY(ok(control.call(
+            u"control.event"_qs,
+            {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
+             {u"callback"_qs, u"onConnectedToVPN"_qs},
+             {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 2}, {u"isConnectedToVPN"_qs, true}}}})));
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 5000);
 
         // Always-On on, the tunnel reconnecting: the banner, which switches Always-On off.
         KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem::alwaysOn, true);
