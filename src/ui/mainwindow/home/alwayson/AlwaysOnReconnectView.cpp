@@ -50,7 +50,7 @@ AlwaysOnReconnectView::AlwaysOnReconnectView(linguaset::Localizer &localizer, Ho
     m_descriptionField->setWordWrap(true);
     m_descriptionField->setAlignment(Qt::AlignCenter);
     m_descriptionField->setFont(FontConstants::interRegular(14));
-    m_descriptionField->setMaximumWidth(420);
+    m_descriptionField->setFixedWidth(420);
     layout->addWidget(m_descriptionField, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
 

@@ -126,7 +126,8 @@ QWidget *MainConnectionOptionsView::constructView(ConnectionOptionChipsType chip
     button->applyTitleStyle(ConnectionOptionChip::titleColor(chip), Qt::AlignHCenter);
     button->setAccessibleName(title);
     button->setFixedHeight(statusChipHeight);
-    button->setMinimumWidth(button->sizeHint().width() + 2 * int(cell.horizontalInset));
+    // Image, gap and title with the insets on both sides; the title is centred in what is left.
+    button->setFixedWidth(button->sizeHint().width() - 12 + 2 * int(cell.horizontalInset));
 
     auto *container = new NSViewLayerBacked;
     container->setObjectName(ConnectionOptionChip::name(chip) + QStringLiteral("ChipContainer"));
