@@ -25,6 +25,7 @@
 #include "services/callbackurl/PendingBrowserSignIn.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/idlesignoutservice/SystemLogoutService.h"
+#include "services/mainwindow/KestrovaHomeStatusLink.h"
 #include "services/mainwindow/KestrovaMainWindowActions.h"
 #include "services/notifications/QAUINotifier.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
@@ -328,11 +329,18 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         });
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
+    // Home tab: it takes the VPN-status role when made and the connectivity role when shown;
+    // the application delegate takes the connectivity role back on sign-out.
+    m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
     env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
         return std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
-            NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
+            NotificationCenter::defaultCenter(), linguaset::Localizer::shared(), *m_homeStatusLink);
     };
+    connect(m_model.get(), &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
+        if (!loggedIn && m_daemonEvents)
+            KestrovaXPC::setConnectivityDelegate(m_daemonEvents);
+    });
     env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
         auto page = std::make_unique<::StatisticsSubController>(
             std::make_shared<XPCStatisticsDataSource>(linguaset::Localizer::shared()), m_statisticsAnalytics,

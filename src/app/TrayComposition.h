@@ -13,6 +13,7 @@ class AppRouter;
 class AuthServiceUI;
 class DaemonModel;
 class KestrovaMainWindowActions;
+class KestrovaHomeStatusLink;
 class NavigatorMainWindowRouting;
 class ResetAgentActions;
 class ServiceTerminationController;
@@ -78,6 +79,8 @@ private:
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
     std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
+    // Home tab: what its status callbacks read and ask.
+    std::unique_ptr<KestrovaHomeStatusLink> m_homeStatusLink;
     XPCAnalyticsSender m_statisticsAnalytics;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;

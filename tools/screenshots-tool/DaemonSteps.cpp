@@ -162,4 +162,28 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available)
          {QStringLiteral("changes"), QJsonObject{{QStringLiteral("isForcedUpdateAvailable"), available}}}});
 }
 
+// Home tab.
+bool setAlwaysOn(StandInDaemon &daemon, bool on)
+{
+    if (daemon.field(QStringLiteral("enableAlwaysON")).toBool() == on)
+        return true;
+    if (!accepted(daemon, QStringLiteral("setNetworkSetting"),
+                  {{QStringLiteral("item"), 0}, {QStringLiteral("isOn"), on}}))
+        return false;
+    if (!daemon.waitForField(QStringLiteral("enableAlwaysON"), on, kLimit))
+        return fail(QStringLiteral("setNetworkSetting: Always-On did not change"));
+    return true;
+}
+
+bool holdReconnecting(StandInDaemon &daemon)
+{
+    if (connectionState(daemon) != 2)
+        return fail(QStringLiteral("holdReconnecting: no tunnel to reconnect"));
+    return accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                     {QStringLiteral("callback"), QStringLiteral("onReConnectingToVPN")},
+                     {QStringLiteral("changes"), QJsonObject{{QStringLiteral("connectionState"), 3},
+                                                             {QStringLiteral("isConnectedToVPN"), false}}}});
+}
+
 } // namespace shots::steps

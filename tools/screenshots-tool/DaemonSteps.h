@@ -20,6 +20,9 @@ bool failToConnect(StandInDaemon &daemon);
 bool holdConnecting(StandInDaemon &daemon);
 // The forced-update flag, announced with the settings' update event as the daemon does.
 bool setForcedUpdate(StandInDaemon &daemon, bool available);
+// Home tab: Always-On as the user switches it; a running tunnel that reconnects and stays there.
+bool setAlwaysOn(StandInDaemon &daemon, bool on);
+bool holdReconnecting(StandInDaemon &daemon);
 
 } // namespace steps
 } // namespace shots

@@ -3,6 +3,7 @@
 #include "DaemonSteps.h"
 #include "StandInDaemon.h"
 
+#include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
 #include "ui/router/AppNavigatorUI.h"
 
@@ -16,6 +17,11 @@ using State = XQVPNConnectionState;
 bool signedInAnd(const DaemonModel &model, State state)
 {
     return model.isLoggedIn() && model.connectionState() == state;
+}
+
+bool alwaysOnIs(const DaemonModel &model, bool on)
+{
+    return model.settings() && model.settings()->alwaysOn.value == on;
 }
 
 } // namespace
@@ -86,6 +92,27 @@ const QList<DaemonState> &daemonStates()
         {QStringLiteral("forced-update"),
          [](StandInDaemon &d) { return signIn(d) && disconnect(d) && setForcedUpdate(d, true); },
          [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // Home tab: Always-On on a running tunnel (its chip), the tunnel reconnecting under
+        // Always-On (the reconnect banner) and without it (the connecting display); the last
+        // one leaves Always-On off.
+        {QStringLiteral("always-on-connected"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && setAlwaysOn(d, false) && connect(d) &&
+                    setAlwaysOn(d, true);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::connected) && alwaysOnIs(m, true); }},
+        {QStringLiteral("always-on-reconnecting"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && setAlwaysOn(d, false) && connect(d) &&
+                    setAlwaysOn(d, true) && holdReconnecting(d);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::reconnecting) && alwaysOnIs(m, true); }},
+        {QStringLiteral("reconnecting"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && setAlwaysOn(d, false) && connect(d) &&
+                    holdReconnecting(d);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::reconnecting) && alwaysOnIs(m, false); }},
     };
     return states;
 }
@@ -108,6 +135,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("statistics"), QStringLiteral("connected")},
         {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
+        // Home tab states.
+        {QStringLiteral("main"), QStringLiteral("always-on-connected")},
+        {QStringLiteral("main"), QStringLiteral("always-on-reconnecting")},
+        {QStringLiteral("main"), QStringLiteral("reconnecting")},
     };
     return shots;
 }

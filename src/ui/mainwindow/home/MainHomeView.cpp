@@ -2,6 +2,8 @@
 
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"
 
@@ -38,6 +40,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
 {
     setObjectName(QStringLiteral("mainSubControllerView"));
     auto *outer = new QVBoxLayout(this);
+    m_outer = outer;
     outer->setContentsMargins(32, 32, 32, 32);
     outer->setSpacing(0);
 
@@ -93,6 +96,25 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     outer->addStretch(1);
 
     setTabOrder(m_connectButton, m_changeNetworkButton);
+}
+
+void MainHomeView::setConnectionOptionsView(MainConnectionOptionsView *view)
+{
+    m_connectionOptionsView = view;
+    view->setParent(this);
+    view->setHidden(true);
+    // Under the graphic and its spacing.
+    const int at = m_outer->indexOf(m_networkView) + 2;
+    m_outer->insertWidget(at, view, 0, Qt::AlignHCenter);
+    m_outer->insertSpacing(at + 1, 16);
+}
+
+void MainHomeView::setAlwaysOnReconnectView(AlwaysOnReconnectView *view)
+{
+    m_alwaysOnReconnectView = view;
+    view->setParent(this);
+    view->setHidden(true);
+    m_outer->insertWidget(m_outer->indexOf(m_controllerContainerView) + 1, view);
 }
 
 void MainHomeView::setNetworkTitle(const QString &title)

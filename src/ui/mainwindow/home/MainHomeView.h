@@ -6,10 +6,13 @@
 
 #include <functional>
 
+class AlwaysOnReconnectView;
 class ConnectButtonNew;
 class MainConnectionInfoView;
+class MainConnectionOptionsView;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class ImageHoverableButton;
 
 // The home tab's widgets: the place of the connection graphic, the location's title, the state
@@ -33,6 +36,13 @@ public:
     ConnectButtonNew *connectButton() const { return m_connectButton; }
     QPushButton *changeNetworkButton() const { return m_changeNetworkButton; }
     MainConnectionInfoView *connectionInfoView() const { return m_connectionInfoView; }
+    MainConnectionOptionsView *connectionOptionsView() const { return m_connectionOptionsView; }
+    AlwaysOnReconnectView *alwaysOnReconnectView() const { return m_alwaysOnReconnectView; }
+
+    // The option chips go under the graphic; the reconnect banner takes the place of the
+    // content container while shown. Both start hidden.
+    void setConnectionOptionsView(MainConnectionOptionsView *view);
+    void setAlwaysOnReconnectView(AlwaysOnReconnectView *view);
 
     // The title in the largest font from 8 to 40 points that fits the field's width.
     void setNetworkTitle(const QString &title);
@@ -49,5 +59,8 @@ private:
     ConnectButtonNew *m_connectButton = nullptr;
     QPushButton *m_changeNetworkButton = nullptr;
     MainConnectionInfoView *m_connectionInfoView = nullptr;
+    MainConnectionOptionsView *m_connectionOptionsView = nullptr;
+    AlwaysOnReconnectView *m_alwaysOnReconnectView = nullptr;
+    QVBoxLayout *m_outer = nullptr;
     QString m_title;
 };

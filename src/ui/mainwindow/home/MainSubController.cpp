@@ -3,14 +3,18 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"
 #include "ui/mainwindow/home/MainHomeView.h"
+#include "ui/mainwindow/home/MainSubControllerStatusCallbacks.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 
 #include <QAbstractButton>
@@ -48,17 +52,46 @@ MainSubController::MainSubController(DaemonModel &model, MainWindowActions &acti
                                      MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
                                      NotificationCenter &center, linguaset::Localizer &localizer,
                                      QObject *parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
-      m_clock(clock), m_center(center), m_localizer(localizer)
+    : MainSubController(model, actions, routing, scheduler, clock, center, localizer, nullptr, parent)
 {
-    connect(&m_model, &DaemonModel::connectionStateChanged, this,
-            &MainSubController::onConnectionStateChanged);
+}
+
+MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
+                                     MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
+                                     NotificationCenter &center, linguaset::Localizer &localizer,
+                                     HomeStatusLink &statusLink, QObject *parent)
+    : MainSubController(model, actions, routing, scheduler, clock, center, localizer, &statusLink, parent)
+{
+}
+
+MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
+                                     MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
+                                     NotificationCenter &center, linguaset::Localizer &localizer,
+                                     HomeStatusLink *statusLink, QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
+      m_clock(clock), m_center(center), m_localizer(localizer),
+      m_nullStatusLink(statusLink ? nullptr : std::make_unique<NullHomeStatusLink>()),
+      m_statusLink(statusLink ? *statusLink : *m_nullStatusLink),
+      m_statusCallbacks(std::make_shared<MainSubControllerStatusCallbacks>(this))
+{
+    // A report of the link's first snapshot: the ticker follows a connection that was up already.
+    connect(&m_model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
+        if (reachable)
+            syncTickerWithDaemon();
+    });
     connect(&m_model, &DaemonModel::currentLocationChanged, this,
             [this](const std::optional<ZQNetworkItem> &location) {
-                if (m_view)
-                    showLocation(location);
+                if (!m_view)
+                    return;
+                showLocation(location);
+                refreshOptionsView();
             });
+    connect(&m_model, &DaemonModel::webGatewayChanged, this, [this] { onSwgStatusUpdated(); });
+    // Without a status link nobody reports the daemon's callbacks: the screen follows the model.
+    if (!statusLink)
+        connect(&m_model, &DaemonModel::connectionStateChanged, this, &MainSubController::followModelState);
     startObserveLocalization(m_localizer);
+    m_statusLink.takeVpnStatusRole(m_statusCallbacks);
 }
 
 MainSubController::~MainSubController()
@@ -71,12 +104,12 @@ MainSubController::~MainSubController()
 
 QColor MainSubController::connectingStateColor()
 {
-    return NSColor::fromHex(QStringLiteral("#6E9DD9"));
+    return HomeStateDisplay::connectingStateColor();
 }
 
 QColor MainSubController::disconnectedStateColor()
 {
-    return NSColor::fromHex(QStringLiteral("#6E9DD9"));
+    return HomeStateDisplay::disconnectedStateColor();
 }
 
 QWidget *MainSubController::view() const
@@ -105,12 +138,15 @@ void MainSubController::buildView() const
         return alive.lock() ? self->m_model.connectionState() : XQVPNConnectionState::disconnected;
     };
     m_view = new MainHomeView(button, info, std::move(graphic));
+    m_view->setConnectionOptionsView(new MainConnectionOptionsView(m_localizer));
+    m_view->setAlwaysOnReconnectView(new AlwaysOnReconnectView(m_localizer, m_statusLink, m_center));
     self->viewDidLoad();
 }
 
 void MainSubController::viewDidLoad()
 {
     log().info(QStringLiteral("MainSubController: viewDidLoad called"));
+    setupSDKDelegates();
     log().info(QStringLiteral("MainSubController: setupUI called"));
     setupLocalizedTitles();
     m_view->networkView()->setDelegate(this);
@@ -123,6 +159,10 @@ void MainSubController::viewDidLoad()
     connect(m_view->changeNetworkButton(), &QAbstractButton::clicked, this,
             [this] { changeNetworkTap(QVariant::fromValue<QObject *>(m_view->changeNetworkButton())); });
     // A shown window paints the daemon's state at once.
+    if (m_alwaysOnReconnectShown) {
+        m_view->alwaysOnReconnectView()->setHidden(false);
+        m_view->controllerContainerView()->setHidden(true);
+    }
     showLocation(m_actions.currentNetwork());
     updateStatusViewUIOnLoaded();
     if (m_actions.isForcedUpdateAvailable())
@@ -143,14 +183,26 @@ void MainSubController::setupLocalizedTitles()
 void MainSubController::updateLocale()
 {
     setupLocalizedTitles();
-    if (m_view)
-        updateStatusViewUIOnLoaded();
+    if (!m_view)
+        return;
+    // Only the texts change: the state label of the state on screen.
+    HomeStateDisplay::State shown = HomeStateDisplay::State::disconnected;
+    if (m_alwaysOnReconnectShown)
+        shown = HomeStateDisplay::State::alwaysOnReconnect;
+    else if (m_actions.connectionState() == XQVPNConnectionState::connected)
+        shown = HomeStateDisplay::State::connected;
+    else if (m_actions.connectionState() == XQVPNConnectionState::connecting ||
+             m_actions.connectionState() == XQVPNConnectionState::reconnecting)
+        shown = HomeStateDisplay::State::connecting;
+    const HomeStateDisplay display = HomeStateDisplay::forState(shown, displayFacts());
+    m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
 }
 
 void MainSubController::windowShown()
 {
     log().info(QStringLiteral("MainSubController: windowShown"));
     if (m_view) {
+        setupSDKDelegates();
         showLocation(m_actions.currentNetwork());
         updateStatusViewUIOnLoaded();
         m_view->networkView()->refreshStateAppearance();
@@ -298,20 +350,6 @@ void MainSubController::performIntentionalDisconnect()
     log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
 }
 
-void MainSubController::onDisconnectedFromVPN(bool, bool)
-{
-    QPointer<MainSubController> weak(this);
-    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
-        if (weak)
-            weak->onDisconnectedFromVPN_handler();
-    });
-}
-
-void MainSubController::hideAlwaysOnReconnect()
-{
-    log().info(QStringLiteral("hideAlwaysOnReconnect called"));
-}
-
 void MainSubController::routeToUpdate()
 {
     log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
@@ -367,15 +405,19 @@ void MainSubController::updateNetwork(const ZQNetworkItem &network)
 {
     log().info(QStringLiteral("MainSubController: updateNetwork called with network: ") +
                optionalText(network.title()));
-    if (m_view)
+    if (m_view) {
         showLocation(network);
+        refreshOptionsView();
+    }
 }
 
 void MainSubController::networksListUpdated(const ZQNetworksModel &)
 {
     log().info(QStringLiteral("MainSubController: networksListUpdated called"));
-    if (m_view)
+    if (m_view) {
         showLocation(m_actions.currentNetwork());
+        refreshOptionsView();
+    }
 }
 
 void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network)
@@ -395,9 +437,7 @@ void MainSubController::setButtonState(ConnectButtonStates state)
         m_view->connectButton()->setState(state);
 }
 
-// --- connection state ----------------------------------------------------------------------
-
-void MainSubController::onConnectionStateChanged(XQVPNConnectionState state)
+void MainSubController::followModelState(XQVPNConnectionState state)
 {
     switch (state) {
     case XQVPNConnectionState::disconnected:
@@ -416,139 +456,4 @@ void MainSubController::onConnectionStateChanged(XQVPNConnectionState state)
     log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
                       .arg(int(state)));
     onDisconnectedFromVPN_handler();
-}
-
-void MainSubController::updateStatusViewUIOnLoaded()
-{
-    log().info(QStringLiteral("MainSubController: updateStatusViewUIOnLoaded called"));
-    const XQVPNConnectionState state = m_actions.connectionState();
-    log().info(QStringLiteral("Current connection state: ") + ConnectTapDecision::stateWord(state));
-    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
-    log().info(QStringLiteral("Current network: ") +
-               optionalText(network ? std::optional<QString>(network->name) : std::nullopt));
-    switch (state) {
-    case XQVPNConnectionState::connected:
-        onConnectedToVPN_handler();
-        return;
-    case XQVPNConnectionState::connecting:
-    case XQVPNConnectionState::reconnecting:
-        onConnectingToVPN_handler();
-        return;
-    case XQVPNConnectionState::disconnected:
-        break;
-    }
-    if (ConnectTapDecision::stateWord(state) == QLatin1String("unknown"))
-        log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
-                          .arg(int(state)));
-    onDisconnectedFromVPN_handler();
-}
-
-void MainSubController::onConnectingToVPN_handler()
-{
-    log().info(QStringLiteral("MainSubController: onConnectingToVPN_handler called"));
-    resetConnectedTimer();
-    log().info(QStringLiteral("Connected timer reset"));
-    m_actions.setVpnSettingsChangingDisabled(true);
-    paintConnecting();
-}
-
-void MainSubController::paintConnecting()
-{
-    if (!m_view)
-        return;
-    setButtonState(ConnectButtonStates::connecting);
-    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectingToLabel),
-                               connectingStateColor());
-    m_view->networkView()->changeConnectionState(FlagAnimationType::connecting);
-    log().info(QStringLiteral("Network view state set to .connecting"));
-    m_view->connectionInfoView()->setHidden(true);
-}
-
-void MainSubController::onConnectedToVPN_handler()
-{
-    log().info(QStringLiteral("MainSubController: onConnectedToVPN_handler called"));
-    if (m_connectedTimerHelper) {
-        resetConnectedTimer();
-        log().info(QStringLiteral("Previous connectedTimerHelper reset (if existed)"));
-    }
-    std::optional<QDateTime> start = m_actions.vpnConnectedDateTime();
-    if (start && !start->isValid()) {
-        log().warning(QStringLiteral("MainSubController: the daemon's connection start is not a date"));
-        start.reset();
-    }
-    m_connectedTimerHelper = std::make_unique<ConnectedTimerHelper>(start, m_scheduler, m_clock);
-    log().info(
-        QStringLiteral("connectedTimerHelper initialized with start date: ") +
-        optionalText(start ? std::optional<QString>(start->toString(Qt::ISODateWithMs)) : std::nullopt));
-    NotificationCenter *center = &m_center;
-    m_connectedTimerHelper->onConnectionTimeUpdated = [center](double elapsed) {
-        center->post(tickTimeUpdated, {{timeConnectedKey, connectedTimeString(elapsed)}});
-    };
-    m_connectedTimerHelper->startTimer();
-    log().info(QStringLiteral("Connection timer started"));
-    m_actions.setVpnSettingsChangingDisabled(true);
-    paintConnected();
-}
-
-void MainSubController::paintConnected()
-{
-    if (!m_view)
-        return;
-    const bool disconnectable = m_actions.isTrustedWiredNetwork() || !m_actions.enableAlwaysOn();
-    setButtonState(disconnectable ? ConnectButtonStates::disconnect
-                                  : ConnectButtonStates::disconnectDisabled);
-    log().info(QStringLiteral("Connect button state changed to: ") +
-               (disconnectable ? QStringLiteral(".disconnect") : QStringLiteral(".disconnectDisabled")));
-    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectedToLabel),
-                               NSColor::successGreen());
-    m_view->networkView()->changeConnectionState(FlagAnimationType::connected);
-    log().info(QStringLiteral("Network view state set to connected"));
-    MainConnectionInfoView *info = m_view->connectionInfoView();
-    info->resetGatewayLocation();
-    info->setHidden(false);
-    info->updateGatewayLocation();
-    log().info(QStringLiteral("Region name updated in connectionInfoView"));
-}
-
-void MainSubController::onDisconnectedFromVPN_handler()
-{
-    log().info(QStringLiteral("MainSubController: onDisconnectedFromVPN_handler called"));
-    resetConnectedTimer();
-    log().info(QStringLiteral("Connected timer reset"));
-    m_actions.setVpnSettingsChangingDisabled(false);
-    log().info(QStringLiteral("VPN settings change re-enabled"));
-    paintDisconnected();
-}
-
-void MainSubController::paintDisconnected()
-{
-    if (!m_view)
-        return;
-    m_view->connectionInfoView()->setHidden(true);
-    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
-                               disconnectedStateColor());
-    setButtonState(ConnectButtonStates::connect);
-    m_view->networkView()->changeConnectionState(FlagAnimationType::disconnected);
-    log().info(QStringLiteral("Network view state set to .disconnected"));
-}
-
-void MainSubController::changeToAutoReconnectState()
-{
-    log().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
-    if (m_actions.connectionState() == XQVPNConnectionState::connected) {
-        log().info(QStringLiteral("VPN is already connected — skipping auto reconnect"));
-        return;
-    }
-    m_actions.setAutoReconnectInProgress(true);
-    onConnectingToVPN_handler();
-}
-
-void MainSubController::resetConnectedTimer()
-{
-    log().info(QStringLiteral("MainSubController: resetConnectedTimer called"));
-    if (m_connectedTimerHelper) {
-        m_connectedTimerHelper->onConnectionTimeUpdated = nullptr;
-        m_connectedTimerHelper->stopTimer();
-    }
-    m_connectedTimerHelper.reset();
 }

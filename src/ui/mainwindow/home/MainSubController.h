@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/daemonlink/types/AnalyticsEvent.h"
+#include "platform/daemonlink/types/ZQError.h"
 #include "platform/localization/UILocalizableObserver.h"
+#include "platform/vpnapi/XQVPNConnectionError.h"
 #include "ui/kit/views/NSImageViewLayerBackedClickable.h"
 #include "ui/mainwindow/home/ConnectButtonLook.h"
 #include "ui/mainwindow/home/ConnectedTimerHelper.h"
 #include "ui/mainwindow/home/ConnectTapDecision.h"
+#include "ui/mainwindow/home/HomeStateDisplay.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 
@@ -17,6 +20,8 @@
 class Clock;
 class ConnectButtonNew;
 class DaemonModel;
+class HomeStatusLink;
+class MainSubControllerStatusCallbacks;
 class MainConnectionInfoView;
 class MainWindowActions;
 class MainWindowRouting;
@@ -28,9 +33,11 @@ class Localizer;
 }
 
 // The home tab of the main window: connect and disconnect, the connection state on screen, the
-// connected-time ticker and the connection panel. Made once at start-up; its widgets are built
-// when the view is first asked for. It follows the daemon model (connection state, current
-// location) whether or not its widgets exist, so the ticker runs for the menus too.
+// connected-time ticker, the connection panel, the option chips and the Always-On reconnect
+// banner. Made once at start-up; its widgets are built when the view is first asked for. It takes
+// the daemon link's VPN-status role when made and its connectivity role when its view loads or
+// the window is shown; the state handlers run whether or not its widgets exist, so the ticker
+// runs for the menus too.
 class MainSubController : public QObject,
                           public appnav::MainSubController,
                           public linguaset::UILocalizableObserver,
@@ -45,6 +52,9 @@ public:
     MainSubController(DaemonModel &model, MainWindowActions &actions, MainWindowRouting &routing,
                       Scheduler &scheduler, const Clock &clock, NotificationCenter &center,
                       linguaset::Localizer &localizer, QObject *parent = nullptr);
+    MainSubController(DaemonModel &model, MainWindowActions &actions, MainWindowRouting &routing,
+                      Scheduler &scheduler, const Clock &clock, NotificationCenter &center,
+                      linguaset::Localizer &localizer, HomeStatusLink &statusLink, QObject *parent = nullptr);
     ~MainSubController() override;
 
     QString description() const override { return QStringLiteral("MainSubController"); }
@@ -90,11 +100,45 @@ public:
     static QColor connectingStateColor();
     static QColor disconnectedStateColor();
 
+    // --- daemon status callbacks, option chips, Always-On reconnect --------------------------
+    // The callback entries, on the main thread (the link's answers hop here first).
+    void onConnectedToVPN();
+    void onConnectingToVPN(bool intentional);
+    void onReConnectingToVPN();
+    void onErrorConnectingToVPN(const XQVPNConnectionError &error);
+    void connectionToVPNInterrupted(const std::optional<ZQError> &error);
+    void onTrustedWiredNetworkStatusUpdated();
+    void onAlwaysOnStatusChanged(bool status);
+    void onConnectionReachable();
+    void onConnectionUnReachable();
+    void onInternalIpChanged(const std::optional<QString> &address);
+    void onVPNLatencyMeasurementResultReceived(const QString &result, qint64 vpnProtocol);
+    void setUnsecured(bool unsecured) { m_isUnsecured = unsecured; }
+    bool isUnsecured() const { return m_isUnsecured; }
+    bool isConnectionReachable() const { return m_isConnectionReachable; }
+
+    void onErrorConnectingToVPN_handler(const XQVPNConnectionError &error);
+    void presentAlwaysOnReconnect();
+    bool isAlwaysOnReconnectShown() const;
+    void refreshOptionsView();
+    // The secure web gateway's state changed.
+    void onSwgStatusUpdated();
+    // Takes the daemon link's VPN-status and connectivity roles.
+    void setupSDKDelegates();
+    const std::shared_ptr<MainSubControllerStatusCallbacks> &statusCallbacks() const
+    {
+        return m_statusCallbacks;
+    }
+    // --- end of daemon status block ----------------------------------------------------------
+
 Q_SIGNALS:
     // The home tab's view was built.
     void viewLoaded();
 
 private:
+    MainSubController(DaemonModel &model, MainWindowActions &actions, MainWindowRouting &routing,
+                      Scheduler &scheduler, const Clock &clock, NotificationCenter &center,
+                      linguaset::Localizer &localizer, HomeStatusLink *statusLink, QObject *parent);
     void buildView() const;
     void viewDidLoad();
     void setupLocalizedTitles();
@@ -102,13 +146,17 @@ private:
     void connectToVPN();
     void sendConnectTapEvent(const std::optional<ZQNetworkItem> &network, const QVariant &sender,
                              AnalyticsEventType type);
-    void onConnectionStateChanged(XQVPNConnectionState state);
     void showLocation(const std::optional<ZQNetworkItem> &network);
     void setButtonState(ConnectButtonStates state);
-    void paintConnecting();
-    void paintConnected();
-    void paintDisconnected();
     ConnectTapDecision::Facts facts() const;
+    void startConnectedTimer();
+    void applyDisplay(const HomeStateDisplay &display);
+    HomeStateDisplay::Facts displayFacts() const;
+    void showConnectedNotification();
+    void showDisconnectedNotification();
+    void sendConnectedEventLater();
+    void syncTickerWithDaemon();
+    void followModelState(XQVPNConnectionState state);
 
     DaemonModel &m_model;
     MainWindowActions &m_actions;
@@ -117,6 +165,13 @@ private:
     const Clock &m_clock;
     NotificationCenter &m_center;
     linguaset::Localizer &m_localizer;
+
+    std::unique_ptr<HomeStatusLink> m_nullStatusLink;
+    HomeStatusLink &m_statusLink;
+    std::shared_ptr<MainSubControllerStatusCallbacks> m_statusCallbacks;
+    bool m_isUnsecured = false;
+    bool m_isConnectionReachable = true;
+    bool m_alwaysOnReconnectShown = false;
 
     mutable QPointer<MainHomeView> m_view;
     std::unique_ptr<ConnectedTimerHelper> m_connectedTimerHelper;
