@@ -43,11 +43,13 @@ QAUIStatusView::QAUIStatusView(QAUISectionContext &context, QWidget *parent)
     m_hideStatusViewButton->setObjectName(QStringLiteral("hideStatusViewButton"));
     m_hideStatusViewButton->setAutoRaise(true);
     m_hideStatusViewButton->setCursor(Qt::PointingHandCursor);
+    m_hideStatusViewButton->setFocusPolicy(Qt::TabFocus);
     m_hideStatusViewButton->setIconSize(QSize(16, 16));
     m_hideStatusViewButton->setFixedSize(24, 24);
     m_hideStatusViewButton->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; background: transparent; }"
-        "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,20); border-radius: 4px; }"));
+        "QToolButton { border: 1px solid transparent; border-radius: 4px; background: transparent; }"
+        "QToolButton:hover { background: rgba(255,255,255,20); }"
+        "QToolButton:focus { border-color: rgba(255,255,255,60); }"));
     headerLayout->addWidget(m_statusTitle, 1);
     headerLayout->addWidget(m_hideStatusViewButton);
     layout->addWidget(header);

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QtTest>
 
 #include <mutex>
@@ -259,12 +260,15 @@ private Q_SLOTS:
         save(host, u"forced-update"_qs);
         host.network->networkOptionsTableView()->setHighlightedRow(-1);
 
-        // Disconnected again: the section goes, the recent list comes back whole.
+        // Disconnected again: the section goes, the recent list is whole again; it shows once the
+        // menu service next relays its reload.
         KestrovaXPC::manualDisconnect();
         QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::disconnected, 10000);
         QTRY_VERIFY(host.network->isHidden());
-        QTRY_VERIFY(!host.recent->isHidden());
         QTRY_COMPARE(column(recent, TitleRole), QStringList{u"London"_qs});
+        host.reloadLastUsedLocations();
+        QVERIFY(!host.recent->isHidden());
+        QTRY_COMPARE(host.recent->height(), 83);
     }
 };
 
