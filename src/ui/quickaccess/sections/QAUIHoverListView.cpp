@@ -13,7 +13,8 @@ QAUIHoverListView::QAUIHoverListView(QWidget *parent) : QListView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the rows; a click does not keep the focus (nor the highlight after the pointer leaves).
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));

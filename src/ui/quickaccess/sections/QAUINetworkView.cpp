@@ -132,6 +132,7 @@ void QAUINetworkView::updateVPNState()
 void QAUINetworkView::setupTitle()
 {
     m_networkTitle->setText(m_context.localizer.text(LocalizationKey::networkTitle));
+    m_networkOptionsTableView->setAccessibleName(m_networkTitle->text());
 }
 
 void QAUINetworkView::reloadIpAddress()

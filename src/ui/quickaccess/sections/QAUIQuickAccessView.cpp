@@ -58,6 +58,7 @@ void QAUIQuickAccessView::setFlagLoader(QAUIFlagLoader *loader)
 void QAUIQuickAccessView::setupTitle()
 {
     m_quickAccessLabelField->setText(m_context.localizer.text(LocalizationKey::menuBarQuickAccessLabel));
+    m_quickAccessTableView->setAccessibleName(m_quickAccessLabelField->text());
 }
 
 void QAUIQuickAccessView::setupConnectButtonTitles()

@@ -14,7 +14,9 @@
 #include "ui/quickaccess/sections/QAUIQuickAccessNetworkItemViewCell.h"
 #include "ui/quickaccess/sections/QAUIRowPainting.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -540,6 +542,38 @@ private Q_SLOTS:
         f.scheduler.advance(200ms);
         QCOMPARE(f.host.reports.size(), reports);
         QCOMPARE(f.host.recent->rowsModel()->rowCount(), 3);
+    }
+
+    void keyboardReachesTheRows()
+    {
+        QJsonObject start = startState();
+        start.insert(u"connectionState"_qs, 2);
+        Fixture f(m_env, start);
+        f.host.appear();
+        f.host.show();
+        f.scheduler.runDue();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        f.host.activateWindow();
+        // Tab order: the status arrow, the network rows, the recent rows.
+        f.host.status->hideStatusViewButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QAUIHoverListView *network = f.host.network->networkOptionsTableView();
+        QCOMPARE(QApplication::focusWidget(), network);
+        // Focus highlights the first row: its button face, which Return presses.
+        QCOMPARE(network->highlightedRow(), 0);
+        QTest::keyClick(network, Qt::Key_Return);
+        QCOMPARE(f.actions.connectTaps, 1);
+
+        QTest::keyClick(network, Qt::Key_Tab);
+        QAUIHoverListView *recent = f.host.recent->quickAccessTableView();
+        QCOMPARE(QApplication::focusWidget(), recent);
+        QTest::keyClick(recent, Qt::Key_Down);
+        QTest::keyClick(recent, Qt::Key_Return);
+        QCOMPARE(f.host.choices, QStringList{paris.id});
+        // Esc is left to the window.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(recent, &escape);
+        QVERIFY(!escape.isAccepted());
     }
 
     void languageChangeKeepsTheStates()

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -69,6 +70,7 @@ void save(QWidget &host, const QString &state)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
+    host.layout()->activate();
     const QImage image = host.grab().toImage();
     image.save(QDir(dir).filePath(
         u"qaui-sections-sim-%1@%2x.png"_qs.arg(state).arg(qRound(image.devicePixelRatio()))));
