@@ -7,6 +7,8 @@
 #include "states/DaemonModel.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QJsonObject>
+
 namespace shots {
 
 namespace {
@@ -22,6 +24,29 @@ bool signedInAnd(const DaemonModel &model, State state)
 bool alwaysOnIs(const DaemonModel &model, bool on)
 {
     return model.settings() && model.settings()->alwaysOn.value == on;
+}
+
+// Quick-access sections: Always-On (the daemon's flag and the setting) on a trusted wired network,
+// and the posture value, through the stand-in daemon's state.
+bool setProtections(StandInDaemon &daemon, bool alwaysOnOnWired, int posture)
+{
+    QJsonObject settings = daemon.field(QStringLiteral("settings")).toObject();
+    QJsonObject alwaysOn = settings.value(QLatin1String("alwaysOn")).toObject();
+    alwaysOn.insert(QStringLiteral("value"), alwaysOnOnWired);
+    settings.insert(QStringLiteral("alwaysOn"), alwaysOn);
+    const std::optional<QJsonObject> reply = daemon.call(
+        QStringLiteral("control.state"),
+        {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("enableAlwaysON"), alwaysOnOnWired},
+                                                 {QStringLiteral("isTrustedWiredNetwork"), alwaysOnOnWired},
+                                                 {QStringLiteral("settings"), settings},
+                                                 {QStringLiteral("dpcComplianceStatus"), posture}}}});
+    return reply && reply->value(QLatin1String("ok")).toBool();
+}
+
+bool showsProtections(const DaemonModel &model, bool alwaysOnOnWired, DPCComplianceStatus posture)
+{
+    return signedInAnd(model, State::connected) && model.posture() == posture && model.settings() &&
+           model.settings()->alwaysOn.value == alwaysOnOnWired;
 }
 
 } // namespace
@@ -113,6 +138,23 @@ const QList<DaemonState> &daemonStates()
                     holdReconnecting(d);
          },
          [](const DaemonModel &m) { return signedInAnd(m, State::reconnecting) && alwaysOnIs(m, false); }},
+        // Quick-access sections: connected with Always-On on a trusted wired network, posture
+        // compliant; then posture not compliant; then both back as the scenario has them.
+        {QStringLiteral("connected-always-on-wired"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && connect(d) && setProtections(d, true, 1);
+         },
+         [](const DaemonModel &m) { return showsProtections(m, true, DPCComplianceStatus::compliant); }},
+        {QStringLiteral("connected-posture-at-risk"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && connect(d) && setProtections(d, false, 2);
+         },
+         [](const DaemonModel &m) { return showsProtections(m, false, DPCComplianceStatus::nonCompliant); }},
+        {QStringLiteral("connected-protections-reset"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && connect(d) && setProtections(d, false, 1);
+         },
+         [](const DaemonModel &m) { return showsProtections(m, false, DPCComplianceStatus::compliant); }},
     };
     return states;
 }
@@ -139,6 +181,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("main"), QStringLiteral("always-on-connected")},
         {QStringLiteral("main"), QStringLiteral("always-on-reconnecting")},
         {QStringLiteral("main"), QStringLiteral("reconnecting")},
+        // Quick-access sections.
+        {QStringLiteral("quickaccess"), QStringLiteral("connected-always-on-wired")},
+        {QStringLiteral("quickaccess"), QStringLiteral("connected-posture-at-risk")},
+        {QStringLiteral("quickaccess"), QStringLiteral("connected-protections-reset")},
     };
     return shots;
 }
