@@ -4,6 +4,7 @@
 #include "StandInDaemon.h"
 
 #include "states/DaemonModel.h"
+#include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/router/AppNavigatorUI.h"
 
 namespace shots {
@@ -16,6 +17,21 @@ using State = XQVPNConnectionState;
 bool signedInAnd(const DaemonModel &model, State state)
 {
     return model.isLoggedIn() && model.connectionState() == state;
+}
+
+// The onboarding window on one of its pages, as its buttons reach it.
+WindowRoute onBoardingPage(int index)
+{
+    return {QStringLiteral("onboarding-page%1").arg(index + 1),
+            [index](Nav &nav) {
+                nav.onBoardingWindowController()->showWindow();
+                auto *content = dynamic_cast<appnav::OnBoardingWindowContent *>(
+                    nav.onBoardingWindowController()->contentViewController());
+                if (OnBoardingPageControllerN *pages = content ? content->screen() : nullptr)
+                    pages->navigateTo(index);
+            },
+            [](Nav &nav) { return nav.onBoardingWindowController()->window(); },
+            [](Nav &nav) { nav.closeOnBoardingWindow(); }};
 }
 
 } // namespace
@@ -58,6 +74,11 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // The onboarding window's four pages.
+        onBoardingPage(0),
+        onBoardingPage(1),
+        onBoardingPage(2),
+        onBoardingPage(3),
     };
     return routes;
 }
@@ -108,6 +129,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("statistics"), QStringLiteral("connected")},
         {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
+        {QStringLiteral("onboarding-page1"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page2"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page3"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page4"), QStringLiteral("signed-out")},
     };
     return shots;
 }
