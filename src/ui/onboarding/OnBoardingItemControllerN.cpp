@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kAnimationWidth = 288;
-constexpr int kAnimationHeight = 240;
+constexpr int kAnimationWidth = 264;
+constexpr int kAnimationHeight = 220;
 constexpr int kTextWidth = 480;
 constexpr int kButtonWidth = 220;
 constexpr int kButtonHeight = 44;

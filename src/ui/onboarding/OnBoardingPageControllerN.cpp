@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kTopMargin = 24;
 constexpr int kBottomMargin = 28;
-constexpr int kDotsToLogin = 20;
+constexpr int kPagesToDots = 20;
+constexpr int kDotsToLogin = 16;
 
 } // namespace
 
@@ -51,6 +52,7 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     m_pageControl->setAccessibleName(QStringLiteral("Pages"));
     m_pageControl->setCursor(Qt::PointingHandCursor);
     m_pageControl->installEventFilter(this);
+    m_pageControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_loginStackView = new QWidget(this);
     m_loginStackView->setObjectName(QStringLiteral("loginStackView"));
@@ -78,6 +80,7 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     layout->setContentsMargins(0, kTopMargin, 0, kBottomMargin);
     layout->setSpacing(0);
     layout->addWidget(m_welcomePageContainerView, 1);
+    layout->addSpacing(kPagesToDots);
     layout->addWidget(m_pageControl, 0, Qt::AlignHCenter);
     layout->addSpacing(kDotsToLogin);
     layout->addWidget(m_loginStackView, 0, Qt::AlignHCenter);

@@ -98,6 +98,8 @@ private Q_SLOTS:
             QCOMPARE(areaOf(page->nextButton(), &pages), button);
             QCOMPARE(areaOf(pages.pageControl(), &pages), dots);
             QVERIFY(pages.rect().contains(areaOf(pages.loginStackView(), &pages)));
+            // The dots are drawn whole.
+            QCOMPARE(pages.pageControl()->size(), pages.pageControl()->sizeHint());
             QVERIFY(areaOf(page->descriptionTextField(), &pages).bottom() < button.top());
             QVERIFY(button.bottom() < dots.top());
             QVERIFY(dots.bottom() < areaOf(pages.loginStackView(), &pages).top());
@@ -128,6 +130,7 @@ private Q_SLOTS:
             if (index == 0)
                 button = areaOf(pages.nextButton(), &pages);
             QCOMPARE(areaOf(pages.nextButton(), &pages), button);
+            QCOMPARE(pages.pageControl()->size(), pages.pageControl()->sizeHint());
             // The longest description still ends above the dots.
             const QRect text = page->descriptionTextField()->geometry();
             QVERIFY(page->descriptionTextField()->heightForWidth(text.width()) <= text.height());

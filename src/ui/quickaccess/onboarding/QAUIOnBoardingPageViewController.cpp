@@ -45,6 +45,7 @@ QAUIOnBoardingPageViewController::QAUIOnBoardingPageViewController(QAUISectionCo
     m_pageControl->setAccessibleName(QStringLiteral("Pages"));
     m_pageControl->setCursor(Qt::PointingHandCursor);
     m_pageControl->installEventFilter(this);
+    m_pageControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_nextButton = new NSButtonWithHandCursor(this);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
