@@ -198,8 +198,10 @@ void OnBoardingPageControllerN::updateLocale()
     setupData();
     if (OnBoardingItemControllerN *page = selectedPage()) {
         page->updateNextButtonTitle(m_pageControl->numberOfPages() == m_pageControl->currentPage() + 1);
-        if (isVisible())
+        if (isVisible()) {
             page->playAnimation();
+            page->nextButton()->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
