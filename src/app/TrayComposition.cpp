@@ -47,6 +47,7 @@
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
@@ -287,8 +288,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         ServiceLayer::sharedAppModel().setIsAppInUserAgentMode(value);
     };
     env.autoReconnectInProgress = [] { return ServiceLayer::sharedAppModel().autoReconnectInProgress(); };
-    // The onboarding pages are not built yet: a signed-out start goes straight to sign-in.
-    env.shouldShowOnBoardingWindow = [] { return false; };
+    env.shouldShowOnBoardingWindow = [] { return SettingsUserDefaults::shouldShowOnBoardingWindow(); };
     env.storeWelcomePageSeen = [] {
         SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
     };
@@ -366,6 +366,13 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
         return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
                                                          Scheduler::main());
+    };
+    // Onboarding: the pages end through the router, which stores that they were seen.
+    env.makeOnBoardingPageController = [this, viewContext]() -> std::unique_ptr<appnav::ContentController> {
+        OnBoardingPageControllerN::Environment pages;
+        pages.skipOnBoardingScreen = [this] { m_navigator->skipOnBoardingScreen(); };
+        return std::make_unique<appnav::OnBoardingWindowContent>(std::move(pages), Scheduler::main(),
+                                                                 viewContext);
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
@@ -575,11 +582,32 @@ void TrayComposition::startSignInWhenShown()
 {
     auto *timer = new QTimer(this);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        auto *content = m_navigator ? dynamic_cast<appnav::SignInWindowContent *>(
-                                          m_navigator->authWindowController()->contentViewController())
-                                    : nullptr;
+    auto passedOnBoarding = std::make_shared<bool>(false);
+    connect(timer, &QTimer::timeout, this, [this, timer, passedOnBoarding] {
+        if (!m_navigator)
+            return;
+        auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+            m_navigator->authWindowController()->contentViewController());
         ::AuthWelcomeController *screen = content ? content->screen() : nullptr;
+        // A first start shows the onboarding: the user brings its window forward (in tray-only
+        // mode it waits hidden) and logs in from its first page, which leads to the sign-in window.
+        auto *onBoarding = dynamic_cast<appnav::OnBoardingWindowContent *>(
+            m_navigator->onBoardingWindowController()->contentViewController());
+        if (onBoarding && onBoarding->screen() &&
+            m_navigator->currentWindowController() == m_navigator->onBoardingWindowController()) {
+            OnBoardingPageControllerN *pages = onBoarding->screen();
+            if (!pages->isVisible()) {
+                m_navigator->openLastClosedWindow(false);
+            } else if (pages->loginButton()->isVisible()) {
+                pages->loginButton()->click();
+                *passedOnBoarding = true;
+            }
+            return;
+        }
+        if (*passedOnBoarding && screen && !screen->isVisible()) {
+            m_navigator->openLastClosedWindow(false);
+            return;
+        }
         if (!screen || !screen->isVisible() || !screen->signInButton()->isVisible())
             return;
         timer->stop();

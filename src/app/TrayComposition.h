@@ -62,7 +62,8 @@ public:
     // The browser could not be opened for a page: the sign-in window shows its address.
     void showBrowserOpenFailed(const QUrl &url);
 
-    // Presses the sign-in button once the sign-in window first shows (end-to-end tests only).
+    // Presses the sign-in button once the sign-in window first shows, after the onboarding's log-in
+    // on a first start (end-to-end tests only).
     void startSignInWhenShown();
 
 private:

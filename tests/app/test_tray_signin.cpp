@@ -73,9 +73,14 @@ private Q_SLOTS:
             return false;
         };
 
-        // Signed out: the sign-in window shows, its button starts the browser sign-in with a state.
+        // A first start signed out offers the onboarding; its log-in leads to the sign-in window, whose
+        // button starts the browser sign-in with a state.
         if (!waitFor([&] { return !run.openedPages().isEmpty(); }, "the sign-in page was not opened"))
             return;
+        const QString started = run.output();
+        QVERIFY(started.contains(QStringLiteral("AppNavigatorUI: Show welcome screen on launch")));
+        QVERIFY(started.indexOf(QStringLiteral("AppNavigatorUI: Skip On Boarding screen")) <
+                started.indexOf(QStringLiteral("Browser sign-in started")));
         const QJsonArray logins = control.requests(QStringLiteral("login"));
         QCOMPARE(logins.size(), 1);
         const QString state = logins.at(0)
@@ -144,6 +149,19 @@ private Q_SLOTS:
         // The daemon link ends with the application, not from the exit handlers.
         QVERIFY2(!run.output().contains(QStringLiteral("Timers cannot be stopped from another thread")),
                  qPrintable(run.output().right(2000)));
+
+        // Signed out again, the next start goes to the sign-in window: the onboarding was seen.
+        QVERIFY(control.call(QStringLiteral("logout")).contains(QLatin1String("result")));
+        TrayRun again(env, sim.socketPath(), false);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return again.output().contains(QStringLiteral(
+                             "AppNavigatorUI: Skip showing welcome screen on launch and open auth screen"));
+                     },
+                     kLimitMs),
+                 qPrintable(again.output().right(3000)));
+        QVERIFY(
+            again.output().contains(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, false")));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
+#include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/router/AppNavigatorUI.h"
 
 #include <QJsonObject>
@@ -49,6 +50,21 @@ bool showsProtections(const DaemonModel &model, bool alwaysOnOnWired, DPCComplia
            model.settings()->alwaysOn.value == alwaysOnOnWired;
 }
 
+// The onboarding window on one of its pages, as its buttons reach it.
+WindowRoute onBoardingPage(int index)
+{
+    return {QStringLiteral("onboarding-page%1").arg(index + 1),
+            [index](Nav &nav) {
+                nav.onBoardingWindowController()->showWindow();
+                auto *content = dynamic_cast<appnav::OnBoardingWindowContent *>(
+                    nav.onBoardingWindowController()->contentViewController());
+                if (OnBoardingPageControllerN *pages = content ? content->screen() : nullptr)
+                    pages->navigateTo(index);
+            },
+            [](Nav &nav) { return nav.onBoardingWindowController()->window(); },
+            [](Nav &nav) { nav.closeOnBoardingWindow(); }};
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -89,6 +105,11 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // The onboarding window's four pages.
+        onBoardingPage(0),
+        onBoardingPage(1),
+        onBoardingPage(2),
+        onBoardingPage(3),
     };
     return routes;
 }
@@ -185,6 +206,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess"), QStringLiteral("connected-always-on-wired")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected-posture-at-risk")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected-protections-reset")},
+        {QStringLiteral("onboarding-page1"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page2"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page3"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-page4"), QStringLiteral("signed-out")},
     };
     return shots;
 }

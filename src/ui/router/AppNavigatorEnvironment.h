@@ -13,6 +13,7 @@ class Scheduler;
 namespace appnav {
 
 class AuthWelcomeController;
+class ContentController;
 class GeneralViewController;
 class MainSubController;
 class QAUISignOutController;
@@ -100,6 +101,8 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Onboarding window: makes its content (the onboarding pages); an empty window when empty.
+    std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -39,8 +39,10 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     : QObject(parent), m_env(std::move(environment))
 {
     log().info(QStringLiteral("AppNavigatorUI: Initialization..."));
-    m_onBoardingWindowController =
-        std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"));
+    std::unique_ptr<ContentController> onBoardingContent =
+        m_env.makeOnBoardingPageController ? m_env.makeOnBoardingPageController() : nullptr;
+    m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"),
+                                                                                std::move(onBoardingContent));
     std::unique_ptr<GeneralViewController> generalContent =
         m_env.makeGeneralViewController ? m_env.makeGeneralViewController() : nullptr;
     if (!generalContent)
