@@ -47,6 +47,7 @@
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/popovers/SignOutWindowController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -358,6 +359,16 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
         return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
                                                          Scheduler::main());
+    };
+    // Quick-access window: the panel under the tray icon, fed by the daemon model and the menu service.
+    env.makeQAUIMenuWindowController = [this]() -> std::unique_ptr<appnav::QAUIMenuWindowController> {
+        ::QAUIMenuWindowController::Environment quickAccess;
+        quickAccess.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
+        quickAccess.analytics = &m_statisticsAnalytics;
+        return std::make_unique<::QAUIMenuWindowController>(
+            QAUISectionContext{*m_model, *m_tray, linguaset::Localizer::shared(), Scheduler::main(),
+                               Clock::system()},
+            std::move(quickAccess));
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);

@@ -15,6 +15,7 @@ namespace appnav {
 class AuthWelcomeController;
 class GeneralViewController;
 class MainSubController;
+class QAUIMenuWindowController;
 class QAUISignOutController;
 class StatisticsSubController;
 
@@ -100,6 +101,8 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
+    std::function<std::unique_ptr<QAUIMenuWindowController>()> makeQAUIMenuWindowController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 
