@@ -40,7 +40,7 @@ QWidget *makeHeader(NSButtonWithHandCursor *maximizeButton)
     header->setObjectName(QStringLiteral("header"));
     header->setFixedHeight(40);
     auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(16, 8, 10, 4);
+    layout->setContentsMargins(20, 8, 12, 4);
     layout->setSpacing(8);
     auto *title = new QLabel(GlobalConstants::appProductName());
     title->setObjectName(QStringLiteral("titleField"));

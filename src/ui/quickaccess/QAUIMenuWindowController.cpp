@@ -11,6 +11,7 @@
 #include "ui/quickaccess/QAUINetworksSubViewController.h"
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
 #include "ui/quickaccess/QAUISelectableRow.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
@@ -318,11 +319,18 @@ bool QAUIMenuWindowController::eventFilter(QObject *watched, QEvent *event)
 
 void QAUIMenuWindowController::focusWindowChanged(QWindow *window)
 {
-    // Another window or application took the activation.
     if (!m_window->isVisible() || isOurWindow(window))
         return;
-    log().info(QStringLiteral("QAUI: panel lost activation, closing"));
-    dismiss();
+    // Looked at once the activation settled: it may pass from the submenu back to the panel.
+    m_context.scheduler.scheduleAfter(
+        0ms,
+        [this] {
+            if (!m_window->isVisible() || isOurWindow(QGuiApplication::focusWindow()))
+                return;
+            log().info(QStringLiteral("QAUI: panel lost activation, closing"));
+            dismiss();
+        },
+        this);
 }
 
 void QAUIMenuWindowController::screensChanged()
@@ -360,6 +368,12 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
         submenu->move(placement.origin);
     submenu->show();
     submenu->raise();
+    // Opened from the keyboard: the keyboard moves into the submenu.
+    if (sender.table()->hasFocus()) {
+        submenu->activateWindow();
+        m_networksWindowController->contentViewController()->networksTableView()->setFocus(
+            Qt::TabFocusReason);
+    }
     log().info(QStringLiteral("QAUI: submenu shown type=") + qauinetworkgroups::name(networkItemType) +
                QStringLiteral(", side=") + QAUISubmenuPositioning::sideName(placement.side) +
                QStringLiteral(", origin=") + pointText(placement.origin) + QStringLiteral(", size=") +

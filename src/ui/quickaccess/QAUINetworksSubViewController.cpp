@@ -156,7 +156,11 @@ void QAUINetworksSubViewController::activateRow(int row)
     m_table->resetHover();
     if (m_delegate)
         m_delegate->locationSelected(m_shown.at(row));
-    window()->hide();
+    QWidget *host = window();
+    const bool wasActive = host->isActiveWindow();
+    host->hide();
+    if (wasActive && host->parentWidget())
+        host->parentWidget()->activateWindow();
 }
 
 void QAUINetworksSubViewController::tableViewDidClickRow(HoverableTableView *, int row)

@@ -53,8 +53,13 @@ void QAUINetworksWindowController::update(QAUINetworkGroupsViewItem networkItemT
 
 void QAUINetworksWindowController::close()
 {
-    if (m_window)
+    if (m_window) {
+        // The activation goes back to the panel rather than to no window.
+        const bool wasActive = m_window->isActiveWindow();
         m_window->hide();
+        if (wasActive && m_window->parentWidget())
+            m_window->parentWidget()->activateWindow();
+    }
     select(QAUISelectableRow());
 }
 

@@ -131,11 +131,12 @@ void QAUIRowTableView::clearHoveredRow()
 
 int QAUIRowTableView::keyboardRow() const
 {
-    return hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+    return m_keyboardNavigated && hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
 void QAUIRowTableView::keyPressEvent(QKeyEvent *event)
 {
+    m_keyboardNavigated = true;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int row = currentIndex().isValid() ? currentIndex().row() : -1;
         if (row >= 0) {
@@ -153,13 +154,24 @@ void QAUIRowTableView::keyPressEvent(QKeyEvent *event)
 void QAUIRowTableView::focusInEvent(QFocusEvent *event)
 {
     HoverableTableView::focusInEvent(event);
+    m_keyboardNavigated = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (!currentIndex().isValid() && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0));
     viewport()->update();
 }
 
+void QAUIRowTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_keyboardNavigated) {
+        m_keyboardNavigated = false;
+        viewport()->update();
+    }
+    HoverableTableView::mouseMoveEvent(event);
+}
+
 void QAUIRowTableView::focusOutEvent(QFocusEvent *event)
 {
+    m_keyboardNavigated = false;
     HoverableTableView::focusOutEvent(event);
     viewport()->update();
 }

@@ -45,15 +45,18 @@ public:
 
     void highlightRow(int row) override;
     void clearHoveredRow() override;
-    // The row drawn with the keyboard's focus look, -1 without one.
+    // The row drawn with the keyboard's focus look: the current row once the keyboard moved into
+    // or within the table; -1 otherwise.
     int keyboardRow() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QAUIRowStyle m_style;
     QAUIRowListModel *m_model;
+    bool m_keyboardNavigated = false;
 };

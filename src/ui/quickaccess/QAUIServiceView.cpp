@@ -16,7 +16,7 @@ QAUIRowStyle serviceRowStyle()
 {
     QAUIRowStyle style;
     style.rowHeight = rowHeight;
-    style.iconSize = 18;
+    style.iconSize = 20;
     style.hoverColor = NSColor::fromHex(QStringLiteral("#FFFFFF0D"));
     style.selectedColor = NSColor::fromHex(QStringLiteral("#FFFFFF0D"));
     return style;

@@ -160,7 +160,7 @@ private Q_SLOTS:
         QWidget other;
         other.show();
         other.activateWindow();
-        QTRY_VERIFY(!p.window->window()->isVisible());
+        QTRY_VERIFY((p.h.scheduler.runDue(), !p.window->window()->isVisible()));
         QVERIFY(!QAUIMenuWindowController::isQAUIWindowShown);
         p.h.scheduler.clock().advance(100ms);
         p.window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
@@ -228,6 +228,32 @@ private Q_SLOTS:
         p.window->close();
         QVERIFY(!p.submenu()->isVisible());
         QCOMPARE(rows->markedRow(), -1);
+    }
+
+    // Return on a group row opens its submenu with the keyboard in it; Esc there closes only the
+    // submenu and the panel stays.
+    void keyboardReachesTheSubmenu()
+    {
+        Panel p;
+        p.openSignedIn(1, 3);
+        QAUIRowTableView *table = p.groups()->networkItemsTableView();
+        p.window->panelWindow()->activateWindow();
+        QTRY_VERIFY(p.window->panelWindow()->isActiveWindow());
+        table->setFocus(Qt::TabFocusReason);
+        QCOMPARE(table->keyboardRow(), 0);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(p.submenu()->isVisible());
+        QAUIRowTableView *locations =
+            p.window->networksWindowController()->contentViewController()->networksTableView();
+        QTRY_VERIFY(locations->hasFocus());
+        QTest::keyClick(locations, Qt::Key_Down);
+        QCOMPARE(locations->keyboardRow(), 1);
+        QTest::keyClick(p.submenu(), Qt::Key_Escape);
+        QVERIFY(!p.submenu()->isVisible());
+        QTRY_VERIFY(p.window->panelWindow()->isActiveWindow());
+        p.h.scheduler.runDue();
+        QVERIFY(p.window->window()->isVisible());
+        p.window->close();
     }
 
     // After a reload, a submenu whose group has no locations left closes with its reason.
