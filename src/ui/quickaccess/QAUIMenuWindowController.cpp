@@ -129,6 +129,9 @@ void QAUIMenuWindowController::showWindow()
 {
     if (modalOwner && modalOwner->isModalWindowVisible())
         return;
+    // Shown without a click (a notification's action): at the pointer until a click places it.
+    if (!m_placed)
+        place(QRect(), QCursor::pos());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -172,13 +175,18 @@ void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometr
         m_lastDismissal.reset();
         return;
     }
-    m_window->layout()->activate();
-    if (!isWayland()) {
-        const QPoint origin =
-            QAUIPanelPositioning::origin(statusItemGeometry, clickPosition, m_window->size(), screens());
-        m_window->move(origin);
-    }
+    place(statusItemGeometry, clickPosition);
     showWindow();
+}
+
+void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
+{
+    m_placed = true;
+    m_window->layout()->activate();
+    if (isWayland())
+        return;
+    m_window->move(
+        QAUIPanelPositioning::origin(statusItemGeometry, clickPosition, m_window->size(), screens()));
 }
 
 void QAUIMenuWindowController::showLoggedOutController()

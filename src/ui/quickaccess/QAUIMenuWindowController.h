@@ -114,6 +114,8 @@ protected:
 
 private:
     void setContent(QWidget *content);
+    // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
+    void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
     QList<QAUIPanelPositioning::Screen> screens() const;
     void focusWindowChanged(QWindow *window);
     void screensChanged();
@@ -130,5 +132,6 @@ private:
     MenuControllerDataSource *m_dataSource = nullptr;
     MenuControllerDelegate *m_delegate = nullptr;
     bool m_monitoring = false;
+    bool m_placed = false;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
 };

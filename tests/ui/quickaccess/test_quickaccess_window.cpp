@@ -115,6 +115,8 @@ private Q_SLOTS:
         p.modal.visible = false;
         p.window->showWindow();
         QVERIFY(p.window->window()->isVisible());
+        // Shown without a click first: placed at the pointer, on a screen.
+        QVERIFY(screenGeometry.contains(p.window->window()->frameGeometry()));
         p.window->close();
     }
 
