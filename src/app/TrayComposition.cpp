@@ -30,6 +30,7 @@
 #include "services/notifications/QAUINotifier.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "services/notifications/SecurityEngineUIPresenter.h"
+#include "services/quickaccess/KestrovaQAUISectionActions.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
@@ -49,6 +50,7 @@
 #include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/popovers/SignOutWindowController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
@@ -373,6 +375,19 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         pages.skipOnBoardingScreen = [this] { m_navigator->skipOnBoardingScreen(); };
         return std::make_unique<appnav::OnBoardingWindowContent>(std::move(pages), Scheduler::main(),
                                                                  viewContext);
+    };
+    // Quick-access window: the panel under the tray icon, fed by the daemon model and the menu service.
+    m_quickAccessActions = std::make_unique<KestrovaQAUISectionActions>(
+        [this](QObject *sender) { m_router->connectTap(QVariant::fromValue(sender)); });
+    env.makeQAUIMenuWindowController = [this]() -> std::unique_ptr<appnav::QAUIMenuWindowController> {
+        ::QAUIMenuWindowController::Environment quickAccess;
+        quickAccess.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
+        quickAccess.analytics = &m_statisticsAnalytics;
+        quickAccess.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+        return std::make_unique<::QAUIMenuWindowController>(
+            QAUISectionContext{*m_model, *m_tray, linguaset::Localizer::shared(), Scheduler::main(),
+                               Clock::system(), m_quickAccessActions.get()},
+            std::move(quickAccess));
     };
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);

@@ -15,6 +15,7 @@ class DaemonModel;
 class KestrovaMainWindowActions;
 class KestrovaHomeStatusLink;
 class NavigatorMainWindowRouting;
+class QAUISectionActions;
 class ResetAgentActions;
 class ServiceTerminationController;
 class ServiceTerminationLink;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<TrayMenuRouter> m_menuRouter;
     std::unique_ptr<MenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<QAUISectionActions> m_quickAccessActions;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;
     std::shared_ptr<StartupNavigatorAdapter> m_startupNavigator;
     std::shared_ptr<AuthServiceUI> m_authService;

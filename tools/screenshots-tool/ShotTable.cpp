@@ -6,6 +6,11 @@
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUINetworksWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
 
 #include <QJsonObject>
@@ -16,6 +21,25 @@ namespace {
 
 using Nav = appnav::AppNavigatorUI;
 using State = XQVPNConnectionState;
+
+// The quick-access panel shown with a group's submenu open.
+void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
+{
+    auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
+    if (!window)
+        return;
+    window->showLoggedInController();
+    window->showWindow();
+    QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
+    groups->reloadGroups();
+    groups->activateRow(int(groups->groups().indexOf(group)));
+}
+
+QWidget *quickAccessSubmenu(Nav &nav)
+{
+    auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
+    return window ? window->networksWindowController()->window() : nullptr;
+}
 
 bool signedInAnd(const DaemonModel &model, State state)
 {
@@ -77,7 +101,7 @@ const QList<WindowRoute> &windowRoutes()
         // What a click on the tray icon opens.
         {QStringLiteral("quickaccess"), [](Nav &nav) { nav.generalQAUIWindowViewController()->showWindow(); },
          [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
-         [](Nav &nav) { nav.hideQAUI(); }, true},
+         [](Nav &nav) { nav.hideQAUI(); }},
         // What an activation does once signed in: the main window, in full-application mode.
         {QStringLiteral("main"),
          [](Nav &nav) {
@@ -110,6 +134,36 @@ const QList<WindowRoute> &windowRoutes()
         onBoardingPage(1),
         onBoardingPage(2),
         onBoardingPage(3),
+        // Quick-access window: the panel with a group's submenu open, the submenu itself, and the
+        // panel's other contents.
+        {QStringLiteral("quickaccess-shared-open"),
+         [](Nav &nav) { openQuickAccessSubmenu(nav, QAUINetworkGroupsViewItem::sharedNetworks); },
+         [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
+         [](Nav &nav) { nav.hideQAUI(); }},
+        {QStringLiteral("quickaccess-shared-submenu"),
+         [](Nav &nav) { openQuickAccessSubmenu(nav, QAUINetworkGroupsViewItem::sharedNetworks); },
+         [](Nav &nav) { return quickAccessSubmenu(nav); }, [](Nav &nav) { nav.hideQAUI(); }},
+        {QStringLiteral("quickaccess-private-submenu"),
+         [](Nav &nav) { openQuickAccessSubmenu(nav, QAUINetworkGroupsViewItem::privateNetworks); },
+         [](Nav &nav) { return quickAccessSubmenu(nav); }, [](Nav &nav) { nav.hideQAUI(); }},
+        {QStringLiteral("quickaccess-onboarding"),
+         [](Nav &nav) {
+             nav.generalQAUIWindowViewController()->routeToOnBoardingController();
+             nav.generalQAUIWindowViewController()->showWindow();
+         },
+         [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
+         [](Nav &nav) {
+             nav.hideQAUI();
+             nav.generalQAUIWindowViewController()->showLoggedInController();
+         },
+         true},
+        {QStringLiteral("quickaccess-signedout"),
+         [](Nav &nav) {
+             nav.generalQAUIWindowViewController()->showLoggedOutController();
+             nav.generalQAUIWindowViewController()->showWindow();
+         },
+         [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
+         [](Nav &nav) { nav.hideQAUI(); }, true},
     };
     return routes;
 }
@@ -210,6 +264,11 @@ const QList<Shot> &shotList()
         {QStringLiteral("onboarding-page2"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page3"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page4"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-shared-open"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-shared-submenu"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-private-submenu"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-onboarding"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
     };
     return shots;
 }

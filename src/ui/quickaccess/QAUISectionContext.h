@@ -3,13 +3,15 @@
 class Clock;
 class DaemonModel;
 class MenuControllerDataSource;
+class QAUISectionActions;
 class Scheduler;
 namespace linguaset {
 class Localizer;
 }
 
 // What the quick-access window's sections and controllers are given by whoever makes them:
-// the state model to read, the menu service's values, the localizer, the scheduler and the clock.
+// the state model to read, the menu service's values, the localizer, the scheduler, the clock and
+// the sections' actions.
 // All outlive the window.
 struct QAUISectionContext
 {
@@ -18,4 +20,7 @@ struct QAUISectionContext
     linguaset::Localizer &localizer;
     Scheduler &scheduler;
     Clock &clock;
+    // The sections' reads beyond the state model and the home screen's connect action; none
+    // leaves those flags off and the connect button inert.
+    QAUISectionActions *actions = nullptr;
 };

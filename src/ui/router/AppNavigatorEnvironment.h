@@ -16,6 +16,7 @@ class AuthWelcomeController;
 class ContentController;
 class GeneralViewController;
 class MainSubController;
+class QAUIMenuWindowController;
 class QAUISignOutController;
 class StatisticsSubController;
 
@@ -103,6 +104,8 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
     // Onboarding window: makes its content (the onboarding pages); an empty window when empty.
     std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
+    // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
+    std::function<std::unique_ptr<QAUIMenuWindowController>()> makeQAUIMenuWindowController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -49,7 +49,10 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         generalContent = std::make_unique<GeneralViewController>();
     m_generalWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"), std::move(generalContent));
-    m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
+    m_generalQAUIWindowViewController =
+        m_env.makeQAUIMenuWindowController ? m_env.makeQAUIMenuWindowController() : nullptr;
+    if (!m_generalQAUIWindowViewController)
+        m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
     m_qaUISignOutController = m_env.makeQAUISignOutController ? m_env.makeQAUISignOutController() : nullptr;
     if (!m_qaUISignOutController)
         m_qaUISignOutController = std::make_unique<QAUISignOutController>();

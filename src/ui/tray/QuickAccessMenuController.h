@@ -2,14 +2,17 @@
 
 #include "ui/tray/MenuControllerProtocol.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <functional>
 
 namespace appnav {
 class QAUIMenuWindowController;
 }
 
-// The quick-access window as the status item's menu UI: a click toggles it under the icon. The
-// window's own views do not take the menu events yet, so they end here. While signed out the
+// The quick-access window as the status item's menu UI: a click toggles it under the icon, and
+// every menu event goes on to the window when it answers the menu protocol. While signed out the
 // click opens the sign-in window, which is where the window's signed-out view leads.
 class QuickAccessMenuController : public MenuControllerProtocol
 {
@@ -19,6 +22,9 @@ public:
         appnav::QAUIMenuWindowController *window = nullptr;
         std::function<bool()> isLoggedIn;
         std::function<void()> openSignIn;
+        // The tray icon's geometry (empty where the desktop does not tell) and the pointer.
+        std::function<QRect()> statusItemGeometry;
+        std::function<QPoint()> clickPosition;
     };
 
     explicit QuickAccessMenuController(Environment environment);
@@ -28,30 +34,33 @@ public:
     bool isShown() const;
 
     MenuControllerDataSource *dataSource() const override { return m_dataSource; }
-    void setDataSource(MenuControllerDataSource *dataSource) override { m_dataSource = dataSource; }
+    void setDataSource(MenuControllerDataSource *dataSource) override;
     MenuControllerDelegate *delegate() const override { return m_delegate; }
-    void setDelegate(MenuControllerDelegate *delegate) override { m_delegate = delegate; }
-    void openStatusBarWindow() override {}
+    void setDelegate(MenuControllerDelegate *delegate) override;
+    void openStatusBarWindow() override;
     void didClickStatusItem() override;
     void onLoggedIn() override;
     void onLoggedOut() override;
-    void reloadLastUsedLocations() override {}
-    void reloadLocationLists() override {}
-    void setConnectedState() override {}
-    void setDisconnectedState() override {}
-    void setConnectingState() override {}
-    void setUpgradeState() override {}
-    void updateIPAddress(const ZQPublicIPInfo &) override {}
-    void updateConnectedTime(const QString &) override {}
-    void updateAppMode() override {}
-    void updateSelectedNetwork() override {}
-    void dpcStatusUpdated() override {}
-    void swgStatusUpdated() override {}
-    void deselectAllQAUINetworkGroupsView() override {}
-    void onExtendedAuthSucceed() override {}
-    void onAuthErrorRecieved() override {}
+    void reloadLastUsedLocations() override;
+    void reloadLocationLists() override;
+    void setConnectedState() override;
+    void setDisconnectedState() override;
+    void setConnectingState() override;
+    void setUpgradeState() override;
+    void updateIPAddress(const ZQPublicIPInfo &info) override;
+    void updateConnectedTime(const QString &time) override;
+    void updateAppMode() override;
+    void updateSelectedNetwork() override;
+    void dpcStatusUpdated() override;
+    void swgStatusUpdated() override;
+    void deselectAllQAUINetworkGroupsView() override;
+    void onExtendedAuthSucceed() override;
+    void onAuthErrorRecieved() override;
 
 private:
+    // The window as a menu UI, when it is one.
+    MenuControllerProtocol *menu() const;
+
     Environment m_env;
     MenuControllerDataSource *m_dataSource = nullptr;
     MenuControllerDelegate *m_delegate = nullptr;

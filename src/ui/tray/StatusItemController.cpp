@@ -44,6 +44,8 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
             if (auto *router = m_env.navigator ? m_env.navigator() : nullptr)
                 router->openAuthWindow(false);
         };
+        quickAccess.statusItemGeometry = [this] { return m_statusItem->geometry(); };
+        quickAccess.clickPosition = [] { return QCursor::pos(); };
         m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
         m_menuController->setDataSource(dataSource);
         m_menuController->setDelegate(delegate);

@@ -47,24 +47,28 @@ bool QAUISignOutController::isModalWindowVisible() const
     return m_window && m_window->isVisible();
 }
 
-QAUIMenuWindowController::QAUIMenuWindowController()
-    : m_window(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint))
-{
-    m_window->resize(360, 520);
-}
-
 QAUIMenuWindowController::~QAUIMenuWindowController()
 {
     delete m_window.data();
+}
+
+QWidget *QAUIMenuWindowController::window() const
+{
+    if (!m_window) {
+        m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        m_window->resize(360, 520);
+    }
+    return m_window.data();
 }
 
 void QAUIMenuWindowController::showWindow()
 {
     if (modalOwner && modalOwner->isModalWindowVisible())
         return;
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    QWidget *shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
     isQAUIWindowShown = true;
     if (hideFullUI)
         hideFullUI();
@@ -73,8 +77,19 @@ void QAUIMenuWindowController::showWindow()
 void QAUIMenuWindowController::close()
 {
     isQAUIWindowShown = false;
-    if (m_window->isVisible())
+    if (m_window && m_window->isVisible())
         m_window->hide();
+}
+
+void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometry,
+                                                  const QPoint &clickPosition)
+{
+    Q_UNUSED(statusItemGeometry);
+    Q_UNUSED(clickPosition);
+    if (isQAUIWindowShown)
+        close();
+    else
+        showWindow();
 }
 
 } // namespace appnav

@@ -5,13 +5,16 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 
-// The quick-access window stand-in and the base of the modal window, with just the operations
-// the router uses. The modal window itself lives with the popovers; its maker is handed to the router.
+// The quick-access window and the base of the modal window as the router sees them. The modal
+// window itself lives with the popovers, the quick-access window in ui/quickaccess; their makers
+// are handed to the router.
 namespace appnav {
 
 using ::modalTypeName;
@@ -41,18 +44,22 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// The window under the tray icon.
+// The window under the tray icon. This base is a plain stand-in (an empty window that a click
+// toggles); the quick-access window derives from it.
 class QAUIMenuWindowController
 {
 public:
     enum class Screen { loggedOut, loggedIn, onBoarding };
 
-    QAUIMenuWindowController();
+    QAUIMenuWindowController() = default;
     virtual ~QAUIMenuWindowController();
 
     // Does nothing while the modal window is visible; else shows itself and closes the full UI.
     virtual void showWindow();
     virtual void close();
+    // A click on the tray icon: closes the window when it is shown, else shows it under the icon
+    // (its geometry; empty where the desktop does not tell) or at the click's position.
+    virtual void didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition);
     virtual void showLoggedInController() { m_screen = Screen::loggedIn; }
     virtual void showLoggedOutController() { m_screen = Screen::loggedOut; }
     virtual void routeToOnBoardingController() { m_screen = Screen::onBoarding; }
@@ -77,7 +84,8 @@ public:
     Screen screen() const { return m_screen; }
     bool tenantAwarenessMode() const { return m_tenantAwareness; }
     bool showsAppManagementRecovery() const { return m_showsRecovery; }
-    QWidget *window() const { return m_window.data(); }
+    // The window (the stand-in makes an empty one on first use).
+    virtual QWidget *window() const;
 
     QAUISignOutController *modalOwner = nullptr;
     std::function<void()> hideFullUI;
@@ -86,7 +94,7 @@ public:
     static bool isQAUIWindowShown;
 
 private:
-    QPointer<QWidget> m_window;
+    mutable QPointer<QWidget> m_window;
     Screen m_screen = Screen::loggedOut;
     bool m_tenantAwareness = false;
     bool m_showsRecovery = false;

@@ -1,0 +1,488 @@
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+
+#include "platform/logging/Logger.h"
+#include "shared/Clock.h"
+#include "shared/Scheduler.h"
+#include "states/DaemonModel.h"
+#include "ui/kit/views/ViewContext.h"
+#include "ui/quickaccess/onboarding/QAUIOnBoardingPageViewController.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUINetworksSubViewController.h"
+#include "ui/quickaccess/QAUINetworksWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/QAUISelectableRow.h"
+#include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
+#include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A dismissal this recent turns the tray click that caused it into a plain close.
+constexpr auto dismissalGrace = 400ms;
+constexpr auto bannerDelay = 500ms;
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString pointText(const QPoint &point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
+QString sizeText(const QSize &size)
+{
+    return QStringLiteral("(%1, %2)").arg(size.width()).arg(size.height());
+}
+
+bool isWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &context, Environment environment,
+                                                   QObject *parent)
+    : QObject(parent), m_context(context), m_env(std::move(environment)),
+      m_window(std::make_unique<QAUIPanelWindow>())
+{
+    m_window->setObjectName(QStringLiteral("QAUIMenuWindow"));
+    m_window->setWindowTitle(QStringLiteral("Quick access"));
+    m_window->cancelOperation = [this] { cancelOperation(); };
+    startGlobalMouseClickMonitor();
+
+    m_loggedOutController = std::make_unique<QAUILoggedOutViewController>(m_context);
+    m_loggedOutController->setMenuControllerDelegate(m_delegate);
+
+    m_loggedInController = std::make_unique<QAUILoggedInViewController>(m_context);
+    m_loggedInController->setDelegate(m_delegate);
+    m_loggedInController->setDataSource(m_dataSource);
+    m_loggedInController->setRoutingDelegate(this);
+    m_loggedInController->setAnalyticsSender(m_env.analytics);
+    m_loggedInController->openFullApplicationHandler = [this] {
+        if (m_env.openFullApplication)
+            m_env.openFullApplication();
+    };
+
+    m_networksWindowController =
+        std::make_unique<QAUINetworksWindowController>(ViewContext{m_context.localizer}, m_window.get());
+
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
+    setContent(m_loggedOutController.get());
+}
+
+QAUIMenuWindowController::~QAUIMenuWindowController()
+{
+    stopGlobalMouseClickMonitor();
+    if (isQAUIWindowShown && m_window->isVisible())
+        isQAUIWindowShown = false;
+    // The contents are owned here, not by the window.
+    m_window->setContentView(nullptr);
+    m_networksWindowController.reset();
+    m_window.reset();
+}
+
+QWidget *QAUIMenuWindowController::window() const
+{
+    return m_window.get();
+}
+
+QWidget *QAUIMenuWindowController::contentViewController() const
+{
+    return m_window->contentView();
+}
+
+void QAUIMenuWindowController::setContent(QWidget *content)
+{
+    if (m_window->contentView() == content)
+        return;
+    if (m_window->isVisible())
+        closeChildWindow(QStringLiteral("content changed"));
+    m_window->setContentView(content);
+}
+
+QList<QAUIPanelPositioning::Screen> QAUIMenuWindowController::screens() const
+{
+    if (m_env.screens)
+        return m_env.screens();
+    QList<QAUIPanelPositioning::Screen> result;
+    for (const QScreen *screen : QGuiApplication::screens())
+        result.append({screen->geometry(), screen->availableGeometry()});
+    return result;
+}
+
+void QAUIMenuWindowController::showWindow()
+{
+    if (modalOwner && modalOwner->isModalWindowVisible())
+        return;
+    // Shown without a click (a notification's action): at the pointer until a click places it.
+    if (!m_placed)
+        place(QRect(), QCursor::pos());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    isQAUIWindowShown = true;
+    if (hideFullUI)
+        hideFullUI();
+}
+
+void QAUIMenuWindowController::close()
+{
+    isQAUIWindowShown = false;
+    m_networksWindowController->select(QAUISelectableRow());
+    if (m_window->isVisible()) {
+        closeChildWindow(QStringLiteral("parent QAUI closing"));
+        if (QWidget *focused = m_window->focusWidget())
+            focused->clearFocus();
+        m_window->hide();
+    }
+}
+
+void QAUIMenuWindowController::cancelOperation()
+{
+    close();
+}
+
+void QAUIMenuWindowController::dismiss()
+{
+    m_lastDismissal = m_context.clock.monotonic();
+    close();
+}
+
+void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometry,
+                                                  const QPoint &clickPosition)
+{
+    if (m_window->isVisible()) {
+        close();
+        return;
+    }
+    // The click that took the activation away from the panel closed it already.
+    if (m_lastDismissal && m_context.clock.monotonic() - *m_lastDismissal < dismissalGrace) {
+        m_lastDismissal.reset();
+        return;
+    }
+    place(statusItemGeometry, clickPosition);
+    showWindow();
+}
+
+void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
+{
+    m_placed = true;
+    m_window->layout()->activate();
+    if (isWayland())
+        return;
+    m_window->move(
+        QAUIPanelPositioning::origin(statusItemGeometry, clickPosition, m_window->size(), screens()));
+}
+
+void QAUIMenuWindowController::showLoggedOutController()
+{
+    appnav::QAUIMenuWindowController::showLoggedOutController();
+    setContent(m_loggedOutController.get());
+}
+
+void QAUIMenuWindowController::showLoggedInController()
+{
+    appnav::QAUIMenuWindowController::showLoggedInController();
+    m_loggedOutController->onAuthErrorRecieved();
+    setContent(m_loggedInController.get());
+}
+
+void QAUIMenuWindowController::routeToOnBoardingController()
+{
+    appnav::QAUIMenuWindowController::routeToOnBoardingController();
+    log().info(QStringLiteral("QAUI: Route to on boarding controller..."));
+    auto page = std::make_unique<QAUIOnBoardingPageViewController>(m_context);
+    page->setAppNavigator(m_env.navigator ? m_env.navigator() : nullptr);
+    setContent(page.get());
+    m_onBoardingController = std::move(page);
+}
+
+void QAUIMenuWindowController::setLoggedOutControllerMode(bool tenantAwarenessState)
+{
+    appnav::QAUIMenuWindowController::setLoggedOutControllerMode(tenantAwarenessState);
+    if (!m_loggedOutController) {
+        log().error(QStringLiteral("Can't set state to logged out controller - it's nil"));
+        return;
+    }
+    m_loggedOutController->setInitialState(tenantAwarenessState ? QAUILoggedOutState::tenantAwareness
+                                                                : QAUILoggedOutState::clearInstall);
+}
+
+void QAUIMenuWindowController::showAppManagementRecovery()
+{
+    appnav::QAUIMenuWindowController::showAppManagementRecovery();
+    if (m_loggedOutController && m_loggedOutController->loggedOutView())
+        m_loggedOutController->loggedOutView()->showAppManagementRecovery();
+}
+
+void QAUIMenuWindowController::showError(const QString &title, const QString &description, bool animated)
+{
+    appnav::QAUIMenuWindowController::showError(title, description, animated);
+    m_context.scheduler.scheduleAfter(
+        bannerDelay,
+        [this, title, description, animated] {
+            if (!m_loggedOutController) {
+                log().error(QStringLiteral("Loggedout controller is nil"));
+                return;
+            }
+            m_loggedOutController->setState(QAUILoggedOutState::error);
+            m_loggedOutController->showError({QAUINotificationParameters{title, description}}, animated);
+        },
+        this);
+}
+
+void QAUIMenuWindowController::clearAllErrors(bool animated)
+{
+    appnav::QAUIMenuWindowController::clearAllErrors(animated);
+    m_context.scheduler.scheduleAfter(
+        bannerDelay,
+        [this, animated] {
+            if (!m_loggedOutController) {
+                log().error(QStringLiteral("Loggedout controller is nil"));
+                return;
+            }
+            m_loggedOutController->resetControllerToInitialState();
+            m_loggedOutController->clearErrorView(animated);
+        },
+        this);
+}
+
+void QAUIMenuWindowController::closeChildWindow(const QString &reason)
+{
+    if (!m_networksWindowController->isVisible())
+        return;
+    log().info(QStringLiteral("QAUI: closeChildWindow reason=") + reason + QStringLiteral(", type=") +
+               qauinetworkgroups::name(m_networksWindowController->networkItemType()));
+    m_networksWindowController->setDelegate(nullptr);
+    m_networksWindowController->setDataSource(nullptr);
+    m_networksWindowController->close();
+}
+
+bool QAUIMenuWindowController::isOurWindow(const QWindow *window) const
+{
+    if (!window)
+        return false;
+    const QWidget *submenu = m_networksWindowController->window();
+    return window == m_window->windowHandle() || (submenu && window == submenu->windowHandle());
+}
+
+void QAUIMenuWindowController::handleMouseUpDismiss(const QPoint &globalPoint)
+{
+    if (!m_window->isVisible())
+        return;
+    std::optional<QAUIWindowDismissLogic::Window> submenu;
+    if (const QWidget *window = m_networksWindowController->window())
+        submenu = QAUIWindowDismissLogic::Window{window->frameGeometry(), window->isVisible()};
+    const QAUIWindowDismissLogic::Window panel{m_window->frameGeometry(), m_window->isVisible()};
+    if (!QAUIWindowDismissLogic::shouldDismiss(panel, submenu, globalPoint))
+        return;
+    log().info(QStringLiteral("QAUI: mouse up outside panel at ") + pointText(globalPoint) +
+               QStringLiteral(", closing"));
+    dismiss();
+}
+
+void QAUIMenuWindowController::startGlobalMouseClickMonitor()
+{
+    if (m_monitoring || !qApp)
+        return;
+    m_monitoring = true;
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &QAUIMenuWindowController::focusWindowChanged);
+}
+
+void QAUIMenuWindowController::stopGlobalMouseClickMonitor()
+{
+    if (!m_monitoring || !qApp)
+        return;
+    m_monitoring = false;
+    qApp->removeEventFilter(this);
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this,
+               &QAUIMenuWindowController::focusWindowChanged);
+}
+
+bool QAUIMenuWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_window->isVisible() && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            handleMouseUpDismiss(mouse->globalPosition().toPoint());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QAUIMenuWindowController::focusWindowChanged(QWindow *window)
+{
+    if (!m_window->isVisible() || isOurWindow(window))
+        return;
+    // Looked at once the activation settled: it may pass from the submenu back to the panel.
+    m_context.scheduler.scheduleAfter(
+        0ms,
+        [this] {
+            if (!m_window->isVisible() || isOurWindow(QGuiApplication::focusWindow()))
+                return;
+            log().info(QStringLiteral("QAUI: panel lost activation, closing"));
+            dismiss();
+        },
+        this);
+}
+
+void QAUIMenuWindowController::screensChanged()
+{
+    if (!m_window->isVisible())
+        return;
+    closeChildWindow(QStringLiteral("screens changed"));
+    if (!isWayland())
+        m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
+}
+
+void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem networkItemType,
+                                                     const QAUISelectableRow &sender)
+{
+    QWidget *submenu = m_networksWindowController->window();
+    if (!sender.isValid() || !submenu || !m_window->screen()) {
+        log().error(QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
+                    qauinetworkgroups::name(networkItemType));
+        return;
+    }
+    if (m_networksWindowController->isVisible()) {
+        closeChildWindow(QStringLiteral("user toggle"));
+        m_networksWindowController->select(QAUISelectableRow());
+        return;
+    }
+    m_networksWindowController->select(sender);
+    m_networksWindowController->setDelegate(m_delegate);
+    m_networksWindowController->setDataSource(m_dataSource);
+    m_networksWindowController->update(networkItemType);
+    submenu->layout()->activate();
+    const QAUISubmenuPositioning::Placement placement =
+        QAUISubmenuPositioning::placement(sender.globalRect(), m_window->frameGeometry(), submenu->size(),
+                                          m_window->screen()->availableGeometry());
+    if (!isWayland())
+        submenu->move(placement.origin);
+    submenu->show();
+    submenu->raise();
+    // Opened from the keyboard: the keyboard moves into the submenu.
+    if (sender.table()->hasFocus()) {
+        submenu->activateWindow();
+        m_networksWindowController->contentViewController()->networksTableView()->setFocus(
+            Qt::TabFocusReason);
+    }
+    log().info(QStringLiteral("QAUI: submenu shown type=") + qauinetworkgroups::name(networkItemType) +
+               QStringLiteral(", side=") + QAUISubmenuPositioning::sideName(placement.side) +
+               QStringLiteral(", origin=") + pointText(placement.origin) + QStringLiteral(", size=") +
+               sizeText(submenu->size()));
+}
+
+std::optional<QAUINetworkGroupsViewItem> QAUIMenuWindowController::openedNetworkItemType() const
+{
+    if (!m_networksWindowController->isVisible())
+        return std::nullopt;
+    return m_networksWindowController->networkItemType();
+}
+
+void QAUIMenuWindowController::setDataSource(MenuControllerDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    m_loggedInController->setDataSource(dataSource);
+}
+
+void QAUIMenuWindowController::setDelegate(MenuControllerDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_loggedInController->setDelegate(delegate);
+    m_loggedOutController->setMenuControllerDelegate(delegate);
+}
+
+void QAUIMenuWindowController::didClickStatusItem()
+{
+    didClickStatusItem(QRect(), QCursor::pos());
+}
+
+void QAUIMenuWindowController::reloadLastUsedLocations()
+{
+    m_loggedInController->reloadLastUsedLocations();
+}
+
+void QAUIMenuWindowController::reloadLocationLists()
+{
+    m_loggedInController->reloadLocationLists();
+    const std::shared_ptr<ZQNetworksModel> networks = m_loggedInController->qauiNetworksView()->networks();
+    if (!networks)
+        return;
+    const std::optional<QAUINetworkGroupsViewItem> shown = openedNetworkItemType();
+    if ((shown == QAUINetworkGroupsViewItem::sharedNetworks && !networks->hasPublicNetworks()) ||
+        (shown == QAUINetworkGroupsViewItem::privateNetworks && !networks->hasPrivateNetworks()))
+        closeChildWindow(QStringLiteral("network list empty after reload"));
+}
+
+void QAUIMenuWindowController::setConnectedState()
+{
+    m_loggedInController->setConnectedState();
+}
+
+void QAUIMenuWindowController::setConnectingState()
+{
+    m_loggedInController->setConnectedState();
+}
+
+void QAUIMenuWindowController::setDisconnectedState()
+{
+    m_loggedInController->setDisconnectedState();
+}
+
+void QAUIMenuWindowController::updateIPAddress(const ZQPublicIPInfo &info)
+{
+    m_loggedInController->updateIPAddress(info);
+}
+
+void QAUIMenuWindowController::updateConnectedTime(const QString &time)
+{
+    m_loggedInController->updateConnectedTime(time);
+}
+
+void QAUIMenuWindowController::updateSelectedNetwork()
+{
+    m_loggedInController->refreshStatusView();
+}
+
+void QAUIMenuWindowController::dpcStatusUpdated()
+{
+    m_loggedInController->refreshStatusView();
+}
+
+void QAUIMenuWindowController::swgStatusUpdated()
+{
+    m_loggedInController->refreshStatusView();
+    m_loggedOutController->swgStatusUpdated();
+}
+
+void QAUIMenuWindowController::deselectAllQAUINetworkGroupsView()
+{
+    m_loggedInController->deselectAllQAUINetworkGroupsView();
+}
+
+void QAUIMenuWindowController::onExtendedAuthSucceed()
+{
+    m_loggedOutController->onExtendedAuthSucceed();
+}
+
+void QAUIMenuWindowController::onAuthErrorRecieved()
+{
+    m_loggedOutController->onAuthErrorRecieved();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ui/quickaccess/QAUINetworkGroupsViewItem.h"
+#include "ui/quickaccess/QAUISectionContext.h"
+#include "ui/quickaccess/QAUIWindowPositioning.h"
+#include "ui/router/MenuControllerProtocol.h"
+#include "ui/router/placeholders/QuickAccessControllers.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace appnav {
+class AppNavigatorUIProtocol;
+}
+
+class AnalyticsSenderProtocol;
+class QAUILoggedInViewController;
+class QAUILoggedOutViewController;
+class QAUINetworksWindowController;
+class QAUIPanelWindow;
+class QWindow;
+
+// The quick-access window under the tray icon, made once for the whole run: it shows the
+// signed-out, signed-in or onboarding content, places itself under the icon (or at the click)
+// on that icon's screen, opens the networks submenu beside itself, and closes on Esc, when it
+// loses activation to another window or application, and on a click outside it and its submenu.
+// It passes the menu events on to its content. Main thread.
+class QAUIMenuWindowController : public QObject,
+                                 public appnav::QAUIMenuWindowController,
+                                 public MenuControllerProtocol,
+                                 public QAUINetworkGroupsViewDelegate
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        // Full-application mode (the main window shown).
+        std::function<void()> openFullApplication;
+        // Where the quit click's analytics event goes.
+        AnalyticsSenderProtocol *analytics = nullptr;
+        // The desktop's screens; the application's screens when empty.
+        std::function<QList<QAUIPanelPositioning::Screen>()> screens;
+        // The router the onboarding pages end through (asked when they are shown); none leaves
+        // their last button inert.
+        std::function<appnav::AppNavigatorUIProtocol *()> navigator;
+    };
+
+    QAUIMenuWindowController(const QAUISectionContext &context, Environment environment,
+                             QObject *parent = nullptr);
+    ~QAUIMenuWindowController() override;
+
+    QWidget *window() const override;
+    QAUIPanelWindow *panelWindow() const { return m_window.get(); }
+    QAUILoggedInViewController *loggedInController() const { return m_loggedInController.get(); }
+    QAUILoggedOutViewController *loggedOutController() const { return m_loggedOutController.get(); }
+    QAUINetworksWindowController *networksWindowController() const
+    {
+        return m_networksWindowController.get();
+    }
+    // The content shown now.
+    QWidget *contentViewController() const;
+
+    // appnav::QAUIMenuWindowController
+    void showWindow() override;
+    void close() override;
+    void didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition) override;
+    void showLoggedOutController() override;
+    void showLoggedInController() override;
+    void routeToOnBoardingController() override;
+    void setLoggedOutControllerMode(bool tenantAwarenessState) override;
+    void showAppManagementRecovery() override;
+    void showError(const QString &title, const QString &description, bool animated) override;
+    void clearAllErrors(bool animated) override;
+
+    // Esc.
+    void cancelOperation();
+    void closeChildWindow(const QString &reason);
+    // A mouse release at a global point: closes the panel when it is outside the panel and its submenu.
+    void handleMouseUpDismiss(const QPoint &globalPoint);
+    // Watches for clicks outside and for the loss of activation; on from creation.
+    void startGlobalMouseClickMonitor();
+    void stopGlobalMouseClickMonitor();
+
+    // QAUINetworkGroupsViewDelegate
+    void showSubmenuController(QAUINetworkGroupsViewItem networkItemType,
+                               const QAUISelectableRow &sender) override;
+    std::optional<QAUINetworkGroupsViewItem> openedNetworkItemType() const override;
+
+    // MenuControllerProtocol
+    MenuControllerDataSource *dataSource() const override { return m_dataSource; }
+    void setDataSource(MenuControllerDataSource *dataSource) override;
+    MenuControllerDelegate *delegate() const override { return m_delegate; }
+    void setDelegate(MenuControllerDelegate *delegate) override;
+    void openStatusBarWindow() override {}
+    void didClickStatusItem() override;
+    void onLoggedIn() override {}
+    void onLoggedOut() override {}
+    void reloadLastUsedLocations() override;
+    void reloadLocationLists() override;
+    void setConnectedState() override;
+    void setDisconnectedState() override;
+    void setConnectingState() override;
+    void setUpgradeState() override {}
+    void updateIPAddress(const ZQPublicIPInfo &info) override;
+    void updateConnectedTime(const QString &time) override;
+    void updateAppMode() override {}
+    void updateSelectedNetwork() override;
+    void dpcStatusUpdated() override;
+    void swgStatusUpdated() override;
+    void deselectAllQAUINetworkGroupsView() override;
+    void onExtendedAuthSucceed() override;
+    void onAuthErrorRecieved() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setContent(QWidget *content);
+    // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
+    void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
+    QList<QAUIPanelPositioning::Screen> screens() const;
+    void focusWindowChanged(QWindow *window);
+    void screensChanged();
+    void dismiss();
+    bool isOurWindow(const QWindow *window) const;
+
+    QAUISectionContext m_context;
+    Environment m_env;
+    std::unique_ptr<QAUIPanelWindow> m_window;
+    std::unique_ptr<QAUILoggedOutViewController> m_loggedOutController;
+    std::unique_ptr<QAUILoggedInViewController> m_loggedInController;
+    std::unique_ptr<QWidget> m_onBoardingController;
+    std::unique_ptr<QAUINetworksWindowController> m_networksWindowController;
+    MenuControllerDataSource *m_dataSource = nullptr;
+    MenuControllerDelegate *m_delegate = nullptr;
+    bool m_monitoring = false;
+    bool m_placed = false;
+    std::optional<std::chrono::milliseconds> m_lastDismissal;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+// A window of the quick-access panel or its submenu: frameless, opaque (the panel's colour with
+// a thin border), a tool window without a taskbar entry. Its size follows its content. Esc calls
+// cancelOperation.
+class QAUIPanelWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QAUIPanelWindow(QWidget *parent = nullptr);
+
+    // Replaces the content; the window takes the content's size.
+    void setContentView(QWidget *content);
+    QWidget *contentView() const { return m_content; }
+
+    // What Esc does; nothing when empty.
+    std::function<void()> cancelOperation;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_content = nullptr;
+};

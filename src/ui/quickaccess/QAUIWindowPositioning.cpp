@@ -1,0 +1,150 @@
+#include "ui/quickaccess/QAUIWindowPositioning.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int right(const QRect &rect)
+{
+    return rect.x() + rect.width();
+}
+
+int bottom(const QRect &rect)
+{
+    return rect.y() + rect.height();
+}
+
+// Squared distance from a point to a rectangle (0 inside).
+qint64 distanceSquared(const QRect &rect, const QPoint &point)
+{
+    const qint64 dx = point.x() < rect.x() ? rect.x() - point.x() : std::max(0, point.x() - right(rect) + 1);
+    const qint64 dy = point.y() < rect.y() ? rect.y() - point.y() : std::max(0, point.y() - bottom(rect) + 1);
+    return dx * dx + dy * dy;
+}
+
+QPoint centre(const QRect &rect)
+{
+    return QPoint(rect.x() + rect.width() / 2, rect.y() + rect.height() / 2);
+}
+
+bool onSomeScreen(const QRect &anchor, const QList<QAUIPanelPositioning::Screen> &screens)
+{
+    return std::any_of(screens.begin(), screens.end(), [&](const QAUIPanelPositioning::Screen &screen) {
+        return screen.geometry.contains(centre(anchor));
+    });
+}
+
+} // namespace
+
+namespace QAUIPanelPositioning {
+
+std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &screens)
+{
+    const QPoint point = centre(anchor);
+    std::optional<int> nearest;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < screens.size(); ++i) {
+        const qint64 distance = distanceSquared(screens.at(i).geometry, point);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+namespace {
+
+QPoint clampInto(const QRect &area, QPoint point, const QSize &size)
+{
+    point.setX(std::max(std::min(point.x(), right(area) - size.width()), area.x()));
+    point.setY(std::max(std::min(point.y(), bottom(area) - size.height()), area.y()));
+    return point;
+}
+
+QRect areaOf(const Screen &screen)
+{
+    return screen.availableGeometry.isEmpty() ? screen.geometry : screen.availableGeometry;
+}
+
+} // namespace
+
+QPoint keepOnScreen(const QRect &frame, const QList<Screen> &screens)
+{
+    const std::optional<int> index = screenIndexFor(frame, screens);
+    if (!index)
+        return frame.topLeft();
+    return clampInto(areaOf(screens.at(*index)), frame.topLeft(), frame.size());
+}
+
+QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
+              const QList<Screen> &screens)
+{
+    const bool useTray =
+        !trayGeometry.isEmpty() && (screens.isEmpty() || onSomeScreen(trayGeometry, screens));
+    const QRect anchor = useTray ? trayGeometry : QRect(clickPosition, QSize(0, 0));
+    int x = anchor.x() + anchor.width() / 2 - panelSize.width() / 2;
+    int y = bottom(anchor) + gapBelowAnchor;
+    const std::optional<int> index = screenIndexFor(anchor, screens);
+    if (!index)
+        return QPoint(x, y);
+    const QRect area = areaOf(screens.at(*index));
+    x = std::max(x, area.x());
+    x = std::min(x, right(area) - panelSize.width());
+    y = std::min(y, bottom(area) - panelSize.height());
+    y = std::max(y, area.y());
+    return QPoint(x, y);
+}
+
+} // namespace QAUIPanelPositioning
+
+namespace QAUISubmenuPositioning {
+
+QString sideName(Side side)
+{
+    return side == Side::right ? QStringLiteral("right") : QStringLiteral("left");
+}
+
+std::optional<Side> sideFromName(const QString &name)
+{
+    if (name == QLatin1String("right"))
+        return Side::right;
+    if (name == QLatin1String("left"))
+        return Side::left;
+    return std::nullopt;
+}
+
+Placement placement(const QRect &anchorRect, const QRect &parentFrame, const QSize &submenuSize,
+                    const QRect &visibleFrame, int gap)
+{
+    Placement result;
+    if (right(parentFrame) + gap + submenuSize.width() <= right(visibleFrame)) {
+        result.origin.setX(right(parentFrame) + gap);
+        result.side = Side::right;
+    } else {
+        result.origin.setX(std::max(visibleFrame.x(), parentFrame.x() - submenuSize.width() - gap));
+        result.side = Side::left;
+    }
+    if (submenuSize.height() <= visibleFrame.height()) {
+        const int lowest = bottom(visibleFrame) - submenuSize.height();
+        result.origin.setY(std::max(std::min(anchorRect.y(), lowest), visibleFrame.y()));
+    } else {
+        result.origin.setY(visibleFrame.y());
+    }
+    return result;
+}
+
+} // namespace QAUISubmenuPositioning
+
+namespace QAUIWindowDismissLogic {
+
+bool shouldDismiss(const std::optional<Window> &panel, const std::optional<Window> &submenu,
+                   const QPoint &point)
+{
+    if (!panel || !panel->visible || panel->frame.contains(point))
+        return false;
+    return !(submenu && submenu->visible && submenu->frame.contains(point));
+}
+
+} // namespace QAUIWindowDismissLogic

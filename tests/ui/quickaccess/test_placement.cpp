@@ -1,0 +1,179 @@
+// Where the quick-access panel and its submenu go, and when a click outside closes them:
+// pure functions over tray geometry, click position, sizes and several screens.
+
+#include "ui/quickaccess/QAUIWindowPositioning.h"
+
+#include <QtTest>
+
+using Screens = QList<QAUIPanelPositioning::Screen>;
+using Side = QAUISubmenuPositioning::Side;
+using DismissWindow = std::optional<QAUIWindowDismissLogic::Window>;
+
+Q_DECLARE_METATYPE(Screens)
+Q_DECLARE_METATYPE(Side)
+Q_DECLARE_METATYPE(DismissWindow)
+
+namespace {
+
+QAUIPanelPositioning::Screen screen(const QRect &geometry, int topBar = 0)
+{
+    return {geometry, geometry.adjusted(0, topBar, 0, 0)};
+}
+
+const QRect main1440(0, 0, 1440, 900);
+
+} // namespace
+
+class TestQuickAccessPlacement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void panelOrigin_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QPoint>("origin");
+        const Screens one{screen(main1440, 24)};
+        const QSize panel(320, 400);
+        // Icon centred 100 points from the left: −60 clamped up to the screen's left edge.
+        QTest::newRow("near the left edge")
+            << QRect(90, 0, 20, 24) << QPoint() << panel << one << QPoint(0, 39);
+        QTest::newRow("centred") << QRect(700, 0, 40, 24) << QPoint() << panel << one << QPoint(560, 39);
+        QTest::newRow("near the right edge")
+            << QRect(1400, 0, 30, 24) << QPoint() << panel << one << QPoint(1440 - 320, 39);
+        QTest::newRow("wider than the screen")
+            << QRect(700, 0, 40, 24) << QPoint() << QSize(2000, 400) << one << QPoint(1440 - 2000, 39);
+        // A tray at the bottom: kept above the taskbar.
+        const Screens bottomBar{{main1440, QRect(0, 0, 1440, 860)}};
+        QTest::newRow("tray at the bottom")
+            << QRect(1300, 868, 24, 24) << QPoint() << panel << bottomBar << QPoint(1120, 460);
+        // The icon on a screen to the left of the main one: clamped to that screen, not the main one.
+        const Screens leftAndMain{screen(main1440, 24), screen(QRect(-1920, 0, 1920, 1080), 24)};
+        QTest::newRow("screen to the left, its right edge")
+            << QRect(-40, 0, 24, 24) << QPoint() << panel << leftAndMain << QPoint(-320, 39);
+        QTest::newRow("screen to the left, its left edge")
+            << QRect(-1910, 0, 24, 24) << QPoint() << panel << leftAndMain << QPoint(-1920, 39);
+        const Screens aboveAndMain{screen(main1440, 24), screen(QRect(200, -1080, 1920, 1080), 30)};
+        QTest::newRow("screen above")
+            << QRect(2080, -1080, 24, 30) << QPoint() << panel << aboveAndMain << QPoint(2120 - 320, -1035);
+        // No tray geometry (or one on no screen): the click's position is the anchor.
+        QTest::newRow("empty tray geometry: at the click")
+            << QRect() << QPoint(700, 10) << panel << one << QPoint(540, 25);
+        QTest::newRow("tray off every screen: at the click")
+            << QRect(5000, 5000, 24, 24) << QPoint(1430, 10) << panel << one << QPoint(1120, 25);
+        QTest::newRow("click off every screen: nearest screen")
+            << QRect() << QPoint(3000, -500) << panel << leftAndMain << QPoint(1120, 24);
+        QTest::newRow("no screens: unclamped")
+            << QRect(90, 0, 20, 24) << QPoint() << panel << Screens{} << QPoint(-60, 39);
+    }
+    void panelOrigin()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, click);
+        QFETCH(QSize, panel);
+        QFETCH(Screens, screens);
+        QFETCH(QPoint, origin);
+        QCOMPARE(QAUIPanelPositioning::origin(tray, click, panel, screens), origin);
+    }
+
+    // After a screen is removed the panel moves onto the screen nearest to it.
+    void keepOnScreenAfterAScreenGoes()
+    {
+        const Screens left{screen(QRect(-1920, 0, 1920, 1080), 24)};
+        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(100, 39, 320, 400), left), QPoint(-320, 39));
+        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(-800, 900, 320, 400), left), QPoint(-800, 680));
+        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(10, 20, 320, 400), Screens{}), QPoint(10, 20));
+    }
+
+    void submenu_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QRect>("parent");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("visible");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<Side>("side");
+        const QRect visible(0, 24, 1440, 876);
+        const QSize size(240, 200);
+        QTest::newRow("fits on the right: 13 points beside")
+            << QRect(508, 300, 304, 32) << QRect(500, 39, 320, 500) << size << visible << QPoint(833, 300)
+            << Side::right;
+        QTest::newRow("exactly fits on the right") << QRect(900, 300, 304, 32) << QRect(887, 39, 300, 500)
+                                                   << size << visible << QPoint(1200, 300) << Side::right;
+        QTest::newRow("one point too wide: left") << QRect(900, 300, 304, 32) << QRect(888, 39, 300, 500)
+                                                  << size << visible << QPoint(635, 300) << Side::left;
+        QTest::newRow("left, never past the left edge") << QRect(10, 300, 304, 32) << QRect(0, 39, 1300, 500)
+                                                        << size << visible << QPoint(0, 300) << Side::left;
+        QTest::newRow("low row: bottom kept on screen")
+            << QRect(508, 850, 304, 32) << QRect(500, 39, 320, 860) << size << visible << QPoint(833, 700)
+            << Side::right;
+        QTest::newRow("row above the visible frame: top kept on screen")
+            << QRect(508, 0, 304, 32) << QRect(500, 0, 320, 500) << size << visible << QPoint(833, 24)
+            << Side::right;
+        QTest::newRow("taller than the visible frame: at its top")
+            << QRect(508, 300, 304, 32) << QRect(500, 39, 320, 500) << QSize(240, 1000) << visible
+            << QPoint(833, 24) << Side::right;
+        QTest::newRow("screen to the left") << QRect(-400, 300, 304, 32) << QRect(-410, 39, 320, 500) << size
+                                            << QRect(-1920, 0, 1920, 1080) << QPoint(-663, 300) << Side::left;
+    }
+    void submenu()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(QRect, parent);
+        QFETCH(QSize, size);
+        QFETCH(QRect, visible);
+        QFETCH(QPoint, origin);
+        QFETCH(Side, side);
+        const QAUISubmenuPositioning::Placement placement =
+            QAUISubmenuPositioning::placement(anchor, parent, size, visible);
+        QCOMPARE(placement.origin, origin);
+        QCOMPARE(placement.side, side);
+    }
+
+    void sideNames()
+    {
+        QCOMPARE(QAUISubmenuPositioning::sideName(Side::right), QStringLiteral("right"));
+        QCOMPARE(QAUISubmenuPositioning::sideName(Side::left), QStringLiteral("left"));
+        QCOMPARE(QAUISubmenuPositioning::sideFromName(QStringLiteral("left")), Side::left);
+        QCOMPARE(QAUISubmenuPositioning::sideFromName(QStringLiteral("Left")), std::nullopt);
+    }
+
+    void dismiss_data()
+    {
+        QTest::addColumn<DismissWindow>("panel");
+        QTest::addColumn<DismissWindow>("submenu");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("dismiss");
+        const QAUIWindowDismissLogic::Window panel{QRect(100, 100, 320, 400), true};
+        const QAUIWindowDismissLogic::Window submenu{QRect(433, 200, 240, 200), true};
+        const QAUIWindowDismissLogic::Window hiddenSubmenu{submenu.frame, false};
+        const QAUIWindowDismissLogic::Window hiddenPanel{panel.frame, false};
+        const QPoint outside(1000, 800), inPanel(200, 200), inSubmenu(500, 300);
+        QTest::newRow("no panel") << DismissWindow() << DismissWindow(submenu) << outside << false;
+        QTest::newRow("hidden panel") << DismissWindow(hiddenPanel) << DismissWindow() << outside << false;
+        QTest::newRow("inside the panel")
+            << DismissWindow(panel) << DismissWindow(submenu) << inPanel << false;
+        QTest::newRow("inside the open submenu")
+            << DismissWindow(panel) << DismissWindow(submenu) << inSubmenu << false;
+        QTest::newRow("where a hidden submenu was")
+            << DismissWindow(panel) << DismissWindow(hiddenSubmenu) << inSubmenu << true;
+        QTest::newRow("outside both") << DismissWindow(panel) << DismissWindow(submenu) << outside << true;
+        QTest::newRow("outside, no submenu") << DismissWindow(panel) << DismissWindow() << outside << true;
+        QTest::newRow("the panel's right edge is outside")
+            << DismissWindow(panel) << DismissWindow() << QPoint(420, 200) << true;
+    }
+    void dismiss()
+    {
+        QFETCH(DismissWindow, panel);
+        QFETCH(DismissWindow, submenu);
+        QFETCH(QPoint, point);
+        QFETCH(bool, dismiss);
+        QCOMPARE(QAUIWindowDismissLogic::shouldDismiss(panel, submenu, point), dismiss);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestQuickAccessPlacement)
+#include "test_placement.moc"

@@ -1,0 +1,341 @@
+// The quick-access window controller over fakes: placement under the tray icon, the modal window
+// rule, content switching, Esc, loss of activation and outside clicks, the networks submenu and
+// the menu events that come through the tray's status item.
+
+#include "QuickAccessDoubles.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/quickaccess/onboarding/QAUIOnBoardingPageViewController.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUINetworksSubViewController.h"
+#include "ui/quickaccess/QAUINetworksWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowListModel.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
+#include "ui/tray/QuickAccessMenuController.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using Group = QAUINetworkGroupsViewItem;
+
+namespace {
+
+const QRect screenGeometry(0, 0, 1440, 900);
+
+// The modal window of quit and sign-out, visible or not.
+class FakeModal : public appnav::QAUISignOutController
+{
+public:
+    bool visible = false;
+    bool isModalWindowVisible() const override { return visible; }
+};
+
+struct Panel
+{
+    QuickAccessHarness h;
+    FakeModal modal;
+    int fullUIHidden = 0;
+    int fullApplication = 0;
+    std::unique_ptr<QAUIMenuWindowController> window;
+
+    Panel()
+    {
+        QAUIMenuWindowController::Environment env;
+        env.openFullApplication = [this] { ++fullApplication; };
+        env.analytics = &h.analytics;
+        env.screens = [] { return QList<QAUIPanelPositioning::Screen>{{screenGeometry, screenGeometry}}; };
+        window = std::make_unique<QAUIMenuWindowController>(h.context, std::move(env));
+        window->modalOwner = &modal;
+        window->hideFullUI = [this] { ++fullUIHidden; };
+        window->setDelegate(&h.delegate);
+        window->setDataSource(&h.source);
+    }
+    ~Panel() { window->close(); }
+
+    QAUINetworkGroupsView *groups() const { return window->loggedInController()->qauiNetworksView(); }
+    QWidget *submenu() const { return window->networksWindowController()->window(); }
+    // Signed in, with locations, shown under an icon in the middle of the top bar.
+    void openSignedIn(int shared, int privates)
+    {
+        h.reportNetworks(shared, privates);
+        window->showLoggedInController();
+        window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
+        QVERIFY(QTest::qWaitForWindowExposed(window->panelWindow()));
+    }
+    int groupRow(Group group) const { return int(groups()->groups().indexOf(group)); }
+};
+
+} // namespace
+
+class TestQuickAccessWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+    std::unique_ptr<LogCapture> m_log;
+
+private Q_SLOTS:
+    void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"test"_qs); }
+    void cleanup() { QCOMPARE(QAUIMenuWindowController::isQAUIWindowShown, false); }
+
+    // A click shows the panel centred 15 points under the icon; the next click closes it.
+    void trayClickTogglesUnderTheIcon()
+    {
+        Panel p;
+        p.openSignedIn(3, 1);
+        QWidget *panel = p.window->window();
+        QVERIFY(panel->isVisible());
+        QVERIFY(QAUIMenuWindowController::isQAUIWindowShown);
+        QCOMPARE(p.fullUIHidden, 1);
+        QCOMPARE(panel->pos(), QPoint(720 - panel->width() / 2, 39));
+        p.window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!QAUIMenuWindowController::isQAUIWindowShown);
+        // Without the icon's geometry the click's position is the anchor.
+        p.window->didClickStatusItem(QRect(), QPoint(1430, 5));
+        QCOMPARE(panel->pos(), QPoint(1440 - panel->width(), 20));
+        p.window->close();
+    }
+
+    void showWindowWaitsForTheModalWindow()
+    {
+        Panel p;
+        p.modal.visible = true;
+        p.window->showWindow();
+        QVERIFY(!p.window->window()->isVisible());
+        QVERIFY(!QAUIMenuWindowController::isQAUIWindowShown);
+        QCOMPARE(p.fullUIHidden, 0);
+        p.modal.visible = false;
+        p.window->showWindow();
+        QVERIFY(p.window->window()->isVisible());
+        // Shown without a click first: placed at the pointer, on a screen.
+        QVERIFY(screenGeometry.contains(p.window->window()->frameGeometry()));
+        p.window->close();
+    }
+
+    void contentSwitching()
+    {
+        Panel p;
+        QCOMPARE(p.window->contentViewController(), p.window->loggedOutController());
+        p.window->showLoggedInController();
+        QCOMPARE(p.window->contentViewController(), p.window->loggedInController());
+        QCOMPARE(p.window->screen(), appnav::QAUIMenuWindowController::Screen::loggedIn);
+        m_log->mark();
+        p.window->routeToOnBoardingController();
+        QVERIFY(qobject_cast<QAUIOnBoardingPageViewController *>(p.window->contentViewController()));
+        QVERIFY(m_log->contains(u"QAUI: Route to on boarding controller..."_qs));
+        p.window->showLoggedOutController();
+        QCOMPARE(p.window->contentViewController(), p.window->loggedOutController());
+        p.window->setLoggedOutControllerMode(true);
+        QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::tenantAwareness);
+        // The menu delegate reaches both contents.
+        QCOMPARE(p.window->loggedInController()->delegate(), &p.h.delegate);
+        QCOMPARE(p.window->loggedOutController()->menuControllerDelegate(), &p.h.delegate);
+        // The maximise button asks for the full application.
+        p.window->loggedInController()->maximizeButton()->click();
+        QCOMPARE(p.fullApplication, 1);
+    }
+
+    void escCloses()
+    {
+        Panel p;
+        p.openSignedIn(1, 1);
+        QTest::keyClick(p.window->panelWindow(), Qt::Key_Escape);
+        QVERIFY(!p.window->window()->isVisible());
+    }
+
+    // Another window taking the activation closes the panel; the tray click that caused it does not
+    // open it again, a later one does.
+    void lossOfActivationCloses()
+    {
+        Panel p;
+        p.openSignedIn(1, 1);
+        p.window->panelWindow()->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), p.window->panelWindow()->windowHandle());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY((p.h.scheduler.runDue(), !p.window->window()->isVisible()));
+        QVERIFY(!QAUIMenuWindowController::isQAUIWindowShown);
+        p.h.scheduler.clock().advance(100ms);
+        p.window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
+        QVERIFY(!p.window->window()->isVisible());
+        p.h.scheduler.clock().advance(1s);
+        p.window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
+        QVERIFY(p.window->window()->isVisible());
+        p.window->close();
+    }
+
+    void outsideClicksClose()
+    {
+        Panel p;
+        p.openSignedIn(1, 3);
+        p.groups()->activateRow(p.groupRow(Group::privateNetworks));
+        QVERIFY(p.submenu()->isVisible());
+        p.window->handleMouseUpDismiss(p.submenu()->frameGeometry().center());
+        p.window->handleMouseUpDismiss(p.window->window()->frameGeometry().center());
+        QVERIFY(p.window->window()->isVisible());
+        m_log->mark();
+        p.window->handleMouseUpDismiss(QPoint(5000, 5000));
+        QVERIFY(!p.window->window()->isVisible());
+        QVERIFY(!p.submenu()->isVisible());
+        QVERIFY(m_log->contains(u"QAUI: mouse up outside panel at (5000, 5000), closing"_qs));
+    }
+
+    // A group click opens its submenu beside the panel with the group row selected; any second
+    // group click closes it and every group row returns to the plain hover colour.
+    void groupClicksToggleTheSubmenu()
+    {
+        Panel p;
+        p.openSignedIn(2, 3);
+        QAUIRowListModel *rows = p.groups()->networkItemsTableView()->rowModel();
+        const int privateRow = p.groupRow(Group::privateNetworks);
+        m_log->mark();
+        p.groups()->activateRow(privateRow);
+        QVERIFY(p.submenu()->isVisible());
+        QCOMPARE(p.window->openedNetworkItemType(), Group::privateNetworks);
+        QCOMPARE(rows->markedRow(), privateRow);
+        QCOMPARE(rows->row(privateRow)->hoverColor.alphaF(), 0.2f);
+        auto *content = p.window->networksWindowController()->contentViewController();
+        QCOMPARE(content->networks().size(), 3);
+        QCOMPARE(content->delegate(), &p.h.delegate);
+        const QRect panel = p.window->window()->frameGeometry();
+        const QRect submenu = p.submenu()->frameGeometry();
+        QVERIFY(submenu.left() == panel.left() + panel.width() + 13 ||
+                submenu.left() + submenu.width() + 13 == panel.left());
+        QVERIFY(m_log->containsText(u"QAUI: submenu shown type=privateNetworks, side="_qs));
+        // The other group's row closes it too, without opening the other group.
+        p.groups()->activateRow(p.groupRow(Group::sharedNetworks));
+        QVERIFY(!p.submenu()->isVisible());
+        QCOMPARE(p.window->openedNetworkItemType(), std::nullopt);
+        QCOMPARE(rows->markedRow(), -1);
+        for (const QAUIRowListModel::Row &row : rows->rows())
+            QCOMPARE(row.hoverColor, p.groups()->hoverColor());
+        QVERIFY(m_log->contains(u"QAUI: closeChildWindow reason=user toggle, type=privateNetworks"_qs));
+        // A location chosen in the submenu connects once and closes the submenu.
+        p.groups()->activateRow(privateRow);
+        content->activateRow(2);
+        QCOMPARE(p.h.log.calls, QStringList{u"locationSelected p2"_qs});
+        QVERIFY(!p.submenu()->isVisible());
+        // Closing the panel closes an open submenu.
+        p.groups()->activateRow(privateRow);
+        QVERIFY(p.submenu()->isVisible());
+        p.window->close();
+        QVERIFY(!p.submenu()->isVisible());
+        QCOMPARE(rows->markedRow(), -1);
+    }
+
+    // Return on a group row opens its submenu with the keyboard in it; Esc there closes only the
+    // submenu and the panel stays.
+    void keyboardReachesTheSubmenu()
+    {
+        Panel p;
+        p.openSignedIn(1, 3);
+        QAUIRowTableView *table = p.groups()->networkItemsTableView();
+        p.window->panelWindow()->activateWindow();
+        QTRY_VERIFY(p.window->panelWindow()->isActiveWindow());
+        table->setFocus(Qt::TabFocusReason);
+        QCOMPARE(table->keyboardRow(), 0);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(p.submenu()->isVisible());
+        QAUIRowTableView *locations =
+            p.window->networksWindowController()->contentViewController()->networksTableView();
+        QTRY_VERIFY(locations->hasFocus());
+        QTest::keyClick(locations, Qt::Key_Down);
+        QCOMPARE(locations->keyboardRow(), 1);
+        QTest::keyClick(p.submenu(), Qt::Key_Escape);
+        QVERIFY(!p.submenu()->isVisible());
+        QTRY_VERIFY(p.window->panelWindow()->isActiveWindow());
+        p.h.scheduler.runDue();
+        QVERIFY(p.window->window()->isVisible());
+        p.window->close();
+    }
+
+    // After a reload, a submenu whose group has no locations left closes with its reason.
+    void emptiedGroupClosesTheSubmenu_data()
+    {
+        QTest::addColumn<int>("shared");
+        QTest::addColumn<int>("privates");
+        QTest::addColumn<bool>("noModel");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("private group emptied") << 3 << 0 << false << true;
+        QTest::newRow("private group still there") << 0 << 1 << false << false;
+        QTest::newRow("no networks model: left open") << 0 << 0 << true << false;
+    }
+    void emptiedGroupClosesTheSubmenu()
+    {
+        QFETCH(int, shared);
+        QFETCH(int, privates);
+        QFETCH(bool, noModel);
+        QFETCH(bool, closes);
+        Panel p;
+        p.openSignedIn(2, 3);
+        p.groups()->activateRow(p.groupRow(Group::privateNetworks));
+        QVERIFY(p.submenu()->isVisible());
+        if (noModel)
+            p.h.reportNoNetworksModel();
+        else
+            p.h.reportNetworks(shared, privates);
+        m_log->mark();
+        p.window->reloadLocationLists();
+        QCOMPARE(p.submenu()->isVisible(), !closes);
+        QCOMPARE(
+            m_log->contains(
+                u"QAUI: closeChildWindow reason=network list empty after reload, type=privateNetworks"_qs),
+            closes);
+        p.window->close();
+    }
+
+    // A submenu request without a row that still exists changes nothing.
+    void submenuWithoutARowIsRefused()
+    {
+        Panel p;
+        p.openSignedIn(1, 0);
+        m_log->mark();
+        p.window->showSubmenuController(Group::sharedNetworks, QAUISelectableRow());
+        QVERIFY(!p.submenu()->isVisible());
+        QVERIFY(m_log->containsText(
+            u"QAUI: showSubmenuController aborted — missing view or window, type=sharedNetworks"_qs));
+        p.window->close();
+    }
+
+    // The tray's status item passes its menu events and clicks on to the window.
+    void trayEventsReachTheWindow()
+    {
+        Panel p;
+        QuickAccessMenuController::Environment env;
+        env.window = p.window.get();
+        env.isLoggedIn = [] { return true; };
+        env.statusItemGeometry = [] { return QRect(100, 0, 24, 24); };
+        env.clickPosition = [] { return QPoint(600, 600); };
+        QuickAccessMenuController menu(std::move(env));
+        RecordingMenuDelegate other(p.h.log);
+        menu.setDelegate(&other);
+        QCOMPARE(p.window->loggedInController()->delegate(), &other);
+        menu.onLoggedIn();
+        QCOMPARE(p.window->contentViewController(), p.window->loggedInController());
+        p.h.reportNetworks(1, 2);
+        menu.reloadLocationLists();
+        QCOMPARE(p.groups()->groups().size(), 2);
+        menu.didClickStatusItem();
+        QVERIFY(p.window->window()->isVisible());
+        QCOMPARE(p.window->window()->pos().x(), 0);
+        p.groups()->activateRow(0);
+        QCOMPARE(p.groups()->networkItemsTableView()->rowModel()->markedRow(), 0);
+        p.window->networksWindowController()->window()->hide();
+        menu.deselectAllQAUINetworkGroupsView();
+        QCOMPARE(p.groups()->networkItemsTableView()->rowModel()->markedRow(), -1);
+        menu.didClickStatusItem();
+        QVERIFY(!p.window->window()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestQuickAccessWindow)
+#include "test_quickaccess_window.moc"
