@@ -76,11 +76,13 @@ QAUILoggedInViewController::QAUILoggedInViewController(QAUISectionContext &conte
     m_mainStackView->setContentsMargins(8, 0, 8, 4);
     m_mainStackView->setSpacing(4);
     outer->addLayout(m_mainStackView);
-    // Each section starts at the height it lays out and then follows its own reports.
+    // Each section starts at the height it needs and then follows its own reports.
     for (QAUIStackMemberView *section : std::initializer_list<QAUIStackMemberView *>{
              m_statusView, m_networkView, m_quickAccessView, m_qauiNetworksView}) {
         m_mainStackView->addWidget(section);
-        section->setHeightConstraint(std::max(0, section->sizeHint().height()));
+        const auto *member = dynamic_cast<const QAUIStackMemberDelegate *>(section);
+        section->setHeightConstraint(
+            std::max(0, member ? member->contentHeight() : section->sizeHint().height()));
     }
     m_mainStackView->addWidget(m_serviceView);
     m_serviceView->setHeightConstraint(m_serviceView->contentHeight());
