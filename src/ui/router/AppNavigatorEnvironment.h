@@ -17,6 +17,8 @@ class GeneralViewController;
 class MainSubController;
 class QAUISignOutController;
 class StatisticsSubController;
+class SupportSubController;
+class FullUITenantAwarenessViewController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -100,6 +102,10 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Support tab and tenant-awareness window: stand-ins without a view when empty.
+    std::function<std::unique_ptr<SupportSubController>()> makeSupportSubController;
+    std::function<std::unique_ptr<FullUITenantAwarenessViewController>()>
+        makeFullUITenantAwarenessViewController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 
