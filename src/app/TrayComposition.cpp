@@ -36,6 +36,7 @@
 #include "services/support/KestrovaSupportActions.h"
 #include "services/support/LogsFolder.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"

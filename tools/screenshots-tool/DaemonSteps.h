@@ -21,5 +21,11 @@ bool holdConnecting(StandInDaemon &daemon);
 // The forced-update flag, announced with the settings' update event as the daemon does.
 bool setForcedUpdate(StandInDaemon &daemon, bool available);
 
+// Log collection (support tab): the local-logs feature flag, and how the daemon answers the next
+// collection: never, with a success text, or with an error.
+bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled);
+enum class LogsAnswer { never, success, failure };
+bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer);
+
 } // namespace steps
 } // namespace shots

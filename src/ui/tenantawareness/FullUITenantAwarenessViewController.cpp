@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
 #include "states/interfaces/UserNotificationPosting.h"
@@ -231,6 +232,7 @@ void FullUITenantAwarenessViewController::viewDidLoad()
     setLoaderStatusText();
     reloadMenu();
     if (QWidget *window = m_host->window(); window != m_host) {
+        window->setWindowTitle(GlobalConstants::appProductName());
         window->setMinimumSize(760, 600);
         if (window->width() < 880)
             window->resize(880, 640);
