@@ -84,10 +84,11 @@ PopoverTroubleshootingView::PopoverTroubleshootingView(linguaset::Localizer &loc
     m_loaderAnimationView->setAnimation(QStringLiteral("loader"));
     m_loaderAnimationView->hide();
 
-    m_confirmButton = makeButton(this, QStringLiteral("confirmButton"));
-    m_cancelButton = makeButton(this, QStringLiteral("cancelButton"));
-
-    auto *buttons = new QHBoxLayout;
+    m_buttonRow = new QWidget(this);
+    m_confirmButton = makeButton(m_buttonRow, QStringLiteral("confirmButton"));
+    m_cancelButton = makeButton(m_buttonRow, QStringLiteral("cancelButton"));
+    auto *buttons = new QHBoxLayout(m_buttonRow);
+    buttons->setContentsMargins(0, 12, 0, 0);
     buttons->setSpacing(12);
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);
@@ -100,8 +101,7 @@ PopoverTroubleshootingView::PopoverTroubleshootingView(linguaset::Localizer &loc
     layout->addWidget(m_warningDescriptionField);
     layout->addSpacing(12);
     layout->addWidget(m_loaderAnimationView, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addWidget(m_buttonRow);
     setTabOrder(m_cancelButton, m_confirmButton);
 
     connect(m_confirmButton, &QAbstractButton::clicked, this,
@@ -148,6 +148,7 @@ void PopoverTroubleshootingView::apply()
     }
     m_confirmButton->setVisible(look.confirmVisible);
     m_cancelButton->setVisible(look.cancelVisible);
+    m_buttonRow->setVisible(look.confirmVisible || look.cancelVisible);
     if (look.loaderVisible) {
         m_loaderAnimationView->show();
         m_loaderAnimationView->play();

@@ -55,6 +55,7 @@ private:
     QLabel *m_warningTitleField;
     QLabel *m_warningDescriptionField;
     ZQAnimationView *m_loaderAnimationView;
+    QWidget *m_buttonRow;
     NSButtonWithHandCursor *m_confirmButton;
     NSButtonWithHandCursor *m_cancelButton;
     std::optional<PopoverTroubleshootingViewState> m_state;
