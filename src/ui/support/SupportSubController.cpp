@@ -56,8 +56,9 @@ SupportSubController::~SupportSubController()
 {
     m_notifications.removeObserver(m_settingsObserver);
     m_popover.reset();
-    if (m_view && !m_view->parent())
-        delete m_view.data();
+    // The page goes with its controller, also when a window still embeds it: a window that
+    // finds its page gone never calls back into this controller.
+    delete m_view.data();
 }
 
 QWidget *SupportSubController::view() const

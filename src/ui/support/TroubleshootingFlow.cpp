@@ -17,7 +17,9 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-int analyticsType(Case kind)
+} // namespace
+
+int TroubleshootingFlow::analyticsType(Case kind)
 {
     switch (kind) {
     case Case::start:
@@ -30,8 +32,6 @@ int analyticsType(Case kind)
     }
     return 62;
 }
-
-} // namespace
 
 TroubleshootingFlow::TroubleshootingFlow(SupportActions &actions, LogsFolderAccess &logsFolder,
                                          linguaset::Localizer &localizer, QObject *parent)

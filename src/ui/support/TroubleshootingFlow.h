@@ -32,6 +32,9 @@ public:
     // A collection asked of the daemon and not answered yet.
     bool isRunning() const { return m_runPending; }
 
+    // The analytics event type of a state: 61 start, 62 progress and fail, 63 success.
+    static int analyticsType(PopoverTroubleshootingViewState::Case kind);
+
     // Right after the popover is presented: start, and at once ask for the collection.
     void startLogsCollection();
     // The panel's two buttons; label: the pressed button's title (none when not a button).

@@ -276,6 +276,9 @@ void FullUITenantAwarenessViewController::viewWillAppear()
     if (!m_embeddedTab)
         selectTab(MenuBar::topTab(TopTab::home));
     updateStatedUI(false);
+    // Once shown: a paused connection on a trusted network is announced whatever the state.
+    if (m_env.isPauseAnnounced && m_env.isPauseAnnounced())
+        showStandaloneTrustedNetworkBanner();
 }
 
 void FullUITenantAwarenessViewController::viewDidDisappear()

@@ -92,6 +92,22 @@ private Q_SLOTS:
         QCOMPARE(panel.warningTitleField()->text(), TroubleshootingTexts::title(state, m_localizer));
     }
 
+    void analyticsTypes_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("type");
+        QTest::newRow("start") << State::start() << 61;
+        QTest::newRow("progress") << State::progress() << 62;
+        QTest::newRow("fail") << State::fail() << 62;
+        QTest::newRow("success") << State::success(u"x"_qs) << 63;
+    }
+
+    void analyticsTypes()
+    {
+        QFETCH(State, state);
+        QTEST(TroubleshootingFlow::analyticsType(state.kind), "type");
+    }
+
     void texts()
     {
         QCOMPARE(
@@ -308,10 +324,12 @@ private Q_SLOTS:
         else if (setup == u"file") {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
-        } else if (setup == u"unwritable")
-            QVERIFY(::chmod(QFile::encodeName(documents).constData(), 0500) == 0);
-        if (setup == u"unwritable" && ::geteuid() == 0)
-            QSKIP("root writes anywhere");
+        } else if (setup == u"unwritable") {
+            // Documents is a file: nothing can be made below it, not even by root.
+            QVERIFY(QDir(documents).removeRecursively());
+            QFile file(documents);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
 
         LocalLogsFolder folder(
             [&]() -> std::optional<QString> {
@@ -322,7 +340,6 @@ private Q_SLOTS:
             [](const QString &) { return true; });
         QString why;
         const std::optional<QString> path = folder.prepare(&why);
-        ::chmod(QFile::encodeName(documents).constData(), 0700);
         QFETCH(bool, accepted);
         QCOMPARE(path.has_value(), accepted);
         if (accepted) {
