@@ -35,7 +35,10 @@
 #include "services/servicelayer/ServiceLayerRouting.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
+#include "services/support/KestrovaSupportActions.h"
+#include "services/support/LogsFolder.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -55,6 +58,8 @@
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
+#include "ui/support/SupportSubController.h"
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
@@ -180,7 +185,14 @@ public:
         m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
     }
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
-    QList<NotificationPresenting *> notificationPresenters() override { return {}; }
+    QList<NotificationPresenting *> notificationPresenters() override
+    {
+        auto *window = m_c.m_navigator->fullUITenantAwarenessWindowController();
+        if (auto *presenter =
+                dynamic_cast<NotificationPresenting *>(window ? window->contentViewController() : nullptr))
+            return {presenter};
+        return {};
+    }
 
     // AuthServiceUIDelegate
     void updateStatedUI() override { m_c.m_navigator->updateStatedUI(); }
@@ -350,6 +362,52 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         connect(m_model.get(), &DaemonModel::settingsChanged, page.get(),
                 [raw = page.get()] { raw->settingsUpdated(); });
         return page;
+    };
+    // Support tab (main and tenant-awareness windows) and the tenant-awareness window.
+    m_supportActions = std::make_unique<KestrovaSupportActions>();
+    m_logsFolder = std::make_unique<LocalLogsFolder>();
+    env.makeSupportSubController = [this]() -> std::unique_ptr<appnav::SupportSubController> {
+        ::SupportSubController::Environment support;
+        support.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
+        support.openSupportController = [this] { m_navigator->openSupportController(); };
+        return std::make_unique<::SupportSubController>(
+            *m_supportActions, *m_logsFolder, m_resetActions, std::move(support),
+            NotificationCenter::defaultCenter(), Scheduler::main(), linguaset::Localizer::shared());
+    };
+    env.makeFullUITenantAwarenessViewController =
+        [this]() -> std::unique_ptr<appnav::FullUITenantAwarenessViewController> {
+        using TopTab = TenantAwarenessMenuBarModel::TopTab;
+        ::FullUITenantAwarenessViewController::Environment window;
+        window.state = [this] {
+            return m_authService ? m_authService->authentificationEntityState()
+                                 : AuthentificationEntityState();
+        };
+        window.isPauseAnnounced = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().isPauseAnnounced();
+        };
+        window.recentUserName = [] { return KestrovaXPC::recentUserName(); };
+        window.appVersionText = [this] { return m_mainWindowActions->appVersionText(); };
+        window.login = [] { KestrovaXPC::login(); };
+        window.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
+        window.openQuitModal = [this] {
+            m_navigator->openModalWindow(appnav::ModalViewControllerType::quit);
+        };
+        window.tabController = [this](TopTab tab) -> appnav::ContentController * {
+            if (!m_navigator)
+                return nullptr;
+            switch (tab) {
+            case TopTab::home:
+                return m_navigator->tenantAwarenessController();
+            case TopTab::statistics:
+                return m_navigator->statisticsSubController();
+            case TopTab::support:
+                return m_navigator->supportSubController();
+            }
+            return nullptr;
+        };
+        window.notifier = UserNotificationPosting::notifier();
+        return std::make_unique<::FullUITenantAwarenessViewController>(
+            std::move(window), *m_model, Scheduler::main(), linguaset::Localizer::shared());
     };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,

@@ -17,6 +17,8 @@ class KestrovaHomeStatusLink;
 class NavigatorMainWindowRouting;
 class QAUISectionActions;
 class ResetAgentActions;
+class SupportActions;
+class LogsFolderAccess;
 class ServiceTerminationController;
 class ServiceTerminationLink;
 class DaemonEventHandler;
@@ -86,6 +88,9 @@ private:
     XPCAnalyticsSender m_statisticsAnalytics;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
+    // Support tab and troubleshooting: the daemon's side and the logs folder.
+    std::unique_ptr<SupportActions> m_supportActions;
+    std::unique_ptr<LogsFolderAccess> m_logsFolder;
     // The termination road outlives the windows that show it.
     std::unique_ptr<ServiceTerminationLink> m_terminationLink;
     std::unique_ptr<ServiceTerminationController> m_termination;

@@ -186,4 +186,42 @@ bool holdReconnecting(StandInDaemon &daemon)
                                                              {QStringLiteral("isConnectedToVPN"), false}}}});
 }
 
+bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled)
+{
+    QJsonArray flags;
+    for (const QJsonValue &flag : daemon.field(QStringLiteral("featureFlags")).toArray()) {
+        if (flag.toInt() != 1)
+            flags.append(flag);
+    }
+    if (enabled)
+        flags.append(1);
+    return accepted(daemon, QStringLiteral("control.state"),
+                    {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("featureFlags"), flags}}}});
+}
+
+bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer)
+{
+    const QString method = QStringLiteral("collectLogsAndStats");
+    switch (answer) {
+    case LogsAnswer::never:
+        return accepted(daemon, QStringLiteral("control.dropReply"),
+                        {{QStringLiteral("method"), method}, {QStringLiteral("count"), 1}});
+    case LogsAnswer::success:
+        return accepted(
+            daemon, QStringLiteral("control.overrideReply"),
+            {{QStringLiteral("method"), method},
+             {QStringLiteral("result"),
+              QJsonObject{{QStringLiteral("message"),
+                           QStringLiteral("Logs collected to /home/ada/Documents/Tessel Vyse Logs/"
+                                          "kestrovad-logs-20261216-101500-000")}}}});
+    case LogsAnswer::failure:
+        return accepted(daemon, QStringLiteral("control.overrideReply"),
+                        {{QStringLiteral("method"), method},
+                         {QStringLiteral("error"),
+                          QJsonObject{{QStringLiteral("code"), 6},
+                                      {QStringLiteral("message"), QStringLiteral("The disk is full")}}}});
+    }
+    return false;
+}
+
 } // namespace shots::steps

@@ -24,5 +24,11 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available);
 bool setAlwaysOn(StandInDaemon &daemon, bool on);
 bool holdReconnecting(StandInDaemon &daemon);
 
+// Log collection (support tab): the local-logs feature flag, and how the daemon answers the next
+// collection: never, with a success text, or with an error.
+bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled);
+enum class LogsAnswer { never, success, failure };
+bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer);
+
 } // namespace steps
 } // namespace shots

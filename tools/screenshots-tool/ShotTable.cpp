@@ -12,6 +12,9 @@
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/support/SupportSubController.h"
+#include "ui/support/TroubleshootingPopover.h"
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 
 #include <QJsonObject>
 
@@ -89,6 +92,33 @@ WindowRoute onBoardingPage(int index)
             [](Nav &nav) { nav.closeOnBoardingWindow(); }};
 }
 
+// Support tab and troubleshooting popover.
+void openSupportTab(Nav &nav)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::support));
+}
+
+::SupportSubController *supportPage(Nav &nav)
+{
+    return dynamic_cast<::SupportSubController *>(nav.supportSubController());
+}
+
+// The tenant-awareness window, as the router shows it to a signed-out user when the daemon asks.
+void openTenantAwareness(Nav &nav)
+{
+    nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::tenantAwareness);
+    nav.openAuthWindow(false);
+}
+
+void closeTenantAwareness(Nav &nav)
+{
+    nav.closeAuthWindow();
+    nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::signIn);
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -164,6 +194,38 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
          [](Nav &nav) { nav.hideQAUI(); }, true},
+        // The main window on its support tab.
+        {QStringLiteral("support"), openSupportTab,
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // The troubleshooting popover, opened from the support tab's last row.
+        {QStringLiteral("troubleshooting"),
+         [](Nav &nav) {
+             openSupportTab(nav);
+             if (auto *page = supportPage(nav))
+                 page->onSupportTableClicked(int(page->supportTabsInOrder().size()) - 1);
+         },
+         [](Nav &nav) -> QWidget * {
+             auto *page = supportPage(nav);
+             return page ? page->troubleshootingPopover().dialog() : nullptr;
+         },
+         [](Nav &nav) {
+             if (auto *page = supportPage(nav))
+                 page->troubleshootingPopover().dismiss();
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("tenant-awareness"), openTenantAwareness,
+         [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
+         closeTenantAwareness},
+        {QStringLiteral("tenant-awareness-support"),
+         [](Nav &nav) {
+             openTenantAwareness(nav);
+             if (auto *content = dynamic_cast<appnav::SupportTabSelectableProtocol *>(
+                     nav.fullUITenantAwarenessWindowController()->contentViewController()))
+                 content->selectSupportTab();
+         },
+         [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
+         closeTenantAwareness},
     };
     return routes;
 }
@@ -230,6 +292,37 @@ const QList<DaemonState> &daemonStates()
              return setForcedUpdate(d, false) && signIn(d) && connect(d) && setProtections(d, false, 1);
          },
          [](const DaemonModel &m) { return showsProtections(m, false, DPCComplianceStatus::compliant); }},
+        // Log collection: the daemon's next answer, with and without the local-logs flag.
+        {QStringLiteral("logs-collecting"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::never);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collected"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::success);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-failed"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::failure);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collecting-no-folder"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, false) && answerNextLogsCollection(d, LogsAnswer::never);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collected-no-folder"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, false) && answerNextLogsCollection(d, LogsAnswer::success);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
     };
     return states;
 }
@@ -269,6 +362,16 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess-private-submenu"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-onboarding"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
+        // Support tab, troubleshooting popover, tenant-awareness window.
+        {QStringLiteral("support"), QStringLiteral("connected")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collected")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-failed")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting-no-folder")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collected-no-folder")},
+        {QStringLiteral("support"), QStringLiteral("logs-collected-no-folder")},
+        {QStringLiteral("tenant-awareness"), QStringLiteral("signed-out")},
+        {QStringLiteral("tenant-awareness-support"), QStringLiteral("signed-out")},
     };
     return shots;
 }

@@ -19,6 +19,8 @@ class MainSubController;
 class QAUIMenuWindowController;
 class QAUISignOutController;
 class StatisticsSubController;
+class SupportSubController;
+class FullUITenantAwarenessViewController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -106,6 +108,10 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
     // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
     std::function<std::unique_ptr<QAUIMenuWindowController>()> makeQAUIMenuWindowController;
+    // Support tab and tenant-awareness window: stand-ins without a view when empty.
+    std::function<std::unique_ptr<SupportSubController>()> makeSupportSubController;
+    std::function<std::unique_ptr<FullUITenantAwarenessViewController>()>
+        makeFullUITenantAwarenessViewController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

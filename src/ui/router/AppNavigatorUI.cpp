@@ -60,7 +60,9 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     if (!m_mainSubController)
         m_mainSubController = std::make_unique<MainSubController>();
     m_locationsSubController = std::make_unique<LocationsSubController>();
-    m_supportSubController = std::make_unique<SupportSubController>();
+    m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
+    if (!m_supportSubController)
+        m_supportSubController = std::make_unique<SupportSubController>();
     m_statisticsSubController =
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
@@ -75,8 +77,13 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         authContent = std::make_unique<AuthWelcomeController>();
     m_authWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
+    std::unique_ptr<FullUITenantAwarenessViewController> tenantContent =
+        m_env.makeFullUITenantAwarenessViewController ? m_env.makeFullUITenantAwarenessViewController()
+                                                      : nullptr;
+    if (!tenantContent)
+        tenantContent = std::make_unique<FullUITenantAwarenessViewController>();
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
-        QStringLiteral("FullUITenantAwareness"), std::make_unique<FullUITenantAwarenessViewController>());
+        QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
     m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
 
     // A closing full-size window leaves the taskbar: back to tray-only.

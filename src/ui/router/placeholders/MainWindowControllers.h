@@ -106,11 +106,21 @@ public:
     virtual void applyDPCResult(const DPCResult &result) { Q_UNUSED(result); }
 };
 
+// Tenant-awareness window: who starts the sign-in when the home page's button is pressed.
+class SignInDelegate
+{
+public:
+    virtual ~SignInDelegate() = default;
+    virtual void onSignInTap() = 0;
+};
+
 class TenantAwarenessHomeSubController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
     virtual void onSwgStatusUpdated() {}
+    // Held weakly; set by the tenant-awareness window when it embeds the page.
+    virtual void setSignInDelegate(SignInDelegate *delegate) { Q_UNUSED(delegate); }
 };
 
 // The sign-in screens of the two looks.
