@@ -7,6 +7,7 @@
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
 #include "app/TrayNotificationHooks.h"
+#include "app/UpdateWindowLink.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -34,6 +35,7 @@
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -46,6 +48,7 @@
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/signin/AuthWelcomeController.h"
@@ -54,6 +57,7 @@
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
+#include "ui/update/AutoUpdateViewController.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -176,7 +180,15 @@ public:
         m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
     }
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
-    QList<NotificationPresenting *> notificationPresenters() override { return {}; }
+    QList<NotificationPresenting *> notificationPresenters() override
+    {
+        QList<NotificationPresenting *> presenters;
+        if (auto *home = m_c.m_navigator
+                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
+                             : nullptr)
+            presenters << home;
+        return presenters;
+    }
 
     // AuthServiceUIDelegate
     void updateStatedUI() override { m_c.m_navigator->updateStatedUI(); }
@@ -328,10 +340,83 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         });
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
-    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
-        return std::make_unique<::MainSubController>(
+    // Home tab: banners, the forced-update display, the location choice and the update window.
+    auto updateLink =
+        std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
+    auto updateWindow = std::make_shared<QPointer<AutoUpdateViewController>>();
+    env.makeMainSubController = [this, updateLink,
+                                 updateWindow]() -> std::unique_ptr<appnav::MainSubController> {
+        auto home = std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared());
+        HomeBannerEnvironment banners;
+        banners.isUpdateAvailable = [] { return KestrovaXPC::isUpdateAvailable(); };
+        banners.isSilentUpdateAvailable = [] { return KestrovaXPC::isSilentUpdateAvailable(); };
+        banners.latestAppVersion = [] { return ServiceLayer::sharedAppModel().latestAppVersion(); };
+        banners.appVersion = [] { return ServiceLayer::sharedAppModel().appVersion; };
+        banners.appBuildNumber = [] { return ServiceLayer::sharedAppModel().appBuildNumber; };
+        banners.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        banners.isFullUIWindowShown = [] { return appnav::FullUIBaseWindowController::isFullUIWindowShown; };
+        banners.isPublicLocationsAllowed = [] {
+            return ServiceLayer::sharedAppModel().isPublicLocationsAllowed();
+        };
+        banners.hasStandaloneTrustedNetworkPolicy = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().hasApplicablePolicy();
+        };
+        banners.isStandaloneTrustedNetworkPauseAnnounced = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().isPauseAnnounced();
+        };
+        banners.showSilentSuccessMessage = [] {
+            return SettingsUserDefaults::store().boolValue(
+                QString(SettingsUserDefaults::showSilentSuccessMessage));
+        };
+        banners.clearSilentSuccessMessage = [] {
+            SettingsUserDefaults::store().setBool(QString(SettingsUserDefaults::showSilentSuccessMessage),
+                                                  false);
+        };
+        banners.showUserNotification = notify;
+        banners.menusShowUpgrade = [this] {
+            if (m_tray)
+                m_tray->setUpgradeState();
+        };
+        banners.menusFollowConnectionState = [this](XQVPNConnectionState state) {
+            if (m_tray)
+                m_tray->onConnectionStatusUpdated(state);
+        };
+        banners.menusUpdateSelectedNetwork = [this] {
+            if (m_tray)
+                m_tray->updateSelectedNetwork();
+        };
+        banners.presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
+            if (!*updateWindow) {
+                auto *sheet =
+                    new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
+                                                 Scheduler::main(), over ? over->window() : nullptr);
+                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                *updateWindow = sheet;
+            }
+            (*updateWindow)->show();
+            (*updateWindow)->raise();
+            (*updateWindow)->activateWindow();
+            return true;
+        };
+        banners.openHelpAddress = [] {
+            const QUrl help(KestrovaXPC::appConfig().userGuideURL, QUrl::StrictMode);
+            if (help.isValid() && !help.host().isEmpty())
+                openWebAddress(help);
+        };
+        home->setBannerEnvironment(std::move(banners));
+        return home;
+    };
+    // Tenant-awareness home tab.
+    env.makeTenantAwarenessHomeSubController =
+        [this]() -> std::unique_ptr<appnav::TenantAwarenessHomeSubController> {
+        return std::make_unique<::TenantAwarenessHomeSubController>(
+            *m_model,
+            [] {
+                return ServiceLayer::shared().standaloneTrustedNetworkController().isConnectedUnderPolicy();
+            },
+            linguaset::Localizer::shared());
     };
     env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
         auto page = std::make_unique<::StatisticsSubController>(

@@ -17,6 +17,7 @@ class GeneralViewController;
 class MainSubController;
 class QAUISignOutController;
 class StatisticsSubController;
+class TenantAwarenessHomeSubController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -100,6 +101,8 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
+    std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -106,11 +106,26 @@ public:
     virtual void applyDPCResult(const DPCResult &result) { Q_UNUSED(result); }
 };
 
+// Told when the user asks to sign in from the tenant-awareness home tab.
+class SignInDelegate
+{
+public:
+    virtual ~SignInDelegate() = default;
+    virtual void onSignInTap() = 0;
+};
+
+// The tenant-awareness home tab.
 class TenantAwarenessHomeSubController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
     virtual void onSwgStatusUpdated() {}
+    // Not owned; the tenant-awareness screen sets itself and clears it before it goes.
+    void setSignInDelegate(SignInDelegate *delegate) { m_signInDelegate = delegate; }
+    SignInDelegate *signInDelegate() const { return m_signInDelegate; }
+
+private:
+    SignInDelegate *m_signInDelegate = nullptr;
 };
 
 // The sign-in screens of the two looks.
