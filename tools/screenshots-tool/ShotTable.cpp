@@ -225,12 +225,13 @@ const QList<Shot> &shotList()
         {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
         // Home tab banners, the update window and the tenant-awareness home tab.
+        // The offer first: it signs in again, and its banner comes 4 s later.
+        {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
+        {QStringLiteral("update"), QStringLiteral("update-offer")},
         {QStringLiteral("main-error-banner"), QStringLiteral("error")},
         {QStringLiteral("main-daemon-connecting"), QStringLiteral("connected")},
         {QStringLiteral("main-daemon-failed"), QStringLiteral("connected")},
         {QStringLiteral("main-trusted-network"), QStringLiteral("connected")},
-        {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
-        {QStringLiteral("update"), QStringLiteral("update-offer")},
         {QStringLiteral("update"), QStringLiteral("forced-update")},
         {QStringLiteral("tenant-awareness-home"), QStringLiteral("signed-out")},
     };

@@ -34,10 +34,11 @@ UpdateTitledView::UpdateTitledView(linguaset::Localizer &localizer, QWidget *par
     updatestyle::styleSecondary(m_cancelButton);
     m_installButton->setDefault(true);
 
+    m_updateMessageField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *top = new QHBoxLayout;
     top->setSpacing(20);
-    top->addWidget(m_appIconImage, 0, Qt::AlignTop);
-    top->addWidget(m_updateMessageField, 1);
+    top->addWidget(m_appIconImage, 0, Qt::AlignVCenter);
+    top->addWidget(m_updateMessageField, 1, Qt::AlignVCenter);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
@@ -46,7 +47,8 @@ UpdateTitledView::UpdateTitledView(linguaset::Localizer &localizer, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
-    layout->addLayout(top, 1);
+    layout->addLayout(top);
+    layout->addStretch(1);
     layout->addLayout(buttons);
     setTabOrder(m_installButton, m_cancelButton);
 
