@@ -7,6 +7,7 @@
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
 #include "app/TrayNotificationHooks.h"
+#include "app/TrustedNetworkBannerRouter.h"
 #include "app/UpdateWindowLink.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
@@ -510,6 +511,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     });
     services.setSwgStatusWindowsRefresher(
         [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    // The standalone trusted-network banner on the surface the user has.
+    auto *trustedNetworkBanner = new TrustedNetworkBannerRouter(
+        [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); },
+        [] { return KestrovaXPC::isLoggedIn(); }, this);
+    services.standaloneTrustedNetworkController().setUiDelegate(trustedNetworkBanner, trustedNetworkBanner);
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
     hooks.navigator = [this] { return m_navigator.get(); };

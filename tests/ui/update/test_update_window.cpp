@@ -13,6 +13,7 @@
 #include "ui/update/UpdateTitledView.h"
 #include "ui/update/UpdateWindowActions.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -246,6 +247,29 @@ private Q_SLOTS:
                  text().text(LocalizationKey::cancelButtonTitle));
         // The failure texts keep the language they were first read in.
         QCOMPARE(w.window->updateConfirmView()->viewTitleField()->text(), failureTitle);
+    }
+
+    // Each form of the window; saved as PNGs when VIVIREDAVAR_GRAB_DIR names a folder.
+    void looks()
+    {
+        const QString folder = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR");
+        const QList<std::pair<QString, AutoUpdateState>> forms{
+            {QStringLiteral("question"), S::confirmUpdate},
+            {QStringLiteral("progress"), S::downloadUpdate},
+            {QStringLiteral("ready"), S::readyToInstallUpdate},
+            {QStringLiteral("download-failed"), S::failedToDownloadUpdate},
+            {QStringLiteral("verification-failed"), S::failedToVerifyUpdate},
+        };
+        for (const auto &[name, state] : forms) {
+            Window w(state);
+            w.update.delegate.lock()->didChangeDownloadProgress(0.425);
+            w.scheduler.runDue();
+            const QImage image = w.window->grab().toImage();
+            QCOMPARE(image.size(), w.window->size() * image.devicePixelRatio());
+            if (!folder.isEmpty())
+                QVERIFY(image.save(
+                    QDir(folder).filePath(QStringLiteral("update-window-") + name + QStringLiteral(".png"))));
+        }
     }
 
     void lateFillAfterTheViewIsGone()

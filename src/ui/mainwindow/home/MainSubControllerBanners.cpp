@@ -478,7 +478,9 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
         m_view->networkView()->hide();
         if (!empty) {
             empty = makeEmptyNetworksView(m_localizer, m_view);
-            static_cast<QVBoxLayout *>(m_view->layout())->insertWidget(1, empty);
+            // In the graphic's place: below the top stretch of the page's column.
+            if (auto *column = qobject_cast<QVBoxLayout *>(m_view->layout()))
+                column->insertWidget(std::min(1, column->count()), empty);
         }
         empty->show();
         log().info(QStringLiteral("Selected network is empty, clear Views"));

@@ -6,6 +6,7 @@
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/banners/MainErrorView.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -214,6 +215,40 @@ private Q_SLOTS:
         banner.view.resize(banner.view.width(), banner.delegate.heights.last());
         QCOMPARE(banner.delegate.heights.size(), 1);
         QCOMPARE(banner.view.requiredHeight(), banner.delegate.heights.last());
+    }
+
+    // Every kind as the user sees it; saved as PNGs when VIVIREDAVAR_GRAB_DIR names a folder.
+    void looks()
+    {
+        using T = NotificationPopupType;
+        const QList<std::pair<QString, T>> kinds{
+            {u"silent-update-old"_qs, T::silentUpdate(SilentUpdateTimeinterval::old)},
+            {u"silent-update-normal"_qs, T::silentUpdate(SilentUpdateTimeinterval::normal)},
+            {u"silent-update-new"_qs, T::silentUpdate(SilentUpdateTimeinterval::new_)},
+            {u"error"_qs, T::error()},
+            {u"update"_qs, T::update()},
+            {u"silent-update-success"_qs, T::silentUpdateSucccess()},
+            {u"daemon-connecting"_qs, T::daemonConnecting()},
+            {u"daemon-failed"_qs, T::daemonConnectionFailed()},
+            {u"app-management-blocked"_qs, T::appManagementBlocked()},
+            {u"trusted-network"_qs, T::trustedNetwork()},
+        };
+        const QString folder = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR");
+        for (const auto &[name, type] : kinds) {
+            Banner banner;
+            banner.view.resize(560, 80);
+            banner.view.configure(
+                type, u"A title for the "_qs + name + u" banner"_qs,
+                u"A description long enough to wrap onto a second line inside the banner at "
+                "this width, as real messages do."_qs);
+            banner.view.resize(560, banner.delegate.heights.last());
+            const QImage image = banner.view.grab().toImage();
+            QVERIFY(!image.isNull());
+            QCOMPARE(image.pixelColor(14 * image.devicePixelRatio(), 30 * image.devicePixelRatio()).name(),
+                     MainErrorViewLook::forType(type).indicatorColor.name());
+            if (!folder.isEmpty())
+                QVERIFY(image.save(QDir(folder).filePath(u"banner-"_qs + name + u".png"_qs)));
+        }
     }
 
     void updateBannerOpensOnKeyboard()
