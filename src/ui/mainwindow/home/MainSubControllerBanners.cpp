@@ -431,7 +431,8 @@ void MainSubController::disableForceUpdateUI()
 void MainSubController::routeToUpdate()
 {
     log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
-    QWidget *over = view();
+    // Over the home tab's window when it exists; its widgets are not built for this.
+    QWidget *over = m_view.data();
     if (!m_bannerEnvironment.presentUpdateWindow || !m_bannerEnvironment.presentUpdateWindow(over))
         log().warning(QStringLiteral("Can't show AutoUpdateViewController"));
 }
