@@ -7,6 +7,8 @@
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
 #include "app/TrayNotificationHooks.h"
+#include "app/TrustedNetworkBannerRouter.h"
+#include "app/UpdateWindowLink.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -51,6 +53,7 @@
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
@@ -63,6 +66,7 @@
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
+#include "ui/update/AutoUpdateViewController.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -187,11 +191,16 @@ public:
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
     QList<NotificationPresenting *> notificationPresenters() override
     {
-        auto *window = m_c.m_navigator->fullUITenantAwarenessWindowController();
+        QList<NotificationPresenting *> presenters;
+        if (auto *home = m_c.m_navigator
+                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
+                             : nullptr)
+            presenters << home;
+        auto *window = m_c.m_navigator ? m_c.m_navigator->fullUITenantAwarenessWindowController() : nullptr;
         if (auto *presenter =
                 dynamic_cast<NotificationPresenting *>(window ? window->contentViewController() : nullptr))
-            return {presenter};
-        return {};
+            presenters << presenter;
+        return presenters;
     }
 
     // AuthServiceUIDelegate
@@ -344,12 +353,85 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
     // Home tab: it takes the VPN-status role when made and the connectivity role when shown;
-    // the application delegate takes the connectivity role back on sign-out.
+    // the application delegate takes the connectivity role back on sign-out. Its banners, the
+    // forced-update display, the location choice and the update window.
     m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
-    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
-        return std::make_unique<::MainSubController>(
+    auto updateLink =
+        std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
+    auto updateWindow = std::make_shared<QPointer<AutoUpdateViewController>>();
+    env.makeMainSubController = [this, updateLink,
+                                 updateWindow]() -> std::unique_ptr<appnav::MainSubController> {
+        auto home = std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared(), *m_homeStatusLink);
+        HomeBannerEnvironment banners;
+        banners.isUpdateAvailable = [] { return KestrovaXPC::isUpdateAvailable(); };
+        banners.isSilentUpdateAvailable = [] { return KestrovaXPC::isSilentUpdateAvailable(); };
+        banners.latestAppVersion = [] { return ServiceLayer::sharedAppModel().latestAppVersion(); };
+        banners.appVersion = [] { return ServiceLayer::sharedAppModel().appVersion; };
+        banners.appBuildNumber = [] { return ServiceLayer::sharedAppModel().appBuildNumber; };
+        banners.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        banners.isFullUIWindowShown = [] { return appnav::FullUIBaseWindowController::isFullUIWindowShown; };
+        banners.isPublicLocationsAllowed = [] {
+            return ServiceLayer::sharedAppModel().isPublicLocationsAllowed();
+        };
+        banners.hasStandaloneTrustedNetworkPolicy = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().hasApplicablePolicy();
+        };
+        banners.isStandaloneTrustedNetworkPauseAnnounced = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().isPauseAnnounced();
+        };
+        banners.showSilentSuccessMessage = [] {
+            return SettingsUserDefaults::store().boolValue(
+                QString(SettingsUserDefaults::showSilentSuccessMessage));
+        };
+        banners.clearSilentSuccessMessage = [] {
+            SettingsUserDefaults::store().setBool(QString(SettingsUserDefaults::showSilentSuccessMessage),
+                                                  false);
+        };
+        banners.showUserNotification = notify;
+        banners.menusShowUpgrade = [this] {
+            if (m_tray)
+                m_tray->setUpgradeState();
+        };
+        banners.menusFollowConnectionState = [this](XQVPNConnectionState state) {
+            if (m_tray)
+                m_tray->onConnectionStatusUpdated(state);
+        };
+        banners.menusUpdateSelectedNetwork = [this] {
+            if (m_tray)
+                m_tray->updateSelectedNetwork();
+        };
+        banners.presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
+            if (!*updateWindow) {
+                auto *sheet =
+                    new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
+                                                 Scheduler::main(), over ? over->window() : nullptr);
+                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                *updateWindow = sheet;
+            }
+            (*updateWindow)->show();
+            (*updateWindow)->raise();
+            (*updateWindow)->activateWindow();
+            return true;
+        };
+        banners.openHelpAddress = [] {
+            const QUrl help(KestrovaXPC::appConfig().userGuideURL, QUrl::StrictMode);
+            if (help.isValid() && !help.host().isEmpty())
+                openWebAddress(help);
+        };
+        home->setBannerEnvironment(std::move(banners));
+        return home;
+    };
+    // Tenant-awareness home tab.
+    env.makeTenantAwarenessHomeSubController =
+        [this]() -> std::unique_ptr<appnav::TenantAwarenessHomeSubController> {
+        return std::make_unique<::TenantAwarenessHomeSubController>(
+            *m_model,
+            [] {
+                return ServiceLayer::shared().standaloneTrustedNetworkController().isConnectedUnderPolicy();
+            },
+            linguaset::Localizer::shared());
     };
     connect(m_model.get(), &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
         if (!loggedIn && m_daemonEvents)
@@ -513,6 +595,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     });
     services.setSwgStatusWindowsRefresher(
         [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    // The standalone trusted-network banner on the surface the user has.
+    auto *trustedNetworkBanner = new TrustedNetworkBannerRouter(
+        [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); },
+        [] { return KestrovaXPC::isLoggedIn(); }, this);
+    services.standaloneTrustedNetworkController().setUiDelegate(trustedNetworkBanner, trustedNetworkBanner);
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
     hooks.navigator = [this] { return m_navigator.get(); };

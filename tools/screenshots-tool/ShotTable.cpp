@@ -5,6 +5,7 @@
 
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/home/MainSubController.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
@@ -17,6 +18,8 @@
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 
 #include <QJsonObject>
+
+#include <QApplication>
 
 namespace shots {
 
@@ -117,6 +120,60 @@ void closeTenantAwareness(Nav &nav)
 {
     nav.closeAuthWindow();
     nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::signIn);
+}
+
+// Home tab banners: the main window once its home tab shows a banner of the kind.
+::MainSubController *homeTab(Nav &nav)
+{
+    return dynamic_cast<::MainSubController *>(nav.mainSubController());
+}
+
+void openMain(Nav &nav)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::home));
+}
+
+std::function<QWidget *(Nav &)> mainWithBanner(NotificationPopupType::Kind kind)
+{
+    return [kind](Nav &nav) -> QWidget * {
+        ::MainSubController *home = homeTab(nav);
+        MainErrorView *banner = home ? home->errorView() : nullptr;
+        if (!banner || banner->isHidden() || banner->notificationType().kind != kind)
+            return nullptr;
+        return nav.generalWindowController()->window();
+    };
+}
+
+// A banner the home tab is told to show, as the application delegate tells it.
+WindowRoute bannerRoute(const QString &name, NotificationPopupType::Kind kind,
+                        std::function<void(::MainSubController &)> show)
+{
+    return {name,
+            [show](Nav &nav) {
+                openMain(nav);
+                if (::MainSubController *home = homeTab(nav)) {
+                    home->view();
+                    show(*home);
+                }
+            },
+            mainWithBanner(kind),
+            [](Nav &nav) {
+                if (::MainSubController *home = homeTab(nav))
+                    home->hideErrorView();
+                nav.closeMainWindow();
+            }};
+}
+
+QWidget *topLevelNamed(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -226,6 +283,59 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
          closeTenantAwareness},
+        // Home tab banners. The update offer comes from the daemon's configuration after a
+        // sign-in; the others are what the application delegate tells the home tab.
+        {QStringLiteral("main-update-banner"), openMain, mainWithBanner(NotificationPopupType::Kind::update),
+         [](Nav &nav) {
+             if (::MainSubController *home = homeTab(nav))
+                 home->hideErrorView();
+             nav.closeMainWindow();
+         }},
+        bannerRoute(QStringLiteral("main-error-banner"), NotificationPopupType::Kind::error,
+                    [](::MainSubController &home) {
+                        home.showErrorView(
+                            QStringLiteral("Connection failed"),
+                            QStringLiteral("The gateway did not answer. Check your network and "
+                                           "try again."));
+                    }),
+        bannerRoute(QStringLiteral("main-daemon-connecting"), NotificationPopupType::Kind::daemonConnecting,
+                    [](::MainSubController &home) { home.showDaemonConnectingMessage(); }),
+        bannerRoute(QStringLiteral("main-daemon-failed"), NotificationPopupType::Kind::daemonConnectionFailed,
+                    [](::MainSubController &home) { home.showDaemonConnectionFailedMessage(); }),
+        bannerRoute(QStringLiteral("main-trusted-network"), NotificationPopupType::Kind::trustedNetwork,
+                    [](::MainSubController &home) { home.showStandaloneTrustedNetworkBanner(); }),
+        // The update window over the main window, as the banner's update action opens it.
+        {QStringLiteral("update"),
+         [](Nav &nav) {
+             openMain(nav);
+             nav.mainSubController()->routeToUpdate();
+         },
+         [](Nav &) { return topLevelNamed(QStringLiteral("AutoUpdateViewController")); },
+         [](Nav &nav) {
+             if (QWidget *sheet = topLevelNamed(QStringLiteral("AutoUpdateViewController")))
+                 sheet->hide();
+             nav.closeMainWindow();
+         }},
+        // The tenant-awareness home tab on its own.
+        {QStringLiteral("tenant-awareness-home"),
+         [](Nav &nav) {
+             QWidget *tab = nav.tenantAwarenessController()->view();
+             if (tab && !tab->parentWidget()) {
+                 tab->resize(720, 560);
+                 tab->setAutoFillBackground(true);
+                 QPalette palette = tab->palette();
+                 palette.setColor(QPalette::Window, QColor(0x16, 0x1E, 0x2C));
+                 tab->setPalette(palette);
+             }
+             nav.tenantAwarenessController()->viewWillAppear();
+             if (tab)
+                 tab->show();
+         },
+         [](Nav &nav) { return nav.tenantAwarenessController()->view(); },
+         [](Nav &nav) {
+             if (QWidget *tab = nav.tenantAwarenessController()->view(); tab && !tab->parentWidget())
+                 tab->hide();
+         }},
     };
     return routes;
 }
@@ -323,6 +433,12 @@ const QList<DaemonState> &daemonStates()
                     setLocalLogsCollection(d, false) && answerNextLogsCollection(d, LogsAnswer::success);
          },
          [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // A fresh sign-in: the application checks the daemon's update offer again.
+        {QStringLiteral("update-offer"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signOut(d) && signIn(d) && disconnect(d);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
     };
     return states;
 }
@@ -372,6 +488,16 @@ const QList<Shot> &shotList()
         {QStringLiteral("support"), QStringLiteral("logs-collected-no-folder")},
         {QStringLiteral("tenant-awareness"), QStringLiteral("signed-out")},
         {QStringLiteral("tenant-awareness-support"), QStringLiteral("signed-out")},
+        // Home tab banners, the update window and the tenant-awareness home tab.
+        // The offer first: it signs in again, and its banner comes 4 s later.
+        {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
+        {QStringLiteral("update"), QStringLiteral("update-offer")},
+        {QStringLiteral("main-error-banner"), QStringLiteral("error")},
+        {QStringLiteral("main-daemon-connecting"), QStringLiteral("connected")},
+        {QStringLiteral("main-daemon-failed"), QStringLiteral("connected")},
+        {QStringLiteral("main-trusted-network"), QStringLiteral("connected")},
+        {QStringLiteral("update"), QStringLiteral("forced-update")},
+        {QStringLiteral("tenant-awareness-home"), QStringLiteral("signed-out")},
     };
     return shots;
 }

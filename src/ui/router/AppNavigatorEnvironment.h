@@ -21,6 +21,7 @@ class QAUISignOutController;
 class StatisticsSubController;
 class SupportSubController;
 class FullUITenantAwarenessViewController;
+class TenantAwarenessHomeSubController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -112,6 +113,8 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<SupportSubController>()> makeSupportSubController;
     std::function<std::unique_ptr<FullUITenantAwarenessViewController>()>
         makeFullUITenantAwarenessViewController;
+    // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
+    std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

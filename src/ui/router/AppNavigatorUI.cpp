@@ -84,7 +84,10 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         tenantContent = std::make_unique<FullUITenantAwarenessViewController>();
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
         QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
-    m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
+    m_tenantAwarenessController =
+        m_env.makeTenantAwarenessHomeSubController ? m_env.makeTenantAwarenessHomeSubController() : nullptr;
+    if (!m_tenantAwarenessController)
+        m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
 
     // A closing full-size window leaves the taskbar: back to tray-only.
     for (auto *controller : {m_onBoardingWindowController.get(), m_generalWindowController.get(),

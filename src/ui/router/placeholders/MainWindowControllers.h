@@ -106,7 +106,7 @@ public:
     virtual void applyDPCResult(const DPCResult &result) { Q_UNUSED(result); }
 };
 
-// Tenant-awareness window: who starts the sign-in when the home page's button is pressed.
+// Told when the user asks to sign in from the tenant-awareness home tab.
 class SignInDelegate
 {
 public:
@@ -114,13 +114,18 @@ public:
     virtual void onSignInTap() = 0;
 };
 
+// The tenant-awareness home tab.
 class TenantAwarenessHomeSubController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
     virtual void onSwgStatusUpdated() {}
-    // Held weakly; set by the tenant-awareness window when it embeds the page.
-    virtual void setSignInDelegate(SignInDelegate *delegate) { Q_UNUSED(delegate); }
+    // Not owned; the tenant-awareness screen sets itself and clears it before it goes.
+    void setSignInDelegate(SignInDelegate *delegate) { m_signInDelegate = delegate; }
+    SignInDelegate *signInDelegate() const { return m_signInDelegate; }
+
+private:
+    SignInDelegate *m_signInDelegate = nullptr;
 };
 
 // The sign-in screens of the two looks.
