@@ -45,6 +45,7 @@
 #include "ui/kit/views/ViewContext.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
@@ -340,6 +341,14 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         connect(m_model.get(), &DaemonModel::settingsChanged, page.get(),
                 [raw = page.get()] { raw->settingsUpdated(); });
         return page;
+    };
+    // Locations tab.
+    m_mainWindowRouting->setNetworkSelector(
+        [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
+    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsSubController> {
+        return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
+                                                          *m_mainWindowRouting, Scheduler::main(),
+                                                          linguaset::Localizer::shared());
     };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,

@@ -14,6 +14,7 @@ namespace appnav {
 
 class AuthWelcomeController;
 class GeneralViewController;
+class LocationsSubController;
 class MainSubController;
 class QAUISignOutController;
 class StatisticsSubController;
@@ -100,6 +101,8 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Locations tab: makes the locations list; a stand-in without a view when empty.
+    std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 
