@@ -3,7 +3,10 @@
 #include "DaemonSteps.h"
 #include "StandInDaemon.h"
 
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
+#include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/router/AppNavigatorUI.h"
 
 namespace shots {
@@ -16,6 +19,32 @@ using State = XQVPNConnectionState;
 bool signedInAnd(const DaemonModel &model, State state)
 {
     return model.isLoggedIn() && model.connectionState() == state;
+}
+
+// Locations tab: the main window on it, with a search typed or an empty list when asked.
+void openLocations(Nav &nav, const QString &search = {}, bool empty = false)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    if (empty)
+        tab->networksListUpdated(ZQNetworksModel(QList<ZQNetworkItem>{}));
+    if (!search.isEmpty())
+        tab->pageView()->searchBarView()->searchField()->setText(search);
+}
+
+void closeLocations(Nav &nav, bool refill = false)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (refill && tab) {
+        const auto networks = KestrovaXPC::networks();
+        tab->networksListUpdated(networks ? *networks : ZQNetworksModel());
+    }
+    nav.closeMainWindow();
 }
 
 } // namespace
@@ -58,6 +87,20 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // Locations tab: the list, a search with results, a search without, no location at all.
+        {QStringLiteral("locations"), [](Nav &nav) { openLocations(nav); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-search"), [](Nav &nav) { openLocations(nav, QStringLiteral("an")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-notfound"),
+         [](Nav &nav) { openLocations(nav, QStringLiteral("Atlantis")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-empty"), [](Nav &nav) { openLocations(nav, {}, true); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav, true); }},
     };
     return routes;
 }
@@ -108,6 +151,12 @@ const QList<Shot> &shotList()
         {QStringLiteral("statistics"), QStringLiteral("connected")},
         {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
+        // Locations tab.
+        {QStringLiteral("locations"), QStringLiteral("connected")},
+        {QStringLiteral("locations-search"), QStringLiteral("connected")},
+        {QStringLiteral("locations-notfound"), QStringLiteral("connected")},
+        {QStringLiteral("locations-empty"), QStringLiteral("connected")},
+        {QStringLiteral("locations"), QStringLiteral("forced-update")},
     };
     return shots;
 }

@@ -43,9 +43,8 @@ LocationsSubController::LocationsSubController(DaemonModel &model, MainWindowAct
 
 LocationsSubController::~LocationsSubController()
 {
-    // Never placed in a window: nobody else owns it.
-    if (m_view && !m_view->parent())
-        delete m_view.data();
+    // The rows are painted with this controller's reads: the page goes with it.
+    delete m_view.data();
 }
 
 QWidget *LocationsSubController::view() const

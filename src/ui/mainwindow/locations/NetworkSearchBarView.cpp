@@ -95,6 +95,13 @@ NetworkSearchBarView::NetworkSearchBarView(linguaset::Localizer &localizer, QWid
     showIcons(false);
 }
 
+NetworkSearchBarView::~NetworkSearchBarView()
+{
+    // The field may lose the focus while the widgets go: nobody is told any more.
+    m_searchField->setLocationSearchDelegate(nullptr);
+    m_delegate = nullptr;
+}
+
 QColor NetworkSearchBarView::searchBgMainColor()
 {
     return NSColor::fromHex(QStringLiteral("#6F9CD9"));
@@ -121,11 +128,13 @@ void NetworkSearchBarView::crossButtonTap()
     m_searchField->clear();
     m_searchField->setupPlaceholder();
     // The field gives up the focus once this event is over.
-    QPointer<LocationSearchField> field(m_searchField);
-    QTimer::singleShot(0, this, [field] {
-        if (field && field->hasFocus())
-            field->clearFocus();
-    });
+    if (m_clearDropsFocus) {
+        QPointer<LocationSearchField> field(m_searchField);
+        QTimer::singleShot(0, this, [field] {
+            if (field && field->hasFocus())
+                field->clearFocus();
+        });
+    }
     if (m_delegate)
         m_delegate->searchTextDidChange(m_searchField->text());
     showIcons(false);
@@ -139,4 +148,17 @@ void NetworkSearchBarView::clearSearch()
 void NetworkSearchBarView::searchFieldFocusChanged(bool focused)
 {
     m_searchBgView->setOnFocus(focused);
+}
+
+LocationSeachBarView::LocationSeachBarView(linguaset::Localizer &localizer, QWidget *parent)
+    : NetworkSearchBarView(localizer, parent)
+{
+    setObjectName(QStringLiteral("locationSeachBarView"));
+    setClearDropsFocus(false);
+    const QColor frame = NSColor::fromHex(QStringLiteral("#56678f"));
+    searchBgView()->setHoverColor(frame);
+    searchBgView()->setDefaultColor(frame);
+    searchBgView()->setBorderColor(frame);
+    searchBgView()->setBorderWidth(1);
+    searchBgView()->setCornerRadius(3);
 }

@@ -24,6 +24,7 @@ class NetworkSearchBarView : public QWidget, public LocationSearchFieldDelegate
 
 public:
     explicit NetworkSearchBarView(linguaset::Localizer &localizer, QWidget *parent = nullptr);
+    ~NetworkSearchBarView() override;
 
     static QColor searchBgMainColor(); // "#6F9CD9"
 
@@ -38,6 +39,10 @@ public:
 
     void searchFieldFocusChanged(bool focused) override;
 
+protected:
+    // Whether the clear button takes the focus away from the field.
+    void setClearDropsFocus(bool drops) { m_clearDropsFocus = drops; }
+
 private:
     void searchFieldChanged();
     void crossButtonTap();
@@ -48,4 +53,15 @@ private:
     LocationSearchField *m_searchField = nullptr;
     QWidget *m_lupeImageView = nullptr;
     QAbstractButton *m_crossButton = nullptr;
+    bool m_clearDropsFocus = true;
+};
+
+// The second search bar: the same reporting, its own frame ("#56678f", width 1, radius 3); clearing
+// keeps the focus in the field.
+class LocationSeachBarView : public NetworkSearchBarView
+{
+    Q_OBJECT
+
+public:
+    explicit LocationSeachBarView(linguaset::Localizer &localizer, QWidget *parent = nullptr);
 };
