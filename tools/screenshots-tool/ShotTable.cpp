@@ -5,6 +5,7 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/router/AppNavigatorUI.h"
@@ -35,6 +36,16 @@ void openLocations(Nav &nav, const QString &search = {}, bool empty = false)
         tab->networksListUpdated(ZQNetworksModel(QList<ZQNetworkItem>{}));
     if (!search.isEmpty())
         tab->pageView()->searchBarView()->searchField()->setText(search);
+}
+
+// The pointer over the current location's row: the disconnect button.
+void hoverCurrentLocation(Nav &nav)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    const int row = tab->networksModel().currentNetworkRow();
+    tab->pageView()->networksTableView()->setHoveredRow(row);
 }
 
 void closeLocations(Nav &nav, bool refill = false)
@@ -89,6 +100,13 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.hideModalWindow(); }},
         // Locations tab: the list, a search with results, a search without, no location at all.
         {QStringLiteral("locations"), [](Nav &nav) { openLocations(nav); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-hover"),
+         [](Nav &nav) {
+             openLocations(nav);
+             hoverCurrentLocation(nav);
+         },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
          [](Nav &nav) { closeLocations(nav); }},
         {QStringLiteral("locations-search"), [](Nav &nav) { openLocations(nav, QStringLiteral("an")); },
@@ -153,6 +171,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
         // Locations tab.
         {QStringLiteral("locations"), QStringLiteral("connected")},
+        {QStringLiteral("locations-hover"), QStringLiteral("connected")},
         {QStringLiteral("locations-search"), QStringLiteral("connected")},
         {QStringLiteral("locations-notfound"), QStringLiteral("connected")},
         {QStringLiteral("locations-empty"), QStringLiteral("connected")},

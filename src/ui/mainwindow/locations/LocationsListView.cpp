@@ -1,10 +1,12 @@
 #include "ui/mainwindow/locations/LocationsListView.h"
 
+#include "ui/kit/loaders/TransculentScroller.h"
 #include "ui/mainwindow/locations/NetworkRowDelegate.h"
 #include "ui/models/LocationsModel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 LocationsListView::LocationsListView(NetworkRowDelegate *delegate, QWidget *parent)
     : QListView(parent), m_delegate(delegate)
@@ -18,6 +20,8 @@ LocationsListView::LocationsListView(NetworkRowDelegate *delegate, QWidget *pare
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new TransculentScroller(Qt::Vertical, this));
+    verticalScrollBar()->setSingleStep(20);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
     viewport()->setAutoFillBackground(false);
