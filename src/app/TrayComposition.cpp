@@ -52,6 +52,7 @@
 #include "ui/kit/views/ViewContext.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
@@ -490,6 +491,14 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         window.notifier = UserNotificationPosting::notifier();
         return std::make_unique<::FullUITenantAwarenessViewController>(
             std::move(window), *m_model, Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Locations tab.
+    m_mainWindowRouting->setNetworkSelector(
+        [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
+    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsSubController> {
+        return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
+                                                          *m_mainWindowRouting, Scheduler::main(),
+                                                          linguaset::Localizer::shared());
     };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,

@@ -3,9 +3,13 @@
 #include "DaemonSteps.h"
 #include "StandInDaemon.h"
 
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationsListView.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
+#include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
@@ -176,6 +180,42 @@ QWidget *topLevelNamed(const QString &name)
     return nullptr;
 }
 
+// Locations tab: the main window on it, with a search typed or an empty list when asked.
+void openLocations(Nav &nav, const QString &search = {}, bool empty = false)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    if (empty)
+        tab->networksListUpdated(ZQNetworksModel(QList<ZQNetworkItem>{}));
+    if (!search.isEmpty())
+        tab->pageView()->searchBarView()->searchField()->setText(search);
+}
+
+// The pointer over the current location's row: the disconnect button.
+void hoverCurrentLocation(Nav &nav)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    const int row = tab->networksModel().currentNetworkRow();
+    tab->pageView()->networksTableView()->setHoveredRow(row);
+}
+
+void closeLocations(Nav &nav, bool refill = false)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (refill && tab) {
+        const auto networks = KestrovaXPC::networks();
+        tab->networksListUpdated(networks ? *networks : ZQNetworksModel());
+    }
+    nav.closeMainWindow();
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -336,6 +376,27 @@ const QList<WindowRoute> &windowRoutes()
              if (QWidget *tab = nav.tenantAwarenessController()->view(); tab && !tab->parentWidget())
                  tab->hide();
          }},
+        // Locations tab: the list, a search with results, a search without, no location at all.
+        {QStringLiteral("locations"), [](Nav &nav) { openLocations(nav); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-hover"),
+         [](Nav &nav) {
+             openLocations(nav);
+             hoverCurrentLocation(nav);
+         },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-search"), [](Nav &nav) { openLocations(nav, QStringLiteral("an")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-notfound"),
+         [](Nav &nav) { openLocations(nav, QStringLiteral("Atlantis")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-empty"), [](Nav &nav) { openLocations(nav, {}, true); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav, true); }},
     };
     return routes;
 }
@@ -498,6 +559,13 @@ const QList<Shot> &shotList()
         {QStringLiteral("main-trusted-network"), QStringLiteral("connected")},
         {QStringLiteral("update"), QStringLiteral("forced-update")},
         {QStringLiteral("tenant-awareness-home"), QStringLiteral("signed-out")},
+        // Locations tab.
+        {QStringLiteral("locations"), QStringLiteral("connected")},
+        {QStringLiteral("locations-hover"), QStringLiteral("connected")},
+        {QStringLiteral("locations-search"), QStringLiteral("connected")},
+        {QStringLiteral("locations-notfound"), QStringLiteral("connected")},
+        {QStringLiteral("locations-empty"), QStringLiteral("connected")},
+        {QStringLiteral("locations"), QStringLiteral("forced-update")},
     };
     return shots;
 }

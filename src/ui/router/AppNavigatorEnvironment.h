@@ -15,6 +15,7 @@ namespace appnav {
 class AuthWelcomeController;
 class ContentController;
 class GeneralViewController;
+class LocationsSubController;
 class MainSubController;
 class QAUIMenuWindowController;
 class QAUISignOutController;
@@ -115,6 +116,8 @@ struct AppNavigatorEnvironment
         makeFullUITenantAwarenessViewController;
     // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
     std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
+    // Locations tab: makes the locations list; a stand-in without a view when empty.
+    std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

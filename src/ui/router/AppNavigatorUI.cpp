@@ -59,7 +59,10 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
     if (!m_mainSubController)
         m_mainSubController = std::make_unique<MainSubController>();
-    m_locationsSubController = std::make_unique<LocationsSubController>();
+    m_locationsSubController =
+        m_env.makeLocationsSubController ? m_env.makeLocationsSubController() : nullptr;
+    if (!m_locationsSubController)
+        m_locationsSubController = std::make_unique<LocationsSubController>();
     m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
     if (!m_supportSubController)
         m_supportSubController = std::make_unique<SupportSubController>();
