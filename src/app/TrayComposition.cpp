@@ -31,6 +31,7 @@
 #include "services/notifications/SecurityEngineUIPresenter.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
+#include "services/settings/KestrovaSettingsActions.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
 #include "services/termination/ServiceTerminationController.h"
@@ -48,6 +49,8 @@
 #include "ui/mainwindow/MainWindowRouting.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsContainerController.h"
+#include "ui/settings/SettingsNetworkController.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
@@ -344,6 +347,34 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Settings window: the page and its tabs, made together; the page finds its tabs among them.
+    m_settingsActions = std::make_unique<KestrovaSettingsActions>(
+        [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); });
+    env.makeSettingsControllers = [this]() -> appnav::SettingsControllers {
+        appnav::SettingsControllers made;
+        made.general = std::make_unique<appnav::SettingsGeneralController>();
+        made.network = std::make_unique<::SettingsNetworkController>(*m_settingsActions, Scheduler::main(),
+                                                                     NotificationCenter::defaultCenter(),
+                                                                     linguaset::Localizer::shared());
+        made.protocol = std::make_unique<appnav::SettingsProtocolController>();
+        appnav::SettingsContainerSubController *general = made.general.get();
+        appnav::SettingsContainerSubController *network = made.network.get();
+        appnav::SettingsContainerSubController *protocol = made.protocol.get();
+        made.container = std::make_unique<::SettingsContainerController>(
+            [general, network, protocol](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
+                switch (tab) {
+                case SettingsMenuTab::network:
+                    return network;
+                case SettingsMenuTab::protocols:
+                    return protocol;
+                case SettingsMenuTab::general:
+                    break;
+                }
+                return general;
+            },
+            linguaset::Localizer::shared());
+        return made;
     };
     // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
     m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();

@@ -16,6 +16,7 @@ class KestrovaMainWindowActions;
 class NavigatorMainWindowRouting;
 class ResetAgentActions;
 class ServiceTerminationController;
+class SettingsActions;
 class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
@@ -79,6 +80,8 @@ private:
     std::unique_ptr<DaemonModel> m_model;
     std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
     XPCAnalyticsSender m_statisticsAnalytics;
+    // Settings window: what its pages read and ask of the daemon.
+    std::unique_ptr<SettingsActions> m_settingsActions;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
     // The termination road outlives the windows that show it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace shots {
 
 class StandInDaemon;
@@ -20,6 +22,10 @@ bool failToConnect(StandInDaemon &daemon);
 bool holdConnecting(StandInDaemon &daemon);
 // The forced-update flag, announced with the settings' update event as the daemon does.
 bool setForcedUpdate(StandInDaemon &daemon, bool available);
+// Settings window: a network setting (its position: 0 Always-On, 1 kill switch, 2 Wi-Fi security,
+// 3 trusted networks) as the user changes it, and the trusted Wi-Fi list by its names.
+bool setNetworkSetting(StandInDaemon &daemon, int item, bool on);
+bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids);
 
 } // namespace steps
 } // namespace shots

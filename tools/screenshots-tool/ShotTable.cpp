@@ -6,6 +6,9 @@
 #include "states/DaemonModel.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QAbstractButton>
+#include <QWidget>
+
 namespace shots {
 
 namespace {
@@ -16,6 +19,22 @@ using State = XQVPNConnectionState;
 bool signedInAnd(const DaemonModel &model, State state)
 {
     return model.isLoggedIn() && model.connectionState() == state;
+}
+
+// Settings window: the main window once the settings page shows the tab (clicked when not).
+QWidget *settingsTab(Nav &nav, const QString &tabName)
+{
+    QWidget *window = nav.generalWindowController()->window();
+    QWidget *tab = window ? window->findChild<QWidget *>(tabName) : nullptr;
+    QWidget *underline = tab ? tab->findChild<QWidget *>(QStringLiteral("underlineView")) : nullptr;
+    auto *title = tab ? tab->findChild<QAbstractButton *>(QStringLiteral("titleButton")) : nullptr;
+    if (!underline || !title || !tab->isVisible())
+        return nullptr;
+    if (underline->isHidden()) {
+        title->click();
+        return nullptr;
+    }
+    return window;
 }
 
 } // namespace
@@ -58,6 +77,13 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // Settings window: the main window on the settings page, on each tab.
+        {QStringLiteral("settings-general"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-network"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("networkTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
     };
     return routes;
 }
@@ -86,6 +112,34 @@ const QList<DaemonState> &daemonStates()
         {QStringLiteral("forced-update"),
          [](StandInDaemon &d) { return signIn(d) && disconnect(d) && setForcedUpdate(d, true); },
          [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // Settings window: Always-On in force; trusted Wi-Fi networks in use; both off.
+        {QStringLiteral("always-on"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) && setNetworkSetting(d, 0, true);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && m.settings()->alwaysOn.value;
+         }},
+        {QStringLiteral("trusted-networks"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, true) &&
+                    setTrustedNetworks(d, {QStringLiteral("Acme-Office"), QStringLiteral("Home-Lab")});
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    m.settings()->trustedWifiStatus.value &&
+                    m.settings()->trustedWifiList.networks.size() == 2;
+         }},
+        {QStringLiteral("settings-default"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, false);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    !m.settings()->trustedWifiStatus.value;
+         }},
     };
     return states;
 }
@@ -108,6 +162,11 @@ const QList<Shot> &shotList()
         {QStringLiteral("statistics"), QStringLiteral("connected")},
         {QStringLiteral("quit-prompt"), QStringLiteral("connected")},
         {QStringLiteral("signout-prompt"), QStringLiteral("connected")},
+        // Settings window (the last state puts Always-On and trusted networks back off).
+        {QStringLiteral("settings-network"), QStringLiteral("always-on")},
+        {QStringLiteral("settings-network"), QStringLiteral("trusted-networks")},
+        {QStringLiteral("settings-general"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
     };
     return shots;
 }

@@ -521,6 +521,19 @@ void KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem item, bool isOn)
          {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}});
 }
 
+void KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem item, bool isOn,
+                                    std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("setNetworkSetting"),
+        {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("setNetworkSetting"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+        });
+}
+
 void KestrovaXPC::setGeneralSetting(ZQSettingsGeneralItem item, bool isOn)
 {
     send(QStringLiteral("setGeneralSetting"),
@@ -542,6 +555,19 @@ void KestrovaXPC::userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks
                 logFailure(QStringLiteral("userUpdateTrustedNetworks"), outcome);
             if (onCompleted)
                 onCompleted();
+        });
+}
+
+void KestrovaXPC::userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
+                                            std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("userUpdateTrustedNetworks"),
+        {{QStringLiteral("networks"), jsonfields::arrayOf(networks)}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("userUpdateTrustedNetworks"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
         });
 }
 

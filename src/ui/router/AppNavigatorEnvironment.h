@@ -2,6 +2,7 @@
 
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "states/entity/UILogoutReason.h"
+#include "ui/router/SettingsControllers.h"
 
 #include <QUrl>
 
@@ -100,6 +101,9 @@ struct AppNavigatorEnvironment
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
+    // Settings window: makes the settings page and its three tabs; plain ones without a view when
+    // empty (or for any controller left null).
+    std::function<SettingsControllers()> makeSettingsControllers;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -60,10 +60,16 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
         m_statisticsSubController = std::make_unique<StatisticsSubController>();
-    m_settingsSubController = std::make_unique<SettingsContainerController>();
-    m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
-    m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
-    m_settingsNetworkSubController = std::make_unique<SettingsNetworkController>();
+    SettingsControllers settings =
+        m_env.makeSettingsControllers ? m_env.makeSettingsControllers() : SettingsControllers();
+    m_settingsSubController =
+        settings.container ? std::move(settings.container) : std::make_unique<SettingsContainerController>();
+    m_settingsGeneralSubController =
+        settings.general ? std::move(settings.general) : std::make_unique<SettingsGeneralController>();
+    m_settingsProtocolSubController =
+        settings.protocol ? std::move(settings.protocol) : std::make_unique<SettingsProtocolController>();
+    m_settingsNetworkSubController =
+        settings.network ? std::move(settings.network) : std::make_unique<SettingsNetworkController>();
     std::unique_ptr<AuthWelcomeController> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
