@@ -51,6 +51,7 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsContainerController.h"
 #include "ui/settings/SettingsNetworkController.h"
+#include "ui/settings/SettingsProtocolController.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
@@ -357,7 +358,9 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         made.network = std::make_unique<::SettingsNetworkController>(*m_settingsActions, Scheduler::main(),
                                                                      NotificationCenter::defaultCenter(),
                                                                      linguaset::Localizer::shared());
-        made.protocol = std::make_unique<appnav::SettingsProtocolController>();
+        made.protocol = std::make_unique<::SettingsProtocolController>(*m_settingsActions, Scheduler::main(),
+                                                                       NotificationCenter::defaultCenter(),
+                                                                       linguaset::Localizer::shared());
         appnav::SettingsContainerSubController *general = made.general.get();
         appnav::SettingsContainerSubController *network = made.network.get();
         appnav::SettingsContainerSubController *protocol = made.protocol.get();

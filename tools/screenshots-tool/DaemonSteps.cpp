@@ -186,4 +186,16 @@ bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids)
                     {{QStringLiteral("networks"), networks}});
 }
 
+bool setLimitedNetwork(StandInDaemon &daemon, bool limited)
+{
+    if (daemon.field(QStringLiteral("isLimitedNetwork")).toBool() == limited)
+        return true;
+    return accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("settings")},
+                     {QStringLiteral("callback"), QStringLiteral("onUpdated")},
+                     {QStringLiteral("changes"),
+                      QJsonObject{{QStringLiteral("isLimitedNetwork"),
+                                   limited ? QJsonValue(true) : QJsonValue(QJsonValue::Null)}}}});
+}
+
 } // namespace shots::steps

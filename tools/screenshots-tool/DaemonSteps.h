@@ -26,6 +26,8 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available);
 // 3 trusted networks) as the user changes it, and the trusted Wi-Fi list by its names.
 bool setNetworkSetting(StandInDaemon &daemon, int item, bool on);
 bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids);
+// The daemon's limited-network flag (none when not limited), announced with the settings' event.
+bool setLimitedNetwork(StandInDaemon &daemon, bool limited);
 
 } // namespace steps
 } // namespace shots

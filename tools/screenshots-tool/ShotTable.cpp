@@ -84,6 +84,14 @@ const QList<WindowRoute> &windowRoutes()
         {QStringLiteral("settings-network"), [](Nav &nav) { nav.openSettingsController(); },
          [](Nav &nav) { return settingsTab(nav, QStringLiteral("networkTabView")); },
          [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-protocols"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("protocolTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // What "check for updates" opens when the application is up to date.
+        {QStringLiteral("app-info"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::appInfoView); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
     };
     return routes;
 }
@@ -131,10 +139,17 @@ const QList<DaemonState> &daemonStates()
                     m.settings()->trustedWifiStatus.value &&
                     m.settings()->trustedWifiList.networks.size() == 2;
          }},
+        {QStringLiteral("limited-network"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setLimitedNetwork(d, true);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
         {QStringLiteral("settings-default"),
          [](StandInDaemon &d) {
              return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
-                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, false);
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, false) &&
+                    setLimitedNetwork(d, false);
          },
          [](const DaemonModel &m) {
              return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
@@ -165,8 +180,11 @@ const QList<Shot> &shotList()
         // Settings window (the last state puts Always-On and trusted networks back off).
         {QStringLiteral("settings-network"), QStringLiteral("always-on")},
         {QStringLiteral("settings-network"), QStringLiteral("trusted-networks")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("limited-network")},
         {QStringLiteral("settings-general"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
+        {QStringLiteral("app-info"), QStringLiteral("settings-default")},
     };
     return shots;
 }

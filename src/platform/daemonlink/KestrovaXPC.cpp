@@ -508,6 +508,18 @@ void KestrovaXPC::changeVPNProtocol(XQVPNProtocol protocol, std::function<void()
         });
 }
 
+void KestrovaXPC::changeVPNProtocol(XQVPNProtocol protocol,
+                                    std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("changeVPNProtocol"), {{QStringLiteral("protocol"), static_cast<int>(protocol)}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("changeVPNProtocol"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+        });
+}
+
 void KestrovaXPC::refreshPublicIpInfo()
 {
     send(QStringLiteral("refreshPublicIpInfo"));

@@ -172,6 +172,9 @@ public:
     static void connectToAnotherLocation(const XQVPNConfig &config);
     static void manualDisconnect();
     static void changeVPNProtocol(XQVPNProtocol protocol, std::function<void()> completion);
+    // The same, told once how it ended: no error when the daemon took the change.
+    static void changeVPNProtocol(XQVPNProtocol protocol,
+                                  std::function<void(std::optional<ZQError>)> completion);
     static void refreshPublicIpInfo();
 
     // --- settings ----------------------------------------------------------------------------

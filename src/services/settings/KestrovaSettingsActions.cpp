@@ -78,3 +78,23 @@ void KestrovaSettingsActions::sendAnalytics(const AnalyticsEvent &event)
 {
     KestrovaXPC::sendAnalytics(event);
 }
+
+XQVPNProtocol KestrovaSettingsActions::currentVPNProtocol() const
+{
+    return KestrovaXPC::currentVPNProtocol();
+}
+
+std::optional<bool> KestrovaSettingsActions::isLimitedNetwork() const
+{
+    return KestrovaXPC::isLimitedNetwork();
+}
+
+bool KestrovaSettingsActions::isConnectedToVPN() const
+{
+    return KestrovaXPC::isConnectedToVPN();
+}
+
+void KestrovaSettingsActions::changeVPNProtocol(XQVPNProtocol protocol, Completion completion)
+{
+    KestrovaXPC::changeVPNProtocol(protocol, onMain(std::move(completion)));
+}

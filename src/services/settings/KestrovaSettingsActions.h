@@ -15,11 +15,15 @@ public:
     bool enableAlwaysOn() const override;
     bool enableKillSwitch() const override;
     bool vpnSettingsChangingDisabled() const override;
+    XQVPNProtocol currentVPNProtocol() const override;
+    std::optional<bool> isLimitedNetwork() const override;
+    bool isConnectedToVPN() const override;
 
     void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) override;
     void updateTrustedNetworks(const QList<ZQWiFiNetwork> &networks, Completion completion) override;
     void currentWiFiSSID(std::function<void(std::optional<QString>)> completion) override;
     void sendAnalytics(const AnalyticsEvent &event) override;
+    void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) override;
 
 private:
     std::function<bool()> m_vpnSettingsChangingDisabled;

@@ -4,6 +4,7 @@
 #include "platform/daemonlink/types/ZQError.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "platform/vpnapi/XQVPNConnectionState.h"
+#include "platform/vpnapi/XQVPNProtocol.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +33,11 @@ public:
     virtual bool enableKillSwitch() const = 0;
     // The application model's lock on VPN settings (while a connection is being changed).
     virtual bool vpnSettingsChangingDisabled() const = 0;
+    // The daemon's protocol number in use, whether the network limits the protocols (none when
+    // the daemon did not say), and whether a connection is up.
+    virtual XQVPNProtocol currentVPNProtocol() const = 0;
+    virtual std::optional<bool> isLimitedNetwork() const = 0;
+    virtual bool isConnectedToVPN() const = 0;
 
     // --- requests ----------------------------------------------------------------------------
     virtual void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) = 0;
@@ -41,4 +47,6 @@ public:
     // does not answer.
     virtual void currentWiFiSSID(std::function<void(std::optional<QString>)> completion) = 0;
     virtual void sendAnalytics(const AnalyticsEvent &event) = 0;
+    // Switches the tunnel protocol (the daemon's number 1, 2 or 6).
+    virtual void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) = 0;
 };

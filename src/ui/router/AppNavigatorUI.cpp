@@ -351,7 +351,7 @@ void AppNavigatorUI::openExternalLink(const QUrl &link)
 void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 {
     log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
-    if (type == ModalViewControllerType::runTroubleshooting || type == ModalViewControllerType::appInfoView) {
+    if (type == ModalViewControllerType::runTroubleshooting) {
         log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
                       modalTypeName(type));
         return;

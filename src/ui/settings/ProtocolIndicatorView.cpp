@@ -85,7 +85,7 @@ void ProtocolIndicatorView::configure(ProtocolIndicatorViewState state)
         m_indicatorButton->setAccessibleName(title);
         m_indicatorButton->setAccessibleDescription(description);
         m_indicatorButton->setToolTip(QString());
-        m_indicatorButton->setMinimumWidth(m_indicatorButton->sizeHint().width());
+        m_indicatorButton->setFixedWidth(m_indicatorButton->sizeHint().width());
         m_selectedStackView->hide();
         m_indicatorButton->show();
         break;

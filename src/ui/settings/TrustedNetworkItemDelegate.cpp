@@ -26,7 +26,7 @@ QRect TrustedNetworkItemDelegate::removeButtonRect(const QStyleOptionViewItem &o
     const int width = metrics.horizontalAdvance(m_removeTitle) + 2 * horizontalPadding;
     const int height = 24;
     const QRect row = option.rect;
-    return QRect(row.right() - width - 4, row.center().y() - height / 2 + 1, width, height);
+    return QRect(row.right() + 1 - width, row.center().y() - height / 2 + 1, width, height);
 }
 
 void TrustedNetworkItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -45,7 +45,7 @@ void TrustedNetworkItemDelegate::paint(QPainter *painter, const QStyleOptionView
     const QFont nameFont = FontConstants::interRegular(SettingsStyle::Font::listItem);
     painter->setFont(nameFont);
     painter->setPen(Qt::white);
-    QRect text = row.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    QRect text = row;
     if (removable)
         text.setRight(button.left() - horizontalPadding);
     const QString name = index.data(Qt::DisplayRole).toString();

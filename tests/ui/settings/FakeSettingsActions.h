@@ -27,11 +27,15 @@ public:
     bool alwaysOnInForce = false;
     bool killSwitchInForce = false;
     bool changingDisabled = false;
+    XQVPNProtocol protocolInUse = XQVPNProtocol::automatic;
+    std::optional<bool> limitedNetwork;
+    bool connected = false;
 
     QList<NetworkChange> networkChanges;
     QList<TrustedUpdate> trustedUpdates;
     QList<std::function<void(std::optional<QString>)>> ssidRequests;
     QList<AnalyticsEvent> analytics;
+    QList<std::pair<XQVPNProtocol, Completion>> protocolChanges;
 
     std::shared_ptr<const ZQSettings> settings() const override { return applied; }
     std::shared_ptr<const ZQSettings> unappliedSettings() const override { return pending; }
@@ -39,6 +43,9 @@ public:
     bool enableAlwaysOn() const override { return alwaysOnInForce; }
     bool enableKillSwitch() const override { return killSwitchInForce; }
     bool vpnSettingsChangingDisabled() const override { return changingDisabled; }
+    XQVPNProtocol currentVPNProtocol() const override { return protocolInUse; }
+    std::optional<bool> isLimitedNetwork() const override { return limitedNetwork; }
+    bool isConnectedToVPN() const override { return connected; }
 
     void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) override
     {
@@ -53,6 +60,10 @@ public:
         ssidRequests.append(std::move(completion));
     }
     void sendAnalytics(const AnalyticsEvent &event) override { analytics.append(event); }
+    void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) override
+    {
+        protocolChanges.append({protocol, std::move(completion)});
+    }
 
     // The daemon takes a trusted list: applied and pending get it, then the completion runs.
     void acceptTrustedUpdate(int index)

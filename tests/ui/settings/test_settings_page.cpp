@@ -15,6 +15,8 @@
 #include "ui/settings/SettingsMenuView.h"
 #include "ui/settings/SettingsNetworkController.h"
 #include "ui/settings/SettingsNetworkViewCell.h"
+#include "ui/settings/SettingsProtocolController.h"
+#include "ui/settings/SettingsProtocolViewCell.h"
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/SettingsTabView.h"
 #include "ui/settings/SettingsTrustedNetworksViewCell.h"
@@ -23,6 +25,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -447,6 +450,106 @@ private Q_SLOTS:
         m_actions.acceptTrustedUpdate(0);
         QCOMPARE(m_actions.networkChanges.size(), 1);
         QCOMPARE(m_actions.analyticsTypes(), (QList<int>{56, 54}));
+    }
+
+    // Protocols tab: rows in order, 94 high; a change locks the list until the release delay after
+    // the daemon's answer; a second click meanwhile sends nothing; re-selecting the row in use
+    // sends again.
+    void protocolChange_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("releaseMs");
+        QTest::newRow("connected: 5 s") << true << 5000;
+        QTest::newRow("disconnected: 0.5 s") << false << 500;
+    }
+    void protocolChange()
+    {
+        QFETCH(bool, connected);
+        QFETCH(int, releaseMs);
+        m_actions.protocolInUse = XQVPNProtocol::wireGuard;
+        m_actions.connected = connected;
+        SettingsProtocolController tab(m_actions, m_scheduler, m_notifications, m_localizer);
+        tab.view()->resize(640, 500);
+        tab.view()->show();
+        tab.viewWillAppear();
+        const QList<SettingsProtocolViewCell *> rows = tab.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0)->protocolTitleField()->text(), u"Automatic"_qs);
+        QCOMPARE(rows.at(1)->protocolType(), std::optional(VPNProtocols::wireguard));
+        QCOMPARE(rows.at(2)->height(), 94);
+        QCOMPARE(rows.at(1)->indicatorViewType(), std::optional(ProtocolIndicatorViewState::selected));
+        QVERIFY(rows.at(1)->isRowSelected());
+        rows.at(2)->setHighlight(true);
+        QVERIFY(!rows.at(2)->selectButton()->isHidden());
+        rows.at(1)->setHighlight(true);
+        QVERIFY(rows.at(1)->selectButton()->isHidden());
+
+        QTest::mouseClick(rows.at(2)->selectButton(), Qt::LeftButton);
+        QVERIFY(tab.isProtocolChangeInProgress());
+        QCOMPARE(m_actions.protocolChanges.size(), 1);
+        QCOMPARE(m_actions.protocolChanges.first().first, XQVPNProtocol::openVPN);
+        QCOMPARE(m_actions.analyticsTypes(), QList<int>{48});
+        QCOMPARE(m_actions.analytics.first().parameters.value(AnalyticsParameter::vpnProtocol).toInt(), 3);
+        QCOMPARE(
+            m_actions.analytics.first().parameters.value(AnalyticsParameter::previousVpnProtocol).toInt(), 2);
+        QVERIFY(!tab.progressIndicator()->isHidden());
+        QCOMPARE(rows.at(1)->indicatorViewType(),
+                 std::optional(ProtocolIndicatorViewState::changeProtocolInProgress));
+
+        // A second click while in progress sends nothing.
+        tab.onProtocolsTableClicked(VPNProtocols::automatic);
+        tab.protocolSelected(VPNProtocols::automatic);
+        QCOMPARE(m_actions.protocolChanges.size(), 1);
+
+        // The daemon answers: locked until the release delay has passed.
+        m_actions.protocolInUse = XQVPNProtocol::openVPN;
+        m_actions.protocolChanges.first().second(std::nullopt);
+        m_scheduler.advance(std::chrono::milliseconds(releaseMs - 1));
+        QVERIFY(tab.isProtocolChangeInProgress());
+        m_scheduler.advance(std::chrono::milliseconds(1));
+        QVERIFY(!tab.isProtocolChangeInProgress());
+        QVERIFY(tab.progressIndicator()->isHidden());
+        QCOMPARE(rows.at(2)->indicatorViewType(), std::optional(ProtocolIndicatorViewState::selected));
+
+        // The row in use, clicked, sends again; a refusal shows a message.
+        QTest::mouseClick(rows.at(2), Qt::LeftButton);
+        QCOMPARE(m_actions.protocolChanges.size(), 2);
+        QCOMPARE(m_actions.protocolChanges.last().first, XQVPNProtocol::openVPN);
+        m_actions.protocolChanges.last().second(refusal());
+        QVERIFY(!tab.messageText().isEmpty());
+        m_scheduler.advance(std::chrono::milliseconds(releaseMs));
+        QVERIFY(!tab.isProtocolChangeInProgress());
+    }
+
+    void protocolLimitedNetwork()
+    {
+        m_actions.protocolInUse = XQVPNProtocol::wireGuard;
+        SettingsProtocolController tab(m_actions, m_scheduler, m_notifications, m_localizer);
+        tab.view()->resize(640, 500);
+        tab.view()->show();
+        tab.viewWillAppear();
+        QVERIFY(tab.limitedNetworkInfoView()->isHidden());
+
+        // The daemon says the network is limited: nothing changes until "settingsUpdated".
+        m_actions.limitedNetwork = true;
+        tab.reloadList();
+        QVERIFY(tab.limitedNetworkInfoView()->isHidden());
+        m_notifications.post(settingsUpdatedNotification);
+        m_scheduler.runDue();
+        QVERIFY(!tab.limitedNetworkInfoView()->isHidden());
+        QCOMPARE(tab.limitedNetworkInfoView()->findChild<QLabel *>(u"limitedNetworkTitleLabel"_qs)->text(),
+                 m_localizer.text(371));
+        const QList<SettingsProtocolViewCell *> rows = tab.rows();
+        QCOMPARE(rows.at(2)->indicatorViewType(), std::optional(ProtocolIndicatorViewState::selected));
+        QVERIFY(!rows.at(0)->alternateRoute()->isHidden());
+        QVERIFY(rows.at(2)->alternateRoute()->isHidden());
+        rows.at(0)->setHighlight(true);
+        QVERIFY(rows.at(0)->selectButton()->isHidden());
+        QTest::mouseClick(rows.at(0), Qt::LeftButton);
+        tab.protocolSelected(VPNProtocols::automatic);
+        QVERIFY(m_actions.protocolChanges.isEmpty());
+        tab.viewWillDisappear();
+        QVERIFY(!tab.isObservingSettings());
     }
 
     void refusedTrustedUpdateKeepsTheDaemonsList()

@@ -5,6 +5,7 @@
 #include "ui/settings/ProtocolIndicatorViewState.h"
 #include "ui/settings/SettingsMenuTab.h"
 #include "ui/settings/SettingsNetworkItem.h"
+#include "ui/settings/SettingsProtocolRules.h"
 #include "ui/settings/SsidText.h"
 #include "ui/settings/TrustedNetworksEditor.h"
 
@@ -308,6 +309,71 @@ private Q_SLOTS:
         QCOMPARE(ssidsOf(editor.currentList(applied)), QStringList{u"Home"_qs}); // the daemon's list again
         editor.completed(); // extra completions change nothing
         QVERIFY(!editor.isUpdateOutstanding());
+    }
+
+    // The Protocols tab's rows over the daemon's number, the limited network and a change under way.
+    void protocolRows_data()
+    {
+        QTest::addColumn<int>("daemonNumber");
+        QTest::addColumn<int>("limited"); // -1 none, 0 false, 1 true
+        QTest::addColumn<bool>("inProgress");
+        QTest::addColumn<QString>("states");    // per row, Automatic WireGuard OpenVPN
+        QTest::addColumn<QString>("greyed");    // per row
+        QTest::addColumn<QString>("alternate"); // per row
+        QTest::addColumn<QString>("selectOnHover");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("daemon WireGuard")
+            << 6 << -1 << false << u"- S -"_qs << u"- - -"_qs << u"- - -"_qs << u"y - y"_qs << true;
+        QTest::newRow("automatic mode marks Automatic")
+            << 1 << 0 << false << u"S - -"_qs << u"- - -"_qs << u"- - -"_qs << u"- y y"_qs << true;
+        QTest::newRow("unknown number reads Automatic")
+            << 3 << -1 << false << u"S - -"_qs << u"- - -"_qs << u"- - -"_qs << u"- y y"_qs << true;
+        QTest::newRow("limited pins OpenVPN")
+            << 6 << 1 << false << u"- - S"_qs << u"y y -"_qs << u"y y -"_qs << u"- - -"_qs << false;
+        QTest::newRow("change in progress")
+            << 2 << -1 << true << u"P P P"_qs << u"y y y"_qs << u"- - -"_qs << u"- - -"_qs << false;
+    }
+    void protocolRows()
+    {
+        QFETCH(int, daemonNumber);
+        QFETCH(int, limited);
+        QFETCH(bool, inProgress);
+        SettingsProtocolInputs in;
+        in.daemonProtocol = xqVPNProtocolFromRaw(daemonNumber);
+        in.isLimitedNetwork = limited < 0 ? std::nullopt : std::optional<bool>(limited == 1);
+        in.changeInProgress = inProgress;
+        QStringList states, greyed, alternate, select;
+        for (const VPNProtocols row : VPNProtocolTexts::allProtocols()) {
+            const Indicator state = SettingsProtocolRules::state(row, in);
+            states << (state == Indicator::selected                   ? u"S"_qs
+                       : state == Indicator::changeProtocolInProgress ? u"P"_qs
+                       : state == Indicator::notSelected              ? u"-"_qs
+                                                                      : u"?"_qs);
+            greyed << (SettingsProtocolRules::isGreyed(row, in) ? u"y"_qs : u"-"_qs);
+            alternate << (SettingsProtocolRules::showsAlternateRoute(row, in) ? u"y"_qs : u"-"_qs);
+            select << (SettingsProtocolRules::showsSelectButton(row, in, true) ? u"y"_qs : u"-"_qs);
+            QVERIFY(!SettingsProtocolRules::showsSelectButton(row, in, false));
+        }
+        QTEST(states.join(QLatin1Char(' ')), "states");
+        QTEST(greyed.join(QLatin1Char(' ')), "greyed");
+        QTEST(alternate.join(QLatin1Char(' ')), "alternate");
+        QTEST(select.join(QLatin1Char(' ')), "selectOnHover");
+        QTEST(SettingsProtocolRules::acceptsClicks(in), "clicks");
+    }
+
+    void protocolChangeEventAndDelays()
+    {
+        const AnalyticsEvent event =
+            SettingsProtocolRules::changeEvent(VPNProtocols::openVPN, VPNProtocols::wireguard, u"OpenVPN"_qs);
+        QCOMPARE(event.category, 0);
+        QCOMPARE(event.type, 48);
+        QCOMPARE(event.triggeredBy->text, std::optional(u"OpenVPN"_qs));
+        QCOMPARE(event.parameters.value(AnalyticsParameter::vpnProtocol).toInt(), 3);
+        QCOMPARE(event.parameters.value(AnalyticsParameter::previousVpnProtocol).toInt(), 2);
+        QCOMPARE(SettingsProtocolRules::releaseDelay(true), std::chrono::milliseconds(5000));
+        QCOMPARE(SettingsProtocolRules::releaseDelay(false), std::chrono::milliseconds(500));
+        QCOMPARE(SettingsProtocolRules::titleKey(VPNProtocols::wireguard), 319);
+        QCOMPARE(SettingsProtocolRules::descriptionKey(VPNProtocols::openVPN), 316);
     }
 
     void ssidDisplay_data()

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<RawClient> m_control;
     std::unique_ptr<KestrovaSettingsActions> m_actions;
+    std::shared_ptr<SettingsReports> m_reports;
     std::unique_ptr<SettingsNetworkController> m_network;
 
     void start(const std::function<void(QJsonObject &state)> &tweak = {})
@@ -81,7 +82,8 @@ private:
             options.socketPath = socket;
             return options;
         });
-        KestrovaXPC::setSettingsDelegate(std::make_shared<SettingsReports>(m_notifications));
+        m_reports = std::make_shared<SettingsReports>(m_notifications); // the link holds it weakly
+        KestrovaXPC::setSettingsDelegate(m_reports);
         auto launched = std::make_shared<std::atomic<bool>>(false);
         KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
                                                [launched] { *launched = true; });
@@ -132,6 +134,7 @@ private Q_SLOTS:
         m_actions.reset();
         DaemonLinkHub::shared().reset();
         KestrovaXPC::setSettingsDelegate(nullptr);
+        m_reports.reset();
         if (QTest::currentTestFailed() && m_sim)
             qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
         m_control.reset();
