@@ -508,8 +508,8 @@ void KestrovaXPC::changeVPNProtocol(XQVPNProtocol protocol, std::function<void()
         });
 }
 
-void KestrovaXPC::changeVPNProtocol(XQVPNProtocol protocol,
-                                    std::function<void(std::optional<ZQError>)> completion)
+void KestrovaXPC::changeVPNProtocolWithOutcome(XQVPNProtocol protocol,
+                                               std::function<void(std::optional<ZQError>)> completion)
 {
     ask(QStringLiteral("changeVPNProtocol"), {{QStringLiteral("protocol"), static_cast<int>(protocol)}},
         [completion = std::move(completion)](const RequestOutcome &outcome) {
@@ -570,8 +570,8 @@ void KestrovaXPC::userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks
         });
 }
 
-void KestrovaXPC::userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
-                                            std::function<void(std::optional<ZQError>)> completion)
+void KestrovaXPC::userUpdateTrustedNetworksWithOutcome(const QList<ZQWiFiNetwork> &networks,
+                                                       std::function<void(std::optional<ZQError>)> completion)
 {
     ask(QStringLiteral("userUpdateTrustedNetworks"),
         {{QStringLiteral("networks"), jsonfields::arrayOf(networks)}},

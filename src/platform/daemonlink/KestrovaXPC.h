@@ -173,8 +173,8 @@ public:
     static void manualDisconnect();
     static void changeVPNProtocol(XQVPNProtocol protocol, std::function<void()> completion);
     // The same, told once how it ended: no error when the daemon took the change.
-    static void changeVPNProtocol(XQVPNProtocol protocol,
-                                  std::function<void(std::optional<ZQError>)> completion);
+    static void changeVPNProtocolWithOutcome(XQVPNProtocol protocol,
+                                             std::function<void(std::optional<ZQError>)> completion);
     static void refreshPublicIpInfo();
 
     // --- settings ----------------------------------------------------------------------------
@@ -187,8 +187,8 @@ public:
     static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
                                           std::function<void()> onCompleted);
     // The same, with the daemon's refusal or the link's failure (none when the list was taken).
-    static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
-                                          std::function<void(std::optional<ZQError>)> completion);
+    static void userUpdateTrustedNetworksWithOutcome(const QList<ZQWiFiNetwork> &networks,
+                                                     std::function<void(std::optional<ZQError>)> completion);
     static void setExtensiveLogsCollectionEnabled(bool enabled, std::function<void(bool)> completion);
 
     // --- service termination -----------------------------------------------------------------

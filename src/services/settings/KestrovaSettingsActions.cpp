@@ -61,7 +61,7 @@ void KestrovaSettingsActions::setNetworkSetting(ZQSettingsNetworkItem item, bool
 void KestrovaSettingsActions::updateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
                                                     Completion completion)
 {
-    KestrovaXPC::userUpdateTrustedNetworks(networks, onMain(std::move(completion)));
+    KestrovaXPC::userUpdateTrustedNetworksWithOutcome(networks, onMain(std::move(completion)));
 }
 
 void KestrovaSettingsActions::currentWiFiSSID(std::function<void(std::optional<QString>)> completion)
@@ -96,5 +96,5 @@ bool KestrovaSettingsActions::isConnectedToVPN() const
 
 void KestrovaSettingsActions::changeVPNProtocol(XQVPNProtocol protocol, Completion completion)
 {
-    KestrovaXPC::changeVPNProtocol(protocol, onMain(std::move(completion)));
+    KestrovaXPC::changeVPNProtocolWithOutcome(protocol, onMain(std::move(completion)));
 }

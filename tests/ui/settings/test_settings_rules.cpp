@@ -3,6 +3,7 @@
 
 #include "shared/LocalizationKey.h"
 #include "ui/settings/ProtocolIndicatorViewState.h"
+#include "ui/settings/SettingsGeneralItem.h"
 #include "ui/settings/SettingsMenuTab.h"
 #include "ui/settings/SettingsNetworkItem.h"
 #include "ui/settings/SettingsProtocolRules.h"
@@ -374,6 +375,101 @@ private Q_SLOTS:
         QCOMPARE(SettingsProtocolRules::releaseDelay(false), std::chrono::milliseconds(500));
         QCOMPARE(SettingsProtocolRules::titleKey(VPNProtocols::wireguard), 319);
         QCOMPARE(SettingsProtocolRules::descriptionKey(VPNProtocols::openVPN), 316);
+    }
+
+    // The General tab's rows: order, heights, what a change sends and which analytics event.
+    void generalItems_data()
+    {
+        using G = SettingsGeneralItem;
+        QTest::addColumn<G>("item");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("daemonItem");
+        QTest::addColumn<int>("onType");
+        QTest::addColumn<int>("offType");
+        QTest::newRow("language") << G::languagePreferences << 40 << -1 << -1 << -1;
+        QTest::newRow("connect on launch") << G::connectOnLaunch << 40 << 0 << 39 << 40;
+        QTest::newRow("notifications") << G::enableNotifications << 40 << 1 << 41 << 42;
+        QTest::newRow("security notifications") << G::enableIASecurityNotifications << 40 << 2 << -1 << -1;
+        QTest::newRow("version") << G::appVersion << 80 << -1 << -1 << -1;
+        QTest::newRow("automatic updates") << G::automaticUpdates << 40 << 3 << 46 << 47;
+        QTest::newRow("extensive logs") << G::extensiveLogsCollection << 40 << -1 << -1 << -1;
+        QTest::newRow("gateway DNS") << G::useGatewayDNS << 40 << 5 << -1 << -1;
+    }
+    void generalItems()
+    {
+        QFETCH(SettingsGeneralItem, item);
+        QCOMPARE(SettingsGeneralRules::allItems().at(int(item)), item); // the list is the declaration order
+        QTEST(SettingsGeneralRules::rowHeight(item), "height");
+        const auto daemon = SettingsGeneralRules::daemonItem(item);
+        QTEST(daemon ? int(*daemon) : -1, "daemonItem");
+        const auto on = SettingsGeneralRules::analyticsType(item, true);
+        const auto off = SettingsGeneralRules::analyticsType(item, false);
+        QTEST(on ? int(*on) : -1, "onType");
+        QTEST(off ? int(*off) : -1, "offType");
+        QCOMPARE(SettingsGeneralRules::allItems().size(), 8);
+    }
+
+    // On and locked read the pending settings; connect on launch is locked under Always-On in
+    // force and then shows the lock badge with the Always-On texts instead of its switch.
+    void generalSwitchRows_data()
+    {
+        using G = SettingsGeneralItem;
+        QTest::addColumn<G>("item");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<bool>("enforced");
+        QTest::addColumn<bool>("alwaysOn");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("layout"); // switch, lock, badge
+        QTest::newRow("plain") << G::enableNotifications << true << false << false << true << u"switch"_qs;
+        QTest::newRow("enforced: lock") << G::useGatewayDNS << false << true << false << false << u"lock"_qs;
+        QTest::newRow("connect on launch under Always-On")
+            << G::connectOnLaunch << true << false << true << true << u"badge"_qs;
+        QTest::newRow("connect on launch enforced")
+            << G::connectOnLaunch << false << true << false << false << u"lock"_qs;
+        QTest::newRow("Always-On does not lock other rows")
+            << G::automaticUpdates << true << false << true << true << u"switch"_qs;
+    }
+    void generalSwitchRows()
+    {
+        QFETCH(SettingsGeneralItem, item);
+        QFETCH(bool, value);
+        QFETCH(bool, enforced);
+        QFETCH(bool, alwaysOn);
+        SettingsGeneralInputs in;
+        const ZQSettingBoolItem setting(value, enforced);
+        in.pending.connectOnLaunch = setting;
+        in.pending.showNotifications = setting;
+        in.pending.autoUpdate = setting;
+        in.pending.stubDNSLeak = setting;
+        in.alwaysOnInForce = alwaysOn;
+        QTEST(SettingsGeneralRules::isOn(item, in), "on");
+        const auto layout = SettingsGeneralRules::switchRowLayout(item, in);
+        const QString name = layout.badge ? u"badge"_qs : layout.showsLock ? u"lock"_qs : u"switch"_qs;
+        QTEST(name, "layout");
+        QCOMPARE(layout.switchEnabled, name == u"switch"_qs);
+        QCOMPARE(layout.showsSwitch, !layout.badge);
+        if (layout.badge)
+            QCOMPARE(*layout.badge, Indicator::setByAdminAlwaysOn);
+    }
+
+    void generalReadsTheRightRecords()
+    {
+        SettingsGeneralInputs in;
+        in.extensiveLogsEnabled = true;
+        in.appliedAutoUpdate = true;
+        in.pending.autoUpdate = ZQSettingBoolItem(false);
+        QVERIFY(SettingsGeneralRules::isOn(SettingsGeneralItem::extensiveLogsCollection, in));
+        QVERIFY(!SettingsGeneralRules::isLocked(SettingsGeneralItem::extensiveLogsCollection, in));
+        // The button follows the applied record, not the pending one.
+        QVERIFY(!SettingsGeneralRules::isCheckForUpdatesEnabled(in));
+        in.appliedAutoUpdate = false;
+        QVERIFY(SettingsGeneralRules::isCheckForUpdatesEnabled(in));
+        QVERIFY(!SettingsGeneralRules::isOn(SettingsGeneralItem::languagePreferences, in));
+        QVERIFY(!SettingsGeneralRules::isOn(SettingsGeneralItem::appVersion, in));
+        QCOMPARE(SettingsGeneralRules::titleKey(SettingsGeneralItem::appVersion), 295);
+        QCOMPARE(SettingsGeneralRules::descriptionKey(SettingsGeneralItem::connectOnLaunch),
+                 std::optional(299));
+        QCOMPARE(SettingsGeneralRules::descriptionKey(SettingsGeneralItem::appVersion), std::nullopt);
     }
 
     void ssidDisplay_data()
