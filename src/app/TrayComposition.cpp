@@ -35,6 +35,7 @@
 #include "services/quickaccess/KestrovaQAUISectionActions.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
+#include "services/settings/KestrovaSettingsActions.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
 #include "services/support/KestrovaSupportActions.h"
@@ -59,6 +60,9 @@
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsContainerController.h"
+#include "ui/settings/SettingsNetworkController.h"
+#include "ui/settings/SettingsProtocolController.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
@@ -503,6 +507,36 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Settings window: the page and its tabs, made together; the page finds its tabs among them.
+    m_settingsActions = std::make_unique<KestrovaSettingsActions>(
+        [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); });
+    env.makeSettingsControllers = [this]() -> appnav::SettingsControllers {
+        appnav::SettingsControllers made;
+        made.general = std::make_unique<appnav::SettingsGeneralController>();
+        made.network = std::make_unique<::SettingsNetworkController>(*m_settingsActions, Scheduler::main(),
+                                                                     NotificationCenter::defaultCenter(),
+                                                                     linguaset::Localizer::shared());
+        made.protocol = std::make_unique<::SettingsProtocolController>(*m_settingsActions, Scheduler::main(),
+                                                                       NotificationCenter::defaultCenter(),
+                                                                       linguaset::Localizer::shared());
+        appnav::SettingsContainerSubController *general = made.general.get();
+        appnav::SettingsContainerSubController *network = made.network.get();
+        appnav::SettingsContainerSubController *protocol = made.protocol.get();
+        made.container = std::make_unique<::SettingsContainerController>(
+            [general, network, protocol](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
+                switch (tab) {
+                case SettingsMenuTab::network:
+                    return network;
+                case SettingsMenuTab::protocols:
+                    return protocol;
+                case SettingsMenuTab::general:
+                    break;
+                }
+                return general;
+            },
+            linguaset::Localizer::shared());
+        return made;
     };
     // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
     m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();

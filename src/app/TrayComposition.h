@@ -20,6 +20,7 @@ class ResetAgentActions;
 class SupportActions;
 class LogsFolderAccess;
 class ServiceTerminationController;
+class SettingsActions;
 class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
@@ -86,6 +87,8 @@ private:
     // Home tab: what its status callbacks read and ask.
     std::unique_ptr<KestrovaHomeStatusLink> m_homeStatusLink;
     XPCAnalyticsSender m_statisticsAnalytics;
+    // Settings window: what its pages read and ask of the daemon.
+    std::unique_ptr<SettingsActions> m_settingsActions;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
     // Support tab and troubleshooting: the daemon's side and the logs folder.

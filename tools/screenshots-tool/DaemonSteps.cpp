@@ -224,4 +224,40 @@ bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer)
     return false;
 }
 
+// Settings window.
+bool setNetworkSetting(StandInDaemon &daemon, int item, bool on)
+{
+    static const char *const names[] = {"alwaysOn", "killSwitch", "automaticWifiSecurity",
+                                        "trustedWifiStatus"};
+    const QJsonObject settings = daemon.field(QStringLiteral("settings")).toObject();
+    if (item < 0 || item > 3)
+        return fail(QStringLiteral("no network setting %1").arg(item));
+    const QJsonObject current = settings.value(QLatin1String(names[item])).toObject();
+    if (current.value(QLatin1String("value")).toBool() == on)
+        return true;
+    return accepted(daemon, QStringLiteral("setNetworkSetting"),
+                    {{QStringLiteral("item"), item}, {QStringLiteral("isOn"), on}});
+}
+
+bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids)
+{
+    QJsonArray networks;
+    for (const QString &ssid : ssids)
+        networks.append(QJsonObject{{QStringLiteral("ssid"), ssid}, {QStringLiteral("bssid"), ssid}});
+    return accepted(daemon, QStringLiteral("userUpdateTrustedNetworks"),
+                    {{QStringLiteral("networks"), networks}});
+}
+
+bool setLimitedNetwork(StandInDaemon &daemon, bool limited)
+{
+    if (daemon.field(QStringLiteral("isLimitedNetwork")).toBool() == limited)
+        return true;
+    return accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("settings")},
+                     {QStringLiteral("callback"), QStringLiteral("onUpdated")},
+                     {QStringLiteral("changes"),
+                      QJsonObject{{QStringLiteral("isLimitedNetwork"),
+                                   limited ? QJsonValue(true) : QJsonValue(QJsonValue::Null)}}}});
+}
+
 } // namespace shots::steps

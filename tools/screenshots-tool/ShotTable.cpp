@@ -20,6 +20,8 @@
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
+#include <QAbstractButton>
+#include <QWidget>
 
 #include <QJsonObject>
 
@@ -216,6 +218,22 @@ void closeLocations(Nav &nav, bool refill = false)
     nav.closeMainWindow();
 }
 
+// Settings window: the main window once the settings page shows the tab (clicked when not).
+QWidget *settingsTab(Nav &nav, const QString &tabName)
+{
+    QWidget *window = nav.generalWindowController()->window();
+    QWidget *tab = window ? window->findChild<QWidget *>(tabName) : nullptr;
+    QWidget *underline = tab ? tab->findChild<QWidget *>(QStringLiteral("underlineView")) : nullptr;
+    auto *title = tab ? tab->findChild<QAbstractButton *>(QStringLiteral("titleButton")) : nullptr;
+    if (!underline || !title || !tab->isVisible())
+        return nullptr;
+    if (underline->isHidden()) {
+        title->click();
+        return nullptr;
+    }
+    return window;
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -397,6 +415,21 @@ const QList<WindowRoute> &windowRoutes()
         {QStringLiteral("locations-empty"), [](Nav &nav) { openLocations(nav, {}, true); },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
          [](Nav &nav) { closeLocations(nav, true); }},
+        // Settings window: the main window on the settings page, on each tab.
+        {QStringLiteral("settings-general"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-network"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("networkTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-protocols"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("protocolTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // What "check for updates" opens when the application is up to date.
+        {QStringLiteral("app-info"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::appInfoView); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
     };
     return routes;
 }
@@ -500,6 +533,41 @@ const QList<DaemonState> &daemonStates()
              return setForcedUpdate(d, false) && signOut(d) && signIn(d) && disconnect(d);
          },
          [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // Settings window: Always-On in force; trusted Wi-Fi networks in use; both off.
+        {QStringLiteral("always-on"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) && setNetworkSetting(d, 0, true);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && m.settings()->alwaysOn.value;
+         }},
+        {QStringLiteral("trusted-networks"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, true) &&
+                    setTrustedNetworks(d, {QStringLiteral("Acme-Office"), QStringLiteral("Home-Lab")});
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    m.settings()->trustedWifiStatus.value &&
+                    m.settings()->trustedWifiList.networks.size() == 2;
+         }},
+        {QStringLiteral("limited-network"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setLimitedNetwork(d, true);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("settings-default"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, false) &&
+                    setLimitedNetwork(d, false);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    !m.settings()->trustedWifiStatus.value;
+         }},
     };
     return states;
 }
@@ -566,6 +634,14 @@ const QList<Shot> &shotList()
         {QStringLiteral("locations-notfound"), QStringLiteral("connected")},
         {QStringLiteral("locations-empty"), QStringLiteral("connected")},
         {QStringLiteral("locations"), QStringLiteral("forced-update")},
+        // Settings window (the last state puts Always-On and trusted networks back off).
+        {QStringLiteral("settings-network"), QStringLiteral("always-on")},
+        {QStringLiteral("settings-network"), QStringLiteral("trusted-networks")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("limited-network")},
+        {QStringLiteral("settings-general"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
+        {QStringLiteral("app-info"), QStringLiteral("settings-default")},
     };
     return shots;
 }

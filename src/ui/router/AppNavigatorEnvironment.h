@@ -2,6 +2,7 @@
 
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "states/entity/UILogoutReason.h"
+#include "ui/router/SettingsControllers.h"
 
 #include <QUrl>
 
@@ -118,6 +119,9 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
     // Locations tab: makes the locations list; a stand-in without a view when empty.
     std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
+    // Settings window: makes the settings page and its three tabs; plain ones without a view when
+    // empty (or for any controller left null).
+    std::function<SettingsControllers()> makeSettingsControllers;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

@@ -70,10 +70,16 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
         m_statisticsSubController = std::make_unique<StatisticsSubController>();
-    m_settingsSubController = std::make_unique<SettingsContainerController>();
-    m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
-    m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
-    m_settingsNetworkSubController = std::make_unique<SettingsNetworkController>();
+    SettingsControllers settings =
+        m_env.makeSettingsControllers ? m_env.makeSettingsControllers() : SettingsControllers();
+    m_settingsSubController =
+        settings.container ? std::move(settings.container) : std::make_unique<SettingsContainerController>();
+    m_settingsGeneralSubController =
+        settings.general ? std::move(settings.general) : std::make_unique<SettingsGeneralController>();
+    m_settingsProtocolSubController =
+        settings.protocol ? std::move(settings.protocol) : std::make_unique<SettingsProtocolController>();
+    m_settingsNetworkSubController =
+        settings.network ? std::move(settings.network) : std::make_unique<SettingsNetworkController>();
     std::unique_ptr<AuthWelcomeController> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
@@ -363,7 +369,7 @@ void AppNavigatorUI::openExternalLink(const QUrl &link)
 void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 {
     log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
-    if (type == ModalViewControllerType::runTroubleshooting || type == ModalViewControllerType::appInfoView) {
+    if (type == ModalViewControllerType::runTroubleshooting) {
         log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
                       modalTypeName(type));
         return;

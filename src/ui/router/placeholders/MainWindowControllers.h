@@ -5,6 +5,7 @@
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
 #include "ui/router/placeholders/ContentController.h"
+#include "ui/router/SettingsControllers.h"
 
 #include <QVariant>
 
@@ -143,31 +144,6 @@ public:
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
     virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
     void selectSupportTab() override {}
-};
-
-class SettingsContainerController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsContainerController"); }
-    virtual void vpnStatusChanged() {}
-};
-
-class SettingsGeneralController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsGeneralController"); }
-};
-
-class SettingsNetworkController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsNetworkController"); }
-};
-
-class SettingsProtocolController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsProtocolController"); }
 };
 
 } // namespace appnav
