@@ -7,6 +7,8 @@
 #include "app/routing/RemoteUIEventHandler.h"
 #include "app/routing/StartupNavigatorAdapter.h"
 #include "app/TrayNotificationHooks.h"
+#include "app/TrustedNetworkBannerRouter.h"
+#include "app/UpdateWindowLink.h"
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -33,9 +35,13 @@
 #include "services/quickaccess/KestrovaQAUISectionActions.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
+#include "services/settings/KestrovaSettingsActions.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
+#include "services/support/KestrovaSupportActions.h"
+#include "services/support/LogsFolder.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
@@ -47,17 +53,25 @@
 #include "ui/kit/views/ViewContext.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsContainerController.h"
+#include "ui/settings/SettingsNetworkController.h"
+#include "ui/settings/SettingsProtocolController.h"
 #include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
+#include "ui/support/SupportSubController.h"
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
+#include "ui/update/AutoUpdateViewController.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -180,7 +194,19 @@ public:
         m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
     }
     void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
-    QList<NotificationPresenting *> notificationPresenters() override { return {}; }
+    QList<NotificationPresenting *> notificationPresenters() override
+    {
+        QList<NotificationPresenting *> presenters;
+        if (auto *home = m_c.m_navigator
+                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
+                             : nullptr)
+            presenters << home;
+        auto *window = m_c.m_navigator ? m_c.m_navigator->fullUITenantAwarenessWindowController() : nullptr;
+        if (auto *presenter =
+                dynamic_cast<NotificationPresenting *>(window ? window->contentViewController() : nullptr))
+            presenters << presenter;
+        return presenters;
+    }
 
     // AuthServiceUIDelegate
     void updateStatedUI() override { m_c.m_navigator->updateStatedUI(); }
@@ -332,12 +358,85 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
     // Home tab: it takes the VPN-status role when made and the connectivity role when shown;
-    // the application delegate takes the connectivity role back on sign-out.
+    // the application delegate takes the connectivity role back on sign-out. Its banners, the
+    // forced-update display, the location choice and the update window.
     m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
-    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::MainSubController> {
-        return std::make_unique<::MainSubController>(
+    auto updateLink =
+        std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
+    auto updateWindow = std::make_shared<QPointer<AutoUpdateViewController>>();
+    env.makeMainSubController = [this, updateLink,
+                                 updateWindow]() -> std::unique_ptr<appnav::MainSubController> {
+        auto home = std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared(), *m_homeStatusLink);
+        HomeBannerEnvironment banners;
+        banners.isUpdateAvailable = [] { return KestrovaXPC::isUpdateAvailable(); };
+        banners.isSilentUpdateAvailable = [] { return KestrovaXPC::isSilentUpdateAvailable(); };
+        banners.latestAppVersion = [] { return ServiceLayer::sharedAppModel().latestAppVersion(); };
+        banners.appVersion = [] { return ServiceLayer::sharedAppModel().appVersion; };
+        banners.appBuildNumber = [] { return ServiceLayer::sharedAppModel().appBuildNumber; };
+        banners.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        banners.isFullUIWindowShown = [] { return appnav::FullUIBaseWindowController::isFullUIWindowShown; };
+        banners.isPublicLocationsAllowed = [] {
+            return ServiceLayer::sharedAppModel().isPublicLocationsAllowed();
+        };
+        banners.hasStandaloneTrustedNetworkPolicy = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().hasApplicablePolicy();
+        };
+        banners.isStandaloneTrustedNetworkPauseAnnounced = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().isPauseAnnounced();
+        };
+        banners.showSilentSuccessMessage = [] {
+            return SettingsUserDefaults::store().boolValue(
+                QString(SettingsUserDefaults::showSilentSuccessMessage));
+        };
+        banners.clearSilentSuccessMessage = [] {
+            SettingsUserDefaults::store().setBool(QString(SettingsUserDefaults::showSilentSuccessMessage),
+                                                  false);
+        };
+        banners.showUserNotification = notify;
+        banners.menusShowUpgrade = [this] {
+            if (m_tray)
+                m_tray->setUpgradeState();
+        };
+        banners.menusFollowConnectionState = [this](XQVPNConnectionState state) {
+            if (m_tray)
+                m_tray->onConnectionStatusUpdated(state);
+        };
+        banners.menusUpdateSelectedNetwork = [this] {
+            if (m_tray)
+                m_tray->updateSelectedNetwork();
+        };
+        banners.presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
+            if (!*updateWindow) {
+                auto *sheet =
+                    new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
+                                                 Scheduler::main(), over ? over->window() : nullptr);
+                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                *updateWindow = sheet;
+            }
+            (*updateWindow)->show();
+            (*updateWindow)->raise();
+            (*updateWindow)->activateWindow();
+            return true;
+        };
+        banners.openHelpAddress = [] {
+            const QUrl help(KestrovaXPC::appConfig().userGuideURL, QUrl::StrictMode);
+            if (help.isValid() && !help.host().isEmpty())
+                openWebAddress(help);
+        };
+        home->setBannerEnvironment(std::move(banners));
+        return home;
+    };
+    // Tenant-awareness home tab.
+    env.makeTenantAwarenessHomeSubController =
+        [this]() -> std::unique_ptr<appnav::TenantAwarenessHomeSubController> {
+        return std::make_unique<::TenantAwarenessHomeSubController>(
+            *m_model,
+            [] {
+                return ServiceLayer::shared().standaloneTrustedNetworkController().isConnectedUnderPolicy();
+            },
+            linguaset::Localizer::shared());
     };
     connect(m_model.get(), &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
         if (!loggedIn && m_daemonEvents)
@@ -351,9 +450,93 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 [raw = page.get()] { raw->settingsUpdated(); });
         return page;
     };
+    // Support tab (main and tenant-awareness windows) and the tenant-awareness window.
+    m_supportActions = std::make_unique<KestrovaSupportActions>();
+    m_logsFolder = std::make_unique<LocalLogsFolder>();
+    env.makeSupportSubController = [this]() -> std::unique_ptr<appnav::SupportSubController> {
+        ::SupportSubController::Environment support;
+        support.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
+        support.openSupportController = [this] { m_navigator->openSupportController(); };
+        return std::make_unique<::SupportSubController>(
+            *m_supportActions, *m_logsFolder, m_resetActions, std::move(support),
+            NotificationCenter::defaultCenter(), Scheduler::main(), linguaset::Localizer::shared());
+    };
+    env.makeFullUITenantAwarenessViewController =
+        [this]() -> std::unique_ptr<appnav::FullUITenantAwarenessViewController> {
+        using TopTab = TenantAwarenessMenuBarModel::TopTab;
+        ::FullUITenantAwarenessViewController::Environment window;
+        window.state = [this] {
+            return m_authService ? m_authService->authentificationEntityState()
+                                 : AuthentificationEntityState();
+        };
+        window.isPauseAnnounced = [] {
+            return ServiceLayer::shared().standaloneTrustedNetworkController().isPauseAnnounced();
+        };
+        window.recentUserName = [] { return KestrovaXPC::recentUserName(); };
+        window.appVersionText = [this] { return m_mainWindowActions->appVersionText(); };
+        window.login = [] { KestrovaXPC::login(); };
+        window.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
+        window.openQuitModal = [this] {
+            m_navigator->openModalWindow(appnav::ModalViewControllerType::quit);
+        };
+        window.tabController = [this](TopTab tab) -> appnav::ContentController * {
+            if (!m_navigator)
+                return nullptr;
+            switch (tab) {
+            case TopTab::home:
+                return m_navigator->tenantAwarenessController();
+            case TopTab::statistics:
+                return m_navigator->statisticsSubController();
+            case TopTab::support:
+                return m_navigator->supportSubController();
+            }
+            return nullptr;
+        };
+        window.notifier = UserNotificationPosting::notifier();
+        return std::make_unique<::FullUITenantAwarenessViewController>(
+            std::move(window), *m_model, Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Locations tab.
+    m_mainWindowRouting->setNetworkSelector(
+        [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
+    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsSubController> {
+        return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
+                                                          *m_mainWindowRouting, Scheduler::main(),
+                                                          linguaset::Localizer::shared());
+    };
     env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
+    };
+    // Settings window: the page and its tabs, made together; the page finds its tabs among them.
+    m_settingsActions = std::make_unique<KestrovaSettingsActions>(
+        [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); });
+    env.makeSettingsControllers = [this]() -> appnav::SettingsControllers {
+        appnav::SettingsControllers made;
+        made.general = std::make_unique<appnav::SettingsGeneralController>();
+        made.network = std::make_unique<::SettingsNetworkController>(*m_settingsActions, Scheduler::main(),
+                                                                     NotificationCenter::defaultCenter(),
+                                                                     linguaset::Localizer::shared());
+        made.protocol = std::make_unique<::SettingsProtocolController>(*m_settingsActions, Scheduler::main(),
+                                                                       NotificationCenter::defaultCenter(),
+                                                                       linguaset::Localizer::shared());
+        appnav::SettingsContainerSubController *general = made.general.get();
+        appnav::SettingsContainerSubController *network = made.network.get();
+        appnav::SettingsContainerSubController *protocol = made.protocol.get();
+        made.container = std::make_unique<::SettingsContainerController>(
+            [general, network, protocol](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
+                switch (tab) {
+                case SettingsMenuTab::network:
+                    return network;
+                case SettingsMenuTab::protocols:
+                    return protocol;
+                case SettingsMenuTab::general:
+                    break;
+                }
+                return general;
+            },
+            linguaset::Localizer::shared());
+        return made;
     };
     // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
     m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();
@@ -455,6 +638,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     });
     services.setSwgStatusWindowsRefresher(
         [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    // The standalone trusted-network banner on the surface the user has.
+    auto *trustedNetworkBanner = new TrustedNetworkBannerRouter(
+        [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); },
+        [] { return KestrovaXPC::isLoggedIn(); }, this);
+    services.standaloneTrustedNetworkController().setUiDelegate(trustedNetworkBanner, trustedNetworkBanner);
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
     hooks.navigator = [this] { return m_navigator.get(); };

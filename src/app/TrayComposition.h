@@ -17,7 +17,10 @@ class KestrovaHomeStatusLink;
 class NavigatorMainWindowRouting;
 class QAUISectionActions;
 class ResetAgentActions;
+class SupportActions;
+class LogsFolderAccess;
 class ServiceTerminationController;
+class SettingsActions;
 class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
@@ -84,8 +87,13 @@ private:
     // Home tab: what its status callbacks read and ask.
     std::unique_ptr<KestrovaHomeStatusLink> m_homeStatusLink;
     XPCAnalyticsSender m_statisticsAnalytics;
+    // Settings window: what its pages read and ask of the daemon.
+    std::unique_ptr<SettingsActions> m_settingsActions;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
+    // Support tab and troubleshooting: the daemon's side and the logs folder.
+    std::unique_ptr<SupportActions> m_supportActions;
+    std::unique_ptr<LogsFolderAccess> m_logsFolder;
     // The termination road outlives the windows that show it.
     std::unique_ptr<ServiceTerminationLink> m_terminationLink;
     std::unique_ptr<ServiceTerminationController> m_termination;

@@ -1,11 +1,13 @@
 #include "MaintenanceService.h"
 
 #include "ClientConnection.h"
+#include "LogsFolderWriter.h"
 #include "platform/daemonlink/types/FeatureData.h"
 #include "platform/daemonlink/types/Statistics.h"
 #include "platform/vpnapi/XQVPNProtocol.h"
 #include "SimDaemon.h"
 #include "SimLog.h"
+#include "TarArchive.h"
 #include "VpnSession.h"
 
 #include <QCoreApplication>
@@ -27,27 +29,6 @@ namespace kestrovadsim {
 
 namespace {
 constexpr int kCollectMs = 1000;
-
-// Creates a new file (never follows or replaces an existing one) and writes it whole.
-bool writeNewFile(const QString &path, const QByteArray &data)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += n;
-    }
-    return ::close(fd) == 0;
-}
 
 // The folder must be a real directory (not a link) that belongs to the client's user.
 bool acceptableFolder(const QString &folder, uint uid, QString *why)
@@ -109,9 +90,10 @@ void MaintenanceService::onCollectLogs(const Request &request)
         return;
     }
     QString folder = folderValue.toString();
+    uint owner = request.client ? request.client->uid() : uint(-1);
     if (!folder.isEmpty()) {
         QString why;
-        if (!acceptableFolder(folder, request.client ? request.client->uid() : uint(-1), &why)) {
+        if (!acceptableFolder(folder, owner, &why)) {
             simLog().warning(QStringLiteral("Log collection refused: %1").arg(why));
             m_daemon.replyError(request, ErrorCode::InvalidState, why);
             return;
@@ -121,16 +103,17 @@ void MaintenanceService::onCollectLogs(const Request &request)
         folder = QDir::tempPath() + QStringLiteral("/kestrovad-sim-%1").arg(::getuid());
         QDir().mkpath(folder);
         ::chmod(QFile::encodeName(folder).constData(), 0700);
+        owner = uint(::getuid());
     }
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
     m_collections.append({request, timer});
-    connect(timer, &QTimer::timeout, this, [this, timer, folder] {
+    connect(timer, &QTimer::timeout, this, [this, timer, folder, owner] {
         for (qsizetype i = 0; i < m_collections.size(); ++i) {
             if (m_collections[i].timer == timer) {
                 const Request r = m_collections.takeAt(i).request;
                 timer->deleteLater();
-                finishCollection(r, folder);
+                finishCollection(r, folder, owner);
                 return;
             }
         }
@@ -139,13 +122,16 @@ void MaintenanceService::onCollectLogs(const Request &request)
     timer->start(kCollectMs);
 }
 
-void MaintenanceService::finishCollection(const Request &request, const QString &folder)
+void MaintenanceService::finishCollection(const Request &request, const QString &folder, uint uid)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString target = folder + QStringLiteral("/kestrovad-logs-") + stamp;
-    if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0) {
-        m_daemon.replyError(request, ErrorCode::InternalError,
-                            QStringLiteral("cannot create %1").arg(target));
+    const QString name = QStringLiteral("kestrovad-logs-") + stamp;
+    const QString target = folder + QLatin1Char('/') + name;
+    LogsFolderWriter writer(folder, uid);
+    QString why;
+    if (!writer.open(name, &why)) {
+        simLog().warning(QStringLiteral("Log collection refused: %1").arg(why));
+        m_daemon.replyError(request, ErrorCode::InternalError, why);
         return;
     }
     const QJsonObject summary{
@@ -153,13 +139,32 @@ void MaintenanceService::finishCollection(const Request &request, const QString 
         {QStringLiteral("collectedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("clients"), int(m_daemon.clients().size())},
     };
-    const bool ok = writeNewFile(target + QStringLiteral("/summary.json"), QJsonDocument(summary).toJson()) &&
-                    writeNewFile(target + QStringLiteral("/state.json"),
-                                 QJsonDocument(m_daemon.state().all()).toJson()) &&
-                    writeNewFile(target + QStringLiteral("/statistics.json"),
-                                 QJsonDocument(connectionDetails()).toJson()) &&
-                    writeNewFile(target + QStringLiteral("/analytics.json"),
-                                 QJsonDocument(m_daemon.analytics()).toJson());
+    // The files, and one archive of them all with the collection's own log.
+    const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("summary.json"), QJsonDocument(summary).toJson()},
+        {QStringLiteral("state.json"), QJsonDocument(m_daemon.state().all()).toJson()},
+        {QStringLiteral("statistics.json"), QJsonDocument(connectionDetails()).toJson()},
+        {QStringLiteral("analytics.json"), QJsonDocument(m_daemon.analytics()).toJson()},
+    };
+    const ClientConnection *client = request.client;
+    const QByteArray collectionLog =
+        QStringLiteral("%1 kestrovad-sim: collected %2 files for uid %3 (pid %4) into %5\n")
+            .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+            .arg(files.size())
+            .arg(client ? qint64(client->uid()) : -1)
+            .arg(client ? qint64(client->pid()) : -1)
+            .arg(target)
+            .toUtf8();
+    TarArchive archive;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    bool ok = true;
+    for (const auto &file : files) {
+        ok = ok && writer.write(file.first, file.second);
+        archive.add(file.first, file.second, now);
+    }
+    archive.add(QStringLiteral("collection.log"), collectionLog, now);
+    ok = ok && writer.write(QStringLiteral("collection.log"), collectionLog) &&
+         writer.write(QStringLiteral("kestrovad-logs.tar"), archive.bytes());
     if (!ok) {
         m_daemon.replyError(request, ErrorCode::InternalError,
                             QStringLiteral("cannot write the logs into %1").arg(target));

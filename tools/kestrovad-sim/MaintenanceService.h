@@ -29,7 +29,8 @@ private:
     void onConnectionDetails(const Request &request);
     void onLiveMeasurement(const Request &request);
     void onDowngrade(const Request &request);
-    void finishCollection(const Request &request, const QString &folder);
+    // uid: the user the folder must belong to (the requesting client's).
+    void finishCollection(const Request &request, const QString &folder, uint uid);
     QJsonObject connectionDetails() const;
 
     SimDaemon &m_daemon;

@@ -15,6 +15,7 @@
 #include "StateDefaults.h"
 #include "TerminationService.h"
 #include "VpnSession.h"
+#include "WifiService.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -91,6 +92,8 @@ SimDaemon::SimDaemon(const Scenario &scenario, const Options &options, QObject *
     m_maintenance->registerHandlers();
     m_setup->registerHandlers();
     m_controlService->registerHandlers();
+    m_wifi = std::make_unique<WifiService>(*this);
+    m_wifi->registerHandlers();
     connect(&m_server, &QLocalServer::newConnection, this, &SimDaemon::onNewConnection);
 }
 

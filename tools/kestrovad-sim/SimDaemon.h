@@ -29,6 +29,7 @@ class TerminationService;
 class MaintenanceService;
 class SetupService;
 class ControlService;
+class WifiService;
 
 // The stand-in daemon: accepts clients on a Unix-domain socket, answers requests from its
 // handlers, and sends state changes and delegate events to every connected client.
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<MaintenanceService> m_maintenance;
     std::unique_ptr<SetupService> m_setup;
     std::unique_ptr<ControlService> m_controlService;
+    std::unique_ptr<WifiService> m_wifi;
     QHash<QString, Handler> m_handlers;
     QList<ClientConnection *> m_clients;
     quint64 m_nextSerial = 1;

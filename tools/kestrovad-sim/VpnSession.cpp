@@ -61,11 +61,6 @@ void VpnSession::registerHandlers()
                         [this](const Request &r) { onSetUseAutomaticNetwork(r); });
     m_daemon.addHandler(QStringLiteral("refreshPublicIpInfo"),
                         [this](const Request &r) { onRefreshPublicIp(r); });
-    m_daemon.addHandler(QStringLiteral("currentWiFiSSID"), [this](const Request &r) {
-        const QString ssid = m_daemon.scenario().wifiSsid;
-        m_daemon.reply(
-            r, {{QStringLiteral("ssid"), ssid.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ssid)}});
-    });
 }
 
 int VpnSession::state() const

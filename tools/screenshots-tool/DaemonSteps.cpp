@@ -186,4 +186,78 @@ bool holdReconnecting(StandInDaemon &daemon)
                                                              {QStringLiteral("isConnectedToVPN"), false}}}});
 }
 
+bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled)
+{
+    QJsonArray flags;
+    for (const QJsonValue &flag : daemon.field(QStringLiteral("featureFlags")).toArray()) {
+        if (flag.toInt() != 1)
+            flags.append(flag);
+    }
+    if (enabled)
+        flags.append(1);
+    return accepted(daemon, QStringLiteral("control.state"),
+                    {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("featureFlags"), flags}}}});
+}
+
+bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer)
+{
+    const QString method = QStringLiteral("collectLogsAndStats");
+    switch (answer) {
+    case LogsAnswer::never:
+        return accepted(daemon, QStringLiteral("control.dropReply"),
+                        {{QStringLiteral("method"), method}, {QStringLiteral("count"), 1}});
+    case LogsAnswer::success:
+        return accepted(
+            daemon, QStringLiteral("control.overrideReply"),
+            {{QStringLiteral("method"), method},
+             {QStringLiteral("result"),
+              QJsonObject{{QStringLiteral("message"),
+                           QStringLiteral("Logs collected to /home/ada/Documents/Tessel Vyse Logs/"
+                                          "kestrovad-logs-20261216-101500-000")}}}});
+    case LogsAnswer::failure:
+        return accepted(daemon, QStringLiteral("control.overrideReply"),
+                        {{QStringLiteral("method"), method},
+                         {QStringLiteral("error"),
+                          QJsonObject{{QStringLiteral("code"), 6},
+                                      {QStringLiteral("message"), QStringLiteral("The disk is full")}}}});
+    }
+    return false;
+}
+
+// Settings window.
+bool setNetworkSetting(StandInDaemon &daemon, int item, bool on)
+{
+    static const char *const names[] = {"alwaysOn", "killSwitch", "automaticWifiSecurity",
+                                        "trustedWifiStatus"};
+    const QJsonObject settings = daemon.field(QStringLiteral("settings")).toObject();
+    if (item < 0 || item > 3)
+        return fail(QStringLiteral("no network setting %1").arg(item));
+    const QJsonObject current = settings.value(QLatin1String(names[item])).toObject();
+    if (current.value(QLatin1String("value")).toBool() == on)
+        return true;
+    return accepted(daemon, QStringLiteral("setNetworkSetting"),
+                    {{QStringLiteral("item"), item}, {QStringLiteral("isOn"), on}});
+}
+
+bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids)
+{
+    QJsonArray networks;
+    for (const QString &ssid : ssids)
+        networks.append(QJsonObject{{QStringLiteral("ssid"), ssid}, {QStringLiteral("bssid"), ssid}});
+    return accepted(daemon, QStringLiteral("userUpdateTrustedNetworks"),
+                    {{QStringLiteral("networks"), networks}});
+}
+
+bool setLimitedNetwork(StandInDaemon &daemon, bool limited)
+{
+    if (daemon.field(QStringLiteral("isLimitedNetwork")).toBool() == limited)
+        return true;
+    return accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("settings")},
+                     {QStringLiteral("callback"), QStringLiteral("onUpdated")},
+                     {QStringLiteral("changes"),
+                      QJsonObject{{QStringLiteral("isLimitedNetwork"),
+                                   limited ? QJsonValue(true) : QJsonValue(QJsonValue::Null)}}}});
+}
+
 } // namespace shots::steps

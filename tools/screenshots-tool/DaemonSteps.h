@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace shots {
 
 class StandInDaemon;
@@ -23,6 +25,19 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available);
 // Home tab: Always-On as the user switches it; a running tunnel that reconnects and stays there.
 bool setAlwaysOn(StandInDaemon &daemon, bool on);
 bool holdReconnecting(StandInDaemon &daemon);
+
+// Log collection (support tab): the local-logs feature flag, and how the daemon answers the next
+// collection: never, with a success text, or with an error.
+bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled);
+enum class LogsAnswer { never, success, failure };
+bool answerNextLogsCollection(StandInDaemon &daemon, LogsAnswer answer);
+
+// Settings window: a network setting (its position: 0 Always-On, 1 kill switch, 2 Wi-Fi security,
+// 3 trusted networks) as the user changes it, and the trusted Wi-Fi list by its names.
+bool setNetworkSetting(StandInDaemon &daemon, int item, bool on);
+bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids);
+// The daemon's limited-network flag (none when not limited), announced with the settings' event.
+bool setLimitedNetwork(StandInDaemon &daemon, bool limited);
 
 } // namespace steps
 } // namespace shots

@@ -3,8 +3,13 @@
 #include "DaemonSteps.h"
 #include "StandInDaemon.h"
 
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationsListView.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
+#include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
@@ -12,8 +17,15 @@
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/support/SupportSubController.h"
+#include "ui/support/TroubleshootingPopover.h"
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
+#include <QAbstractButton>
+#include <QWidget>
 
 #include <QJsonObject>
+
+#include <QApplication>
 
 namespace shots {
 
@@ -87,6 +99,139 @@ WindowRoute onBoardingPage(int index)
             },
             [](Nav &nav) { return nav.onBoardingWindowController()->window(); },
             [](Nav &nav) { nav.closeOnBoardingWindow(); }};
+}
+
+// Support tab and troubleshooting popover.
+void openSupportTab(Nav &nav)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::support));
+}
+
+::SupportSubController *supportPage(Nav &nav)
+{
+    return dynamic_cast<::SupportSubController *>(nav.supportSubController());
+}
+
+// The tenant-awareness window, as the router shows it to a signed-out user when the daemon asks.
+void openTenantAwareness(Nav &nav)
+{
+    nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::tenantAwareness);
+    nav.openAuthWindow(false);
+}
+
+void closeTenantAwareness(Nav &nav)
+{
+    nav.closeAuthWindow();
+    nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::signIn);
+}
+
+// Home tab banners: the main window once its home tab shows a banner of the kind.
+::MainSubController *homeTab(Nav &nav)
+{
+    return dynamic_cast<::MainSubController *>(nav.mainSubController());
+}
+
+void openMain(Nav &nav)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::home));
+}
+
+std::function<QWidget *(Nav &)> mainWithBanner(NotificationPopupType::Kind kind)
+{
+    return [kind](Nav &nav) -> QWidget * {
+        ::MainSubController *home = homeTab(nav);
+        MainErrorView *banner = home ? home->errorView() : nullptr;
+        if (!banner || banner->isHidden() || banner->notificationType().kind != kind)
+            return nullptr;
+        return nav.generalWindowController()->window();
+    };
+}
+
+// A banner the home tab is told to show, as the application delegate tells it.
+WindowRoute bannerRoute(const QString &name, NotificationPopupType::Kind kind,
+                        std::function<void(::MainSubController &)> show)
+{
+    return {name,
+            [show](Nav &nav) {
+                openMain(nav);
+                if (::MainSubController *home = homeTab(nav)) {
+                    home->view();
+                    show(*home);
+                }
+            },
+            mainWithBanner(kind),
+            [](Nav &nav) {
+                if (::MainSubController *home = homeTab(nav))
+                    home->hideErrorView();
+                nav.closeMainWindow();
+            }};
+}
+
+QWidget *topLevelNamed(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Locations tab: the main window on it, with a search typed or an empty list when asked.
+void openLocations(Nav &nav, const QString &search = {}, bool empty = false)
+{
+    nav.openMainWindow();
+    nav.changeAppMode(AppMode::fullApplication);
+    nav.generalWindowContentController()->selectTab(
+        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    if (empty)
+        tab->networksListUpdated(ZQNetworksModel(QList<ZQNetworkItem>{}));
+    if (!search.isEmpty())
+        tab->pageView()->searchBarView()->searchField()->setText(search);
+}
+
+// The pointer over the current location's row: the disconnect button.
+void hoverCurrentLocation(Nav &nav)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (!tab || !tab->pageView())
+        return;
+    const int row = tab->networksModel().currentNetworkRow();
+    tab->pageView()->networksTableView()->setHoveredRow(row);
+}
+
+void closeLocations(Nav &nav, bool refill = false)
+{
+    auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
+    if (refill && tab) {
+        const auto networks = KestrovaXPC::networks();
+        tab->networksListUpdated(networks ? *networks : ZQNetworksModel());
+    }
+    nav.closeMainWindow();
+}
+
+// Settings window: the main window once the settings page shows the tab (clicked when not).
+QWidget *settingsTab(Nav &nav, const QString &tabName)
+{
+    QWidget *window = nav.generalWindowController()->window();
+    QWidget *tab = window ? window->findChild<QWidget *>(tabName) : nullptr;
+    QWidget *underline = tab ? tab->findChild<QWidget *>(QStringLiteral("underlineView")) : nullptr;
+    auto *title = tab ? tab->findChild<QAbstractButton *>(QStringLiteral("titleButton")) : nullptr;
+    if (!underline || !title || !tab->isVisible())
+        return nullptr;
+    if (underline->isHidden()) {
+        title->click();
+        return nullptr;
+    }
+    return window;
 }
 
 } // namespace
@@ -164,6 +309,127 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
          [](Nav &nav) { nav.hideQAUI(); }, true},
+        // The main window on its support tab.
+        {QStringLiteral("support"), openSupportTab,
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // The troubleshooting popover, opened from the support tab's last row.
+        {QStringLiteral("troubleshooting"),
+         [](Nav &nav) {
+             openSupportTab(nav);
+             if (auto *page = supportPage(nav))
+                 page->onSupportTableClicked(int(page->supportTabsInOrder().size()) - 1);
+         },
+         [](Nav &nav) -> QWidget * {
+             auto *page = supportPage(nav);
+             return page ? page->troubleshootingPopover().dialog() : nullptr;
+         },
+         [](Nav &nav) {
+             if (auto *page = supportPage(nav))
+                 page->troubleshootingPopover().dismiss();
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("tenant-awareness"), openTenantAwareness,
+         [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
+         closeTenantAwareness},
+        {QStringLiteral("tenant-awareness-support"),
+         [](Nav &nav) {
+             openTenantAwareness(nav);
+             if (auto *content = dynamic_cast<appnav::SupportTabSelectableProtocol *>(
+                     nav.fullUITenantAwarenessWindowController()->contentViewController()))
+                 content->selectSupportTab();
+         },
+         [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
+         closeTenantAwareness},
+        // Home tab banners. The update offer comes from the daemon's configuration after a
+        // sign-in; the others are what the application delegate tells the home tab.
+        {QStringLiteral("main-update-banner"), openMain, mainWithBanner(NotificationPopupType::Kind::update),
+         [](Nav &nav) {
+             if (::MainSubController *home = homeTab(nav))
+                 home->hideErrorView();
+             nav.closeMainWindow();
+         }},
+        bannerRoute(QStringLiteral("main-error-banner"), NotificationPopupType::Kind::error,
+                    [](::MainSubController &home) {
+                        home.showErrorView(
+                            QStringLiteral("Connection failed"),
+                            QStringLiteral("The gateway did not answer. Check your network and "
+                                           "try again."));
+                    }),
+        bannerRoute(QStringLiteral("main-daemon-connecting"), NotificationPopupType::Kind::daemonConnecting,
+                    [](::MainSubController &home) { home.showDaemonConnectingMessage(); }),
+        bannerRoute(QStringLiteral("main-daemon-failed"), NotificationPopupType::Kind::daemonConnectionFailed,
+                    [](::MainSubController &home) { home.showDaemonConnectionFailedMessage(); }),
+        bannerRoute(QStringLiteral("main-trusted-network"), NotificationPopupType::Kind::trustedNetwork,
+                    [](::MainSubController &home) { home.showStandaloneTrustedNetworkBanner(); }),
+        // The update window over the main window, as the banner's update action opens it.
+        {QStringLiteral("update"),
+         [](Nav &nav) {
+             openMain(nav);
+             nav.mainSubController()->routeToUpdate();
+         },
+         [](Nav &) { return topLevelNamed(QStringLiteral("AutoUpdateViewController")); },
+         [](Nav &nav) {
+             if (QWidget *sheet = topLevelNamed(QStringLiteral("AutoUpdateViewController")))
+                 sheet->hide();
+             nav.closeMainWindow();
+         }},
+        // The tenant-awareness home tab on its own.
+        {QStringLiteral("tenant-awareness-home"),
+         [](Nav &nav) {
+             QWidget *tab = nav.tenantAwarenessController()->view();
+             if (tab && !tab->parentWidget()) {
+                 tab->resize(720, 560);
+                 tab->setAutoFillBackground(true);
+                 QPalette palette = tab->palette();
+                 palette.setColor(QPalette::Window, QColor(0x16, 0x1E, 0x2C));
+                 tab->setPalette(palette);
+             }
+             nav.tenantAwarenessController()->viewWillAppear();
+             if (tab)
+                 tab->show();
+         },
+         [](Nav &nav) { return nav.tenantAwarenessController()->view(); },
+         [](Nav &nav) {
+             if (QWidget *tab = nav.tenantAwarenessController()->view(); tab && !tab->parentWidget())
+                 tab->hide();
+         }},
+        // Locations tab: the list, a search with results, a search without, no location at all.
+        {QStringLiteral("locations"), [](Nav &nav) { openLocations(nav); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-hover"),
+         [](Nav &nav) {
+             openLocations(nav);
+             hoverCurrentLocation(nav);
+         },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-search"), [](Nav &nav) { openLocations(nav, QStringLiteral("an")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-notfound"),
+         [](Nav &nav) { openLocations(nav, QStringLiteral("Atlantis")); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav); }},
+        {QStringLiteral("locations-empty"), [](Nav &nav) { openLocations(nav, {}, true); },
+         [](Nav &nav) { return nav.generalWindowController()->window(); },
+         [](Nav &nav) { closeLocations(nav, true); }},
+        // Settings window: the main window on the settings page, on each tab.
+        {QStringLiteral("settings-general"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-network"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("networkTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        {QStringLiteral("settings-protocols"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("protocolTabView")); },
+         [](Nav &nav) { nav.closeMainWindow(); }},
+        // What "check for updates" opens when the application is up to date.
+        {QStringLiteral("app-info"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::appInfoView); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
     };
     return routes;
 }
@@ -230,6 +496,78 @@ const QList<DaemonState> &daemonStates()
              return setForcedUpdate(d, false) && signIn(d) && connect(d) && setProtections(d, false, 1);
          },
          [](const DaemonModel &m) { return showsProtections(m, false, DPCComplianceStatus::compliant); }},
+        // Log collection: the daemon's next answer, with and without the local-logs flag.
+        {QStringLiteral("logs-collecting"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::never);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collected"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::success);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-failed"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, true) && answerNextLogsCollection(d, LogsAnswer::failure);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collecting-no-folder"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, false) && answerNextLogsCollection(d, LogsAnswer::never);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("logs-collected-no-folder"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setLocalLogsCollection(d, false) && answerNextLogsCollection(d, LogsAnswer::success);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // A fresh sign-in: the application checks the daemon's update offer again.
+        {QStringLiteral("update-offer"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signOut(d) && signIn(d) && disconnect(d);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        // Settings window: Always-On in force; trusted Wi-Fi networks in use; both off.
+        {QStringLiteral("always-on"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) && setNetworkSetting(d, 0, true);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && m.settings()->alwaysOn.value;
+         }},
+        {QStringLiteral("trusted-networks"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, true) &&
+                    setTrustedNetworks(d, {QStringLiteral("Acme-Office"), QStringLiteral("Home-Lab")});
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    m.settings()->trustedWifiStatus.value &&
+                    m.settings()->trustedWifiList.networks.size() == 2;
+         }},
+        {QStringLiteral("limited-network"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setLimitedNetwork(d, true);
+         },
+         [](const DaemonModel &m) { return signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("settings-default"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setNetworkSetting(d, 0, false) && setNetworkSetting(d, 3, false) &&
+                    setLimitedNetwork(d, false);
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
+                    !m.settings()->trustedWifiStatus.value;
+         }},
     };
     return states;
 }
@@ -269,6 +607,41 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess-private-submenu"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-onboarding"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
+        // Support tab, troubleshooting popover, tenant-awareness window.
+        {QStringLiteral("support"), QStringLiteral("connected")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collected")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-failed")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting-no-folder")},
+        {QStringLiteral("troubleshooting"), QStringLiteral("logs-collected-no-folder")},
+        {QStringLiteral("support"), QStringLiteral("logs-collected-no-folder")},
+        {QStringLiteral("tenant-awareness"), QStringLiteral("signed-out")},
+        {QStringLiteral("tenant-awareness-support"), QStringLiteral("signed-out")},
+        // Home tab banners, the update window and the tenant-awareness home tab.
+        // The offer first: it signs in again, and its banner comes 4 s later.
+        {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
+        {QStringLiteral("update"), QStringLiteral("update-offer")},
+        {QStringLiteral("main-error-banner"), QStringLiteral("error")},
+        {QStringLiteral("main-daemon-connecting"), QStringLiteral("connected")},
+        {QStringLiteral("main-daemon-failed"), QStringLiteral("connected")},
+        {QStringLiteral("main-trusted-network"), QStringLiteral("connected")},
+        {QStringLiteral("update"), QStringLiteral("forced-update")},
+        {QStringLiteral("tenant-awareness-home"), QStringLiteral("signed-out")},
+        // Locations tab.
+        {QStringLiteral("locations"), QStringLiteral("connected")},
+        {QStringLiteral("locations-hover"), QStringLiteral("connected")},
+        {QStringLiteral("locations-search"), QStringLiteral("connected")},
+        {QStringLiteral("locations-notfound"), QStringLiteral("connected")},
+        {QStringLiteral("locations-empty"), QStringLiteral("connected")},
+        {QStringLiteral("locations"), QStringLiteral("forced-update")},
+        // Settings window (the last state puts Always-On and trusted networks back off).
+        {QStringLiteral("settings-network"), QStringLiteral("always-on")},
+        {QStringLiteral("settings-network"), QStringLiteral("trusted-networks")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("limited-network")},
+        {QStringLiteral("settings-general"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
+        {QStringLiteral("app-info"), QStringLiteral("settings-default")},
     };
     return shots;
 }

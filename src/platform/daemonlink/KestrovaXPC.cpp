@@ -508,6 +508,18 @@ void KestrovaXPC::changeVPNProtocol(XQVPNProtocol protocol, std::function<void()
         });
 }
 
+void KestrovaXPC::changeVPNProtocolWithOutcome(XQVPNProtocol protocol,
+                                               std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("changeVPNProtocol"), {{QStringLiteral("protocol"), static_cast<int>(protocol)}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("changeVPNProtocol"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+        });
+}
+
 void KestrovaXPC::refreshPublicIpInfo()
 {
     send(QStringLiteral("refreshPublicIpInfo"));
@@ -519,6 +531,19 @@ void KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem item, bool isOn)
 {
     send(QStringLiteral("setNetworkSetting"),
          {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}});
+}
+
+void KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem item, bool isOn,
+                                    std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("setNetworkSetting"),
+        {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("setNetworkSetting"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+        });
 }
 
 void KestrovaXPC::setGeneralSetting(ZQSettingsGeneralItem item, bool isOn)
@@ -542,6 +567,19 @@ void KestrovaXPC::userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks
                 logFailure(QStringLiteral("userUpdateTrustedNetworks"), outcome);
             if (onCompleted)
                 onCompleted();
+        });
+}
+
+void KestrovaXPC::userUpdateTrustedNetworksWithOutcome(const QList<ZQWiFiNetwork> &networks,
+                                                       std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("userUpdateTrustedNetworks"),
+        {{QStringLiteral("networks"), jsonfields::arrayOf(networks)}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("userUpdateTrustedNetworks"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
         });
 }
 

@@ -172,14 +172,23 @@ public:
     static void connectToAnotherLocation(const XQVPNConfig &config);
     static void manualDisconnect();
     static void changeVPNProtocol(XQVPNProtocol protocol, std::function<void()> completion);
+    // The same, told once how it ended: no error when the daemon took the change.
+    static void changeVPNProtocolWithOutcome(XQVPNProtocol protocol,
+                                             std::function<void(std::optional<ZQError>)> completion);
     static void refreshPublicIpInfo();
 
     // --- settings ----------------------------------------------------------------------------
     static void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn);
+    // The same, told once how it ended: no error when the daemon took the change.
+    static void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn,
+                                  std::function<void(std::optional<ZQError>)> completion);
     static void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn);
     static void applySettingsChanges();
     static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
                                           std::function<void()> onCompleted);
+    // The same, with the daemon's refusal or the link's failure (none when the list was taken).
+    static void userUpdateTrustedNetworksWithOutcome(const QList<ZQWiFiNetwork> &networks,
+                                                     std::function<void(std::optional<ZQError>)> completion);
     static void setExtensiveLogsCollectionEnabled(bool enabled, std::function<void(bool)> completion);
 
     // --- service termination -----------------------------------------------------------------

@@ -86,6 +86,11 @@ void KestrovaMainWindowActions::manualDisconnect()
     KestrovaXPC::manualDisconnect();
 }
 
+void KestrovaMainWindowActions::connectToAnotherLocation(const XQVPNConfig &config)
+{
+    KestrovaXPC::connectToAnotherLocation(config);
+}
+
 void KestrovaMainWindowActions::sendAnalytics(const AnalyticsEvent &event)
 {
     KestrovaXPC::sendAnalytics(event);

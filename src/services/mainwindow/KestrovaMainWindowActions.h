@@ -28,6 +28,7 @@ public:
 
     void manualConnect(const XQVPNConfig &config) override;
     void manualDisconnect() override;
+    void connectToAnotherLocation(const XQVPNConfig &config) override;
     void sendAnalytics(const AnalyticsEvent &event) override;
     void refreshPublicIp(std::function<void(const QString &)> handler) override;
 

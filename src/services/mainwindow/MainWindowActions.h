@@ -40,6 +40,9 @@ public:
     // --- requests ----------------------------------------------------------------------------
     virtual void manualConnect(const XQVPNConfig &config) = 0;
     virtual void manualDisconnect() = 0;
+    // A switch to this location (the locations list uses it whether or not a connection exists).
+    // Does nothing by default, for doubles that never switch.
+    virtual void connectToAnotherLocation(const XQVPNConfig &config) { Q_UNUSED(config); }
     virtual void sendAnalytics(const AnalyticsEvent &event) = 0;
     // Asks for the public address; handler gets this answer and every later one (the address or
     // the failure text), on the main thread, until the next request replaces it.

@@ -61,3 +61,22 @@ appnav::ContentController *NavigatorMainWindowRouting::tabController(appnav::Gen
     }
     return nullptr;
 }
+
+void NavigatorMainWindowRouting::openHomeController()
+{
+    if (auto *navigator = m_navigator ? m_navigator() : nullptr)
+        navigator->openHomeController();
+}
+
+void NavigatorMainWindowRouting::homeConnectTap(const QVariant &sender)
+{
+    auto *navigator = m_navigator ? m_navigator() : nullptr;
+    if (auto *home = navigator ? navigator->mainSubController() : nullptr)
+        home->connectTap(sender);
+}
+
+void NavigatorMainWindowRouting::selectNetwork(const ZQNetworkItem &network)
+{
+    if (m_selectNetwork)
+        m_selectNetwork(network);
+}

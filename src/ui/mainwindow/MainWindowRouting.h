@@ -3,6 +3,8 @@
 #include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/router/placeholders/QuickAccessControllers.h"
 
+#include <QVariant>
+
 #include <functional>
 
 namespace appnav {
@@ -24,6 +26,14 @@ public:
     virtual void openSettingsController() = 0;
     // The page controller of a top tab; none for a tab without one.
     virtual appnav::ContentController *tabController(appnav::GeneralMenuBarModel::TopTab tab) = 0;
+
+    // --- the locations tab (defaults do nothing, for doubles that never reach them) -------------
+    // The router's home tab of the main window.
+    virtual void openHomeController() {}
+    // The home tab's connect tap, as if its button was pressed by sender.
+    virtual void homeConnectTap(const QVariant &sender) { Q_UNUSED(sender); }
+    // Makes the location the current one and refreshes the home tab.
+    virtual void selectNetwork(const ZQNetworkItem &network) { Q_UNUSED(network); }
 };
 
 // The routing over the window router, found when asked (the router makes the controllers
@@ -38,7 +48,17 @@ public:
     void selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
     void openSettingsController() override;
     appnav::ContentController *tabController(appnav::GeneralMenuBarModel::TopTab tab) override;
+    void openHomeController() override;
+    void homeConnectTap(const QVariant &sender) override;
+    void selectNetwork(const ZQNetworkItem &network) override;
+
+    // How a location becomes the current one (the application delegate's selectNetwork).
+    void setNetworkSelector(std::function<void(const ZQNetworkItem &)> selector)
+    {
+        m_selectNetwork = std::move(selector);
+    }
 
 private:
     std::function<appnav::AppNavigatorUIProtocol *()> m_navigator;
+    std::function<void(const ZQNetworkItem &)> m_selectNetwork;
 };

@@ -3,7 +3,9 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "shared/GlobalConstants.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
@@ -46,13 +48,17 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
     m_popoverConfirmationCodeView = new PopoverConfirmationCodeView(localizer, this);
     m_popoverAdminCodeView = new PopoverAdminCodeView(localizer, scheduler, this);
     m_popoverTrustedNetworkPopupView = new PopoverTrustedNetworkPopupView(localizer, this);
+    m_popoverAppInfoView = new PopoverAppInfoView(
+        localizer, GlobalConstants::appVersion() + QLatin1Char('.') + GlobalConstants::appBuildNumber(),
+        this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget *panel :
          {static_cast<QWidget *>(m_popoverWarningView), static_cast<QWidget *>(m_popoverConfirmationCodeView),
           static_cast<QWidget *>(m_popoverAdminCodeView),
-          static_cast<QWidget *>(m_popoverTrustedNetworkPopupView)}) {
+          static_cast<QWidget *>(m_popoverTrustedNetworkPopupView),
+          static_cast<QWidget *>(m_popoverAppInfoView)}) {
         layout->addWidget(panel);
     }
     for (PopoverView *panel : popoverViews()) {
@@ -89,7 +95,7 @@ ModalViewController::~ModalViewController() = default;
 QList<PopoverView *> ModalViewController::popoverViews() const
 {
     return {m_popoverWarningView, m_popoverConfirmationCodeView, m_popoverAdminCodeView,
-            m_popoverTrustedNetworkPopupView};
+            m_popoverTrustedNetworkPopupView, m_popoverAppInfoView};
 }
 
 PopoverView *ModalViewController::currentPanel() const
@@ -107,6 +113,8 @@ QWidget *ModalViewController::currentPopoverView() const
         return m_popoverAdminCodeView;
     if (m_controllerType == S::trustedNetworkPopup)
         return m_popoverTrustedNetworkPopupView;
+    if (m_controllerType == S::appInfoView)
+        return m_popoverAppInfoView;
     return const_cast<ModalViewController *>(this);
 }
 
@@ -225,6 +233,8 @@ void ModalViewController::cancelled(QObject *sender)
     }
     if (m_controllerType == S::trustedNetworkPopup && m_onUserResponseReceived)
         m_onUserResponseReceived(ModalUserResponse::cancelled);
+    if (m_controllerType == S::appInfoView && m_hideModalWindow)
+        m_hideModalWindow(); // its OK closes it
 }
 
 void ModalViewController::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class PopoverAdminCodeView;
+class PopoverAppInfoView;
 class PopoverConfirmationCodeView;
 class PopoverTrustedNetworkPopupView;
 class PopoverWarningView;
@@ -56,6 +57,7 @@ public:
     {
         return m_popoverTrustedNetworkPopupView;
     }
+    PopoverAppInfoView *popoverAppInfoView() const { return m_popoverAppInfoView; }
 
     void confirmed(QObject *sender) override;
     void cancelled(QObject *sender) override;
@@ -75,6 +77,7 @@ private:
     PopoverConfirmationCodeView *m_popoverConfirmationCodeView;
     PopoverAdminCodeView *m_popoverAdminCodeView;
     PopoverTrustedNetworkPopupView *m_popoverTrustedNetworkPopupView;
+    PopoverAppInfoView *m_popoverAppInfoView;
     std::function<void(ModalUserResponse)> m_onUserResponseReceived;
     ModalViewControllerSubType m_controllerType = ModalViewControllerSubType::warningQuit;
 };

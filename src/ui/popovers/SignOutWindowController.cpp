@@ -110,8 +110,12 @@ void SignOutWindowController::openModalWindow(appnav::ModalViewControllerType ty
             m_modalViewController->configure(type, std::move(ready));
         });
         return;
-    case T::runTroubleshooting:
     case T::appInfoView:
+        present([this, type](std::function<void()> ready) {
+            m_modalViewController->configure(type, std::move(ready));
+        });
+        return;
+    case T::runTroubleshooting:
         return;
     }
 }

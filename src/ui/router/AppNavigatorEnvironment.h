@@ -2,6 +2,7 @@
 
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "states/entity/UILogoutReason.h"
+#include "ui/router/SettingsControllers.h"
 
 #include <QUrl>
 
@@ -15,10 +16,14 @@ namespace appnav {
 class AuthWelcomeController;
 class ContentController;
 class GeneralViewController;
+class LocationsSubController;
 class MainSubController;
 class QAUIMenuWindowController;
 class QAUISignOutController;
 class StatisticsSubController;
+class SupportSubController;
+class FullUITenantAwarenessViewController;
+class TenantAwarenessHomeSubController;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -106,6 +111,17 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
     // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
     std::function<std::unique_ptr<QAUIMenuWindowController>()> makeQAUIMenuWindowController;
+    // Support tab and tenant-awareness window: stand-ins without a view when empty.
+    std::function<std::unique_ptr<SupportSubController>()> makeSupportSubController;
+    std::function<std::unique_ptr<FullUITenantAwarenessViewController>()>
+        makeFullUITenantAwarenessViewController;
+    // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
+    std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
+    // Locations tab: makes the locations list; a stand-in without a view when empty.
+    std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
+    // Settings window: makes the settings page and its three tabs; plain ones without a view when
+    // empty (or for any controller left null).
+    std::function<SettingsControllers()> makeSettingsControllers;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };
 

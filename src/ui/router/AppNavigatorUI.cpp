@@ -59,25 +59,44 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
     if (!m_mainSubController)
         m_mainSubController = std::make_unique<MainSubController>();
-    m_locationsSubController = std::make_unique<LocationsSubController>();
-    m_supportSubController = std::make_unique<SupportSubController>();
+    m_locationsSubController =
+        m_env.makeLocationsSubController ? m_env.makeLocationsSubController() : nullptr;
+    if (!m_locationsSubController)
+        m_locationsSubController = std::make_unique<LocationsSubController>();
+    m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
+    if (!m_supportSubController)
+        m_supportSubController = std::make_unique<SupportSubController>();
     m_statisticsSubController =
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
         m_statisticsSubController = std::make_unique<StatisticsSubController>();
-    m_settingsSubController = std::make_unique<SettingsContainerController>();
-    m_settingsGeneralSubController = std::make_unique<SettingsGeneralController>();
-    m_settingsProtocolSubController = std::make_unique<SettingsProtocolController>();
-    m_settingsNetworkSubController = std::make_unique<SettingsNetworkController>();
+    SettingsControllers settings =
+        m_env.makeSettingsControllers ? m_env.makeSettingsControllers() : SettingsControllers();
+    m_settingsSubController =
+        settings.container ? std::move(settings.container) : std::make_unique<SettingsContainerController>();
+    m_settingsGeneralSubController =
+        settings.general ? std::move(settings.general) : std::make_unique<SettingsGeneralController>();
+    m_settingsProtocolSubController =
+        settings.protocol ? std::move(settings.protocol) : std::make_unique<SettingsProtocolController>();
+    m_settingsNetworkSubController =
+        settings.network ? std::move(settings.network) : std::make_unique<SettingsNetworkController>();
     std::unique_ptr<AuthWelcomeController> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
         authContent = std::make_unique<AuthWelcomeController>();
     m_authWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
+    std::unique_ptr<FullUITenantAwarenessViewController> tenantContent =
+        m_env.makeFullUITenantAwarenessViewController ? m_env.makeFullUITenantAwarenessViewController()
+                                                      : nullptr;
+    if (!tenantContent)
+        tenantContent = std::make_unique<FullUITenantAwarenessViewController>();
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
-        QStringLiteral("FullUITenantAwareness"), std::make_unique<FullUITenantAwarenessViewController>());
-    m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
+        QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
+    m_tenantAwarenessController =
+        m_env.makeTenantAwarenessHomeSubController ? m_env.makeTenantAwarenessHomeSubController() : nullptr;
+    if (!m_tenantAwarenessController)
+        m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
 
     // A closing full-size window leaves the taskbar: back to tray-only.
     for (auto *controller : {m_onBoardingWindowController.get(), m_generalWindowController.get(),
@@ -350,7 +369,7 @@ void AppNavigatorUI::openExternalLink(const QUrl &link)
 void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 {
     log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
-    if (type == ModalViewControllerType::runTroubleshooting || type == ModalViewControllerType::appInfoView) {
+    if (type == ModalViewControllerType::runTroubleshooting) {
         log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
                       modalTypeName(type));
         return;

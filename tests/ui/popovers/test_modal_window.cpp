@@ -7,9 +7,11 @@
 
 #include "platform/localization/Localizer.h"
 #include "services/termination/ServiceTerminationController.h"
+#include "shared/GlobalConstants.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/popovers/ModalViewController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
@@ -111,9 +113,35 @@ private Q_SLOTS:
         w.window.hideModalWindow();
         QVERIFY(!w.window.isModalWindowVisible());
         w.window.openModalWindow(T::runTroubleshooting);
-        w.window.openModalWindow(T::appInfoView);
         QVERIFY(!w.window.isModalWindowVisible());
         QVERIFY(w.link.calls.isEmpty());
+    }
+
+    // App info: shown at once (the daemon is not asked), in the language of the moment; OK closes it.
+    void appInfoShowsTheVersionAndOkCloses()
+    {
+        Window w;
+        w.window.openModalWindow(T::appInfoView);
+        QVERIFY(w.window.isModalWindowVisible());
+        QVERIFY(w.link.calls.isEmpty());
+        QCOMPARE(w.host()->controllerType(), S::appInfoView);
+        PopoverAppInfoView *panel = w.host()->popoverAppInfoView();
+        QVERIFY(panel->isVisible());
+        QVERIFY(!w.host()->popoverWarningView()->isVisible());
+        QCOMPARE(panel->upToDateField()->text(), w.localizer.text(265));
+        const QString version = GlobalConstants::appVersion() + u"."_qs + GlobalConstants::appBuildNumber();
+        QCOMPARE(panel->appVersionField()->text(), w.localizer.text(266, {version}));
+        QVERIFY(panel->appVersionField()->text().contains(version));
+        w.localizer.setLanguage(QStringLiteral("de"));
+        QCOMPARE(panel->okButton()->text(), w.localizer.text(8));
+        QVERIFY(panel->appVersionField()->text().contains(version));
+        panel->configure(PopoverViewStateWrapper::warning(PopoverWarningViewState(0)));
+        QCOMPARE(panel->upToDateField()->text(), w.localizer.text(265));
+        w.localizer.setLanguage(QStringLiteral("en"));
+        QTest::mouseClick(panel->okButton(), Qt::LeftButton);
+        QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.link.calls.isEmpty());
+        QVERIFY(w.done.isEmpty());
     }
 
     void quitHidesTheQuickAccessWindowFirst()

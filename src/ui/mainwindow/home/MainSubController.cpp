@@ -213,6 +213,7 @@ void MainSubController::viewDidAppear()
 {
     if (m_view)
         m_view->networkView()->refreshStateAppearance();
+    showAppearanceBanners();
 }
 
 void MainSubController::applicationWillBecomeActive()
@@ -350,43 +351,6 @@ void MainSubController::performIntentionalDisconnect()
     log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
 }
 
-void MainSubController::routeToUpdate()
-{
-    log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
-    // The update sheet is not built yet.
-    log().warning(QStringLiteral("Can't show AutoUpdateViewController"));
-}
-
-void MainSubController::enableForceUpdateUI()
-{
-    QPointer<MainSubController> weak(this);
-    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
-        if (!weak || !weak->m_actions.isForcedUpdateAvailable())
-            return;
-        log().info(QStringLiteral("enableForceUpdateUI triggered — forced update is available"));
-        weak->setButtonState(ConnectButtonStates::update);
-        if (weak->m_view) {
-            weak->m_view->changeNetworkButton()->setEnabled(false);
-            weak->m_view->changeNetworkButton()->setHidden(true);
-        }
-    });
-}
-
-void MainSubController::disableForceUpdateUI()
-{
-    QPointer<MainSubController> weak(this);
-    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
-        if (!weak || weak->m_actions.isForcedUpdateAvailable())
-            return;
-        log().info(QStringLiteral("disableForceUpdateUI triggered — forced update is no longer available"));
-        weak->setButtonState(ConnectButtonStates::connect);
-        if (weak->m_view) {
-            weak->m_view->changeNetworkButton()->setEnabled(true);
-            weak->m_view->changeNetworkButton()->setHidden(false);
-        }
-    });
-}
-
 void MainSubController::changeNetworkTap(const QVariant &sender)
 {
     log().info(QStringLiteral("MainSubController: changeNetworkTap triggered by: ") +
@@ -399,25 +363,6 @@ void MainSubController::routeToNetworks()
     log().info(QStringLiteral("MainSubController: routeToNetworks called — navigating to Networks tab"));
     m_routing.selectMainWindowTab(
         appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
-}
-
-void MainSubController::updateNetwork(const ZQNetworkItem &network)
-{
-    log().info(QStringLiteral("MainSubController: updateNetwork called with network: ") +
-               optionalText(network.title()));
-    if (m_view) {
-        showLocation(network);
-        refreshOptionsView();
-    }
-}
-
-void MainSubController::networksListUpdated(const ZQNetworksModel &)
-{
-    log().info(QStringLiteral("MainSubController: networksListUpdated called"));
-    if (m_view) {
-        showLocation(m_actions.currentNetwork());
-        refreshOptionsView();
-    }
 }
 
 void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network)

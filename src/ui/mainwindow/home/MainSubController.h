@@ -11,6 +11,11 @@
 #include "ui/mainwindow/home/HomeStateDisplay.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
+// --- banners, forced update, location choice (MainSubControllerBanners.cpp) ---
+#include "services/authserviceui/NotificationPresenting.h"
+#include "ui/mainwindow/home/banners/HomeBannerEnvironment.h"
+#include "ui/mainwindow/home/banners/MainErrorView.h"
+// --- end banners ---
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +46,9 @@ class Localizer;
 class MainSubController : public QObject,
                           public appnav::MainSubController,
                           public linguaset::UILocalizableObserver,
-                          public NSImageViewClickable
+                          public NSImageViewClickable,
+                          public MainErrorViewDelegate,
+                          public NotificationPresenting
 {
     Q_OBJECT
 
@@ -72,15 +79,10 @@ public:
     void onImageClick() override;
     void connectTap(const QVariant &sender) override;
     void performIntentionalDisconnect() override;
-    void updateNetwork(const ZQNetworkItem &network) override;
-    void networksListUpdated(const ZQNetworksModel &networks) override;
     bool hasNetworkView() const override { return isViewLoaded(); }
     void updateStatusViewUIOnLoaded() override;
     void onDisconnectedFromVPN(bool flag, bool triggeredByUser) override;
     void hideAlwaysOnReconnect() override;
-    void routeToUpdate() override;
-    void enableForceUpdateUI() override;
-    void disableForceUpdateUI() override;
 
     void changeNetworkTap(const QVariant &sender);
     void routeToNetworks();
@@ -130,6 +132,47 @@ public:
         return m_statusCallbacks;
     }
     // --- end of daemon status block ----------------------------------------------------------
+    // --- banners, forced update, location choice (MainSubControllerBanners.cpp) ---------------
+    void setBannerEnvironment(HomeBannerEnvironment environment);
+    // The banner; made with the view, none before.
+    MainErrorView *errorView() const { return m_errorView.data(); }
+    const std::optional<NotificationData> &notificationData() const { return m_notificationData; }
+    bool isInEmptyNetworksChipHostLayout() const { return m_isInEmptyNetworksChipHostLayout; }
+
+    void updateNetwork(const ZQNetworkItem &network) override;
+    void updateNetwork(const std::optional<ZQNetworkItem> &network);
+    void networksListUpdated(const ZQNetworksModel &networks) override;
+    void enterEmptyNetworksChipHostLayout();
+    void exitEmptyNetworksChipHostLayout();
+
+    // An empty title reads as none.
+    void showErrorView(const QString &errorTitle, const QString &errorDescription) override;
+    void hideErrorView() override;
+    void showStandaloneTrustedNetworkBanner();
+    void hideStandaloneTrustedNetworkBannerIfNeeded();
+    void showUpdateAvailableNotification() override;
+    void enableForceUpdateUI() override;
+    void disableForceUpdateUI() override;
+    void routeToUpdate() override;
+    void showSilentUpdateSuccessMessage();
+    void showDaemonConnectingMessage() override;
+    void showDaemonConnectionFailedMessage() override;
+    // What the tab's appearance shows in the banner: a pending silent-update success, else the
+    // trusted-network pause.
+    void showAppearanceBanners();
+
+    // MainErrorViewDelegate
+    void sizeChanged(QWidget *view, int newHeight) override;
+    void cancelTap() override;
+    void tryAgainTap() override;
+    void updateNowTap() override;
+    void onNotificationTap() override;
+    void openSystemSettingsTap() override;
+
+    // NotificationPresenting; an empty id removes whatever is shown.
+    void presentNotification(const NotificationData &data) override;
+    void removeNotification(const QString &id) override;
+    // --- end banners ---------------------------------------------------------------------------
 
 Q_SIGNALS:
     // The home tab's view was built.
@@ -176,4 +219,18 @@ private:
     mutable QPointer<MainHomeView> m_view;
     std::unique_ptr<ConnectedTimerHelper> m_connectedTimerHelper;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // --- banners (MainSubControllerBanners.cpp) ---
+    MainErrorView *bannerView();
+    void showBanner(const NotificationPopupType &type, const std::optional<QString> &title,
+                    const QString &description, const std::optional<QString> &buttonTitle = std::nullopt);
+    void placeBanner();
+    void refreshBannerTexts();
+    HomeBannerEnvironment m_bannerEnvironment;
+    QPointer<MainErrorView> m_errorView;
+    int m_errorViewHeight = 0;
+    std::optional<NotificationData> m_notificationData;
+    bool m_isInEmptyNetworksChipHostLayout = false;
+    std::unique_ptr<QObject> m_bannerPlacer;
+    // --- end banners ---
 };

@@ -5,6 +5,7 @@
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
 #include "ui/router/placeholders/ContentController.h"
+#include "ui/router/SettingsControllers.h"
 
 #include <QVariant>
 
@@ -106,11 +107,26 @@ public:
     virtual void applyDPCResult(const DPCResult &result) { Q_UNUSED(result); }
 };
 
+// Told when the user asks to sign in from the tenant-awareness home tab.
+class SignInDelegate
+{
+public:
+    virtual ~SignInDelegate() = default;
+    virtual void onSignInTap() = 0;
+};
+
+// The tenant-awareness home tab.
 class TenantAwarenessHomeSubController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
     virtual void onSwgStatusUpdated() {}
+    // Not owned; the tenant-awareness screen sets itself and clears it before it goes.
+    void setSignInDelegate(SignInDelegate *delegate) { m_signInDelegate = delegate; }
+    SignInDelegate *signInDelegate() const { return m_signInDelegate; }
+
+private:
+    SignInDelegate *m_signInDelegate = nullptr;
 };
 
 // The sign-in screens of the two looks.
@@ -128,31 +144,6 @@ public:
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
     virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
     void selectSupportTab() override {}
-};
-
-class SettingsContainerController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsContainerController"); }
-    virtual void vpnStatusChanged() {}
-};
-
-class SettingsGeneralController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsGeneralController"); }
-};
-
-class SettingsNetworkController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsNetworkController"); }
-};
-
-class SettingsProtocolController : public ContentController
-{
-public:
-    QString description() const override { return QStringLiteral("SettingsProtocolController"); }
 };
 
 } // namespace appnav

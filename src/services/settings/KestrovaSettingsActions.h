@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/settings/SettingsActions.h"
+
+// The settings page's actions over the daemon link and the shared application model.
+class KestrovaSettingsActions : public SettingsActions
+{
+public:
+    // How the application model's settings lock is read; false when empty.
+    explicit KestrovaSettingsActions(std::function<bool()> vpnSettingsChangingDisabled = {});
+
+    std::shared_ptr<const ZQSettings> settings() const override;
+    std::shared_ptr<const ZQSettings> unappliedSettings() const override;
+    XQVPNConnectionState connectionState() const override;
+    bool enableAlwaysOn() const override;
+    bool enableKillSwitch() const override;
+    bool vpnSettingsChangingDisabled() const override;
+    XQVPNProtocol currentVPNProtocol() const override;
+    std::optional<bool> isLimitedNetwork() const override;
+    bool isConnectedToVPN() const override;
+
+    void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) override;
+    void updateTrustedNetworks(const QList<ZQWiFiNetwork> &networks, Completion completion) override;
+    void currentWiFiSSID(std::function<void(std::optional<QString>)> completion) override;
+    void sendAnalytics(const AnalyticsEvent &event) override;
+    void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) override;
+
+private:
+    std::function<bool()> m_vpnSettingsChangingDisabled;
+};

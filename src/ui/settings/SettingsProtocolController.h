@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/localization/UILocalizableObserver.h"
+#include "services/settings/SettingsActions.h"
+#include "ui/router/SettingsControllers.h"
+#include "ui/settings/SettingsProtocolRules.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class NotificationCenter;
+class QLabel;
+class QProgressBar;
+class Scheduler;
+class SettingsProtocolViewCell;
+
+// The Protocols tab of the settings page: Automatic, WireGuard and OpenVPN, the one in use marked.
+// A change goes to the daemon; the list stays locked until 5 s (connected) or 0.5 s after its
+// answer. A limited network pins the display to OpenVPN and refuses changes. Main thread only.
+class SettingsProtocolController : public QObject,
+                                   public appnav::SettingsProtocolController,
+                                   public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
+                               NotificationCenter &notifications, linguaset::Localizer &localizer,
+                               QObject *parent = nullptr);
+    ~SettingsProtocolController() override;
+
+    QWidget *view() const override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+    void vpnStatusChanged() override;
+    void updateLocale() override;
+
+    // A click on a row (ignored while limited; nothing sent while a change is under way).
+    void onProtocolsTableClicked(VPNProtocols protocol);
+    // A row's select button.
+    void protocolSelected(VPNProtocols protocol);
+    void setProtocol(VPNProtocols protocol);
+    void updateLimitedNetworkNote();
+    void updateSettings();
+    void reloadList();
+
+    bool isProtocolChangeInProgress() const { return m_isProtocolChangeInProgress; }
+    bool isObservingSettings() const { return m_settingsObserver != 0; }
+    SettingsProtocolInputs inputs() const;
+    QList<SettingsProtocolViewCell *> rows() const { return m_rows; }
+    QWidget *limitedNetworkInfoView() const { return m_limitedNetworkInfoView; }
+    QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    QString messageText() const;
+
+private:
+    void buildView();
+    void updateProtocolChangeProgress();
+
+    SettingsActions &m_actions;
+    Scheduler &m_scheduler;
+    NotificationCenter &m_notifications;
+    linguaset::Localizer &m_localizer;
+    bool m_isProtocolChangeInProgress = false;
+    std::optional<bool> m_isLimitedNetwork;
+    QPointer<QWidget> m_view;
+    QWidget *m_limitedNetworkInfoView = nullptr;
+    QLabel *m_limitedNetworkTitleLabel = nullptr;
+    QLabel *m_limitedNetworkDescriptionLabel = nullptr;
+    QLabel *m_messageLabel = nullptr;
+    QProgressBar *m_progressIndicator = nullptr;
+    QWidget *m_list = nullptr;
+    QList<SettingsProtocolViewCell *> m_rows;
+    quint64 m_settingsObserver = 0;
+};

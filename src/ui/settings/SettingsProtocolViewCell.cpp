@@ -1,0 +1,193 @@
+#include "ui/settings/SettingsProtocolViewCell.h"
+
+#include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/settings/ProtocolIndicatorView.h"
+#include "ui/settings/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localizer, QWidget *parent)
+    : QWidget(parent), m_localizer(localizer)
+{
+    setFixedHeight(SettingsProtocolRules::rowHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(16);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_protocolTitleField = new QLabel(this);
+    m_protocolTitleField->setObjectName(QStringLiteral("protocolTitleField"));
+    m_protocolTitleField->setTextFormat(Qt::PlainText);
+    m_protocolTitleField->setFont(FontConstants::interMedium(SettingsStyle::Font::rowTitle));
+    m_protocolDescriptionField = new QLabel(this);
+    m_protocolDescriptionField->setObjectName(QStringLiteral("protocolDescriptionField"));
+    m_protocolDescriptionField->setTextFormat(Qt::PlainText);
+    m_protocolDescriptionField->setWordWrap(true);
+    m_protocolDescriptionField->setFont(FontConstants::interRegular(SettingsStyle::Font::rowDescription));
+    m_alternateRoute = new QWidget(this);
+    m_alternateRoute->setObjectName(QStringLiteral("alternateRoute"));
+    auto *alternate = new QHBoxLayout(m_alternateRoute);
+    alternate->setContentsMargins(0, 0, 0, 0);
+    m_alternateRouteLabel = new QLabel(m_alternateRoute);
+    m_alternateRouteLabel->setObjectName(QStringLiteral("alternateRouteLabel"));
+    m_alternateRouteLabel->setTextFormat(Qt::PlainText);
+    m_alternateRouteLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::badge));
+    setTextColor(m_alternateRouteLabel, NSColor::lightAccentBlue());
+    alternate->addWidget(m_alternateRouteLabel);
+    alternate->addStretch(1);
+    m_alternateRoute->hide();
+    texts->addStretch(1);
+    texts->addWidget(m_protocolTitleField);
+    texts->addWidget(m_protocolDescriptionField);
+    texts->addWidget(m_alternateRoute);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    m_selectButton = new QPushButton(this);
+    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_selectButton->setCursor(Qt::PointingHandCursor);
+    m_selectButton->setFont(FontConstants::interMedium(SettingsStyle::Font::listItem));
+    m_selectButton->setFixedHeight(28);
+    m_selectButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 0 16px; }"
+            "QPushButton:hover { background: %2; }")
+            .arg(NSColor::accentBlue().name(), NSColor::accentBlue().lighter(115).name()));
+    m_selectButton->hide();
+    QSizePolicy keep = m_selectButton->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_selectButton->setSizePolicy(keep);
+    row->addWidget(m_selectButton, 0, Qt::AlignVCenter);
+
+    m_indicatorView = new ProtocolIndicatorView(localizer, this);
+    m_indicatorView->setObjectName(QStringLiteral("indicatorView"));
+    row->addWidget(m_indicatorView, 0, Qt::AlignVCenter);
+
+    connect(m_selectButton, &QPushButton::clicked, this, [this] {
+        if (m_protocolType)
+            Q_EMIT protocolSelected(*m_protocolType);
+    });
+}
+
+void SettingsProtocolViewCell::configure(VPNProtocols protocol, const SettingsProtocolInputs &inputs)
+{
+    m_inputs = inputs;
+    m_protocolType = protocol;
+    const ProtocolIndicatorViewState state = SettingsProtocolRules::state(protocol, inputs);
+    m_indicatorViewType = state;
+    m_rowSelected =
+        SettingsProtocolRules::selectionState(protocol, inputs) == ProtocolIndicatorViewState::selected;
+    const QString title = m_localizer.text(SettingsProtocolRules::titleKey(protocol));
+    m_protocolTitleField->setText(title);
+    setAccessibleName(title);
+    m_alternateRoute->setVisible(SettingsProtocolRules::showsAlternateRoute(protocol, inputs));
+    m_alternateRouteLabel->setText(m_localizer.text(LocalizationKey::alternateRouteLabel));
+    m_indicatorView->configure(state);
+    const bool greyed = SettingsProtocolRules::isGreyed(protocol, inputs);
+    setTextColor(m_protocolTitleField,
+                 greyed ? SettingsStyle::disabledTitleColor : SettingsStyle::enabledTitleColor);
+    setTextColor(m_protocolDescriptionField,
+                 greyed ? SettingsStyle::disabledDescriptionColor : SettingsStyle::enabledDescriptionColor);
+    m_protocolDescriptionField->setText(m_localizer.text(SettingsProtocolRules::descriptionKey(protocol)));
+    setAccessibleDescription(m_protocolDescriptionField->text());
+    m_selectButton->setText(m_localizer.text(LocalizationKey::selectTitle));
+    m_selectButton->setAccessibleName(m_selectButton->text() + QLatin1Char(' ') + title);
+    updateSelectButton();
+    update();
+}
+
+void SettingsProtocolViewCell::setHighlight(bool highlight)
+{
+    m_highlight = highlight;
+    updateSelectButton();
+    update();
+}
+
+void SettingsProtocolViewCell::updateSelectButton()
+{
+    m_selectButton->setVisible(
+        m_protocolType &&
+        SettingsProtocolRules::showsSelectButton(*m_protocolType, m_inputs, m_highlight && !m_rowSelected));
+}
+
+void SettingsProtocolViewCell::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (isEnabled())
+        setHighlight(true);
+}
+
+void SettingsProtocolViewCell::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setHighlight(false);
+}
+
+void SettingsProtocolViewCell::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    setHighlight(true);
+}
+
+void SettingsProtocolViewCell::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    setHighlight(underMouse());
+}
+
+void SettingsProtocolViewCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_protocolType)
+        Q_EMIT rowClicked(*m_protocolType);
+}
+
+void SettingsProtocolViewCell::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        m_protocolType) {
+        event->accept();
+        Q_EMIT rowClicked(*m_protocolType);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsProtocolViewCell::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_rowSelected && !m_highlight && !hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
+    painter.setPen(hasFocus() ? QPen(NSColor::lightAccentBlue(), 1.0) : Qt::NoPen);
+    QColor fill = NSColor::hoverBackground();
+    if (!m_rowSelected)
+        fill.setAlphaF(0.5);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(area, 5, 5);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/localization/UILocalizableObserver.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/support/SupportControllerModel.h"
+#include "ui/support/SupportTab.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class ContactInfoView;
+class LogsFolderAccess;
+class NotificationCenter;
+class QLabel;
+class QListView;
+class ResetAgentActions;
+class ResetButtonView;
+class Scheduler;
+class SupportActions;
+class SupportTableModel;
+class TroubleshootingFlow;
+class TroubleshootingPopover;
+
+namespace linguaset {
+class Localizer;
+}
+
+// The support tab of the main window and of the tenant-awareness window: the guide, live-chat
+// and troubleshooting rows, the contact block and the reset-agent button, all as the daemon's
+// configuration says. The page is built when first asked for. Main thread.
+class SupportSubController : public QObject,
+                             public appnav::SupportSubController,
+                             public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        // The router's external-link opener.
+        std::function<void(const QUrl &)> openExternalLink;
+        // Full-application mode, the window forward on its support tab.
+        std::function<void()> openSupportController;
+    };
+
+    SupportSubController(SupportActions &actions, LogsFolderAccess &logsFolder,
+                         std::shared_ptr<ResetAgentActions> resetActions, Environment environment,
+                         NotificationCenter &notifications, Scheduler &scheduler,
+                         linguaset::Localizer &localizer, QObject *parent = nullptr);
+    ~SupportSubController() override;
+
+    QString description() const override { return QStringLiteral("SupportSubController"); }
+    QWidget *view() const override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+    void updateLocale() override;
+
+    // "settingsUpdated": the refresh runs on the main thread.
+    void updateSettings();
+    void onSupportTableClicked(int row);
+    void runTroubleshootingTap();
+
+    const QList<SupportTab> &supportTabsInOrder() const;
+    SupportControllerModel &model() { return m_model; }
+    TroubleshootingFlow &troubleshootingFlow() const { return *m_flow; }
+    TroubleshootingPopover &troubleshootingPopover() const { return *m_popover; }
+    QListView *supportTableView() const { return m_supportTableView; }
+    ContactInfoView *contactInfoView() const { return m_contactInfoView; }
+    ResetButtonView *resetView() const { return m_resetView; }
+    QLabel *supportTitleField() const { return m_supportTitleField; }
+
+private:
+    void buildView() const;
+    void refresh(bool placeResetInSettings, bool resetVisibility);
+    void setupSupportTabs();
+    void updateTitle();
+    void openGuideTapped();
+    void liveChatTap();
+    void onLogsCollected();
+
+    SupportActions &m_actions;
+    std::shared_ptr<ResetAgentActions> m_resetActions;
+    Environment m_env;
+    Scheduler &m_scheduler;
+    linguaset::Localizer &m_localizer;
+    SupportControllerModel m_model;
+    std::unique_ptr<TroubleshootingFlow> m_flow;
+    std::unique_ptr<TroubleshootingPopover> m_popover;
+    quint64 m_settingsObserver = 0;
+    NotificationCenter &m_notifications;
+
+    mutable QPointer<QWidget> m_view;
+    mutable QListView *m_supportTableView = nullptr;
+    mutable SupportTableModel *m_tableModel = nullptr;
+    mutable ContactInfoView *m_contactInfoView = nullptr;
+    mutable ResetButtonView *m_resetView = nullptr;
+    mutable QLabel *m_supportTitleField = nullptr;
+    QList<SupportTab> m_tabs;
+};

@@ -1,0 +1,536 @@
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
+#include "shared/Scheduler.h"
+#include "states/DaemonModel.h"
+#include "states/interfaces/UserNotificationPosting.h"
+#include "ui/kit/assets/NSImage.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/loaders/ZQAnimationView.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/tenantawareness/TenantAwarenessBannerView.h"
+#include "ui/tenantawareness/TenantAwarenessStatedUI.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using Case = AuthentificationEntityState::Case;
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+constexpr int kBarWidth = 200;
+constexpr int kRowHeight = 40;
+constexpr int kRowSpacing = 4;
+constexpr int kTabRole = Qt::UserRole + 1;
+constexpr int kSelectedRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3;
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// One top tab: a rounded row, accent blue when selected, the hover colour under the pointer.
+class TopTabDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -kRowSpacing);
+        const bool selected = index.data(kSelectedRole).toBool();
+        const bool hovered = option.state & QStyle::State_MouseOver;
+        QColor fill =
+            selected ? NSColor::accentBlue() : (hovered ? NSColor::hoverBackground() : Qt::transparent);
+        if (fill.alpha() > 0) {
+            QPainterPath path;
+            path.addRoundedRect(row, 4, 4);
+            painter->fillPath(path, fill);
+        }
+        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
+            painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
+            painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+        }
+        NSImage::imageNamed(index.data(kImageRole).toString())
+            .draw(painter, QRectF(row.left() + 8, row.center().y() - 12, 24, 24));
+        painter->setPen(selected ? QColor(Qt::white) : NSColor::secondaryGray());
+        painter->setFont(selected ? FontConstants::interMedium(14) : FontConstants::interRegular(14));
+        painter->drawText(row.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {kBarWidth - 24, kRowHeight + kRowSpacing};
+    }
+};
+
+} // namespace
+
+FullUITenantAwarenessViewController::FullUITenantAwarenessViewController(Environment environment,
+                                                                         DaemonModel &model,
+                                                                         Scheduler &scheduler,
+                                                                         linguaset::Localizer &localizer,
+                                                                         QObject *parent)
+    : QObject(parent), m_env(std::move(environment)), m_model(model), m_scheduler(scheduler),
+      m_localizer(localizer), m_menuModel(model.isStatisticsPageEnabled()), m_host(new QWidget)
+{
+    m_host->setObjectName(QStringLiteral("fullUITenantAwarenessViewController"));
+    m_host->installEventFilter(this);
+    connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
+            [this](bool enabled) { onDaemonStateUpdated(enabled); });
+}
+
+FullUITenantAwarenessViewController::~FullUITenantAwarenessViewController()
+{
+    if (m_host && !m_host->parent())
+        delete m_host.data();
+}
+
+bool FullUITenantAwarenessViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (!isViewLoaded())
+                viewDidLoad();
+            break;
+        case QEvent::Show:
+            viewWillAppear();
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous())
+                viewDidDisappear();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FullUITenantAwarenessViewController::viewDidLoad()
+{
+    paintBackground(m_host, NSColor::appBackground());
+    auto *row = new QHBoxLayout(m_host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *side = new QWidget(m_host);
+    side->setObjectName(QStringLiteral("sideMenu"));
+    side->setFixedWidth(kBarWidth);
+    paintBackground(side, NSColor::panelBackground());
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(12, 24, 12, 16);
+    sideLayout->setSpacing(0);
+    m_menuItems = new QStandardItemModel(this);
+    m_menuList = new QListView(side);
+    m_menuList->setObjectName(QStringLiteral("menuBarView"));
+    m_menuList->setAccessibleName(QStringLiteral("Tabs"));
+    m_menuList->setModel(m_menuItems);
+    m_menuList->setItemDelegate(new TopTabDelegate(m_menuList));
+    m_menuList->setFrameShape(QFrame::NoFrame);
+    m_menuList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_menuList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_menuList->setMouseTracking(true);
+    m_menuList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_menuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_menuList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_menuList->viewport()->setAutoFillBackground(false);
+    connect(m_menuList, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        const auto tab = TopTab(index.data(kTabRole).toInt());
+        m_selectedTab = tab;
+        markSelected();
+        didSelectMenuBarTab(MenuBar::topTab(tab));
+    });
+    connect(m_menuList, &QListView::activated, m_menuList, &QListView::clicked);
+    sideLayout->addWidget(m_menuList);
+    sideLayout->addStretch(1);
+
+    m_exitButton = new NSButtonWithHandCursor(side);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_exitButton->setFixedSize(40, 40);
+    m_exitButton->setFocusPolicy(Qt::StrongFocus);
+    m_exitButton->setImage(NSImage::imageNamed(TenantAwarenessMenuBarModel::exitImageName()));
+    m_exitButton->setImageTintColor(NSColor::secondaryGray());
+    connect(m_exitButton, &QAbstractButton::clicked, this,
+            [this] { didSelectMenuBarTab(MenuBar::exitTab()); });
+    sideLayout->addWidget(m_exitButton, 0, Qt::AlignLeft);
+    sideLayout->addSpacing(8);
+    m_appVersionField = new QLabel(side);
+    m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
+    m_appVersionField->setTextFormat(Qt::PlainText);
+    m_appVersionField->setFont(FontConstants::interRegular(11));
+    m_appVersionField->setContentsMargins(4, 0, 0, 0);
+    m_appVersionField->setWordWrap(true);
+    QPalette versionPalette = m_appVersionField->palette();
+    versionPalette.setColor(QPalette::WindowText, NSColor::secondaryGray());
+    m_appVersionField->setPalette(versionPalette);
+    sideLayout->addWidget(m_appVersionField);
+    row->addWidget(side);
+
+    auto *right = new QWidget(m_host);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    m_errorView = new TenantAwarenessBannerView(right);
+    m_errorView->hide();
+    connect(m_errorView, &TenantAwarenessBannerView::cancelTap, this, [this] { cancelTap(); });
+    connect(m_errorView, &TenantAwarenessBannerView::tryAgainTap, this, [this] { tryAgainTap(); });
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(16, 12, 16, 0);
+    bannerRow->addWidget(m_errorView);
+    rightLayout->addLayout(bannerRow);
+
+    m_contentView = new QWidget(right);
+    m_contentView->setObjectName(QStringLiteral("controllerContentView"));
+    auto *content = new QVBoxLayout(m_contentView);
+    content->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(m_contentView, 1);
+
+    m_loader = new ZQAnimationView(right);
+    m_loader->setObjectName(QStringLiteral("loaderAnimationView"));
+    m_loader->setFixedSize(96, 96);
+    m_loader->setAnimation(QStringLiteral("loader"));
+    m_loader->hide();
+    m_statusLabel = new QLabel(right);
+    m_statusLabel->setObjectName(QStringLiteral("loaderStatusInfoLabel"));
+    m_statusLabel->setFont(FontConstants::interMedium(15));
+    m_statusLabel->setAlignment(Qt::AlignHCenter);
+    QPalette statusPalette = m_statusLabel->palette();
+    statusPalette.setColor(QPalette::WindowText, Qt::white);
+    m_statusLabel->setPalette(statusPalette);
+    m_statusLabel->hide();
+    rightLayout->addWidget(m_loader, 0, Qt::AlignHCenter | Qt::AlignBottom);
+    rightLayout->addSpacing(12);
+    rightLayout->addWidget(m_statusLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(right, 1);
+
+    setLoaderStatusText();
+    reloadMenu();
+    if (QWidget *window = m_host->window(); window != m_host) {
+        window->setWindowTitle(GlobalConstants::appProductName());
+        window->setMinimumSize(760, 600);
+        if (window->width() < 880)
+            window->resize(880, 640);
+    }
+    startObserveLocalization(m_localizer);
+}
+
+void FullUITenantAwarenessViewController::reloadMenu()
+{
+    if (!m_menuItems)
+        return;
+    m_menuItems->clear();
+    for (TopTab tab : m_menuModel.topTabsInOrder()) {
+        auto *item = new QStandardItem(m_localizer.text(TenantAwarenessMenuBarModel::titleKey(tab)));
+        item->setData(int(tab), kTabRole);
+        item->setData(TenantAwarenessMenuBarModel::imageName(tab), kImageRole);
+        item->setAccessibleText(item->text());
+        m_menuItems->appendRow(item);
+    }
+    const int count = int(m_menuModel.topTabsInOrder().size());
+    m_menuList->setFixedHeight(count * (kRowHeight + kRowSpacing) - kRowSpacing + 8);
+    const QString exitTitle = m_localizer.text(TenantAwarenessMenuBarModel::exitTitleKey());
+    m_exitButton->setToolTip(exitTitle);
+    m_exitButton->setAccessibleName(exitTitle);
+    markSelected();
+}
+
+void FullUITenantAwarenessViewController::markSelected()
+{
+    if (!m_menuItems)
+        return;
+    for (int i = 0; i < m_menuItems->rowCount(); ++i) {
+        QStandardItem *item = m_menuItems->item(i);
+        item->setData(m_selectedTab && int(*m_selectedTab) == item->data(kTabRole).toInt(), kSelectedRole);
+    }
+}
+
+void FullUITenantAwarenessViewController::viewWillAppear()
+{
+    updateAppVersion();
+    if (!m_embeddedTab)
+        selectTab(MenuBar::topTab(TopTab::home));
+    updateStatedUI(false);
+    // Once shown: a paused connection on a trusted network is announced whatever the state.
+    if (m_env.isPauseAnnounced && m_env.isPauseAnnounced())
+        showStandaloneTrustedNetworkBanner();
+}
+
+void FullUITenantAwarenessViewController::viewDidDisappear()
+{
+    updateStatedUI(true);
+    if (m_embeddedView)
+        m_embeddedView->show();
+    removeTabControllers();
+}
+
+void FullUITenantAwarenessViewController::updateAppVersion()
+{
+    if (!m_appVersionField)
+        return;
+    const QString version = m_env.appVersionText ? m_env.appVersionText() : QString();
+    const std::optional<QString> name = m_env.recentUserName ? m_env.recentUserName() : std::nullopt;
+    m_appVersionField->setText(name && !name->isEmpty() ? *name + QStringLiteral(" - ") + version : version);
+}
+
+void FullUITenantAwarenessViewController::setLoaderStatusText()
+{
+    if (m_statusLabel)
+        m_statusLabel->setText(m_localizer.text(345));
+}
+
+void FullUITenantAwarenessViewController::selectTab(const MenuBar &tab)
+{
+    if (tab.isTop) {
+        m_selectedTab = tab.top;
+    } else {
+        m_selectedTab.reset();
+    }
+    markSelected();
+    showController(tab);
+}
+
+void FullUITenantAwarenessViewController::selectSupportTab()
+{
+    selectTab(MenuBar::topTab(TopTab::support));
+}
+
+void FullUITenantAwarenessViewController::showController(const MenuBar &tab)
+{
+    if (!tab.isTop || !m_contentView)
+        return;
+    if (m_embeddedTab == tab.top && m_embeddedView)
+        return;
+    removeTabControllers();
+    appnav::ContentController *controller = m_env.tabController ? m_env.tabController(tab.top) : nullptr;
+    if (!controller)
+        log().warning(QStringLiteral("app navigator unavailable"));
+    QWidget *page = controller ? controller->view() : nullptr;
+    if (!page) {
+        controller = nullptr;
+        QPointer<QWidget> &empty = m_emptyPages[int(tab.top)];
+        if (!empty) {
+            empty = new QWidget(m_contentView);
+            empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab.top)));
+        }
+        page = empty;
+    }
+    if (controller)
+        controller->viewWillAppear();
+    if (page->parentWidget() != m_contentView)
+        m_contentView->layout()->addWidget(page);
+    page->show();
+    m_embeddedView = page;
+    m_embeddedTab = tab.top;
+    m_embeddedController = controller;
+    m_embeddedControllerObject = dynamic_cast<QObject *>(controller);
+    m_embeddedControllerIsObject = m_embeddedControllerObject != nullptr;
+    if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(controller))
+        home->setSignInDelegate(this);
+    if (controller)
+        controller->viewDidAppear();
+}
+
+void FullUITenantAwarenessViewController::removeTabControllers()
+{
+    const bool alive = !m_embeddedControllerIsObject || m_embeddedControllerObject;
+    if (m_embeddedController && m_embeddedView && alive)
+        m_embeddedController->viewWillDisappear();
+    m_embeddedController = nullptr;
+    m_embeddedControllerObject.clear();
+    m_embeddedControllerIsObject = false;
+    if (m_embeddedView)
+        m_embeddedView->hide();
+    m_embeddedView.clear();
+    m_embeddedTab.reset();
+}
+
+void FullUITenantAwarenessViewController::didSelectMenuBarTab(const MenuBar &tab)
+{
+    if (tab.isTop) {
+        showController(tab);
+        return;
+    }
+    QPointer<FullUITenantAwarenessViewController> self(this);
+    m_scheduler.scheduleAfter(
+        500ms,
+        [self] {
+            if (self && self->m_env.openQuitModal)
+                self->m_env.openQuitModal();
+        },
+        this);
+    if (m_host && m_host->window() != m_host.data())
+        m_host->window()->close();
+}
+
+void FullUITenantAwarenessViewController::onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled)
+{
+    if (!isStatisticsPageEnabled || *isStatisticsPageEnabled == hasStatisticsTab())
+        return;
+    m_menuModel = TenantAwarenessMenuBarModel(isStatisticsPageEnabled);
+    reloadMenu();
+    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+        selectTab(MenuBar::topTab(TopTab::home));
+}
+
+AuthentificationEntityState FullUITenantAwarenessViewController::currentState() const
+{
+    return m_env.state ? m_env.state() : AuthentificationEntityState::unauthorised();
+}
+
+void FullUITenantAwarenessViewController::updateStatedUI(bool stopAnimation)
+{
+    const AuthentificationEntityState state = currentState();
+    log().info(QStringLiteral("State to update:") + state.description() + QStringLiteral(" stopAnimation:") +
+               (stopAnimation ? QStringLiteral("YES") : QStringLiteral("NO")));
+    const TenantAwarenessStatedUI ui = TenantAwarenessStatedUI::forState(
+        state, stopAnimation, m_env.isPauseAnnounced && m_env.isPauseAnnounced());
+    if (!isViewLoaded())
+        return;
+    if (ui.hideBanner)
+        hideBanner();
+    m_loader->setVisible(ui.loaderVisible);
+    if (ui.loaderVisible)
+        m_loader->play();
+    else
+        m_loader->stop(false);
+    m_statusLabel->setVisible(ui.statusLabelVisible);
+    m_contentView->setVisible(ui.contentVisible);
+    if (m_embeddedView)
+        m_embeddedView->setVisible(ui.contentVisible);
+    if (ui.error)
+        showErrorView(ui.error->first, ui.error->second);
+    if (ui.showTrustedNetworkBanner)
+        showStandaloneTrustedNetworkBanner();
+}
+
+void FullUITenantAwarenessViewController::showErrorView(const QString &errorTitle,
+                                                        const QString &errorDescription)
+{
+    m_notificationData.reset();
+    if (m_env.notifier)
+        m_env.notifier->showNotification(errorTitle, errorDescription, QAUINotificationCategory::error);
+    if (!m_errorView)
+        return;
+    m_errorView->raise();
+    m_errorView->configure(TenantAwarenessBannerView::Kind::error, errorTitle, errorDescription,
+                           std::nullopt);
+    m_errorView->show();
+}
+
+void FullUITenantAwarenessViewController::presentNotification(const NotificationData &data)
+{
+    const AuthentificationEntityState state = currentState();
+    if (state.kind() != Case::unauthorised) {
+        log().info(QStringLiteral("Cannot present notification in current state: ") + state.description());
+        return;
+    }
+    log().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") + data.title);
+    m_notificationData = data;
+    if (!m_errorView)
+        return;
+    m_errorView->raise();
+    m_errorView->configure(TenantAwarenessBannerView::Kind::error, data.title, data.message,
+                           data.buttonTitle);
+    m_errorView->show();
+}
+
+void FullUITenantAwarenessViewController::removeNotification(const QString &id)
+{
+    if (!id.isEmpty() && (!m_notificationData || m_notificationData->id != id))
+        return;
+    log().info(QStringLiteral("Removing notification with id: ") +
+               (id.isEmpty() ? QStringLiteral("nil (all)") : id));
+    hideBanner();
+    m_notificationData.reset();
+}
+
+void FullUITenantAwarenessViewController::removeAllNotifications()
+{
+    removeNotification(QString());
+}
+
+void FullUITenantAwarenessViewController::showStandaloneTrustedNetworkBanner()
+{
+    log().info(
+        QStringLiteral("FullUITenantAwarenessViewController: showing standalone Trusted Network banner"));
+    m_notificationData.reset();
+    if (!m_errorView)
+        return;
+    m_errorView->raise();
+    m_errorView->configure(TenantAwarenessBannerView::Kind::trustedNetwork, m_localizer.text(337),
+                           m_localizer.text(339), std::nullopt);
+    m_errorView->show();
+}
+
+void FullUITenantAwarenessViewController::hideStandaloneTrustedNetworkBannerIfNeeded()
+{
+    if (!m_errorView || !m_errorView->isVisibleTo(m_host) ||
+        m_errorView->notificationType() != TenantAwarenessBannerView::Kind::trustedNetwork)
+        return;
+    log().info(
+        QStringLiteral("FullUITenantAwarenessViewController: hiding standalone Trusted Network banner"));
+    m_errorView->hide();
+}
+
+void FullUITenantAwarenessViewController::hideBanner()
+{
+    if (m_errorView)
+        m_errorView->hide();
+}
+
+void FullUITenantAwarenessViewController::onSignInTap()
+{
+    hideBanner();
+    if (m_env.resetSSOReLogin)
+        m_env.resetSSOReLogin();
+    if (m_env.login)
+        m_env.login();
+}
+
+void FullUITenantAwarenessViewController::cancelTap()
+{
+    hideBanner();
+}
+
+void FullUITenantAwarenessViewController::tryAgainTap()
+{
+    if (m_notificationData && m_notificationData->action) {
+        log().info(QStringLiteral("Executing notification action for id: ") + m_notificationData->id);
+        const std::function<void()> action = m_notificationData->action;
+        action();
+        return;
+    }
+    hideBanner();
+}
+
+void FullUITenantAwarenessViewController::updateLocale()
+{
+    setLoaderStatusText();
+    reloadMenu();
+}

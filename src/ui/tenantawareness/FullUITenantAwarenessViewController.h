@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/localization/UILocalizableObserver.h"
+#include "services/authserviceui/NotificationPresenting.h"
+#include "states/entity/AuthentificationEntityState.h"
+#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DaemonModel;
+class NSButtonWithHandCursor;
+class QLabel;
+class QListView;
+class QStandardItemModel;
+class Scheduler;
+class TenantAwarenessBannerView;
+class UserNotificationPosting;
+class ZQAnimationView;
+
+namespace linguaset {
+class Localizer;
+}
+
+// The window shown instead of the main window while the user is not signed in and the daemon
+// asks for tenant awareness: a side menu (home, statistics while allowed, support; exit), the page
+// of the chosen tab, a loader while the device posture is checked, a banner and a version line.
+// The frame is built when its host is first polished. Main thread.
+class FullUITenantAwarenessViewController : public QObject,
+                                            public appnav::FullUITenantAwarenessViewController,
+                                            public appnav::SignInDelegate,
+                                            public NotificationPresenting,
+                                            public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    using TopTab = TenantAwarenessMenuBarModel::TopTab;
+    using MenuBar = TenantAwarenessMenuBarModel::MenuBar;
+
+    struct Environment
+    {
+        std::function<AuthentificationEntityState()> state;
+        std::function<bool()> isPauseAnnounced;
+        std::function<std::optional<QString>()> recentUserName;
+        std::function<QString()> appVersionText;
+        std::function<void()> login;
+        std::function<void()> resetSSOReLogin;
+        // The router's quit prompt.
+        std::function<void()> openQuitModal;
+        // The router's page controller of a tab; none without a router.
+        std::function<appnav::ContentController *(TopTab)> tabController;
+        std::shared_ptr<UserNotificationPosting> notifier;
+    };
+
+    FullUITenantAwarenessViewController(Environment environment, DaemonModel &model, Scheduler &scheduler,
+                                        linguaset::Localizer &localizer, QObject *parent = nullptr);
+    ~FullUITenantAwarenessViewController() override;
+
+    QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
+    QWidget *view() const override { return m_host.data(); }
+    bool isViewLoaded() const { return m_menuList != nullptr; }
+
+    void updateStatedUI(bool stopAnimation) override;
+    void selectSupportTab() override;
+    void onSignInTap() override;
+    void presentNotification(const NotificationData &data) override;
+    void removeNotification(const QString &id) override;
+    void removeAllNotifications();
+    void showStandaloneTrustedNetworkBanner();
+    void hideStandaloneTrustedNetworkBannerIfNeeded();
+    void showErrorView(const QString &errorTitle, const QString &errorDescription);
+    void updateLocale() override;
+
+    void selectTab(const MenuBar &tab);
+    void didSelectMenuBarTab(const MenuBar &tab);
+    // The daemon's statistics flag (absent: nothing changes).
+    void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
+    bool hasStatisticsTab() const { return m_menuModel.hasStatisticsTab(); }
+    std::optional<TopTab> embeddedTab() const { return m_embeddedTab; }
+    std::optional<TopTab> selectedTab() const { return m_selectedTab; }
+    const TenantAwarenessMenuBarModel &menuModel() const { return m_menuModel; }
+
+    QListView *menuBarView() const { return m_menuList; }
+    NSButtonWithHandCursor *exitButton() const { return m_exitButton; }
+    QLabel *appVersionField() const { return m_appVersionField; }
+    QWidget *controllerContentView() const { return m_contentView; }
+    ZQAnimationView *loaderAnimationView() const { return m_loader; }
+    QLabel *loaderStatusInfoLabel() const { return m_statusLabel; }
+    TenantAwarenessBannerView *errorView() const { return m_errorView; }
+    std::optional<NotificationData> notificationData() const { return m_notificationData; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidDisappear();
+    void showController(const MenuBar &tab);
+    void removeTabControllers();
+    void updateAppVersion();
+    void setLoaderStatusText();
+    void reloadMenu();
+    void markSelected();
+    void hideBanner();
+    void cancelTap();
+    void tryAgainTap();
+    AuthentificationEntityState currentState() const;
+
+    Environment m_env;
+    DaemonModel &m_model;
+    Scheduler &m_scheduler;
+    linguaset::Localizer &m_localizer;
+    TenantAwarenessMenuBarModel m_menuModel;
+
+    QPointer<QWidget> m_host;
+    QListView *m_menuList = nullptr;
+    QStandardItemModel *m_menuItems = nullptr;
+    NSButtonWithHandCursor *m_exitButton = nullptr;
+    QLabel *m_appVersionField = nullptr;
+    QWidget *m_contentView = nullptr;
+    ZQAnimationView *m_loader = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    TenantAwarenessBannerView *m_errorView = nullptr;
+    QPointer<QWidget> m_embeddedView;
+    appnav::ContentController *m_embeddedController = nullptr;
+    // Tells when a page controller that is a QObject is gone (the router tears down first).
+    QPointer<QObject> m_embeddedControllerObject;
+    bool m_embeddedControllerIsObject = false;
+    std::optional<TopTab> m_embeddedTab;
+    std::optional<TopTab> m_selectedTab;
+    std::optional<NotificationData> m_notificationData;
+    QHash<int, QPointer<QWidget>> m_emptyPages;
+};

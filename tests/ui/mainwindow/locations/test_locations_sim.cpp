@@ -1,0 +1,189 @@
+// The locations tab against the real stand-in daemon (kestrovad-sim --control) with 10,000
+// locations: the list fills, the search narrows it, a click connects, a click on another
+// location switches with connectToAnotherLocation.
+
+#include "LocationsDoubles.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/daemonlink/DaemonClient.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "services/mainwindow/KestrovaMainWindowActions.h"
+#include "shared/Scheduler.h"
+#include "ui/mainwindow/locations/LocationsListView.h"
+#include "ui/mainwindow/locations/NetworkSearchBarView.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace std::chrono_literals;
+using State = XQVPNConnectionState;
+
+namespace {
+
+QJsonObject call(daemonlink::DaemonClient &client, const QString &method, const QJsonObject &params = {})
+{
+    auto result = std::make_shared<std::optional<daemonlink::RequestOutcome>>();
+    auto mutex = std::make_shared<std::mutex>();
+    client.request(method, params, [result, mutex](const daemonlink::RequestOutcome &outcome) {
+        std::lock_guard lock(*mutex);
+        *result = outcome;
+    });
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard lock(*mutex);
+            if (*result)
+                return (*result)->ok ? (*result)->result : QJsonObject{{u"failed"_qs, (*result)->errorCode}};
+        }
+        QTest::qWait(10);
+    }
+    return {{u"failed"_qs, u"no answer"_qs}};
+}
+
+// 10,000 locations, every third private; one of them is "Valparaiso Harbour".
+QJsonObject manyLocations()
+{
+    QJsonArray list;
+    for (int i = 0; i < 10000; ++i) {
+        const QString id = u"gw-%1"_qs.arg(i);
+        const QString name = i == 7777 ? u"Valparaiso Harbour"_qs : u"Gateway %1"_qs.arg(i);
+        QJsonObject config;
+        config.insert(u"identifier"_qs, id);
+        config.insert(u"gatewayLocation"_qs, u"Region %1"_qs.arg(i % 40));
+        config.insert(u"hostname"_qs, QString(id + u".gw.example"_qs));
+        config.insert(u"vpnProtocol"_qs, 1);
+        QJsonObject location;
+        location.insert(u"id"_qs, id);
+        location.insert(u"name"_qs, name);
+        location.insert(u"displayName"_qs, name);
+        location.insert(u"iconSource"_qs, u":/flags/de.svg"_qs);
+        location.insert(u"isPrivate"_qs, i % 3 == 0);
+        location.insert(u"vpnConfig"_qs, config);
+        list.append(location);
+    }
+    return QJsonObject{{u"networks"_qs, list}, {u"favoriteIds"_qs, QJsonArray{u"gw-1"_qs, u"gw-2"_qs}}};
+}
+
+} // namespace
+
+class TestLocationsWithSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_env;
+    QString m_socket;
+    QProcess m_sim;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_socket = m_env.path(u"kestrovad.sock"_qs);
+        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
+        QFile source(QStringLiteral(KESTROVAD_SIM_SCENARIO));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QJsonObject scenario = QJsonDocument::fromJson(source.readAll()).object();
+        QJsonObject connection = scenario.value(u"connection"_qs).toObject();
+        connection.insert(u"connectDelayMs"_qs, 200);
+        scenario.insert(u"connection"_qs, connection);
+        const QString path = m_env.path(u"scenario.json"_qs);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(scenario).toJson());
+        out.close();
+        m_sim.setProcessChannelMode(QProcess::MergedChannels);
+        m_sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
+                    {u"--socket"_qs, m_socket, u"--scenario"_qs, path, u"--control"_qs});
+        QVERIFY(m_sim.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 5000);
+    }
+
+    void cleanupTestCase()
+    {
+        daemonlink::DaemonLinkHub::shared().reset();
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim.readAll();
+        m_sim.kill();
+        m_sim.waitForFinished(5000);
+    }
+
+    void fillsSearchesConnectsAndSwitches()
+    {
+        DaemonModel model(daemonlink::DaemonLinkHub::shared());
+        auto launched = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                               [launched] { *launched = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
+        auto proceeds = std::make_shared<std::atomic<int>>(-1);
+        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
+                                             u"acme-demo-management-key"_qs, false,
+                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
+
+        QStringList log;
+        KestrovaMainWindowActions actions;
+        LocationsRouting routing;
+        routing.log = &log;
+        LocationsSubController tab(model, actions, routing, Scheduler::main(),
+                                   linguaset::Localizer::shared());
+        LocationsPageView *view = static_cast<LocationsPageView *>(tab.view());
+        view->resize(800, 600);
+        view->show();
+
+        daemonlink::DaemonClientOptions options;
+        options.socketPath = m_socket;
+        options.agentType = 1;
+        options.postNotifications = false;
+        options.name = u"control"_qs;
+        daemonlink::DaemonClient control(options);
+        control.start();
+        QTRY_VERIFY(control.isConnected());
+        QVERIFY(!call(control, u"control.state"_qs,
+                      {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}})
+                     .contains(u"failed"_qs));
+
+        // Quick Access (2), private (3,334) and shared (6,666), each under its header.
+        LocationsModel &rows = tab.networksModel();
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 10000 + 2 + 3, 10000);
+        QCOMPARE(view->content(), locations::PageContent::list);
+
+        view->searchBarView()->searchField()->setText(u"  valparaiso "_qs);
+        QCOMPARE(rows.rowCount(), 2);
+        LocationsListView *list = view->networksTableView();
+        list->layoutNow();
+        const QRect row = list->visualRect(rows.index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"tab home"_qs), 5000);
+        QCOMPARE(log.value(0), u"select gw-7777"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        QCOMPARE(model.currentLocation()->id, u"gw-7777"_qs);
+        QTRY_VERIFY(rows.index(1, 0).data(LocationsModel::IsCurrentRole).toBool());
+
+        // Another location while connected: a switch, no disconnect in between on our side.
+        log.clear();
+        view->searchBarView()->searchField()->setText(u"Gateway 42"_qs);
+        QVERIFY(rows.rowCount() > 1);
+        list->layoutNow();
+        const int target = 1;
+        const QString id = rows.item(target)->id;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(rows.index(target, 0)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, id, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        const QJsonArray requests = call(control, u"control.requests"_qs).value(u"requests"_qs).toArray();
+        int switches = 0;
+        for (const QJsonValue &request : requests)
+            switches += request.toObject().value(u"method"_qs).toString() == u"connectToAnotherLocation"_qs;
+        QCOMPARE(switches, 2);
+        control.stop();
+    }
+};
+
+QTEST_MAIN(TestLocationsWithSim)
+#include "test_locations_sim.moc"

@@ -1,0 +1,237 @@
+// The Network tab against the real stand-in daemon (kestrovad-sim --control) through the link:
+// switches change the daemon's settings and the tab follows its report; `viviredavar settings`
+// then shows the same values.
+
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/servicelayer/SettingsUpdatedNotification.h"
+#include "services/settings/KestrovaSettingsActions.h"
+#include "sim/SimHarness.h"
+#include "states/MainThreadQueue.h"
+#include "support/TestEnvironment.h"
+#include "ui/kit/buttons/TooltipHoverButton.h"
+#include "ui/settings/ProtocolIndicatorView.h"
+#include "ui/settings/SettingsNetworkController.h"
+#include "ui/settings/SettingsNetworkViewCell.h"
+#include "ui/settings/SettingsSwitch.h"
+#include "ui/settings/SettingsTrustedNetworksViewCell.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace daemonlink;
+using Item = SettingsNetworkItem;
+
+namespace {
+
+// Posts "settingsUpdated" on the main thread after each settings report, as the service layer does.
+class SettingsReports : public ZQSettingsDelegate
+{
+public:
+    explicit SettingsReports(NotificationCenter &center) : m_center(center) {}
+    void onUpdated(const ZQSettings &) override
+    {
+        postToMainThread([center = &m_center] { center->post(settingsUpdatedNotification); });
+    }
+
+private:
+    NotificationCenter &m_center;
+};
+
+void setInBoth(QJsonObject &state, const QString &item, const QJsonObject &value)
+{
+    for (const QString &record : {u"settings"_qs, u"unappliedSettings"_qs}) {
+        QJsonObject settings = state.value(record).toObject();
+        settings.insert(item, value);
+        state.insert(record, settings);
+    }
+}
+
+} // namespace
+
+class TestSettingsSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment m_environment;
+    linguaset::Localizer m_localizer;
+    NotificationCenter m_notifications;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<RawClient> m_control;
+    std::unique_ptr<KestrovaSettingsActions> m_actions;
+    std::shared_ptr<SettingsReports> m_reports;
+    std::unique_ptr<SettingsNetworkController> m_network;
+
+    void start(const std::function<void(QJsonObject &state)> &tweak = {})
+    {
+        m_sim = std::make_unique<SimProcess>(true, [tweak](QJsonObject &scenario) {
+            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
+            state.insert(QStringLiteral("isLoggedIn"), true);
+            if (tweak)
+                tweak(state);
+            scenario.insert(QStringLiteral("state"), state);
+        });
+        QVERIFY(m_sim->started());
+        DaemonLinkHub::shared().setOptionsFactory([socket = m_sim->socketPath()](int) {
+            DaemonClientOptions options;
+            options.socketPath = socket;
+            return options;
+        });
+        m_reports = std::make_shared<SettingsReports>(m_notifications); // the link holds it weakly
+        KestrovaXPC::setSettingsDelegate(m_reports);
+        auto launched = std::make_shared<std::atomic<bool>>(false);
+        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
+                                               [launched] { *launched = true; });
+        QTRY_VERIFY(launched->load());
+        m_control = std::make_unique<RawClient>(m_sim->socketPath());
+        QVERIFY(!m_control->hello(1).isEmpty());
+        m_actions = std::make_unique<KestrovaSettingsActions>();
+        m_network = std::make_unique<SettingsNetworkController>(*m_actions, Scheduler::main(),
+                                                                m_notifications, m_localizer);
+        m_network->setAlertPresenter([](const QString &, const QString &, const QString &) {});
+        QWidget *page = m_network->view();
+        page->resize(640, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        m_network->viewWillAppear();
+        m_network->viewDidAppear();
+    }
+
+    SettingsSwitch *switchOf(Item item) { return m_network->cell(item)->settingSwitch(); }
+
+    ZQSettings daemonSettings() { return *KestrovaXPC::settings(); }
+
+    // `viviredavar settings` against the same daemon: "Name: value" lines.
+    QMap<QString, QString> cliSettings()
+    {
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KESTROVAD_SOCKET"_qs, m_sim->socketPath());
+        environment.insert(u"VIVIREDAVAR_LOG_LEVEL"_qs, u"error"_qs);
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(VIVIREDAVAR_BINARY), {u"settings"_qs});
+        if (!cli.waitForFinished(20000))
+            return {};
+        QMap<QString, QString> values;
+        static const QRegularExpression line(u"^([^:]+):\\s+(.*)$"_qs);
+        for (const QString &text : QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const auto match = line.match(text);
+            if (match.hasMatch())
+                values.insert(match.captured(1).trimmed(), match.captured(2).trimmed());
+        }
+        return values;
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        m_network.reset();
+        m_actions.reset();
+        DaemonLinkHub::shared().reset();
+        KestrovaXPC::setSettingsDelegate(nullptr);
+        m_reports.reset();
+        if (QTest::currentTestFailed() && m_sim)
+            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
+        m_control.reset();
+        m_sim.reset();
+    }
+
+    void switchesChangeTheDaemon()
+    {
+        start([](QJsonObject &state) {
+            setInBoth(state, u"automaticWifiSecurity"_qs, {{u"value"_qs, true}, {u"enforced"_qs, false}});
+        });
+        QTRY_COMPARE(m_network->rowViews().size(), 3);
+
+        // Always-On on: the daemon takes it, the row follows; the other rows show its badge.
+        QTest::mouseClick(switchOf(Item::alwaysOn), Qt::LeftButton);
+        QTRY_VERIFY(daemonSettings().alwaysOn.value);
+        QTRY_VERIFY(switchOf(Item::alwaysOn)->on());
+        QTRY_VERIFY(m_network->cell(Item::wiFiSecurity)->indicatorView()->indicatorType() ==
+                    std::optional(ProtocolIndicatorViewState::alwaysOn));
+
+        // The kill switch (no row of its own) goes through the same road.
+        m_network->handleValueChanged(Item::killSwitch, true);
+        QTRY_VERIFY(daemonSettings().killSwitch.value);
+
+        // Always-On off takes the kill switch with it (the daemon's rule).
+        QTest::mouseClick(switchOf(Item::alwaysOn), Qt::LeftButton);
+        QTRY_VERIFY(!daemonSettings().alwaysOn.value);
+        QTRY_VERIFY(!switchOf(Item::alwaysOn)->on());
+        QVERIFY(!daemonSettings().killSwitch.value);
+        QTRY_VERIFY(!switchOf(Item::wiFiSecurity)->isHidden());
+
+        // Wi-Fi security off and on again.
+        QTest::mouseClick(switchOf(Item::wiFiSecurity), Qt::LeftButton);
+        QTRY_VERIFY(!daemonSettings().automaticWifiSecurity.value);
+        QTRY_VERIFY(!switchOf(Item::wiFiSecurity)->on());
+        QTest::mouseClick(switchOf(Item::wiFiSecurity), Qt::LeftButton);
+        QTRY_VERIFY(switchOf(Item::wiFiSecurity)->on());
+
+        // Trusted networks on: the list row comes with the daemon's list and the current Wi-Fi.
+        QTest::mouseClick(switchOf(Item::trustedNetworks), Qt::LeftButton);
+        QTRY_COMPARE(m_network->rowViews().size(), 4);
+        SettingsTrustedNetworksViewCell *trusted = m_network->trustedNetworksCell();
+        QTRY_COMPARE(trusted->newTrustedNetworkTitleField()->text(), u"Cafe-Guest"_qs);
+        QCOMPARE(trusted->networksUIValue().size(), 1);
+
+        // Two quick edits, before the daemon answers the first: both are kept.
+        QTest::mouseClick(trusted->addToTrustedButton(), Qt::LeftButton);
+        m_network->removeTrustedNetwork(ZQWiFiNetwork(u"Acme-Office"_qs));
+        QTRY_COMPARE(daemonSettings().trustedWifiList.networks,
+                     QList<ZQWiFiNetwork>{ZQWiFiNetwork(u"Cafe-Guest"_qs, u"Cafe-Guest"_qs)});
+        QVERIFY(daemonSettings().trustedWifiStatus.value);
+        QTRY_COMPARE(trusted->networksUIValue().size(), 1);
+
+        const QMap<QString, QString> cli = cliSettings();
+        QCOMPARE(cli.value(u"Always ON"_qs), u"off"_qs);
+        QCOMPARE(cli.value(u"Kill Switch"_qs), u"off"_qs);
+        QCOMPARE(cli.value(u"Automatic Wifi Security"_qs), u"on"_qs);
+        QCOMPARE(cli.value(u"Trusted WiFi Status"_qs), u"on"_qs);
+        QCOMPARE(cli.value(u"Trusted WiFi List"_qs), u"\"Cafe-Guest\""_qs);
+
+        // Removing the last network switches trusted networks off and the list row goes.
+        m_network->removeTrustedNetwork(ZQWiFiNetwork(u"Cafe-Guest"_qs));
+        QTRY_VERIFY(!daemonSettings().trustedWifiStatus.value);
+        QTRY_COMPARE(m_network->rowViews().size(), 3);
+        QCOMPARE(m_control->requests(u"setNetworkSetting"_qs).size(), 7);
+    }
+
+    // The default scenario enforces Wi-Fi security: the row is locked with the administrator's
+    // badge; a change the daemon refuses shows a message and the real value.
+    void enforcedAndRefused()
+    {
+        start();
+        QTRY_COMPARE(m_network->rowViews().size(), 3);
+        SettingsNetworkViewCell *wifi = m_network->cell(Item::wiFiSecurity);
+        QVERIFY(wifi->settingSwitch()->isHidden());
+        QCOMPARE(wifi->indicatorView()->indicatorType(),
+                 std::optional(ProtocolIndicatorViewState::setByAdmin));
+        QCOMPARE(wifi->indicatorView()->indicatorButton()->popoverMsg(),
+                 u"Your administrator has set the protocol for you."_qs);
+
+        m_network->handleValueChanged(Item::wiFiSecurity, false);
+        QTRY_VERIFY(!m_network->messageText().isEmpty());
+        QVERIFY(daemonSettings().automaticWifiSecurity.value);
+        QVERIFY(wifi->settingSwitch()->on());
+
+        // Another Wi-Fi network with an odd name, read after the cooldown: shown as plain text.
+        const QJsonObject reply =
+            m_control->call(u"control.wifiSsid"_qs, {{u"ssid"_qs, u"<b>Lab</b>\t1"_qs}});
+        QVERIFY(reply.value(u"ok"_qs).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_network->ssidUpdateInProgress(), 8000);
+        QTest::mouseClick(m_network->cell(Item::trustedNetworks)->settingSwitch(), Qt::LeftButton);
+        QTRY_COMPARE(m_network->rowViews().size(), 4);
+        QTRY_COMPARE(m_network->trustedNetworksCell()->newTrustedNetworkTitleField()->text(),
+                     u"<b>Lab</b>"_qs + QChar(QChar::ReplacementCharacter) + u"1"_qs);
+        QCOMPARE(m_network->currentSSID(), std::optional(u"<b>Lab</b>\t1"_qs));
+    }
+};
+
+QTEST_MAIN(TestSettingsSim)
+#include "test_settings_sim.moc"
