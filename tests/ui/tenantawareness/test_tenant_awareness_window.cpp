@@ -51,10 +51,8 @@ public:
     QWidget *view() const override { return m_view.data(); }
     void viewWillAppear() override { ++appeared; }
     void viewWillDisappear() override { ++left; }
-    void setSignInDelegate(appnav::SignInDelegate *d) override { delegate = d; }
     int appeared = 0;
     int left = 0;
-    appnav::SignInDelegate *delegate = nullptr;
 
 private:
     QString m_name;
@@ -222,7 +220,7 @@ private Q_SLOTS:
         show();
         QCOMPARE(m_controller->embeddedTab(), TopTab::home);
         QCOMPARE(m_home->appeared, 1);
-        QCOMPARE(m_home->delegate, static_cast<appnav::SignInDelegate *>(m_controller.get()));
+        QCOMPARE(m_home->signInDelegate(), static_cast<appnav::SignInDelegate *>(m_controller.get()));
         QCOMPARE(m_controller->appVersionField()->text(), u"ada - 4.8.0.1520"_qs);
         QCOMPARE(m_controller->loaderStatusInfoLabel()->text(), m_localizer.text(345));
         // The tab already embedded is not shown again.
@@ -306,7 +304,7 @@ private Q_SLOTS:
     {
         show();
         m_controller->showErrorView(u"E"_qs, u"D"_qs);
-        m_home->delegate->onSignInTap();
+        m_home->signInDelegate()->onSignInTap();
         QVERIFY(!m_controller->errorView()->isVisible());
         QCOMPARE(m_calls, (QStringList{u"resetSSOReLogin"_qs, u"login"_qs}));
     }
