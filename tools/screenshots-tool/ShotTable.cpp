@@ -374,26 +374,6 @@ const QList<WindowRoute> &windowRoutes()
                  sheet->hide();
              nav.closeMainWindow();
          }},
-        // The tenant-awareness home tab on its own.
-        {QStringLiteral("tenant-awareness-home"),
-         [](Nav &nav) {
-             QWidget *tab = nav.tenantAwarenessController()->view();
-             if (tab && !tab->parentWidget()) {
-                 tab->resize(720, 560);
-                 tab->setAutoFillBackground(true);
-                 QPalette palette = tab->palette();
-                 palette.setColor(QPalette::Window, QColor(0x16, 0x1E, 0x2C));
-                 tab->setPalette(palette);
-             }
-             nav.tenantAwarenessController()->viewWillAppear();
-             if (tab)
-                 tab->show();
-         },
-         [](Nav &nav) { return nav.tenantAwarenessController()->view(); },
-         [](Nav &nav) {
-             if (QWidget *tab = nav.tenantAwarenessController()->view(); tab && !tab->parentWidget())
-                 tab->hide();
-         }},
         // Locations tab: the list, a search with results, a search without, no location at all.
         {QStringLiteral("locations"), [](Nav &nav) { openLocations(nav); },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
@@ -617,7 +597,8 @@ const QList<Shot> &shotList()
         {QStringLiteral("support"), QStringLiteral("logs-collected-no-folder")},
         {QStringLiteral("tenant-awareness"), QStringLiteral("signed-out")},
         {QStringLiteral("tenant-awareness-support"), QStringLiteral("signed-out")},
-        // Home tab banners, the update window and the tenant-awareness home tab.
+        // Home tab banners and the update window (the tenant-awareness home tab is in the
+        // tenant-awareness window's shots).
         // The offer first: it signs in again, and its banner comes 4 s later.
         {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
         {QStringLiteral("update"), QStringLiteral("update-offer")},
@@ -626,7 +607,6 @@ const QList<Shot> &shotList()
         {QStringLiteral("main-daemon-failed"), QStringLiteral("connected")},
         {QStringLiteral("main-trusted-network"), QStringLiteral("connected")},
         {QStringLiteral("update"), QStringLiteral("forced-update")},
-        {QStringLiteral("tenant-awareness-home"), QStringLiteral("signed-out")},
         // Locations tab.
         {QStringLiteral("locations"), QStringLiteral("connected")},
         {QStringLiteral("locations-hover"), QStringLiteral("connected")},
