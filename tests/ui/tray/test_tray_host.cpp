@@ -181,6 +181,9 @@ private Q_SLOTS:
         QVERIFY(callback.isValid());
         QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
         QVERIFY(waitFor([&] { return run.output().contains(QStringLiteral("setupMenuBarMenu()")); }));
+        // A sign-in opens the quick-access window under the icon; Esc closes it.
+        QTest::qWait(500);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
 
         // The context menu's first item connects, then disconnects.
         int menusShown = 0;
