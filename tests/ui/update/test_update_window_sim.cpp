@@ -66,7 +66,7 @@ private Q_SLOTS:
         // Where the package goes, as the daemon's configuration names it.
         const QString destination = m_environment.path(QStringLiteral("update/OrvelQuadeVyse.zip"));
         SimProcess sim(true, [&destination](QJsonObject &scenario) {
-            for (const QString section : {QStringLiteral("state"), QStringLiteral("signedInState")}) {
+            for (const QString &section : {QStringLiteral("state"), QStringLiteral("signedInState")}) {
                 QJsonObject state = scenario.value(section).toObject();
                 if (!state.contains(QLatin1String("appConfig")))
                     continue;

@@ -41,11 +41,6 @@ QString senderDescription(const QVariant &sender)
     return sender.toString();
 }
 
-QString optionalText(const std::optional<QString> &text)
-{
-    return text ? QStringLiteral("Optional(\"%1\")").arg(*text) : QStringLiteral("nil");
-}
-
 } // namespace
 
 MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,

@@ -3,6 +3,7 @@
 // network, posture compliant and not, and a forced update; each section follows.
 
 #include "SectionsHost.h"
+#include "SimHarness.h"
 
 #include "support/TestEnvironment.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QToolButton>
+
 #include <QtTest>
 
 #include <mutex>
@@ -85,49 +87,29 @@ class TestQuickAccessSectionsWithSim : public QObject
 private:
     TestEnvironment m_env;
     QString m_socket;
-    QProcess m_sim;
-
-    bool startSim()
-    {
-        QFile source(QStringLiteral(KESTROVAD_SIM_SCENARIO));
-        if (!source.open(QIODevice::ReadOnly))
-            return false;
-        QJsonObject scenario = QJsonDocument::fromJson(source.readAll()).object();
-        QJsonObject connection = scenario.value(u"connection"_qs).toObject();
-        connection.insert(u"connectDelayMs"_qs, 800);
-        scenario.insert(u"connection"_qs, connection);
-        const QString path = m_env.path(u"scenario.json"_qs);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(scenario).toJson()) < 0)
-            return false;
-        out.close();
-        m_sim.setProcessChannelMode(QProcess::MergedChannels);
-        m_sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
-                    {u"--socket"_qs, m_socket, u"--scenario"_qs, path, u"--control"_qs});
-        if (!m_sim.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 500 && !QFile::exists(m_socket); ++i)
-            QTest::qWait(10);
-        return QFile::exists(m_socket);
-    }
+    std::unique_ptr<SimProcess> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
         qRegisterMetaType<XQVPNConnectionState>();
         qRegisterMetaType<DPCComplianceStatus>();
-        m_socket = m_env.path(u"kestrovad.sock"_qs);
+        m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
+            QJsonObject connection = scenario.value(u"connection"_qs).toObject();
+            connection.insert(u"connectDelayMs"_qs, 800);
+            scenario.insert(u"connection"_qs, connection);
+        });
+        QVERIFY(m_sim->started());
+        m_socket = m_sim->socketPath();
         qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
-        QVERIFY(startSim());
     }
 
     void cleanupTestCase()
     {
         daemonlink::DaemonLinkHub::shared().reset();
         if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim.readAll();
-        m_sim.kill();
-        m_sim.waitForFinished(5000);
+            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
+        m_sim.reset();
     }
 
     void sectionsFollowTheDaemon()
