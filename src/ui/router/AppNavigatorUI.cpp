@@ -134,12 +134,18 @@ bool AppNavigatorUI::isUserAgentMode() const
 
 void AppNavigatorUI::later(std::function<void()> work)
 {
-    (m_env.scheduler ? *m_env.scheduler : Scheduler::main()).scheduleAfter(0ms, std::move(work));
+    after(0ms, std::move(work));
 }
 
 void AppNavigatorUI::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
-    (m_env.scheduler ? *m_env.scheduler : Scheduler::main()).scheduleAfter(delay, std::move(work));
+    // Work put off never outlives the router.
+    QPointer<AppNavigatorUI> self(this);
+    (m_env.scheduler ? *m_env.scheduler : Scheduler::main())
+        .scheduleAfter(delay, [self, work = std::move(work)] {
+            if (self)
+                work();
+        });
 }
 
 GeneralViewController *AppNavigatorUI::generalWindowContentController() const

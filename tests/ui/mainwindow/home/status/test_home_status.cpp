@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <vector>
+
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -249,7 +251,10 @@ private Q_SLOTS:
         home.link.connectedToVPN = connected;
         home.deliver([](auto &c) { c.onReConnectingToVPN(); });
         QTEST(home.eventTypes(), "records");
-        QTEST(home.link.reportedStates, "reported");
+        // As vectors: two empty lists may hold a null and a non-null buffer.
+        QFETCH(QList<State>, reported);
+        QCOMPARE(std::vector<State>(home.link.reportedStates.cbegin(), home.link.reportedStates.cend()),
+                 std::vector<State>(reported.cbegin(), reported.cend()));
         QTEST(home.controller->isAlwaysOnReconnectShown(), "bannerShown");
         QCOMPARE(home.view()->alwaysOnReconnectView()->isHidden(), !alwaysOn);
         QCOMPARE(home.view()->controllerContainerView()->isHidden(), alwaysOn);
