@@ -27,6 +27,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -62,7 +63,10 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     app.setApplicationName(GlobalConstants::appBundleID());
     app.setApplicationDisplayName(GlobalConstants::appProductName());
     app.setDesktopFileName(GlobalConstants::appBundleID());
-    QGuiApplication::setWindowIcon(ApplicationIcon::icon());
+    // The theme's icon, when it has one, replaces the built-in one once the first window is up.
+    QGuiApplication::setWindowIcon(ApplicationIcon::builtInIcon());
+    QTimer::singleShot(std::chrono::seconds(1), &app,
+                       [] { QGuiApplication::setWindowIcon(ApplicationIcon::icon()); });
 
     const QString logs = oqutilities::Directories::logsDirectory();
     if (!logs.isEmpty())

@@ -796,8 +796,9 @@ void TrayComposition::startSignInWhenShown()
         // mode it waits hidden) and logs in from its first page, which leads to the sign-in window.
         auto *onBoarding = dynamic_cast<appnav::OnBoardingWindowContent *>(
             m_navigator->onBoardingWindowController()->contentViewController());
-        if (onBoarding && onBoarding->screen() &&
-            m_navigator->currentWindowController() == m_navigator->onBoardingWindowController()) {
+        if (onBoarding &&
+            m_navigator->currentWindowController() == m_navigator->onBoardingWindowController() &&
+            onBoarding->view()) {
             OnBoardingPageControllerN *pages = onBoarding->screen();
             if (!pages->isVisible()) {
                 m_navigator->openLastClosedWindow(false);

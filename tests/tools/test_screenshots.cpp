@@ -64,7 +64,13 @@ private Q_SLOTS:
         tool.setProcessChannelMode(QProcess::MergedChannels);
         tool.start(QStringLiteral(SCREENSHOTS_BINARY), {m_out.path()});
         const bool ended = tool.waitForFinished(kLimitMs);
-        const QByteArray output = tool.readAll();
+        // The lines that are not written pictures: what went wrong, where the logs are.
+        QByteArrayList said;
+        for (const QByteArray &line : tool.readAll().split('\n')) {
+            if (!line.contains(".png "))
+                said.append(line);
+        }
+        const QByteArray output = said.join('\n');
         QVERIFY2(ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
                  output.constData());
         m_shots = listShots();

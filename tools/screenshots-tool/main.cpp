@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -49,6 +50,22 @@ struct Options
 void say(const QString &line)
 {
     std::fprintf(stderr, "screenshots: %s\n", qPrintable(line));
+}
+
+// The last lines of each log under folder, for a failure seen only in a test's output.
+void sayLogTails(const QString &folder)
+{
+    constexpr qsizetype kLines = 25;
+    QDirIterator it(folder, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArrayList lines = file.readAll().trimmed().split('\n');
+        say(QStringLiteral("--- end of ") + QDir(folder).relativeFilePath(file.fileName()));
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - kLines); i < lines.size(); ++i)
+            std::fprintf(stderr, "    %s\n", lines.at(i).constData());
+    }
 }
 
 // The scenario the stand-in daemon ships with (next to it once built, else in the sources).
@@ -205,6 +222,7 @@ int runScale(int argc, char **argv)
                 log.write(daemon->output());
         }
         logweave::LoggingBootstrap::flush();
+        sayLogTails(work.path());
         say(QStringLiteral("logs in ") + work.path());
         return 1;
     };

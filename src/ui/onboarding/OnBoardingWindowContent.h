@@ -17,11 +17,17 @@ public:
     ~OnBoardingWindowContent() override;
 
     QString description() const override { return QStringLiteral("OnBoardingPageControllerN"); }
-    QWidget *view() const override { return m_screen.data(); }
+    // The pages are built on the first request (the window's first show).
+    QWidget *view() const override;
+    // The pages once built; none before.
     OnBoardingPageControllerN *screen() const { return m_screen.data(); }
 
 private:
-    QPointer<OnBoardingPageControllerN> m_screen;
+    OnBoardingPageControllerN::Environment m_environment;
+    Scheduler &m_scheduler;
+    ViewContext m_context;
+    mutable QPointer<OnBoardingPageControllerN> m_screen;
+    mutable bool m_built = false;
 };
 
 } // namespace appnav

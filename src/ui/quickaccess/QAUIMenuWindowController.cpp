@@ -67,22 +67,9 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
     m_loggedOutController = std::make_unique<QAUILoggedOutViewController>(m_context);
     m_loggedOutController->setMenuControllerDelegate(m_delegate);
 
-    m_loggedInController = std::make_unique<QAUILoggedInViewController>(m_context);
-    m_loggedInController->setDelegate(m_delegate);
-    m_loggedInController->setDataSource(m_dataSource);
-    m_loggedInController->setRoutingDelegate(this);
-    m_loggedInController->setAnalyticsSender(m_env.analytics);
-    m_loggedInController->openFullApplicationHandler = [this] {
-        if (m_env.openFullApplication)
-            m_env.openFullApplication();
-    };
-
-    m_networksWindowController =
-        std::make_unique<QAUINetworksWindowController>(ViewContext{m_context.localizer}, m_window.get());
-
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
-    setContent(m_loggedOutController.get());
+    // The signed-out content goes in when the panel is first placed (see ensureContent).
 }
 
 QAUIMenuWindowController::~QAUIMenuWindowController()
@@ -101,9 +88,47 @@ QWidget *QAUIMenuWindowController::window() const
     return m_window.get();
 }
 
+QAUILoggedInViewController *QAUIMenuWindowController::loggedInController()
+{
+    if (m_loggedInController)
+        return m_loggedInController.get();
+    m_loggedInController = std::make_unique<QAUILoggedInViewController>(m_context);
+    QAUILoggedInViewController *content = m_loggedInController.get();
+    content->setDelegate(m_delegate);
+    content->setDataSource(m_dataSource);
+    content->setRoutingDelegate(this);
+    content->setAnalyticsSender(m_env.analytics);
+    content->openFullApplicationHandler = [this] {
+        if (m_env.openFullApplication)
+            m_env.openFullApplication();
+    };
+    // Catch up on what it missed: the connection, the last address and time, the lists.
+    const XQVPNConnectionState state = m_context.model.connectionState();
+    if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::connecting)
+        content->setConnectedState();
+    else
+        content->setDisconnectedState();
+    if (m_pendingIpAddress)
+        content->updateIPAddress(*m_pendingIpAddress);
+    if (m_pendingConnectedTime)
+        content->updateConnectedTime(*m_pendingConnectedTime);
+    content->reloadLastUsedLocations();
+    content->reloadLocationLists();
+    m_pendingIpAddress.reset();
+    m_pendingConnectedTime.reset();
+    return content;
+}
+
 QWidget *QAUIMenuWindowController::contentViewController() const
 {
-    return m_window->contentView();
+    QWidget *shown = m_window->contentView();
+    return shown ? shown : m_loggedOutController.get();
+}
+
+void QAUIMenuWindowController::ensureContent()
+{
+    if (!m_window->contentView())
+        setContent(m_loggedOutController.get());
 }
 
 void QAUIMenuWindowController::setContent(QWidget *content)
@@ -132,6 +157,7 @@ void QAUIMenuWindowController::showWindow()
     // Shown without a click (a notification's action): at the pointer until a click places it.
     if (!m_placed)
         place(QRect(), QCursor::pos());
+    ensureContent();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -143,7 +169,8 @@ void QAUIMenuWindowController::showWindow()
 void QAUIMenuWindowController::close()
 {
     isQAUIWindowShown = false;
-    m_networksWindowController->select(QAUISelectableRow());
+    if (m_networksWindowController)
+        m_networksWindowController->select(QAUISelectableRow());
     if (m_window->isVisible()) {
         closeChildWindow(QStringLiteral("parent QAUI closing"));
         if (QWidget *focused = m_window->focusWidget())
@@ -182,6 +209,7 @@ void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometr
 void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
 {
     m_placed = true;
+    ensureContent();
     m_window->layout()->activate();
     if (isWayland())
         return;
@@ -199,7 +227,7 @@ void QAUIMenuWindowController::showLoggedInController()
 {
     appnav::QAUIMenuWindowController::showLoggedInController();
     m_loggedOutController->onAuthErrorRecieved();
-    setContent(m_loggedInController.get());
+    setContent(loggedInController());
 }
 
 void QAUIMenuWindowController::routeToOnBoardingController()
@@ -262,9 +290,23 @@ void QAUIMenuWindowController::clearAllErrors(bool animated)
         this);
 }
 
+QAUINetworksWindowController *QAUIMenuWindowController::networksWindowController()
+{
+    if (!m_networksWindowController) {
+        m_networksWindowController =
+            std::make_unique<QAUINetworksWindowController>(ViewContext{m_context.localizer}, m_window.get());
+    }
+    return m_networksWindowController.get();
+}
+
+bool QAUIMenuWindowController::isSubmenuShown() const
+{
+    return m_networksWindowController && m_networksWindowController->isVisible();
+}
+
 void QAUIMenuWindowController::closeChildWindow(const QString &reason)
 {
-    if (!m_networksWindowController->isVisible())
+    if (!isSubmenuShown())
         return;
     log().info(QStringLiteral("QAUI: closeChildWindow reason=") + reason + QStringLiteral(", type=") +
                qauinetworkgroups::name(m_networksWindowController->networkItemType()));
@@ -277,7 +319,7 @@ bool QAUIMenuWindowController::isOurWindow(const QWindow *window) const
 {
     if (!window)
         return false;
-    const QWidget *submenu = m_networksWindowController->window();
+    const QWidget *submenu = m_networksWindowController ? m_networksWindowController->window() : nullptr;
     return window == m_window->windowHandle() || (submenu && window == submenu->windowHandle());
 }
 
@@ -286,7 +328,7 @@ void QAUIMenuWindowController::handleMouseUpDismiss(const QPoint &globalPoint)
     if (!m_window->isVisible())
         return;
     std::optional<QAUIWindowDismissLogic::Window> submenu;
-    if (const QWidget *window = m_networksWindowController->window())
+    if (const QWidget *window = m_networksWindowController ? m_networksWindowController->window() : nullptr)
         submenu = QAUIWindowDismissLogic::Window{window->frameGeometry(), window->isVisible()};
     const QAUIWindowDismissLogic::Window panel{m_window->frameGeometry(), m_window->isVisible()};
     if (!QAUIWindowDismissLogic::shouldDismiss(panel, submenu, globalPoint))
@@ -354,7 +396,7 @@ void QAUIMenuWindowController::screensChanged()
 void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem networkItemType,
                                                      const QAUISelectableRow &sender)
 {
-    QWidget *submenu = m_networksWindowController->window();
+    QWidget *submenu = networksWindowController()->window();
     if (!sender.isValid() || !submenu || !m_window->screen()) {
         log().error(QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
                     qauinetworkgroups::name(networkItemType));
@@ -391,7 +433,7 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
 
 std::optional<QAUINetworkGroupsViewItem> QAUIMenuWindowController::openedNetworkItemType() const
 {
-    if (!m_networksWindowController->isVisible())
+    if (!isSubmenuShown())
         return std::nullopt;
     return m_networksWindowController->networkItemType();
 }
@@ -399,13 +441,15 @@ std::optional<QAUINetworkGroupsViewItem> QAUIMenuWindowController::openedNetwork
 void QAUIMenuWindowController::setDataSource(MenuControllerDataSource *dataSource)
 {
     m_dataSource = dataSource;
-    m_loggedInController->setDataSource(dataSource);
+    if (m_loggedInController)
+        m_loggedInController->setDataSource(dataSource);
 }
 
 void QAUIMenuWindowController::setDelegate(MenuControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_loggedInController->setDelegate(delegate);
+    if (m_loggedInController)
+        m_loggedInController->setDelegate(delegate);
     m_loggedOutController->setMenuControllerDelegate(delegate);
 }
 
@@ -416,11 +460,14 @@ void QAUIMenuWindowController::didClickStatusItem()
 
 void QAUIMenuWindowController::reloadLastUsedLocations()
 {
-    m_loggedInController->reloadLastUsedLocations();
+    if (m_loggedInController)
+        m_loggedInController->reloadLastUsedLocations();
 }
 
 void QAUIMenuWindowController::reloadLocationLists()
 {
+    if (!m_loggedInController)
+        return;
     m_loggedInController->reloadLocationLists();
     const std::shared_ptr<ZQNetworksModel> networks = m_loggedInController->qauiNetworksView()->networks();
     if (!networks)
@@ -431,50 +478,74 @@ void QAUIMenuWindowController::reloadLocationLists()
         closeChildWindow(QStringLiteral("network list empty after reload"));
 }
 
+void QAUIMenuWindowController::vpnStateChanged(bool connecting)
+{
+    if (m_loggedInController) {
+        if (connecting)
+            m_loggedInController->setConnectedState();
+        else
+            m_loggedInController->setDisconnectedState();
+        return;
+    }
+    // Shown before its build: away from connected the address reads "refreshing" until a new one.
+    if (m_context.model.connectionState() != XQVPNConnectionState::connected)
+        m_pendingIpAddress.reset();
+}
+
 void QAUIMenuWindowController::setConnectedState()
 {
-    m_loggedInController->setConnectedState();
+    vpnStateChanged(true);
 }
 
 void QAUIMenuWindowController::setConnectingState()
 {
-    m_loggedInController->setConnectedState();
+    vpnStateChanged(true);
 }
 
 void QAUIMenuWindowController::setDisconnectedState()
 {
-    m_loggedInController->setDisconnectedState();
+    vpnStateChanged(false);
 }
 
 void QAUIMenuWindowController::updateIPAddress(const ZQPublicIPInfo &info)
 {
-    m_loggedInController->updateIPAddress(info);
+    if (m_loggedInController)
+        m_loggedInController->updateIPAddress(info);
+    else
+        m_pendingIpAddress = info;
 }
 
 void QAUIMenuWindowController::updateConnectedTime(const QString &time)
 {
-    m_loggedInController->updateConnectedTime(time);
+    if (m_loggedInController)
+        m_loggedInController->updateConnectedTime(time);
+    else
+        m_pendingConnectedTime = time;
 }
 
 void QAUIMenuWindowController::updateSelectedNetwork()
 {
-    m_loggedInController->refreshStatusView();
+    if (m_loggedInController)
+        m_loggedInController->refreshStatusView();
 }
 
 void QAUIMenuWindowController::dpcStatusUpdated()
 {
-    m_loggedInController->refreshStatusView();
+    if (m_loggedInController)
+        m_loggedInController->refreshStatusView();
 }
 
 void QAUIMenuWindowController::swgStatusUpdated()
 {
-    m_loggedInController->refreshStatusView();
+    if (m_loggedInController)
+        m_loggedInController->refreshStatusView();
     m_loggedOutController->swgStatusUpdated();
 }
 
 void QAUIMenuWindowController::deselectAllQAUINetworkGroupsView()
 {
-    m_loggedInController->deselectAllQAUINetworkGroupsView();
+    if (m_loggedInController)
+        m_loggedInController->deselectAllQAUINetworkGroupsView();
 }
 
 void QAUIMenuWindowController::onExtendedAuthSucceed()

@@ -56,13 +56,12 @@ public:
 
     QWidget *window() const override;
     QAUIPanelWindow *panelWindow() const { return m_window.get(); }
-    QAUILoggedInViewController *loggedInController() const { return m_loggedInController.get(); }
+    // The signed-in content, built on first use.
+    QAUILoggedInViewController *loggedInController();
     QAUILoggedOutViewController *loggedOutController() const { return m_loggedOutController.get(); }
-    QAUINetworksWindowController *networksWindowController() const
-    {
-        return m_networksWindowController.get();
-    }
-    // The content shown now.
+    // The networks submenu, built when first opened.
+    QAUINetworksWindowController *networksWindowController();
+    // The content shown now (the signed-out one until another is chosen).
     QWidget *contentViewController() const;
 
     // appnav::QAUIMenuWindowController
@@ -121,6 +120,11 @@ protected:
 
 private:
     void setContent(QWidget *content);
+    // The signed-out content when none was chosen yet: building its view waits for the first show.
+    void ensureContent();
+    // A connection change for the signed-in content (connecting counts as connected).
+    void vpnStateChanged(bool connecting);
+    bool isSubmenuShown() const;
     // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
     void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
     QList<QAUIPanelPositioning::Screen> screens() const;
@@ -133,7 +137,11 @@ private:
     Environment m_env;
     std::unique_ptr<QAUIPanelWindow> m_window;
     std::unique_ptr<QAUILoggedOutViewController> m_loggedOutController;
+    // Built when first shown or asked for: start-up makes only what the first window needs.
     std::unique_ptr<QAUILoggedInViewController> m_loggedInController;
+    // What the signed-in content was told before it was built.
+    std::optional<ZQPublicIPInfo> m_pendingIpAddress;
+    std::optional<QString> m_pendingConnectedTime;
     std::unique_ptr<QWidget> m_onBoardingController;
     std::unique_ptr<QAUINetworksWindowController> m_networksWindowController;
     MenuControllerDataSource *m_dataSource = nullptr;

@@ -343,6 +343,10 @@ private Q_SLOTS:
         scheduler.advance(1s);
         QVERIFY(!router->onBoardingWindowController()->isVisible());
         QVERIFY(router->authWindowController()->isVisible());
+        // Pages never shown are never built.
+        content = dynamic_cast<appnav::OnBoardingWindowContent *>(
+            router->onBoardingWindowController()->contentViewController());
+        QVERIFY(content && !content->screen());
     }
 };
 

@@ -2,7 +2,9 @@
 // rule, content switching, Esc, loss of activation and outside clicks, the networks submenu and
 // the menu events that come through the tray's status item.
 
+#include "platform/localization/Localizer.h"
 #include "QuickAccessDoubles.h"
+#include "shared/LocalizationKey.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -16,6 +18,7 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 #include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/sections/QAUINetworkView.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/tray/QuickAccessMenuController.h"
 
@@ -63,6 +66,8 @@ struct Panel
     // Signed in, with locations, shown under an icon in the middle of the top bar.
     void openSignedIn(int shared, int privates)
     {
+        // The harness's model only signals locations: the content that follows them exists first.
+        window->loggedInController();
         h.reportNetworks(shared, privates);
         window->showLoggedInController();
         window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
@@ -118,6 +123,31 @@ private Q_SLOTS:
         // Shown without a click first: placed at the pointer, on a screen.
         QVERIFY(screenGeometry.contains(p.window->window()->frameGeometry()));
         p.window->close();
+    }
+
+    // The signed-in content is built on first use and catches up on what it was told before.
+    void signedInContentCatchesUpWhenBuilt_data()
+    {
+        QTest::addColumn<bool>("disconnectedAfter");
+        QTest::newRow("address kept") << false;
+        QTest::newRow("a disconnect after it reads refreshing") << true;
+    }
+
+    void signedInContentCatchesUpWhenBuilt()
+    {
+        QFETCH(bool, disconnectedAfter);
+        Panel p;
+        p.window->updateIPAddress(ZQPublicIPInfo(u"198.51.100.7"_qs));
+        p.window->updateConnectedTime(u"01:02:03"_qs);
+        if (disconnectedAfter)
+            p.window->setDisconnectedState();
+        QAUINetworkView *network = p.window->loggedInController()->networkView();
+        QCOMPARE(network->ipAddressValue().ipAddress,
+                 disconnectedAfter ? linguaset::Localizer::shared().text(
+                                         LocalizationKey::connectionIpAddressRefreshingLabel)
+                                   : u"198.51.100.7"_qs);
+        QCOMPARE(network->timeConnectedValue(), u"01:02:03"_qs);
+        QCOMPARE(p.window->loggedInController()->delegate(), &p.h.delegate);
     }
 
     void contentSwitching()

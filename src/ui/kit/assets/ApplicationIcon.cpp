@@ -32,8 +32,13 @@ QString ApplicationIcon::themeName()
 
 QIcon ApplicationIcon::icon()
 {
+    return QIcon::fromTheme(themeName(), builtInIcon());
+}
+
+QIcon ApplicationIcon::builtInIcon()
+{
     initResources();
-    return QIcon::fromTheme(themeName(), QIcon(builtInIconPath()));
+    return QIcon(builtInIconPath());
 }
 
 NSImage ApplicationIcon::image()

@@ -35,11 +35,6 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
 {
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);
-    if (QWidget *view = m_content ? m_content->view() : nullptr) {
-        auto *layout = new QVBoxLayout(m_window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-    }
     m_window->installEventFilter(this);
     allControllers().append(this);
 }
@@ -50,10 +45,29 @@ FullUIBaseWindowController::~FullUIBaseWindowController()
     delete m_window.data();
 }
 
+QWidget *FullUIBaseWindowController::window() const
+{
+    placeContent();
+    return m_window.data();
+}
+
+void FullUIBaseWindowController::placeContent() const
+{
+    if (m_contentPlaced || !m_window)
+        return;
+    m_contentPlaced = true;
+    if (QWidget *view = m_content ? m_content->view() : nullptr) {
+        auto *layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+    }
+}
+
 void FullUIBaseWindowController::showWindow()
 {
     if (!m_window)
         return;
+    placeContent();
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
@@ -101,6 +115,7 @@ void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
         screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    placeContent();
     QRect frame = m_window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center() + QPoint(0, verticalOffset));
     m_window->move(frame.topLeft());

@@ -24,7 +24,8 @@ public:
                                         QObject *parent = nullptr);
     ~FullUIBaseWindowController() override;
 
-    QWidget *window() const { return m_window.data(); }
+    // The window, with its content's view placed in it on first use (views load lazily).
+    QWidget *window() const;
     ContentController *contentViewController() const { return m_content.get(); }
 
     virtual void showWindow();
@@ -49,8 +50,11 @@ protected:
     void windowWillClose();
 
 private:
+    void placeContent() const;
+
     QPointer<QWidget> m_window;
     std::unique_ptr<ContentController> m_content;
+    mutable bool m_contentPlaced = false;
 };
 
 } // namespace appnav
