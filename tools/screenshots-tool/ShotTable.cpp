@@ -17,6 +17,7 @@
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsGeneralController.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
@@ -234,6 +235,13 @@ QWidget *settingsTab(Nav &nav, const QString &tabName)
     return window;
 }
 
+// Settings window, General tab: the interface language chosen on the tab itself.
+void chooseLanguage(Nav &nav, linguaset::AppLocale locale)
+{
+    if (auto *general = dynamic_cast<::SettingsGeneralController *>(nav.settingsGeneralSubController()))
+        general->didSelectLanguage(locale);
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -410,6 +418,47 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::appInfoView); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // Settings window, General tab, in each other language (chosen there, English again after).
+        {QStringLiteral("settings-general-fr"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::fr);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-es"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::es);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-de"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::de);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-it"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::it);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
     };
     return routes;
 }
@@ -622,6 +671,13 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
         {QStringLiteral("app-info"), QStringLiteral("settings-default")},
+        // Settings window, General tab: connect on launch under Always-On; each language (the
+        // last state puts Always-On back off).
+        {QStringLiteral("settings-general"), QStringLiteral("always-on")},
+        {QStringLiteral("settings-general-fr"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-es"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
     };
     return shots;
 }
