@@ -23,6 +23,7 @@
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/SettingsSwitchViewCell.h"
 #include "ui/settings/SettingsTrustedNetworksViewCell.h"
+#include "ui/settings/SettingsUpdateViewCell.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -373,7 +374,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!protocols.isProtocolChangeInProgress());
         QTRY_COMPARE(protocols.rows().at(1)->indicatorViewType(),
                      std::optional(ProtocolIndicatorViewState::selected));
-        QCOMPARE(cliSettings().value(u"Protocol"_qs), u"WireGuard"_qs);
+        QCOMPARE(cliSettings().value(u"Protocol"_qs), u"Wireguard, default: wireguard"_qs);
     }
 };
 
