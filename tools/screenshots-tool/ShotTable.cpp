@@ -18,10 +18,13 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsGeneralController.h"
+#include "ui/settings/SettingsLanguageViewCell.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include <QAbstractButton>
+#include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 #include <QJsonObject>
@@ -242,6 +245,19 @@ void chooseLanguage(Nav &nav, linguaset::AppLocale locale)
         general->didSelectLanguage(locale);
 }
 
+// The language menu of the General tab, open under its button once the tab shows.
+QWidget *languageMenu(Nav &nav)
+{
+    auto *general = dynamic_cast<::SettingsGeneralController *>(nav.settingsGeneralSubController());
+    if (!settingsTab(nav, QStringLiteral("generalTabView")) || !general || !general->languageCell())
+        return nullptr;
+    QPushButton *button = general->languageCell()->popUpButton();
+    QMenu *menu = general->languageCell()->languageMenu();
+    if (!menu->isVisible())
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return menu->isVisible() ? menu : nullptr;
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -457,6 +473,13 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
          [](Nav &nav) {
              chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-language-menu"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return languageMenu(nav); },
+         [](Nav &nav) {
+             if (QWidget *menu = languageMenu(nav))
+                 menu->hide();
              nav.closeMainWindow();
          }},
     };
@@ -678,6 +701,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-general-es"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
     };
     return shots;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/assets/NSImage.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/HoverMenuItemView.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QWidgetAction>
 
@@ -21,6 +23,34 @@ namespace {
 constexpr int popUpHeight = 28;
 // Tag of the title item: it names the current language and chooses nothing.
 constexpr int titleItemTag = -1;
+constexpr int chevronSize = 14;
+
+// The pop-up button: the language's name in a white rounded frame (light blue under the pointer
+// or the keyboard) with a chevron.
+class PopUpButton : public QPushButton
+{
+public:
+    explicit PopUpButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool lit = underMouse() || hasFocus() || isDown();
+        painter.setPen(QPen(lit ? NSColor::lightAccentBlue() : QColor(Qt::white), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        const QRect textArea = rect().adjusted(12, 0, -(chevronSize + 16), 0);
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width()));
+        NSImage::imageNamed(QStringLiteral("qauiArrowDown"), [] { return NSImage(); })
+            .draw(&painter, QRectF(width() - 8 - chevronSize, (height() - chevronSize) / 2.0, chevronSize,
+                                   chevronSize));
+    }
+};
 
 } // namespace
 
@@ -50,7 +80,7 @@ SettingsLanguageViewCell::SettingsLanguageViewCell(linguaset::Localizer &localiz
     m_titleLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::rowTitle));
     SettingsStyle::setTextColor(m_titleLabel, SettingsStyle::enabledTitleColor);
     row->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
-    m_popUpButton = new QPushButton(this);
+    m_popUpButton = new PopUpButton(this);
     m_popUpButton->setObjectName(QStringLiteral("popUpButton"));
     row->addWidget(m_popUpButton, 0, Qt::AlignVCenter);
     m_languageMenu = new QMenu(this);
@@ -65,14 +95,6 @@ void SettingsLanguageViewCell::setupPopUpButton()
 {
     m_popUpButton->setCursor(Qt::PointingHandCursor);
     m_popUpButton->setFixedSize(HoverMenuItemView::itemSize.width(), popUpHeight);
-    m_popUpButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid white;"
-                       " border-radius: 6px; padding: 0 28px 0 12px; text-align: left; }"
-                       "QPushButton:hover, QPushButton:focus { border-color: %1; }"
-                       "QPushButton::menu-indicator { image: url(:/images/qauiArrowDown.svg); width: 14px;"
-                       " height: 14px; subcontrol-origin: padding; subcontrol-position: right center;"
-                       " right: 8px; }")
-            .arg(NSColor::lightAccentBlue().name()));
     m_languageMenu->setStyleSheet(
         QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 4px; }")
             .arg(HoverMenuItemView::normalColor.name(), NSColor::hoverBackground().name()));

@@ -14,14 +14,12 @@
 
 namespace {
 
-constexpr int iconButtonSize = 16;
-
-TooltipHoverButton *iconButton(const QString &name, const QString &image, QWidget *parent)
+TooltipHoverButton *iconButton(const QString &name, const QString &image, int size, QWidget *parent)
 {
     auto *button = new TooltipHoverButton(parent);
     button->setObjectName(name);
     button->setImage(NSImage::imageNamed(image, [] { return NSImage(); }));
-    button->setFixedSize(iconButtonSize, iconButtonSize);
+    button->setFixedSize(size, size);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -36,9 +34,9 @@ SettingsSwitchViewCell::SettingsSwitchViewCell(linguaset::Localizer &localizer, 
       m_facts(std::move(facts))
 {
     titleField()->setObjectName(QStringLiteral("settingTitleField"));
-    m_infoButton = iconButton(QStringLiteral("infoButton"), QStringLiteral("automatic_info_icon"), this);
+    m_infoButton = iconButton(QStringLiteral("infoButton"), QStringLiteral("automatic_info_icon"), 16, this);
     titleLine()->insertWidget(1, m_infoButton, 0, Qt::AlignVCenter);
-    m_lockButton = iconButton(QStringLiteral("lockButton"), QStringLiteral("lockIcon"), this);
+    m_lockButton = iconButton(QStringLiteral("lockButton"), QStringLiteral("lockIcon"), 24, this);
     m_lockButton->hide();
     addTrailing(m_lockButton);
     addSwitch();
