@@ -22,10 +22,12 @@
 #include "ui/settings/SettingsSwitchViewCell.h"
 #include "ui/settings/SettingsUpdateViewCell.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <QWidgetAction>
 
@@ -458,6 +460,30 @@ private Q_SLOTS:
         QCOMPARE(cell->titleLabel()->text(), u"Language"_qs);
         page.viewWillDisappear();
         page.removeTabControllers();
+    }
+
+    // From the keyboard: Space opens the menu, the arrows move the light, Return chooses.
+    void languageByKeyboard()
+    {
+        show();
+        SettingsLanguageViewCell *cell = m_general->languageCell();
+        QSignalSpy reported(cell, &SettingsLanguageViewCell::didSelectLanguage);
+        QList<bool> litWhileOpen;
+        QTimer::singleShot(0, cell, [cell, &litWhileOpen] {
+            QMenu *menu = cell->languageMenu();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Down);
+            for (HoverMenuItemView *view : cell->itemViews())
+                litWhileOpen.append(view->isHighlighted());
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : menu, Qt::Key_Return);
+        });
+        cell->popUpButton()->setFocus();
+        QTest::keyClick(cell->popUpButton(), Qt::Key_Space);
+        QTRY_COMPARE(reported.count(), 1);
+        QCOMPARE(litWhileOpen, (QList<bool>{false, true, false, false, false}));
+        QCOMPARE(reported.first().first().value<AppLocale>(), AppLocale::fr);
+        QVERIFY(!cell->languageMenu()->isVisible());
     }
 
     // A locale outside the table leaves the row as it was.
