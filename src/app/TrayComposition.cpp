@@ -61,6 +61,7 @@
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsContainerController.h"
+#include "ui/settings/SettingsGeneralController.h"
 #include "ui/settings/SettingsNetworkController.h"
 #include "ui/settings/SettingsProtocolController.h"
 #include "ui/signin/AuthWelcomeController.h"
@@ -364,8 +365,20 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     auto updateLink =
         std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
     auto updateWindow = std::make_shared<QPointer<AutoUpdateViewController>>();
-    env.makeMainSubController = [this, updateLink,
-                                 updateWindow]() -> std::unique_ptr<appnav::MainSubController> {
+    // The update window over a window of the application (the home tab's, the settings page's).
+    const auto presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
+        if (!*updateWindow) {
+            auto *sheet = new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
+                                                       Scheduler::main(), over ? over->window() : nullptr);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            *updateWindow = sheet;
+        }
+        (*updateWindow)->show();
+        (*updateWindow)->raise();
+        (*updateWindow)->activateWindow();
+        return true;
+    };
+    env.makeMainSubController = [this, presentUpdateWindow]() -> std::unique_ptr<appnav::MainSubController> {
         auto home = std::make_unique<::MainSubController>(
             *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
             NotificationCenter::defaultCenter(), linguaset::Localizer::shared(), *m_homeStatusLink);
@@ -407,19 +420,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             if (m_tray)
                 m_tray->updateSelectedNetwork();
         };
-        banners.presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
-            if (!*updateWindow) {
-                auto *sheet =
-                    new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
-                                                 Scheduler::main(), over ? over->window() : nullptr);
-                sheet->setAttribute(Qt::WA_DeleteOnClose);
-                *updateWindow = sheet;
-            }
-            (*updateWindow)->show();
-            (*updateWindow)->raise();
-            (*updateWindow)->activateWindow();
-            return true;
-        };
+        banners.presentUpdateWindow = presentUpdateWindow;
         banners.openHelpAddress = [] {
             const QUrl help(KestrovaXPC::appConfig().userGuideURL, QUrl::StrictMode);
             if (help.isValid() && !help.host().isEmpty())
@@ -510,10 +511,21 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     // Settings window: the page and its tabs, made together; the page finds its tabs among them.
     m_settingsActions = std::make_unique<KestrovaSettingsActions>(
-        [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); });
-    env.makeSettingsControllers = [this]() -> appnav::SettingsControllers {
+        [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); },
+        [] { return ServiceLayer::shared().checkForNewVersion(); });
+    env.makeSettingsControllers = [this, presentUpdateWindow]() -> appnav::SettingsControllers {
         appnav::SettingsControllers made;
-        made.general = std::make_unique<appnav::SettingsGeneralController>();
+        // General tab: "check for updates" opens the app-info popover or the update window.
+        ::SettingsGeneralController::Environment generalTab;
+        generalTab.presentAppInfo = [this] {
+            if (m_navigator && m_navigator->qaUISignOutController())
+                m_navigator->qaUISignOutController()->openModalWindow(
+                    appnav::ModalViewControllerType::appInfoView);
+        };
+        generalTab.presentUpdateWindow = presentUpdateWindow;
+        made.general = std::make_unique<::SettingsGeneralController>(
+            *m_settingsActions, std::move(generalTab), Scheduler::main(), NotificationCenter::defaultCenter(),
+            linguaset::Localizer::shared());
         made.network = std::make_unique<::SettingsNetworkController>(*m_settingsActions, Scheduler::main(),
                                                                      NotificationCenter::defaultCenter(),
                                                                      linguaset::Localizer::shared());

@@ -17,10 +17,14 @@
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsGeneralController.h"
+#include "ui/settings/SettingsLanguageViewCell.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include <QAbstractButton>
+#include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 #include <QJsonObject>
@@ -234,6 +238,26 @@ QWidget *settingsTab(Nav &nav, const QString &tabName)
     return window;
 }
 
+// Settings window, General tab: the interface language chosen on the tab itself.
+void chooseLanguage(Nav &nav, linguaset::AppLocale locale)
+{
+    if (auto *general = dynamic_cast<::SettingsGeneralController *>(nav.settingsGeneralSubController()))
+        general->didSelectLanguage(locale);
+}
+
+// The language menu of the General tab, open under its button once the tab shows.
+QWidget *languageMenu(Nav &nav)
+{
+    auto *general = dynamic_cast<::SettingsGeneralController *>(nav.settingsGeneralSubController());
+    if (!settingsTab(nav, QStringLiteral("generalTabView")) || !general || !general->languageCell())
+        return nullptr;
+    QPushButton *button = general->languageCell()->popUpButton();
+    QMenu *menu = general->languageCell()->languageMenu();
+    if (!menu->isVisible())
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    return menu->isVisible() ? menu : nullptr;
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -410,6 +434,54 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::appInfoView); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        // Settings window, General tab, in each other language (chosen there, English again after).
+        {QStringLiteral("settings-general-fr"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::fr);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-es"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::es);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-de"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::de);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-general-it"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::it);
+         },
+         [](Nav &nav) { return settingsTab(nav, QStringLiteral("generalTabView")); },
+         [](Nav &nav) {
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
+        {QStringLiteral("settings-language-menu"), [](Nav &nav) { nav.openSettingsController(); },
+         [](Nav &nav) { return languageMenu(nav); },
+         [](Nav &nav) {
+             if (QWidget *menu = languageMenu(nav))
+                 menu->hide();
+             nav.closeMainWindow();
+         }},
     };
     return routes;
 }
@@ -622,6 +694,14 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-network"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
         {QStringLiteral("app-info"), QStringLiteral("settings-default")},
+        // Settings window, General tab: connect on launch under Always-On; each language (the
+        // last state puts Always-On back off).
+        {QStringLiteral("settings-general"), QStringLiteral("always-on")},
+        {QStringLiteral("settings-general-fr"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-es"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
+        {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
     };
     return shots;
 }

@@ -552,6 +552,19 @@ void KestrovaXPC::setGeneralSetting(ZQSettingsGeneralItem item, bool isOn)
          {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}});
 }
 
+void KestrovaXPC::setGeneralSetting(ZQSettingsGeneralItem item, bool isOn,
+                                    std::function<void(std::optional<ZQError>)> completion)
+{
+    ask(QStringLiteral("setGeneralSetting"),
+        {{QStringLiteral("item"), static_cast<int>(item)}, {QStringLiteral("isOn"), isOn}},
+        [completion = std::move(completion)](const RequestOutcome &outcome) {
+            if (!outcome.ok)
+                logFailure(QStringLiteral("setGeneralSetting"), outcome);
+            if (completion)
+                completion(outcome.ok ? std::nullopt : std::optional<ZQError>(errorOf(outcome)));
+        });
+}
+
 void KestrovaXPC::applySettingsChanges()
 {
     send(QStringLiteral("applySettingsChanges"));

@@ -183,6 +183,9 @@ public:
     static void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn,
                                   std::function<void(std::optional<ZQError>)> completion);
     static void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn);
+    // The same, told once how it ended: no error when the daemon took the change.
+    static void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn,
+                                  std::function<void(std::optional<ZQError>)> completion);
     static void applySettingsChanges();
     static void userUpdateTrustedNetworks(const QList<ZQWiFiNetwork> &networks,
                                           std::function<void()> onCompleted);

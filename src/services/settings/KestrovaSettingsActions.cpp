@@ -18,8 +18,10 @@ SettingsActions::Completion onMain(SettingsActions::Completion completion)
 
 } // namespace
 
-KestrovaSettingsActions::KestrovaSettingsActions(std::function<bool()> vpnSettingsChangingDisabled)
-    : m_vpnSettingsChangingDisabled(std::move(vpnSettingsChangingDisabled))
+KestrovaSettingsActions::KestrovaSettingsActions(std::function<bool()> vpnSettingsChangingDisabled,
+                                                 std::function<bool()> checkForNewVersion)
+    : m_vpnSettingsChangingDisabled(std::move(vpnSettingsChangingDisabled)),
+      m_checkForNewVersion(std::move(checkForNewVersion))
 {
 }
 
@@ -97,4 +99,35 @@ bool KestrovaSettingsActions::isConnectedToVPN() const
 void KestrovaSettingsActions::changeVPNProtocol(XQVPNProtocol protocol, Completion completion)
 {
     KestrovaXPC::changeVPNProtocolWithOutcome(protocol, onMain(std::move(completion)));
+}
+
+bool KestrovaSettingsActions::isExtensiveLogsCollectionEnabled() const
+{
+    return KestrovaXPC::extensiveLogsCollectionStatus().isEnabled;
+}
+
+void KestrovaSettingsActions::setGeneralSetting(ZQSettingsGeneralItem item, bool isOn, Completion completion)
+{
+    KestrovaXPC::setGeneralSetting(item, isOn, onMain(std::move(completion)));
+}
+
+void KestrovaSettingsActions::setExtensiveLogsCollectionEnabled(bool enabled,
+                                                                std::function<void(bool)> completion)
+{
+    KestrovaXPC::setExtensiveLogsCollectionEnabled(enabled, [completion = std::move(completion)](bool taken) {
+        postToMainThread([completion, taken] {
+            if (completion)
+                completion(taken);
+        });
+    });
+}
+
+void KestrovaSettingsActions::setupLocale(const QString &code)
+{
+    KestrovaXPC::setupLocale(code);
+}
+
+bool KestrovaSettingsActions::checkForNewVersion()
+{
+    return m_checkForNewVersion && m_checkForNewVersion();
 }

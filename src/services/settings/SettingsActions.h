@@ -38,6 +38,8 @@ public:
     virtual XQVPNProtocol currentVPNProtocol() const = 0;
     virtual std::optional<bool> isLimitedNetwork() const = 0;
     virtual bool isConnectedToVPN() const = 0;
+    // Whether the daemon collects its extensive logs now.
+    virtual bool isExtensiveLogsCollectionEnabled() const = 0;
 
     // --- requests ----------------------------------------------------------------------------
     virtual void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) = 0;
@@ -49,4 +51,12 @@ public:
     virtual void sendAnalytics(const AnalyticsEvent &event) = 0;
     // Switches the tunnel protocol (the daemon's number 1, 2 or 6).
     virtual void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) = 0;
+    virtual void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn, Completion completion) = 0;
+    // completion(true) when the daemon took the change; false when it refused or did not answer.
+    virtual void setExtensiveLogsCollectionEnabled(bool enabled, std::function<void(bool)> completion) = 0;
+    // Tells the daemon the interface language (its two-letter code).
+    virtual void setupLocale(const QString &code) = 0;
+    // Whether the daemon offers a newer version than this one; when it does, the update-available
+    // notice is shown as well.
+    virtual bool checkForNewVersion() = 0;
 };

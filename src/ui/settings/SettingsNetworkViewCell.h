@@ -1,20 +1,12 @@
 #pragma once
 
 #include "ui/settings/SettingsNetworkItem.h"
-
-#include <QWidget>
+#include "ui/settings/SettingsRowCell.h"
 
 #include <optional>
 
-class QLabel;
-class ProtocolIndicatorView;
-class SettingsSwitch;
-namespace linguaset {
-class Localizer;
-}
-
 // One switch row of the Network tab: title, description, and the switch or a badge.
-class SettingsNetworkViewCell : public QWidget
+class SettingsNetworkViewCell : public SettingsRowCell
 {
     Q_OBJECT
 
@@ -25,20 +17,13 @@ public:
     void configure(SettingsNetworkItem item, const SettingsNetworkInputs &inputs);
 
     std::optional<SettingsNetworkItem> tabType() const { return m_tabType; }
-    QLabel *settingTitleField() const { return m_settingTitleField; }
-    QLabel *settingDescriptionField() const { return m_settingDescriptionField; }
-    SettingsSwitch *settingSwitch() const { return m_settingSwitch; }
-    ProtocolIndicatorView *indicatorView() const { return m_indicatorView; }
+    QLabel *settingTitleField() const { return titleField(); }
+    QLabel *settingDescriptionField() const { return descriptionField(); }
 
 Q_SIGNALS:
     // The user flipped the switch.
     void valueChanged(SettingsNetworkItem item, bool newValue);
 
 private:
-    linguaset::Localizer &m_localizer;
-    QLabel *m_settingTitleField = nullptr;
-    QLabel *m_settingDescriptionField = nullptr;
-    SettingsSwitch *m_settingSwitch = nullptr;
-    ProtocolIndicatorView *m_indicatorView = nullptr;
     std::optional<SettingsNetworkItem> m_tabType;
 };

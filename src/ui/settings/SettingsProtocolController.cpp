@@ -22,13 +22,6 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 SettingsProtocolController::SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
@@ -76,14 +69,14 @@ void SettingsProtocolController::buildView()
     m_limitedNetworkTitleLabel->setObjectName(QStringLiteral("limitedNetworkTitleLabel"));
     m_limitedNetworkTitleLabel->setTextFormat(Qt::PlainText);
     m_limitedNetworkTitleLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::rowTitle));
-    setTextColor(m_limitedNetworkTitleLabel, Qt::white);
+    SettingsStyle::setTextColor(m_limitedNetworkTitleLabel, Qt::white);
     m_limitedNetworkDescriptionLabel = new QLabel(m_limitedNetworkInfoView);
     m_limitedNetworkDescriptionLabel->setObjectName(QStringLiteral("limitedNetworkDescriptionLabel"));
     m_limitedNetworkDescriptionLabel->setTextFormat(Qt::PlainText);
     m_limitedNetworkDescriptionLabel->setWordWrap(true);
     m_limitedNetworkDescriptionLabel->setFont(
         FontConstants::interRegular(SettingsStyle::Font::rowDescription));
-    setTextColor(m_limitedNetworkDescriptionLabel, SettingsStyle::enabledDescriptionColor);
+    SettingsStyle::setTextColor(m_limitedNetworkDescriptionLabel, SettingsStyle::enabledDescriptionColor);
     note->addWidget(m_limitedNetworkTitleLabel);
     note->addWidget(m_limitedNetworkDescriptionLabel);
     m_limitedNetworkInfoView->hide();
@@ -94,7 +87,7 @@ void SettingsProtocolController::buildView()
     m_messageLabel->setTextFormat(Qt::PlainText);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::message));
-    setTextColor(m_messageLabel, NSColor::alertRed());
+    SettingsStyle::setTextColor(m_messageLabel, NSColor::alertRed());
     m_messageLabel->hide();
     column->addWidget(m_messageLabel);
 

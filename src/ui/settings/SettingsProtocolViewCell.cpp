@@ -14,39 +14,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-} // namespace
-
 SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localizer, QWidget *parent)
-    : QWidget(parent), m_localizer(localizer)
+    : SettingsRowCell(localizer, {SettingsProtocolRules::rowHeight, QMargins(16, 10, 16, 10), true}, parent)
 {
-    setFixedHeight(SettingsProtocolRules::rowHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(16);
+    titleField()->setObjectName(QStringLiteral("protocolTitleField"));
+    descriptionField()->setObjectName(QStringLiteral("protocolDescriptionField"));
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_protocolTitleField = new QLabel(this);
-    m_protocolTitleField->setObjectName(QStringLiteral("protocolTitleField"));
-    m_protocolTitleField->setTextFormat(Qt::PlainText);
-    m_protocolTitleField->setFont(FontConstants::interMedium(SettingsStyle::Font::rowTitle));
-    m_protocolDescriptionField = new QLabel(this);
-    m_protocolDescriptionField->setObjectName(QStringLiteral("protocolDescriptionField"));
-    m_protocolDescriptionField->setTextFormat(Qt::PlainText);
-    m_protocolDescriptionField->setWordWrap(true);
-    m_protocolDescriptionField->setFont(FontConstants::interRegular(SettingsStyle::Font::rowDescription));
     m_alternateRoute = new QWidget(this);
     m_alternateRoute->setObjectName(QStringLiteral("alternateRoute"));
     auto *alternate = new QHBoxLayout(m_alternateRoute);
@@ -55,16 +31,12 @@ SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localiz
     m_alternateRouteLabel->setObjectName(QStringLiteral("alternateRouteLabel"));
     m_alternateRouteLabel->setTextFormat(Qt::PlainText);
     m_alternateRouteLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::badge));
-    setTextColor(m_alternateRouteLabel, NSColor::lightAccentBlue());
+    SettingsStyle::setTextColor(m_alternateRouteLabel, NSColor::lightAccentBlue());
     alternate->addWidget(m_alternateRouteLabel);
     alternate->addStretch(1);
     m_alternateRoute->hide();
-    texts->addStretch(1);
-    texts->addWidget(m_protocolTitleField);
-    texts->addWidget(m_protocolDescriptionField);
-    texts->addWidget(m_alternateRoute);
-    texts->addStretch(1);
-    row->addLayout(texts, 1);
+    // Under the description, before the column's closing stretch.
+    textColumn()->insertWidget(textColumn()->count() - 1, m_alternateRoute);
 
     m_selectButton = new QPushButton(this);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
@@ -80,11 +52,7 @@ SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localiz
     QSizePolicy keep = m_selectButton->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_selectButton->setSizePolicy(keep);
-    row->addWidget(m_selectButton, 0, Qt::AlignVCenter);
-
-    m_indicatorView = new ProtocolIndicatorView(localizer, this);
-    m_indicatorView->setObjectName(QStringLiteral("indicatorView"));
-    row->addWidget(m_indicatorView, 0, Qt::AlignVCenter);
+    addTrailing(m_selectButton);
 
     connect(m_selectButton, &QPushButton::clicked, this, [this] {
         if (m_protocolType)
@@ -100,20 +68,16 @@ void SettingsProtocolViewCell::configure(VPNProtocols protocol, const SettingsPr
     m_indicatorViewType = state;
     m_rowSelected =
         SettingsProtocolRules::selectionState(protocol, inputs) == ProtocolIndicatorViewState::selected;
-    const QString title = m_localizer.text(SettingsProtocolRules::titleKey(protocol));
-    m_protocolTitleField->setText(title);
+    const QString title = localizer().text(SettingsProtocolRules::titleKey(protocol));
+    titleField()->setText(title);
     setAccessibleName(title);
     m_alternateRoute->setVisible(SettingsProtocolRules::showsAlternateRoute(protocol, inputs));
-    m_alternateRouteLabel->setText(m_localizer.text(LocalizationKey::alternateRouteLabel));
-    m_indicatorView->configure(state);
-    const bool greyed = SettingsProtocolRules::isGreyed(protocol, inputs);
-    setTextColor(m_protocolTitleField,
-                 greyed ? SettingsStyle::disabledTitleColor : SettingsStyle::enabledTitleColor);
-    setTextColor(m_protocolDescriptionField,
-                 greyed ? SettingsStyle::disabledDescriptionColor : SettingsStyle::enabledDescriptionColor);
-    m_protocolDescriptionField->setText(m_localizer.text(SettingsProtocolRules::descriptionKey(protocol)));
-    setAccessibleDescription(m_protocolDescriptionField->text());
-    m_selectButton->setText(m_localizer.text(LocalizationKey::selectTitle));
+    m_alternateRouteLabel->setText(localizer().text(LocalizationKey::alternateRouteLabel));
+    indicatorView()->configure(state);
+    setGreyed(SettingsProtocolRules::isGreyed(protocol, inputs));
+    descriptionField()->setText(localizer().text(SettingsProtocolRules::descriptionKey(protocol)));
+    setAccessibleDescription(descriptionField()->text());
+    m_selectButton->setText(localizer().text(LocalizationKey::selectTitle));
     m_selectButton->setAccessibleName(m_selectButton->text() + QLatin1Char(' ') + title);
     updateSelectButton();
     update();

@@ -1,22 +1,16 @@
 #pragma once
 
 #include "ui/settings/SettingsProtocolRules.h"
-
-#include <QWidget>
+#include "ui/settings/SettingsRowCell.h"
 
 #include <optional>
 
-class QLabel;
 class QPushButton;
-class ProtocolIndicatorView;
-namespace linguaset {
-class Localizer;
-}
 
 // One row of the Protocols tab: title, description and badge; a select button while the pointer
 // rests on a row not in use; the alternate-route note on rows a limited network rules out. A click
 // on the row (or Return/Space) and the select button are reported; the tab decides.
-class SettingsProtocolViewCell : public QWidget
+class SettingsProtocolViewCell : public SettingsRowCell
 {
     Q_OBJECT
 
@@ -31,9 +25,8 @@ public:
     void setHighlight(bool highlight);
     bool isRowSelected() const { return m_rowSelected; }
 
-    QLabel *protocolTitleField() const { return m_protocolTitleField; }
-    QLabel *protocolDescriptionField() const { return m_protocolDescriptionField; }
-    ProtocolIndicatorView *indicatorView() const { return m_indicatorView; }
+    QLabel *protocolTitleField() const { return titleField(); }
+    QLabel *protocolDescriptionField() const { return descriptionField(); }
     QPushButton *selectButton() const { return m_selectButton; }
     QWidget *alternateRoute() const { return m_alternateRoute; }
 
@@ -53,10 +46,6 @@ protected:
 private:
     void updateSelectButton();
 
-    linguaset::Localizer &m_localizer;
-    QLabel *m_protocolTitleField = nullptr;
-    QLabel *m_protocolDescriptionField = nullptr;
-    ProtocolIndicatorView *m_indicatorView = nullptr;
     QPushButton *m_selectButton = nullptr;
     QWidget *m_alternateRoute = nullptr;
     QLabel *m_alternateRouteLabel = nullptr;

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QtGlobal>
 
+class QWidget;
+
 // Sizes and colours of the settings page, in points (device-independent pixels).
 namespace SettingsStyle {
 
@@ -35,5 +37,8 @@ inline const QColor disabledDescriptionColor{0x6F, 0x9C, 0xD9, 0x80};
 inline const QColor offSwitchColor{0x0E, 0x36, 0x76};
 inline const QColor disabledOffSwitchColor{0x0E, 0x36, 0x76, 0x80};
 inline const QColor dividerColor{0xFF, 0xFF, 0xFF, 0x1F};
+
+// A label's (or any widget's) text colour.
+void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace SettingsStyle

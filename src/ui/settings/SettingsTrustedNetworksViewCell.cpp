@@ -22,13 +22,6 @@ namespace {
 
 constexpr int headerHeight = SettingsNetworkRules::listRowBaseHeight;
 
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 SettingsTrustedNetworksViewCell::SettingsTrustedNetworksViewCell(linguaset::Localizer &localizer,
@@ -48,7 +41,7 @@ SettingsTrustedNetworksViewCell::SettingsTrustedNetworksViewCell(linguaset::Loca
     m_currentWifiNetworkTitle->setObjectName(QStringLiteral("currentWifiNetworkTitle"));
     m_currentWifiNetworkTitle->setTextFormat(Qt::PlainText);
     m_currentWifiNetworkTitle->setFont(FontConstants::interRegular(SettingsStyle::Font::rowDescription));
-    setTextColor(m_currentWifiNetworkTitle, SettingsStyle::enabledDescriptionColor);
+    SettingsStyle::setTextColor(m_currentWifiNetworkTitle, SettingsStyle::enabledDescriptionColor);
     headerColumn->addWidget(m_currentWifiNetworkTitle);
 
     auto *ssidRow = new QHBoxLayout;
@@ -60,7 +53,7 @@ SettingsTrustedNetworksViewCell::SettingsTrustedNetworksViewCell(linguaset::Loca
     m_newTrustedNetworkTitleField->setTextInteractionFlags(Qt::NoTextInteraction);
     m_newTrustedNetworkTitleField->setMinimumWidth(40);
     m_newTrustedNetworkTitleField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setTextColor(m_newTrustedNetworkTitleField, Qt::white);
+    SettingsStyle::setTextColor(m_newTrustedNetworkTitleField, Qt::white);
     ssidRow->addWidget(m_newTrustedNetworkTitleField, 1);
     m_addToTrustedButton = new QPushButton(header);
     m_addToTrustedButton->setObjectName(QStringLiteral("addToTrustedButton"));

@@ -3,6 +3,7 @@
 #include "services/settings/SettingsActions.h"
 
 #include <QList>
+#include <QStringList>
 
 // Settings actions with the daemon's values set by the test; requests are recorded and their
 // completions kept for the test to run.
@@ -12,6 +13,12 @@ public:
     struct NetworkChange
     {
         ZQSettingsNetworkItem item;
+        bool isOn;
+        Completion completion;
+    };
+    struct GeneralChange
+    {
+        ZQSettingsGeneralItem item;
         bool isOn;
         Completion completion;
     };
@@ -30,12 +37,18 @@ public:
     XQVPNProtocol protocolInUse = XQVPNProtocol::automatic;
     std::optional<bool> limitedNetwork;
     bool connected = false;
+    bool extensiveLogsEnabled = false;
+    bool newerVersion = false;
 
     QList<NetworkChange> networkChanges;
     QList<TrustedUpdate> trustedUpdates;
     QList<std::function<void(std::optional<QString>)>> ssidRequests;
     QList<AnalyticsEvent> analytics;
     QList<std::pair<XQVPNProtocol, Completion>> protocolChanges;
+    QList<GeneralChange> generalChanges;
+    QList<std::pair<bool, std::function<void(bool)>>> extensiveLogsChanges;
+    QStringList locales;
+    int versionChecks = 0;
 
     std::shared_ptr<const ZQSettings> settings() const override { return applied; }
     std::shared_ptr<const ZQSettings> unappliedSettings() const override { return pending; }
@@ -46,6 +59,7 @@ public:
     XQVPNProtocol currentVPNProtocol() const override { return protocolInUse; }
     std::optional<bool> isLimitedNetwork() const override { return limitedNetwork; }
     bool isConnectedToVPN() const override { return connected; }
+    bool isExtensiveLogsCollectionEnabled() const override { return extensiveLogsEnabled; }
 
     void setNetworkSetting(ZQSettingsNetworkItem item, bool isOn, Completion completion) override
     {
@@ -63,6 +77,20 @@ public:
     void changeVPNProtocol(XQVPNProtocol protocol, Completion completion) override
     {
         protocolChanges.append({protocol, std::move(completion)});
+    }
+    void setGeneralSetting(ZQSettingsGeneralItem item, bool isOn, Completion completion) override
+    {
+        generalChanges.append({item, isOn, std::move(completion)});
+    }
+    void setExtensiveLogsCollectionEnabled(bool enabled, std::function<void(bool)> completion) override
+    {
+        extensiveLogsChanges.append({enabled, std::move(completion)});
+    }
+    void setupLocale(const QString &code) override { locales.append(code); }
+    bool checkForNewVersion() override
+    {
+        ++versionChecks;
+        return newerVersion;
     }
 
     // The daemon takes a trusted list: applied and pending get it, then the completion runs.

@@ -1,7 +1,8 @@
-// The Network tab against the real stand-in daemon (kestrovad-sim --control) through the link:
-// switches change the daemon's settings and the tab follows its report; `viviredavar settings`
-// then shows the same values.
+// The settings tabs against the real stand-in daemon (kestrovad-sim --control) through the link:
+// switches, the protocol and the language change the daemon's settings and the tabs follow its
+// report; `viviredavar settings` then shows the same values.
 
+#include "models/settings/LocaleStorage.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
@@ -13,12 +14,19 @@
 #include "support/TestEnvironment.h"
 #include "ui/kit/buttons/TooltipHoverButton.h"
 #include "ui/settings/ProtocolIndicatorView.h"
+#include "ui/settings/SettingsGeneralController.h"
+#include "ui/settings/SettingsLanguageViewCell.h"
 #include "ui/settings/SettingsNetworkController.h"
 #include "ui/settings/SettingsNetworkViewCell.h"
+#include "ui/settings/SettingsProtocolController.h"
+#include "ui/settings/SettingsProtocolViewCell.h"
 #include "ui/settings/SettingsSwitch.h"
+#include "ui/settings/SettingsSwitchViewCell.h"
 #include "ui/settings/SettingsTrustedNetworksViewCell.h"
+#include "ui/settings/SettingsUpdateViewCell.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -40,6 +48,23 @@ public:
 
 private:
     NotificationCenter &m_center;
+};
+
+class MemoryStore : public KeyValueStore
+{
+public:
+    void setValue(const std::optional<QString> &value, const QString &key) override
+    {
+        if (value)
+            values.insert(key, *value);
+        else
+            values.remove(key);
+    }
+    std::optional<QString> string(const QString &key) const override
+    {
+        return values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
+    }
+    QMap<QString, QString> values;
 };
 
 void setInBoth(QJsonObject &state, const QString &item, const QJsonObject &value)
@@ -230,6 +255,126 @@ private Q_SLOTS:
         QTRY_COMPARE(m_network->trustedNetworksCell()->newTrustedNetworkTitleField()->text(),
                      u"<b>Lab</b>"_qs + QChar(QChar::ReplacementCharacter) + u"1"_qs);
         QCOMPARE(m_network->currentSSID(), std::optional(u"<b>Lab</b>\t1"_qs));
+    }
+
+    // The General tab: each general switch reaches the daemon and `viviredavar settings`; a
+    // refused change and a refused extensive-logs change show the real value; each language
+    // reaches the daemon, is kept for the next start and retitles the tab.
+    void generalTabChangesTheDaemon()
+    {
+        using G = SettingsGeneralItem;
+        start([](QJsonObject &state) {
+            setInBoth(state, u"stubDNSLeak"_qs, {{u"value"_qs, true}, {u"enforced"_qs, false}});
+        });
+        MemoryStore store;
+        LocaleStorage storage(store);
+        m_localizer.setLocaleStorage(&storage);
+        SettingsGeneralController general(*m_actions, {}, Scheduler::main(), m_notifications, m_localizer);
+        QWidget *page = general.view();
+        page->resize(640, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        general.viewWillAppear();
+        general.viewDidAppear();
+        const auto switchOf = [&general](G item) { return general.switchCell(item)->settingSwitch(); };
+        QVERIFY(switchOf(G::enableNotifications)->on());
+        QVERIFY(!switchOf(G::connectOnLaunch)->on());
+
+        const QList<std::pair<G, ZQSettingBoolItem ZQSettings::*>> steps{
+            {G::connectOnLaunch, &ZQSettings::connectOnLaunch},
+            {G::enableNotifications, &ZQSettings::showNotifications},
+            {G::enableIASecurityNotifications, &ZQSettings::showIASecurityNotifications},
+            {G::automaticUpdates, &ZQSettings::autoUpdate},
+            {G::useGatewayDNS, &ZQSettings::stubDNSLeak},
+        };
+        for (const auto &[item, field] : steps) {
+            const bool before = (daemonSettings().*field).value;
+            QTest::mouseClick(switchOf(item), Qt::LeftButton);
+            QTRY_COMPARE((daemonSettings().*field).value, !before);
+            QTRY_COMPARE(switchOf(item)->on(), !before);
+        }
+        QCOMPARE(m_control->requests(u"setGeneralSetting"_qs).size(), 5);
+        const QMap<QString, QString> cli = cliSettings();
+        QCOMPARE(cli.value(u"Connect On Launch"_qs), u"on"_qs);
+        QCOMPARE(cli.value(u"Enable Notifications"_qs), u"off"_qs);
+        QCOMPARE(cli.value(u"IA Security Notifications"_qs), u"off"_qs);
+        QCOMPARE(cli.value(u"Auto Update"_qs), u"off"_qs);
+        QCOMPARE(cli.value(u"Use VPN Interface DNS"_qs), u"off"_qs);
+        // Automatic updates off in the applied settings: the update check can be asked for.
+        QTRY_VERIFY(general.updateCell()->checkUpdatesButton()->isEnabled());
+
+        // Extensive logs on; then a refusal puts the switch back on with a message.
+        QTest::mouseClick(switchOf(G::extensiveLogsCollection), Qt::LeftButton);
+        QTRY_VERIFY(KestrovaXPC::extensiveLogsCollectionStatus().isEnabled);
+        QVERIFY(general.messageText().isEmpty());
+        QJsonObject reply = m_control->call(u"control.overrideReply"_qs,
+                                            {{u"method"_qs, u"setExtensiveLogsCollectionEnabled"_qs},
+                                             {u"result"_qs, QJsonObject{{u"success"_qs, false}}}});
+        QVERIFY(reply.value(u"ok"_qs).toBool());
+        QTest::mouseClick(switchOf(G::extensiveLogsCollection), Qt::LeftButton);
+        QTRY_VERIFY(!general.messageText().isEmpty());
+        QVERIFY(switchOf(G::extensiveLogsCollection)->on());
+
+        // A general change the daemon refuses: the switch shows the daemon's value again.
+        reply =
+            m_control->call(u"control.overrideReply"_qs,
+                            {{u"method"_qs, u"setGeneralSetting"_qs},
+                             {u"error"_qs, QJsonObject{{u"code"_qs, 4}, {u"message"_qs, u"Refused"_qs}}}});
+        QVERIFY(reply.value(u"ok"_qs).toBool());
+        QTest::mouseClick(switchOf(G::connectOnLaunch), Qt::LeftButton);
+        QVERIFY(!switchOf(G::connectOnLaunch)->on());
+        QTRY_VERIFY(switchOf(G::connectOnLaunch)->on());
+        QVERIFY(!general.messageText().isEmpty());
+        QVERIFY(daemonSettings().connectOnLaunch.value);
+
+        // Each language and back: the daemon hears it, the choice is kept, the tab follows.
+        SettingsLanguageViewCell *language = general.languageCell();
+        const QStringList codes{u"fr"_qs, u"es"_qs, u"de"_qs, u"it"_qs, u"en"_qs};
+        for (const QString &code : codes) {
+            const int index = int(codes.indexOf(code) + 1) % 5;
+            language->languageMenu()->actions().at(index + 1)->trigger();
+            QCOMPARE(linguaset::localeCode(m_localizer.locale()), code);
+            QCOMPARE(store.values.value(u"selectedLanguage"_qs), code);
+            QCOMPARE(LocaleStorage(store).chooseUILanguage({u"de-DE"_qs}), m_localizer.locale());
+            QCOMPARE(general.switchCell(G::connectOnLaunch)->settingTitleField()->text(),
+                     m_localizer.text(293));
+            QTRY_VERIFY(!m_control->requests(u"setupLocale"_qs).isEmpty() &&
+                        m_control->requests(u"setupLocale"_qs)
+                                .last()
+                                .toObject()
+                                .value(u"params"_qs)
+                                .toObject()
+                                .value(u"locale"_qs)
+                                .toString() == code);
+        }
+        QCOMPARE(m_control->requests(u"setupLocale"_qs).size(), 5);
+        QCOMPARE(general.switchCell(G::connectOnLaunch)->settingTitleField()->text(),
+                 u"Connect on launch"_qs);
+        m_localizer.setLocaleStorage(nullptr);
+    }
+
+    // The Protocols tab: a change reaches the daemon, the list is released after its answer and
+    // `viviredavar settings` shows the new protocol.
+    void protocolChangesTheDaemon()
+    {
+        start();
+        SettingsProtocolController protocols(*m_actions, Scheduler::main(), m_notifications, m_localizer);
+        QWidget *page = protocols.view();
+        page->resize(640, 500);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        protocols.viewWillAppear();
+        protocols.viewDidAppear();
+        QCOMPARE(protocols.rows().at(0)->indicatorViewType(),
+                 std::optional(ProtocolIndicatorViewState::selected));
+
+        QTest::mouseClick(protocols.rows().at(1), Qt::LeftButton); // WireGuard
+        QVERIFY(protocols.isProtocolChangeInProgress());
+        QTRY_COMPARE(KestrovaXPC::currentVPNProtocol(), XQVPNProtocol::wireGuard);
+        QTRY_VERIFY(!protocols.isProtocolChangeInProgress());
+        QTRY_COMPARE(protocols.rows().at(1)->indicatorViewType(),
+                     std::optional(ProtocolIndicatorViewState::selected));
+        QCOMPARE(cliSettings().value(u"Protocol"_qs), u"Wireguard, default: wireguard"_qs);
     }
 };
 

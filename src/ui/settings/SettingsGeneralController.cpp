@@ -1,0 +1,309 @@
+#include "ui/settings/SettingsGeneralController.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/servicelayer/SettingsUpdatedNotification.h"
+#include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
+#include "shared/Scheduler.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSColor.h"
+#include "ui/settings/SettingsLanguageViewCell.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/settings/SettingsSwitchViewCell.h"
+#include "ui/settings/SettingsUpdateViewCell.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, Environment environment,
+                                                     Scheduler &scheduler, NotificationCenter &notifications,
+                                                     linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_actions(actions), m_environment(std::move(environment)), m_scheduler(scheduler),
+      m_notifications(notifications), m_localizer(localizer)
+{
+    startObserveLocalization(localizer);
+}
+
+SettingsGeneralController::~SettingsGeneralController()
+{
+    stopObserveLocalization();
+    if (m_settingsObserver)
+        m_notifications.removeObserver(m_settingsObserver);
+    delete m_view.data();
+}
+
+// The tab's page is built when first asked for.
+QWidget *SettingsGeneralController::view() const
+{
+    if (!m_view)
+        const_cast<SettingsGeneralController *>(this)->buildView();
+    return m_view.data();
+}
+
+void SettingsGeneralController::buildView()
+{
+    m_rows.clear();
+    m_switchCells.clear();
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsGeneralPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    m_messageLabel = new QLabel(page);
+    m_messageLabel->setObjectName(QStringLiteral("settingsGeneralMessage"));
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::message));
+    SettingsStyle::setTextColor(m_messageLabel, NSColor::alertRed());
+    m_messageLabel->hide();
+    column->addWidget(m_messageLabel);
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("generalTableView"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *content = new QWidget;
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(SettingsStyle::rowSpacing);
+
+    const auto facts = [this] { return inputs(); };
+    for (const SettingsGeneralItem item : SettingsGeneralRules::allItems()) {
+        QWidget *row = nullptr;
+        switch (item) {
+        case SettingsGeneralItem::languagePreferences:
+            m_languageCell = new SettingsLanguageViewCell(m_localizer, content);
+            connect(m_languageCell, &SettingsLanguageViewCell::didSelectLanguage, this,
+                    &SettingsGeneralController::didSelectLanguage);
+            row = m_languageCell;
+            break;
+        case SettingsGeneralItem::appVersion:
+            m_updateCell = new SettingsUpdateViewCell(m_localizer, content);
+            connect(m_updateCell, &SettingsUpdateViewCell::checkUpdatesTapped, this,
+                    &SettingsGeneralController::checkUpdatesTapped);
+            row = m_updateCell;
+            break;
+        default: {
+            auto *cell = new SettingsSwitchViewCell(m_localizer, facts, content);
+            cell->setObjectName(QStringLiteral("SettingsSwitchViewCell_%1").arg(int(item)));
+            connect(cell, &SettingsSwitchViewCell::valueChanged, this,
+                    [this](SettingsGeneralItem changed, bool on) {
+                        log().info(m_localizer.text(SettingsGeneralRules::titleKey(changed)) +
+                                   QStringLiteral(" - changed - ") + boolText(on));
+                        handleValueChanged(changed, on);
+                    });
+            m_switchCells[item] = cell;
+            row = cell;
+            break;
+        }
+        }
+        rows->addWidget(row);
+        m_rows.append(row);
+    }
+    rows->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    m_view = page;
+    reloadList();
+}
+
+SettingsGeneralInputs SettingsGeneralController::inputs() const
+{
+    SettingsGeneralInputs in;
+    if (const std::shared_ptr<const ZQSettings> pending = m_actions.unappliedSettings())
+        in.pending = *pending;
+    in.alwaysOnInForce = m_actions.enableAlwaysOn();
+    in.extensiveLogsEnabled = m_actions.isExtensiveLogsCollectionEnabled();
+    if (const std::shared_ptr<const ZQSettings> applied = m_actions.settings())
+        in.appliedAutoUpdate = applied->autoUpdate.value;
+    return in;
+}
+
+QString SettingsGeneralController::versionText() const
+{
+    return m_localizer.text(LocalizationKey::settingsAppVersion,
+                            {GlobalConstants::appVersion(), GlobalConstants::appBuildNumber()});
+}
+
+void SettingsGeneralController::reloadList()
+{
+    if (!m_view)
+        return;
+    const SettingsGeneralInputs in = inputs();
+    m_languageCell->configure(m_localizer.locale());
+    m_updateCell->configure(versionText(), SettingsGeneralRules::isCheckForUpdatesEnabled(in));
+    for (const auto &[item, cell] : m_switchCells)
+        cell->configure(item);
+}
+
+QList<QWidget *> SettingsGeneralController::rowViews() const
+{
+    return m_rows;
+}
+
+SettingsSwitchViewCell *SettingsGeneralController::switchCell(SettingsGeneralItem item) const
+{
+    const auto it = m_switchCells.find(item);
+    return it == m_switchCells.end() ? nullptr : it->second;
+}
+
+void SettingsGeneralController::viewWillAppear()
+{
+    view();
+    reloadList();
+    if (!m_settingsObserver) {
+        m_settingsObserver = m_notifications.addObserver(settingsUpdatedNotification, this,
+                                                         [this](const QVariantMap &) { updateSettings(); });
+    }
+}
+
+void SettingsGeneralController::viewWillDisappear()
+{
+    if (m_settingsObserver) {
+        m_notifications.removeObserver(m_settingsObserver);
+        m_settingsObserver = 0;
+    }
+}
+
+void SettingsGeneralController::updateSettings()
+{
+    log().info(QStringLiteral("Updating settings dispatched..."));
+    QPointer<SettingsGeneralController> self(this);
+    m_scheduler.scheduleAfter(
+        std::chrono::milliseconds(0),
+        [self] {
+            if (!self)
+                return;
+            log().info(QStringLiteral("Updating settings now"));
+            self->reloadList();
+        },
+        this);
+}
+
+void SettingsGeneralController::vpnStatusChanged()
+{
+    QPointer<SettingsGeneralController> self(this);
+    m_scheduler.scheduleAfter(
+        std::chrono::milliseconds(0),
+        [self] {
+            if (self)
+                self->reloadList();
+        },
+        this);
+}
+
+void SettingsGeneralController::updateLocale()
+{
+    reloadList();
+}
+
+QString SettingsGeneralController::messageText() const
+{
+    return m_messageLabel && !m_messageLabel->isHidden() ? m_messageLabel->text() : QString();
+}
+
+void SettingsGeneralController::showFailure(const QString &what, const QString &detail)
+{
+    log().warning(QStringLiteral("SettingsGeneralController: %1 failed: %2").arg(what, detail));
+    if (!m_messageLabel)
+        return;
+    m_messageLabel->setText(m_localizer.text(LocalizationKey::genericErrorNotification) + QLatin1Char(' ') +
+                            m_localizer.text(LocalizationKey::genericErrorNotificationLower));
+    m_messageLabel->show();
+}
+
+void SettingsGeneralController::clearFailure()
+{
+    if (m_messageLabel)
+        m_messageLabel->hide();
+}
+
+void SettingsGeneralController::handleValueChanged(SettingsGeneralItem item, bool newValue)
+{
+    const QString title = m_localizer.text(SettingsGeneralRules::titleKey(item));
+    clearFailure();
+    QPointer<SettingsGeneralController> self(this);
+    if (const std::optional<ZQSettingsGeneralItem> daemonItem = SettingsGeneralRules::daemonItem(item)) {
+        m_actions.setGeneralSetting(*daemonItem, newValue, [self, title](std::optional<ZQError> error) {
+            if (!self || !error)
+                return;
+            self->showFailure(QStringLiteral("'%1'").arg(title), error->description());
+            self->reloadList(); // the switch shows the daemon's value again
+        });
+        if (item == SettingsGeneralItem::automaticUpdates)
+            m_actions.checkForNewVersion();
+    } else if (item == SettingsGeneralItem::extensiveLogsCollection) {
+        m_actions.setExtensiveLogsCollectionEnabled(newValue, [self, title](bool taken) {
+            if (!self || taken)
+                return;
+            self->showFailure(QStringLiteral("'%1'").arg(title), QStringLiteral("refused or no answer"));
+            self->reloadList();
+        });
+    }
+    saveSettings();
+    if (const std::optional<AnalyticsEventType> type = SettingsGeneralRules::analyticsType(item, newValue)) {
+        m_actions.sendAnalytics(AnalyticsEvent(AnalyticsCategory::userInteraction, *type, std::nullopt,
+                                               AnalyticsTrigger::button(title)));
+    }
+}
+
+void SettingsGeneralController::checkUpdatesTapped(const QString &title)
+{
+    handleCheckUpdates();
+    m_actions.sendAnalytics(AnalyticsEvent(AnalyticsCategory::userInteraction,
+                                           AnalyticsEventType::checkForUpdatesClick, std::nullopt,
+                                           AnalyticsTrigger::button(title)));
+}
+
+void SettingsGeneralController::handleCheckUpdates()
+{
+    if (!m_actions.checkForNewVersion()) {
+        log().info(QStringLiteral("SettingsGeneralController: the application is up to date"));
+        if (m_environment.presentAppInfo)
+            m_environment.presentAppInfo();
+        return;
+    }
+    log().info(QStringLiteral("SettingsGeneralController: a newer version is available; opening the update "
+                              "window"));
+    QPointer<SettingsGeneralController> self(this);
+    m_scheduler.scheduleAfter(
+        updateWindowDelay,
+        [self] {
+            if (!self)
+                return;
+            if (!self->m_environment.presentUpdateWindow ||
+                !self->m_environment.presentUpdateWindow(self->m_view))
+                log().warning(QStringLiteral("SettingsGeneralController: can't show the update window"));
+        },
+        this);
+}
+
+void SettingsGeneralController::didSelectLanguage(linguaset::AppLocale locale)
+{
+    log().info(QStringLiteral("SettingsGeneralController: language changed to ") +
+               linguaset::localeCode(locale));
+    m_localizer.changeLocale(locale);
+    m_actions.setupLocale(linguaset::localeCode(locale));
+}

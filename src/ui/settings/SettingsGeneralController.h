@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/localization/AppLocale.h"
+#include "platform/localization/UILocalizableObserver.h"
+#include "services/settings/SettingsActions.h"
+#include "ui/router/SettingsControllers.h"
+#include "ui/settings/SettingsGeneralItem.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class NotificationCenter;
+class QLabel;
+class Scheduler;
+class SettingsLanguageViewCell;
+class SettingsSwitchViewCell;
+class SettingsUpdateViewCell;
+
+// The General tab of the settings page: the interface language, the daemon's general switches,
+// extensive log collection and the version with its check for updates. Every row is drawn from
+// the daemon's values at each reload; a switch keeps the user's position until the daemon's next
+// report, and a change the daemon refuses (or never answers) shows a message and the real value.
+// Main thread only.
+class SettingsGeneralController : public QObject,
+                                  public appnav::SettingsGeneralController,
+                                  public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        // The popover saying the application is up to date.
+        std::function<void()> presentAppInfo;
+        // The update window over the given widget's window; false when it cannot be shown.
+        std::function<bool(QWidget *over)> presentUpdateWindow;
+    };
+    static constexpr std::chrono::milliseconds updateWindowDelay{500};
+
+    SettingsGeneralController(SettingsActions &actions, Environment environment, Scheduler &scheduler,
+                              NotificationCenter &notifications, linguaset::Localizer &localizer,
+                              QObject *parent = nullptr);
+    ~SettingsGeneralController() override;
+
+    QWidget *view() const override;
+    void viewWillAppear() override;
+    void viewWillDisappear() override;
+    void vpnStatusChanged() override;
+    void updateLocale() override;
+
+    void updateSettings();
+    void handleCheckUpdates();
+    void handleValueChanged(SettingsGeneralItem item, bool newValue);
+    // The user chose another interface language.
+    void didSelectLanguage(linguaset::AppLocale locale);
+    // Draws every row again from the daemon's values.
+    void reloadList();
+
+    SettingsGeneralInputs inputs() const;
+    QString versionText() const;
+    bool isObservingSettings() const { return m_settingsObserver != 0; }
+    // The failure shown above the rows; empty when none.
+    QString messageText() const;
+    // The rows in order.
+    QList<QWidget *> rowViews() const;
+    SettingsSwitchViewCell *switchCell(SettingsGeneralItem item) const;
+    SettingsLanguageViewCell *languageCell() const { return m_languageCell; }
+    SettingsUpdateViewCell *updateCell() const { return m_updateCell; }
+
+private:
+    void buildView();
+    void checkUpdatesTapped(const QString &title);
+    void showFailure(const QString &what, const QString &detail);
+    void clearFailure();
+
+    SettingsActions &m_actions;
+    Environment m_environment;
+    Scheduler &m_scheduler;
+    NotificationCenter &m_notifications;
+    linguaset::Localizer &m_localizer;
+    QPointer<QWidget> m_view;
+    QLabel *m_messageLabel = nullptr;
+    QList<QWidget *> m_rows;
+    SettingsLanguageViewCell *m_languageCell = nullptr;
+    SettingsUpdateViewCell *m_updateCell = nullptr;
+    std::map<SettingsGeneralItem, SettingsSwitchViewCell *> m_switchCells;
+    quint64 m_settingsObserver = 0;
+};
