@@ -503,6 +503,9 @@ const QList<WindowRoute> &windowRoutes()
         signedOutRoute(
             QStringLiteral("quickaccess-signedout-banners"), false,
             [](::QAUIMenuWindowController &window) {
+                for (int i = 1; i <= 3; ++i)
+                    window.showError(QStringLiteral("Error %1").arg(i),
+                                     QStringLiteral("Details of error %1.").arg(i), false);
                 window.showError(QStringLiteral("<b>Markup</b> stays as typed & so does this"), QString(),
                                  false);
                 window.showError(
@@ -510,13 +513,10 @@ const QList<WindowRoute> &windowRoutes()
                     QStringLiteral("An unbroken address: https://sign-in.example.com/"
                                    "aVeryLongPathWithoutAnySpacesThatMustStillWrapNicely"),
                     false);
-                for (int i = 1; i <= 4; ++i)
-                    window.showError(QStringLiteral("Error %1").arg(i),
-                                     QStringLiteral("Details of error %1.").arg(i), false);
             },
             [](QAUILoggedOutViewController &content) {
                 return bannersShown(content, 4) &&
-                       content.errorView()->notifications().last().title == QStringLiteral("Error 4");
+                       content.errorView()->notifications().first().title == QStringLiteral("Error 2");
             }),
         signedOutRoute(QStringLiteral("quickaccess-signedout-tenant"), true, {},
                        [](QAUILoggedOutViewController &content) {
@@ -760,7 +760,6 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-protocols"), QStringLiteral("settings-default")},
         {QStringLiteral("app-info"), QStringLiteral("settings-default")},
         // Quick-access window, signed out (recovery last: it stays for the run).
-        {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-error"), QStringLiteral("signed-out")},

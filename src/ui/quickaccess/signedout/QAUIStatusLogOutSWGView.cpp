@@ -47,8 +47,9 @@ QAUIStatusLogOutSWGView::QAUIStatusLogOutSWGView(QAUISectionContext &context, QW
     layout->setSpacing(6);
     layout->addWidget(m_privateAccessTitle);
     layout->addWidget(m_privateAccessDescription);
+    layout->addSpacing(4);
+    layout->addWidget(m_squaresLoaderView, 0, Qt::AlignLeft);
     layout->addStretch(1);
-    layout->addWidget(m_squaresLoaderView, 0, Qt::AlignHCenter);
     layout->addWidget(m_signInButton);
     layout->addWidget(m_resetAgentButton);
 

@@ -18,6 +18,7 @@
 #include "ui/router/placeholders/MainWindowControllers.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,6 +65,8 @@ QAUIStatusLoggedOutView::QAUIStatusLoggedOutView(QAUISectionContext &context, QW
       m_normalStateStackView(new QVBoxLayout), m_logoImageView(new NSImageViewLayerBacked),
       m_loaderAnimationView(new ZQAnimationView),
       m_signInButton(qauisignedout::makeSignInButton(QStringLiteral("signInButton"))),
+      m_loaderStatusLabel(qauisignedout::makeTextLabel(QStringLiteral("loaderStatusLabel"), 13, false,
+                                                       qauisignedout::descriptionColor())),
       m_resetAgentButton(new ResetButtonView(context.resetActions, context.localizer)),
       m_progress(context.scheduler, [this](QAUILogOutViewState state) { applyLogoutViewState(state); })
 {
@@ -87,14 +90,16 @@ QAUIStatusLoggedOutView::QAUIStatusLoggedOutView(QAUISectionContext &context, QW
 
     m_normalStateStackView->setContentsMargins(16, 20, 16, 20);
     m_normalStateStackView->setSpacing(16);
-    m_normalStateStackView->addWidget(
-        makeSlot(QStringLiteral("logoSlot"), {m_logoImageView, m_loaderAnimationView}));
+    m_logoSlot = makeSlot(QStringLiteral("logoSlot"), {m_logoImageView, m_loaderAnimationView});
+    m_normalStateStackView->addWidget(m_logoSlot);
+    m_loaderStatusLabel->setAlignment(Qt::AlignCenter);
     auto *buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("buttonSlot"));
     auto *grid = new QGridLayout(buttons);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_signInButton, 0, 0);
     grid->addWidget(m_resetAgentButton, 0, 0);
+    grid->addWidget(m_loaderStatusLabel, 0, 0);
     m_normalStateStackView->addWidget(buttons);
     view()->setLayout(m_normalStateStackView);
 
@@ -147,6 +152,9 @@ void QAUIStatusLoggedOutView::applyLogoutViewState(QAUILogOutViewState state)
     m_loaderAnimationView->setHidden(!look.loader);
     if (m_resetAgentButton)
         m_resetAgentButton->setHidden(!look.resetControl);
+    m_loaderStatusLabel->setHidden(state != QAUILogOutViewState::loader);
+    // In recovery the banner takes the logo's place: no empty room above it.
+    m_logoSlot->setHidden(!look.logo && !look.loader);
     followContentHeight(false);
 }
 
@@ -207,6 +215,7 @@ void QAUIStatusLoggedOutView::showRecoveryBanner()
     banner->show();
     m_recoveryBannerView = banner;
     m_logoImageView->setHidden(true);
+    m_logoSlot->setHidden(m_loaderAnimationView->isHidden());
     reportHeight(contentHeight(), true);
 }
 
@@ -229,6 +238,7 @@ void QAUIStatusLoggedOutView::followContentHeight(bool animated)
 
 void QAUIStatusLoggedOutView::updateLocale()
 {
+    m_loaderStatusLabel->setText(m_context.localizer.text(LocalizationKey::privateAccessDescriptionLoading));
     qauisignedout::setButtonTitle(m_signInButton,
                                   m_isShowingAppManagementRecovery
                                       ? recoveryButtonTitle

@@ -12,6 +12,7 @@
 class HoverableBgButton;
 class NSImageViewLayerBacked;
 class QAUINotificationView;
+class QLabel;
 class ResetButtonView;
 class QVBoxLayout;
 namespace appnav {
@@ -43,6 +44,8 @@ public:
     HoverableBgButton *signInButton() const { return m_signInButton; }
     NSImageViewLayerBacked *logoImageView() const { return m_logoImageView; }
     ZQAnimationView *loaderAnimationView() const { return m_loaderAnimationView; }
+    // Under the loader while a sign-in runs.
+    QLabel *loaderStatusLabel() const { return m_loaderStatusLabel; }
     ResetButtonView *resetAgentButton() const { return m_resetAgentButton; }
     QAUINotificationView *recoveryBannerView() const { return m_recoveryBannerView; }
 
@@ -84,6 +87,8 @@ private:
     NSImageViewLayerBacked *m_logoImageView;
     ZQAnimationView *m_loaderAnimationView;
     HoverableBgButton *m_signInButton;
+    QWidget *m_logoSlot = nullptr;
+    QLabel *m_loaderStatusLabel;
     ResetButtonView *m_resetAgentButton;
     QAUINotificationView *m_recoveryBannerView = nullptr;
     appnav::SignInDelegate *m_delegate = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/views/NSImageViewLayerBacked.h"
 #include "ui/kit/views/ResetButtonView.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 #include "ui/quickaccess/QAUIRowTableView.h"
 #include "ui/quickaccess/QAUIServiceView.h"
@@ -23,6 +24,7 @@
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
 #include "ui/quickaccess/signedout/QAUIStatusLogOutSWGView.h"
 #include "ui/quickaccess/signedout/QAUISWGLogOutView.h"
+#include "ui/tray/QuickAccessMenuController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -414,6 +416,38 @@ private Q_SLOTS:
         h.log.calls.clear();
         controller.maximizeButtonTap();
         QCOMPARE(h.log.calls, QStringList{u"openFullApplication"_qs});
+    }
+
+    // Signed out, a tray click opens the quick-access window on its signed-out content; the
+    // window's banners come 0.5 s after it is told, and a clear of all errors empties them.
+    void trayClickOpensTheSignedOutWindow()
+    {
+        SignedOutHarness h;
+        QAUIMenuWindowController window(h.context, {});
+        QuickAccessMenuController::Environment env;
+        env.window = &window;
+        env.statusItemGeometry = [] { return QRect(100, 0, 24, 24); };
+        env.clickPosition = [] { return QPoint(600, 600); };
+        QuickAccessMenuController menu(std::move(env));
+        menu.setDelegate(&h.delegate);
+        menu.onLoggedOut();
+        menu.didClickStatusItem();
+        QVERIFY(window.window()->isVisible());
+        QCOMPARE(window.contentViewController(), window.loggedOutController());
+        QAUIErrorView *banners = window.loggedOutController()->errorView();
+        window.showError(u"Sign-in failed"_qs, u"Try again"_qs, true);
+        h.scheduler.advance(499ms);
+        QVERIFY(banners->notificationViews().isEmpty());
+        h.scheduler.advance(1ms);
+        QCOMPARE(banners->notificationViews().size(), 1);
+        QCOMPARE(window.loggedOutController()->state(), S::error);
+        QVERIFY(banners->isVisible());
+        window.clearAllErrors(true);
+        h.scheduler.advance(500ms);
+        QCOMPARE(window.loggedOutController()->state(), S::clearInstall);
+        QVERIFY(banners->notificationViews().isEmpty());
+        menu.didClickStatusItem();
+        QVERIFY(!window.window()->isVisible());
     }
 };
 
