@@ -163,7 +163,7 @@ void QAUIErrorView::animate(const QList<QPointer<QAUINotificationView>> &views, 
             from.insert(banner, banner->alphaValue());
     }
     const std::chrono::milliseconds start = m_context.clock.monotonic();
-    const auto step = [this, views, from, to, start](double progress) {
+    const auto step = [views, from, to](double progress) {
         for (const QPointer<QAUINotificationView> &banner : views) {
             if (banner)
                 banner->setAlphaValue(from.value(banner, 1.0) + (to - from.value(banner, 1.0)) * progress);

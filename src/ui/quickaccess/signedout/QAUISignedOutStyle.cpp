@@ -10,7 +10,7 @@
 
 namespace {
 
-// Return and Enter press a focused button, as Space does.
+// Return and Enter press a focused button, as Space does; keyboard focus shows as the hover colour.
 class ReturnPresses : public QObject
 {
 public:
@@ -19,6 +19,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (auto *button = qobject_cast<HoverableBgButton *>(watched))
+                button->setHighlight(event->type() == QEvent::FocusIn &&
+                                     static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason);
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
