@@ -32,6 +32,7 @@
 #include "services/notifications/QAUINotifier.h"
 #include "services/notifications/SecurityEngineUIComposer.h"
 #include "services/notifications/SecurityEngineUIPresenter.h"
+#include "services/quickaccess/KestrovaQAUILoggedOutActions.h"
 #include "services/quickaccess/KestrovaQAUISectionActions.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "services/servicelayer/ServiceLayerRouting.h"
@@ -581,9 +582,22 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         quickAccess.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
         return std::make_unique<::QAUIMenuWindowController>(
             QAUISectionContext{*m_model, *m_tray, linguaset::Localizer::shared(), Scheduler::main(),
-                               Clock::system(), m_quickAccessActions.get()},
+                               Clock::system(), m_quickAccessActions.get(),
+                               m_quickAccessLoggedOutActions.get(), m_resetActions,
+                               &NotificationCenter::defaultCenter()},
             std::move(quickAccess));
     };
+    // Quick-access window, signed out: its sign-in is the browser sign-in, its recovery button
+    // the recovery notice's action.
+    KestrovaQAUILoggedOutActions::Environment loggedOut;
+    loggedOut.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
+    loggedOut.login = startBrowserSignIn;
+    loggedOut.openAppManagementSettings = [this] {
+        if (m_recoveryDriver)
+            m_recoveryDriver->openSettings();
+    };
+    loggedOut.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
+    m_quickAccessLoggedOutActions = std::make_unique<KestrovaQAUILoggedOutActions>(std::move(loggedOut));
     m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
     m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
 
@@ -766,7 +780,6 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
             return m_authService->authentificationEntityState();
         };
         item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
-        item.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
         return std::make_unique<StatusItemController>(source, delegate, std::move(item),
                                                       linguaset::Localizer::shared());
     };

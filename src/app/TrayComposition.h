@@ -15,6 +15,7 @@ class DaemonModel;
 class KestrovaMainWindowActions;
 class KestrovaHomeStatusLink;
 class NavigatorMainWindowRouting;
+class QAUILoggedOutActions;
 class QAUISectionActions;
 class ResetAgentActions;
 class SupportActions;
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<MenuService> m_tray;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<QAUISectionActions> m_quickAccessActions;
+    // Quick-access window, signed out.
+    std::unique_ptr<QAUILoggedOutActions> m_quickAccessLoggedOutActions;
     std::unique_ptr<appnav::AppNavigatorUI> m_navigator;
     std::shared_ptr<StartupNavigatorAdapter> m_startupNavigator;
     std::shared_ptr<AuthServiceUI> m_authService;

@@ -16,6 +16,10 @@
 #include "ui/quickaccess/QAUINetworkGroupsView.h"
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/signedout/QAUIErrorView.h"
+#include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
+#include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
+#include "ui/quickaccess/signedout/QAUISWGLogOutView.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsGeneralController.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
@@ -258,6 +262,65 @@ QWidget *languageMenu(Nav &nav)
     return menu->isVisible() ? menu : nullptr;
 }
 
+// The daemon reports that the application needs the user's help to be managed again.
+bool setAppManagementRecovery(StandInDaemon &daemon)
+{
+    const std::optional<QJsonObject> reply = daemon.call(
+        QStringLiteral("control.event"),
+        {{QStringLiteral("delegate"), QStringLiteral("appManagementRecovery")},
+         {QStringLiteral("callback"), QStringLiteral("recoveryStateDidChange")},
+         {QStringLiteral("params"), QJsonObject{{QStringLiteral("state"), 1}}},
+         {QStringLiteral("changes"), QJsonObject{{QStringLiteral("appManagementRecoveryState"), 1}}}});
+    return reply && reply->value(QLatin1String("ok")).toBool();
+}
+
+// Quick-access window, signed out: the panel on its signed-out content in one of its states
+// (prepare), shown once the content shows it (ready); closing puts the content back.
+::QAUIMenuWindowController *quickAccessWindow(Nav &nav)
+{
+    return dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
+}
+
+WindowRoute signedOutRoute(const QString &name, bool tenantAwareness,
+                           std::function<void(::QAUIMenuWindowController &)> prepare,
+                           std::function<bool(QAUILoggedOutViewController &)> ready)
+{
+    return {name,
+            [tenantAwareness, prepare](Nav &nav) {
+                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+                if (!window)
+                    return;
+                nav.setLoggedOutControllerMode(tenantAwareness);
+                window->showLoggedOutController();
+                window->showWindow();
+                if (prepare)
+                    prepare(*window);
+            },
+            [ready](Nav &nav) -> QWidget * {
+                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+                if (!window || (ready && !ready(*window->loggedOutController())))
+                    return nullptr;
+                return window->window();
+            },
+            [](Nav &nav) {
+                if (::QAUIMenuWindowController *window = quickAccessWindow(nav)) {
+                    window->loggedOutController()->onAuthErrorRecieved();
+                    window->loggedOutController()->resetControllerToInitialState();
+                    window->loggedOutController()->clearErrorView(false);
+                }
+                nav.setLoggedOutControllerMode(false);
+                nav.hideQAUI();
+            }};
+}
+
+bool bannersShown(QAUILoggedOutViewController &content, int count)
+{
+    QAUIErrorView *view = content.initialState() == QAUILoggedOutState::tenantAwareness
+                              ? content.tenantAwarenessView()->errorView()
+                              : content.errorView();
+    return content.state() == QAUILoggedOutState::error && view->notificationViews().size() == count;
+}
+
 } // namespace
 
 // Add a window here, with the router's routes that open, find and close it.
@@ -332,7 +395,7 @@ const QList<WindowRoute> &windowRoutes()
              nav.generalQAUIWindowViewController()->showWindow();
          },
          [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
-         [](Nav &nav) { nav.hideQAUI(); }, true},
+         [](Nav &nav) { nav.hideQAUI(); }},
         // The main window on its support tab.
         {QStringLiteral("support"), openSupportTab,
          [](Nav &nav) { return nav.generalWindowController()->window(); },
@@ -482,6 +545,73 @@ const QList<WindowRoute> &windowRoutes()
                  menu->hide();
              nav.closeMainWindow();
          }},
+        // Quick-access window, signed out: the sign-in under way, the reset offer, banners (a
+        // long and marked-up one among them, four of six), the tenant-awareness content with and
+        // without banners and loading, and the recovery banner (the daemon's state).
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-loader"), false,
+            [](::QAUIMenuWindowController &window) { window.loggedOutController()->onExtendedAuthSucceed(); },
+            [](QAUILoggedOutViewController &content) {
+                return content.loggedOutView()->logoutViewState() == QAUILogOutViewState::loader;
+            }),
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-reset"), false,
+            [](::QAUIMenuWindowController &window) {
+                window.loggedOutController()->loggedOutView()->setLogoutViewState(QAUILogOutViewState::reset);
+            },
+            [](QAUILoggedOutViewController &content) {
+                return content.loggedOutView()->logoutViewState() == QAUILogOutViewState::reset;
+            }),
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-error"), false,
+            [](::QAUIMenuWindowController &window) {
+                window.showError(QStringLiteral("Sign-in failed"),
+                                 QStringLiteral("We couldn't sign you in. Please try again."), false);
+                window.showError(
+                    QStringLiteral("You were signed out"),
+                    QStringLiteral("Your organisation signs you out after a period of inactivity."), false);
+            },
+            [](QAUILoggedOutViewController &content) { return bannersShown(content, 2); }),
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-banners"), false,
+            [](::QAUIMenuWindowController &window) {
+                for (int i = 1; i <= 3; ++i)
+                    window.showError(QStringLiteral("Error %1").arg(i),
+                                     QStringLiteral("Details of error %1.").arg(i), false);
+                window.showError(QStringLiteral("<b>Markup</b> stays as typed & so does this"), QString(),
+                                 false);
+                window.showError(
+                    QStringLiteral("A very long title that goes on and on past the panel's width"),
+                    QStringLiteral("An unbroken address: https://sign-in.example.com/"
+                                   "aVeryLongPathWithoutAnySpacesThatMustStillWrapNicely"),
+                    false);
+            },
+            [](QAUILoggedOutViewController &content) {
+                return bannersShown(content, 4) &&
+                       content.errorView()->notifications().first().title == QStringLiteral("Error 2");
+            }),
+        signedOutRoute(QStringLiteral("quickaccess-signedout-tenant"), true, {},
+                       [](QAUILoggedOutViewController &content) {
+                           return content.state() == QAUILoggedOutState::tenantAwareness;
+                       }),
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-tenant-loader"), true,
+            [](::QAUIMenuWindowController &window) { window.loggedOutController()->onExtendedAuthSucceed(); },
+            [](QAUILoggedOutViewController &content) {
+                return content.state() == QAUILoggedOutState::tenantAwareness;
+            }),
+        signedOutRoute(
+            QStringLiteral("quickaccess-signedout-tenant-error"), true,
+            [](::QAUIMenuWindowController &window) {
+                window.showError(
+                    QStringLiteral("You were signed out"),
+                    QStringLiteral("Your organisation signs you out after a period of inactivity."), false);
+            },
+            [](QAUILoggedOutViewController &content) { return bannersShown(content, 1); }),
+        signedOutRoute(QStringLiteral("quickaccess-signedout-recovery"), false, {},
+                       [](QAUILoggedOutViewController &content) {
+                           return content.loggedOutView()->isShowingAppManagementRecovery();
+                       }),
     };
     return routes;
 }
@@ -620,6 +750,13 @@ const QList<DaemonState> &daemonStates()
              return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
                     !m.settings()->trustedWifiStatus.value;
          }},
+        // Quick-access window, signed out: the daemon needs the user's help to manage the
+        // application again (the windows keep their recovery look for the rest of the run).
+        {QStringLiteral("signed-out-recovery"),
+         [](StandInDaemon &d) {
+             return setForcedUpdate(d, false) && signOut(d) && setAppManagementRecovery(d);
+         },
+         [](const DaemonModel &m) { return !m.isLoggedIn(); }},
     };
     return states;
 }
@@ -702,6 +839,15 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
+        // Quick-access window, signed out (recovery last: it stays for the run).
+        {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-error"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-banners"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-tenant"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-tenant-loader"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-tenant-error"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-recovery"), QStringLiteral("signed-out-recovery")},
     };
     return shots;
 }

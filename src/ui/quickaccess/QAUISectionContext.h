@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+
 class Clock;
 class DaemonModel;
 class MenuControllerDataSource;
+class NotificationCenter;
+class QAUILoggedOutActions;
 class QAUISectionActions;
+class ResetAgentActions;
 class Scheduler;
 namespace linguaset {
 class Localizer;
@@ -23,4 +28,10 @@ struct QAUISectionContext
     // The sections' reads beyond the state model and the home screen's connect action; none
     // leaves those flags off and the connect button inert.
     QAUISectionActions *actions = nullptr;
+    // The signed-out content: its reads and requests (none leaves its buttons inert and reads
+    // every flag off), the reset-agent control's actions and where "settingsUpdated" is posted
+    // (none: the content does not follow settings).
+    QAUILoggedOutActions *loggedOutActions = nullptr;
+    std::shared_ptr<ResetAgentActions> resetActions = nullptr;
+    NotificationCenter *notifications = nullptr;
 };

@@ -32,11 +32,6 @@ void QuickAccessMenuController::setDelegate(MenuControllerDelegate *delegate)
 
 void QuickAccessMenuController::didClickStatusItem()
 {
-    if (m_env.isLoggedIn && !m_env.isLoggedIn()) {
-        if (m_env.openSignIn)
-            m_env.openSignIn();
-        return;
-    }
     if (!m_env.window)
         return;
     m_env.window->didClickStatusItem(m_env.statusItemGeometry ? m_env.statusItemGeometry() : QRect(),

@@ -11,17 +11,15 @@ namespace appnav {
 class QAUIMenuWindowController;
 }
 
-// The quick-access window as the status item's menu UI: a click toggles it under the icon, and
-// every menu event goes on to the window when it answers the menu protocol. While signed out the
-// click opens the sign-in window, which is where the window's signed-out view leads.
+// The quick-access window as the status item's menu UI: a click toggles it under the icon, signed
+// in or out (the window shows its signed-out content then), and every menu event goes on to the
+// window when it answers the menu protocol.
 class QuickAccessMenuController : public MenuControllerProtocol
 {
 public:
     struct Environment
     {
         appnav::QAUIMenuWindowController *window = nullptr;
-        std::function<bool()> isLoggedIn;
-        std::function<void()> openSignIn;
         // The tray icon's geometry (empty where the desktop does not tell) and the pointer.
         std::function<QRect()> statusItemGeometry;
         std::function<QPoint()> clickPosition;

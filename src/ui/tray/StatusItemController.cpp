@@ -39,11 +39,6 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     if (navigator) {
         QuickAccessMenuController::Environment quickAccess;
         quickAccess.window = navigator->generalQAUIWindowViewController();
-        quickAccess.isLoggedIn = m_env.isLoggedIn;
-        quickAccess.openSignIn = [this] {
-            if (auto *router = m_env.navigator ? m_env.navigator() : nullptr)
-                router->openAuthWindow(false);
-        };
         quickAccess.statusItemGeometry = [this] { return m_statusItem->geometry(); };
         quickAccess.clickPosition = [] { return QCursor::pos(); };
         m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));

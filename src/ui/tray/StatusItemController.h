@@ -38,7 +38,6 @@ public:
         // The sign-in state of the authentication service, none without one.
         std::function<std::optional<AuthentificationEntityState>()> stateEntity;
         std::function<bool()> isAppInUserAgentMode;
-        std::function<bool()> isLoggedIn;
         Scheduler *scheduler = nullptr; // the main scheduler when null
     };
 

@@ -342,7 +342,6 @@ private Q_SLOTS:
         Panel p;
         QuickAccessMenuController::Environment env;
         env.window = p.window.get();
-        env.isLoggedIn = [] { return true; };
         env.statusItemGeometry = [] { return QRect(100, 0, 24, 24); };
         env.clickPosition = [] { return QPoint(600, 600); };
         QuickAccessMenuController menu(std::move(env));

@@ -30,7 +30,6 @@ struct Fixture
     FakeScheduler scheduler;
     std::optional<AuthentificationEntityState> entity;
     bool userAgent = true;
-    bool loggedIn = true;
     std::unique_ptr<StatusItemController> item;
 
     // withRouter: the quick-access window is the menu UI, else the fallback menu.
@@ -42,7 +41,6 @@ struct Fixture
             env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return &navigator; };
         env.stateEntity = [this] { return entity; };
         env.isAppInUserAgentMode = [this] { return userAgent; };
-        env.isLoggedIn = [this] { return loggedIn; };
         env.scheduler = &scheduler;
         item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env),
                                                       linguaset::Localizer::shared());
@@ -151,37 +149,26 @@ private Q_SLOTS:
     void click_data()
     {
         QTest::addColumn<bool>("userAgent");
-        QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<QStringList>("atOnce");
-        QTest::addColumn<QStringList>("later");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("tray only") << true << true << QStringList{} << QStringList{} << true;
-        QTest::newRow("main window open")
-            << false << true << QStringList{QStringLiteral("nav.hideFullUI")} << QStringList{} << true;
-        QTest::newRow("signed out: sign-in window")
-            << true << false << QStringList{} << QStringList{QStringLiteral("nav.openAuthWindow 0")} << false;
+        QTest::newRow("tray only") << true << QStringList{};
+        QTest::newRow("main window open") << false << QStringList{QStringLiteral("nav.hideFullUI")};
     }
 
-    // Full windows close at once; the quick-access window toggles 0.1 s later.
+    // Full windows close at once; the quick-access window toggles 0.1 s later (signed in or out:
+    // the window shows the content that fits).
     void click()
     {
         QFETCH(bool, userAgent);
-        QFETCH(bool, loggedIn);
         QFETCH(QStringList, atOnce);
-        QFETCH(QStringList, later);
-        QFETCH(bool, shown);
         Fixture f(true);
         f.userAgent = userAgent;
-        f.loggedIn = loggedIn;
         Q_EMIT f.item->statusItem()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(f.log.calls, atOnce);
         f.scheduler.advance(99ms);
         QVERIFY(!appnav::QAUIMenuWindowController::isQAUIWindowShown);
         f.scheduler.advance(1ms);
-        QCOMPARE(f.log.calls, atOnce + later);
-        QCOMPARE(appnav::QAUIMenuWindowController::isQAUIWindowShown, shown);
-        if (!shown)
-            return;
+        QCOMPARE(f.log.calls, atOnce);
+        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
         // A second click closes it; opening on request while open leaves it open.
         f.item->openStatusBarWindow();
         QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);

@@ -1,15 +1,176 @@
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 
+#include "platform/logging/Logger.h"
+#include "services/quickaccess/QAUILoggedOutActions.h"
+#include "shared/GlobalConstants.h"
+#include "ui/kit/assets/NSImage.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/style/FontConstants.h"
+#include "ui/quickaccess/sections/QAUIStatusView.h"
+#include "ui/quickaccess/signedout/QAUIErrorView.h"
+#include "ui/quickaccess/signedout/QAUISignedOutStyle.h"
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
+#include "ui/quickaccess/signedout/QAUIStatusLogOutSWGView.h"
+#include "ui/quickaccess/signedout/QAUISWGLogOutView.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString word(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QWidget *makeHeader(NSButtonWithHandCursor *maximizeButton)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("header"));
+    header->setFixedHeight(40);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(20, 8, 12, 4);
+    layout->setSpacing(8);
+    auto *title = new QLabel(GlobalConstants::appProductName());
+    title->setObjectName(QStringLiteral("titleField"));
+    title->setFont(FontConstants::interMedium(14));
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    layout->addWidget(title, 1);
+    maximizeButton->setObjectName(QStringLiteral("maximizeButton"));
+    maximizeButton->setAccessibleName(QStringLiteral("Open the main window"));
+    maximizeButton->setToolTip(QStringLiteral("Open the main window"));
+    maximizeButton->setImage(NSImage::imageNamed(QStringLiteral("menuIconButton")));
+    maximizeButton->setFixedSize(28, 28);
+    layout->addWidget(maximizeButton);
+    return header;
+}
+
+} // namespace
+
 QAUILoggedOutViewController::QAUILoggedOutViewController(QAUISectionContext &context, QWidget *parent)
-    : QWidget(parent), m_loggedOutView(new QAUIStatusLoggedOutView(context))
+    : NSViewControllerBase(ViewContext{context.localizer}, parent), m_context(context),
+      m_maximizeButton(new NSButtonWithHandCursor), m_loggedOutView(new QAUIStatusLoggedOutView(context)),
+      m_tenantAwarenessView(new QAUISWGLogOutView(context)), m_errorView(new QAUIErrorView(context)),
+      m_machine({m_loggedOutView, m_tenantAwarenessView, m_errorView}, [this] {
+          if (!m_context.loggedOutActions)
+              return;
+          m_context.loggedOutActions->resetSSOReLogin();
+          m_context.loggedOutActions->login();
+      })
 {
     setObjectName(QStringLiteral("QAUILoggedOutViewController"));
-    setFixedWidth(320);
+    setFixedWidth(qauisignedout::panelWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeader(m_maximizeButton));
     layout->addWidget(m_loggedOutView);
+    layout->addWidget(m_tenantAwarenessView);
+    auto *banners = new QVBoxLayout;
+    banners->setContentsMargins(0, 0, 0, 0);
+    banners->addWidget(m_errorView);
+    layout->addLayout(banners);
+    connect(m_maximizeButton, &QAbstractButton::clicked, this,
+            &QAUILoggedOutViewController::maximizeButtonTap);
+    setTabOrder(m_maximizeButton, m_loggedOutView);
+    m_machine.setupVisibleViews();
+    setupDelegates();
+    m_machine.setupConstraints();
+}
+
+QAUILoggedOutViewController::~QAUILoggedOutViewController() = default;
+
+void QAUILoggedOutViewController::viewDidLoad()
+{
+    NSViewControllerBase::viewDidLoad();
+    m_machine.setupVisibleViews();
+}
+
+void QAUILoggedOutViewController::setupDelegates()
+{
+    log().info(QStringLiteral("Setting up delegates for views"));
+    m_loggedOutView->setDelegate(this);
+    m_tenantAwarenessView->signInView()->setSignInDelegate(this);
+    m_tenantAwarenessView->setMenuControllerDelegate(m_menuControllerDelegate);
+    m_tenantAwarenessView->errorView()->setSignInDelegate(this);
+    m_errorView->setSignInDelegate(this);
+    m_errorView->setSizeChangeDelegate(this);
+    m_loggedOutView->setSizeChangeDelegate(this);
+    m_tenantAwarenessView->setSizeChangeDelegate(this);
+}
+
+void QAUILoggedOutViewController::setMenuControllerDelegate(MenuControllerDelegate *delegate)
+{
+    m_menuControllerDelegate = delegate;
+    m_tenantAwarenessView->setMenuControllerDelegate(delegate);
+}
+
+void QAUILoggedOutViewController::showEvent(QShowEvent *event)
+{
+    NSViewControllerBase::showEvent(event);
+    viewDidAppear();
+}
+
+void QAUILoggedOutViewController::viewDidAppear()
+{
+    m_machine.setupConstraints();
+    m_machine.setupVisibleViews();
+    log().info(QStringLiteral("LoggedOutViewController did appear with state: ") +
+               qauiloggedout::description(state()));
+    log().info(QStringLiteral("Initial state is ") + qauiloggedout::description(initialState()));
+    if (state() == QAUILoggedOutState::tenantAwareness) {
+        log().info(QStringLiteral("Refreshing SWG status view due to tenant awareness state"));
+        m_tenantAwarenessView->statusView()->refreshStatusView();
+    }
+    if (m_context.loggedOutActions && m_context.loggedOutActions->isAppManagementRecoveryNeeded())
+        m_loggedOutView->showAppManagementRecovery();
+}
+
+void QAUILoggedOutViewController::swgStatusUpdated()
+{
+    log().info(QStringLiteral("Update SWG Status"));
+    m_tenantAwarenessView->refresh();
+}
+
+void QAUILoggedOutViewController::maximizeButtonTap()
+{
+    log().info(QStringLiteral("Maximise Button tapped"));
+    if (m_context.loggedOutActions)
+        m_context.loggedOutActions->openFullApplication();
+}
+
+void QAUILoggedOutViewController::onSignInTap()
+{
+    m_machine.onSignInTap();
+}
+
+void QAUILoggedOutViewController::heightWasChanged(QAUIStackMemberView *view, int newHeight, bool animated)
+{
+    if (!view)
+        return;
+    const QString name = view->interfaceName();
+    log().info(QStringLiteral("Height change requested for ") + name + QStringLiteral(": newHeight = ") +
+               QString::number(newHeight) + QStringLiteral(", animated = ") + word(animated));
+    if (!view->hasHeightConstraint()) {
+        log().info(QStringLiteral("heightConstraint of ") + name +
+                   QStringLiteral(" is not connected in QAUIMenu.storyboard"));
+        return;
+    }
+    const int old = view->heightConstraint();
+    if (old == newHeight) {
+        log().info(QStringLiteral("No height change needed for ") + name +
+                   QStringLiteral(", value unchanged at ") + QString::number(newHeight));
+        return;
+    }
+    log().info((animated ? QStringLiteral("Applying animated height change to ")
+                         : QStringLiteral("Applying direct height change to ")) +
+               name + QStringLiteral(": ") + QString::number(old) + QStringLiteral(" → ") +
+               QString::number(newHeight));
+    view->setHeightConstraint(newHeight);
 }
