@@ -128,6 +128,12 @@ private Q_SLOTS:
         QVERIFY2(!m_quit, "the application quit during start-up");
         QVERIFY(window());
         QVERIFY(!m_ui->daemonModel()->isLoggedIn());
+        // The launch's own navigation runs just after connecting: a first start routes the window
+        // to the onboarding.
+        QVERIFY(waitFor([this] {
+            return window()->contentViewController()->objectName() ==
+                   QLatin1String("QAUIOnBoardingPageViewController");
+        }));
     }
 
     void cleanupTestCase()
