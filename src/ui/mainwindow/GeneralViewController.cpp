@@ -13,7 +13,6 @@
 #include "ui/mainwindow/MainMenuController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -46,11 +45,9 @@ void paintBackground(QWidget *widget, const QColor &color)
 GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
                                              MainWindowRouting &routing, Scheduler &scheduler,
                                              linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
-      m_localizer(localizer), m_host(new QWidget)
+    : LazyHostController(QStringLiteral("generalViewController"), parent), m_model(model), m_actions(actions),
+      m_routing(routing), m_scheduler(scheduler), m_localizer(localizer)
 {
-    m_host->setObjectName(QStringLiteral("generalViewController"));
-    m_host->installEventFilter(this);
     m_statisticsEnabled = m_model.isStatisticsPageEnabled();
     connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
             [this](bool enabled) { onDaemonStateUpdated(enabled); });
@@ -58,31 +55,7 @@ GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActio
 
 GeneralViewController::~GeneralViewController()
 {
-    // Never placed in a window: nobody else owns it.
-    if (m_host && !m_host->parent())
-        delete m_host.data();
-}
-
-bool GeneralViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host) {
-        switch (event->type()) {
-        case QEvent::Polish:
-            if (!isViewLoaded())
-                viewDidLoad();
-            break;
-        case QEvent::Show:
-            viewWillAppear();
-            break;
-        case QEvent::Hide:
-            if (!event->spontaneous())
-                viewDidDisappear();
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    deleteUnownedHost();
 }
 
 void GeneralViewController::viewDidLoad()

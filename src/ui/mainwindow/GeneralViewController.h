@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/kit/views/LazyHostController.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 
 #include <QHash>
-#include <QObject>
 #include <QPointer>
 #include <QSize>
 
@@ -26,7 +26,7 @@ class Localizer;
 // The main window's root: the side menu on the left and, to its right, the page of the chosen
 // tab. Made once at start-up with a bare host widget; the frame is built when the window first
 // shows. The statistics tab comes and goes with the daemon's flag. Main thread.
-class GeneralViewController : public QObject, public appnav::GeneralViewController
+class GeneralViewController : public LazyHostController, public appnav::GeneralViewController
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ public:
 
     QString description() const override { return QStringLiteral("GeneralViewController"); }
     QWidget *view() const override { return m_host.data(); }
-    bool isViewLoaded() const { return m_menuBarView != nullptr; }
+    bool isViewLoaded() const override { return m_menuBarView != nullptr; }
 
     void selectTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
     void dismissModalViewController() override;
@@ -59,12 +59,11 @@ public:
     QMenuBar *menuBar() const { return m_menuBarWidget; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
-    void viewDidLoad();
-    void viewWillAppear();
-    void viewDidDisappear();
     void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
     void removeSubControllers();
     QWidget *emptyPage(appnav::GeneralMenuBarModel::TopTab tab);
@@ -76,7 +75,6 @@ private:
     Scheduler &m_scheduler;
     linguaset::Localizer &m_localizer;
 
-    QPointer<QWidget> m_host;
     MainMenuBarView *m_menuBarView = nullptr;
     QLabel *m_appVersionField = nullptr;
     QWidget *m_contentView = nullptr;

@@ -11,17 +11,14 @@
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/tables/SideMenuTabList.h"
 #include "ui/tenantawareness/TenantAwarenessBannerView.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -34,9 +31,6 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-constexpr int kBarWidth = 200;
-constexpr int kRowHeight = 40;
-constexpr int kRowSpacing = 4;
 constexpr int kTabRole = Qt::UserRole + 1;
 constexpr int kSelectedRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
@@ -49,43 +43,6 @@ void paintBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(true);
 }
 
-// One top tab: a rounded row, accent blue when selected, the hover colour under the pointer.
-class TopTabDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -kRowSpacing);
-        const bool selected = index.data(kSelectedRole).toBool();
-        const bool hovered = option.state & QStyle::State_MouseOver;
-        QColor fill =
-            selected ? NSColor::accentBlue() : (hovered ? NSColor::hoverBackground() : Qt::transparent);
-        if (fill.alpha() > 0) {
-            QPainterPath path;
-            path.addRoundedRect(row, 4, 4);
-            painter->fillPath(path, fill);
-        }
-        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
-            painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
-            painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-        }
-        NSImage::imageNamed(index.data(kImageRole).toString())
-            .draw(painter, QRectF(row.left() + 8, row.center().y() - 12, 24, 24));
-        painter->setPen(selected ? QColor(Qt::white) : NSColor::secondaryGray());
-        painter->setFont(selected ? FontConstants::interMedium(14) : FontConstants::interRegular(14));
-        painter->drawText(row.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {kBarWidth - 24, kRowHeight + kRowSpacing};
-    }
-};
-
 } // namespace
 
 FullUITenantAwarenessViewController::FullUITenantAwarenessViewController(Environment environment,
@@ -93,41 +50,17 @@ FullUITenantAwarenessViewController::FullUITenantAwarenessViewController(Environ
                                                                          Scheduler &scheduler,
                                                                          linguaset::Localizer &localizer,
                                                                          QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_model(model), m_scheduler(scheduler),
-      m_localizer(localizer), m_menuModel(model.isStatisticsPageEnabled()), m_host(new QWidget)
+    : LazyHostController(QStringLiteral("fullUITenantAwarenessViewController"), parent),
+      m_env(std::move(environment)), m_model(model), m_scheduler(scheduler), m_localizer(localizer),
+      m_menuModel(model.isStatisticsPageEnabled())
 {
-    m_host->setObjectName(QStringLiteral("fullUITenantAwarenessViewController"));
-    m_host->installEventFilter(this);
     connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
             [this](bool enabled) { onDaemonStateUpdated(enabled); });
 }
 
 FullUITenantAwarenessViewController::~FullUITenantAwarenessViewController()
 {
-    if (m_host && !m_host->parent())
-        delete m_host.data();
-}
-
-bool FullUITenantAwarenessViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host) {
-        switch (event->type()) {
-        case QEvent::Polish:
-            if (!isViewLoaded())
-                viewDidLoad();
-            break;
-        case QEvent::Show:
-            viewWillAppear();
-            break;
-        case QEvent::Hide:
-            if (!event->spontaneous())
-                viewDidDisappear();
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    deleteUnownedHost();
 }
 
 void FullUITenantAwarenessViewController::viewDidLoad()
@@ -139,25 +72,16 @@ void FullUITenantAwarenessViewController::viewDidLoad()
 
     auto *side = new QWidget(m_host);
     side->setObjectName(QStringLiteral("sideMenu"));
-    side->setFixedWidth(kBarWidth);
+    side->setFixedWidth(SideMenuTabList::barWidth);
     paintBackground(side, NSColor::panelBackground());
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(12, 24, 12, 16);
     sideLayout->setSpacing(0);
     m_menuItems = new QStandardItemModel(this);
-    m_menuList = new QListView(side);
+    m_menuList = new SideMenuTabList({kSelectedRole, kImageRole}, side);
     m_menuList->setObjectName(QStringLiteral("menuBarView"));
     m_menuList->setAccessibleName(QStringLiteral("Tabs"));
     m_menuList->setModel(m_menuItems);
-    m_menuList->setItemDelegate(new TopTabDelegate(m_menuList));
-    m_menuList->setFrameShape(QFrame::NoFrame);
-    m_menuList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_menuList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_menuList->setMouseTracking(true);
-    m_menuList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_menuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_menuList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_menuList->viewport()->setAutoFillBackground(false);
     connect(m_menuList, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -166,7 +90,6 @@ void FullUITenantAwarenessViewController::viewDidLoad()
         markSelected();
         didSelectMenuBarTab(MenuBar::topTab(tab));
     });
-    connect(m_menuList, &QListView::activated, m_menuList, &QListView::clicked);
     sideLayout->addWidget(m_menuList);
     sideLayout->addStretch(1);
 
@@ -253,7 +176,7 @@ void FullUITenantAwarenessViewController::reloadMenu()
         m_menuItems->appendRow(item);
     }
     const int count = int(m_menuModel.topTabsInOrder().size());
-    m_menuList->setFixedHeight(count * (kRowHeight + kRowSpacing) - kRowSpacing + 8);
+    m_menuList->setFixedHeight(SideMenuTabList::columnHeight(count));
     const QString exitTitle = m_localizer.text(TenantAwarenessMenuBarModel::exitTitleKey());
     m_exitButton->setToolTip(exitTitle);
     m_exitButton->setAccessibleName(exitTitle);

@@ -3,10 +3,10 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/authserviceui/NotificationPresenting.h"
 #include "states/entity/AuthentificationEntityState.h"
+#include "ui/kit/views/LazyHostController.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
-#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -31,7 +31,7 @@ class Localizer;
 // asks for tenant awareness: a side menu (home, statistics while allowed, support; exit), the page
 // of the chosen tab, a loader while the device posture is checked, a banner and a version line.
 // The frame is built when its host is first polished. Main thread.
-class FullUITenantAwarenessViewController : public QObject,
+class FullUITenantAwarenessViewController : public LazyHostController,
                                             public appnav::FullUITenantAwarenessViewController,
                                             public appnav::SignInDelegate,
                                             public NotificationPresenting,
@@ -64,7 +64,7 @@ public:
 
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
     QWidget *view() const override { return m_host.data(); }
-    bool isViewLoaded() const { return m_menuList != nullptr; }
+    bool isViewLoaded() const override { return m_menuList != nullptr; }
 
     void updateStatedUI(bool stopAnimation) override;
     void selectSupportTab() override;
@@ -96,12 +96,11 @@ public:
     std::optional<NotificationData> notificationData() const { return m_notificationData; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
-    void viewDidLoad();
-    void viewWillAppear();
-    void viewDidDisappear();
     void showController(const MenuBar &tab);
     void removeTabControllers();
     void updateAppVersion();
@@ -119,7 +118,6 @@ private:
     linguaset::Localizer &m_localizer;
     TenantAwarenessMenuBarModel m_menuModel;
 
-    QPointer<QWidget> m_host;
     QListView *m_menuList = nullptr;
     QStandardItemModel *m_menuItems = nullptr;
     NSButtonWithHandCursor *m_exitButton = nullptr;
