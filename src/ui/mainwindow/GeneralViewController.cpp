@@ -32,14 +32,6 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
@@ -114,6 +106,7 @@ void GeneralViewController::viewDidLoad()
     auto *content = new QVBoxLayout(m_contentView);
     content->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_contentView, 1);
+    m_pages.setContentView(m_contentView);
 
     if (window != m_host) {
         window->setMinimumSize(minimumWindowSize);
@@ -126,14 +119,14 @@ void GeneralViewController::viewDidLoad()
 void GeneralViewController::viewWillAppear()
 {
     updateAppVersionField();
-    if (!m_embeddedTab)
+    if (!m_pages.tab())
         selectTab(m_pendingTab.value_or(MenuBar::topTab(TopTab::home)));
     m_pendingTab.reset();
 }
 
 void GeneralViewController::viewDidDisappear()
 {
-    removeSubControllers();
+    m_pages.clear();
 }
 
 void GeneralViewController::updateAppVersionField()
@@ -165,50 +158,11 @@ void GeneralViewController::dismissModalViewController() {}
 
 void GeneralViewController::showController(const MenuBar &tab)
 {
-    if (!tab.isTop)
+    if (!tab.isTop || m_pages.shows(tab.top))
         return;
-    if (m_embeddedTab == tab.top && m_embeddedView)
-        return;
-    removeSubControllers();
-    appnav::ContentController *controller = m_routing.tabController(tab.top);
-    QWidget *page = controller ? controller->view() : nullptr;
-    if (!page) {
-        controller = nullptr;
-        page = emptyPage(tab.top);
-    }
-    if (controller)
-        controller->viewWillAppear();
-    if (page->parentWidget() != m_contentView)
-        m_contentView->layout()->addWidget(page);
-    page->show();
-    m_embeddedView = page;
-    m_embeddedTab = tab.top;
-    m_embeddedController = controller;
-    if (controller)
-        controller->viewDidAppear();
+    m_pages.clear();
+    m_pages.show(tab.top, m_routing.tabController(tab.top));
     log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
-}
-
-// A page that is not built yet: an empty panel in its place.
-QWidget *GeneralViewController::emptyPage(TopTab tab)
-{
-    QPointer<QWidget> &empty = m_emptyPages[int(tab)];
-    if (!empty) {
-        empty = new QWidget(m_contentView);
-        empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab)));
-    }
-    return empty;
-}
-
-void GeneralViewController::removeSubControllers()
-{
-    if (m_embeddedController && m_embeddedView)
-        m_embeddedController->viewWillDisappear();
-    m_embeddedController = nullptr;
-    if (m_embeddedView)
-        m_embeddedView->hide();
-    m_embeddedView.clear();
-    m_embeddedTab.reset();
 }
 
 void GeneralViewController::didSelectMenuBarTab(const MenuBarTab &tab)
@@ -245,7 +199,7 @@ void GeneralViewController::onDaemonStateUpdated(std::optional<bool> isStatistic
     log().info(QStringLiteral("GeneralViewController: statistics page %1")
                    .arg(*isStatisticsPageEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
     m_menuBarView->setModel(GeneralMenuBarModel(*isStatisticsPageEnabled));
-    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+    if (!*isStatisticsPageEnabled && m_pages.tab() == TopTab::statistics)
         selectTab(MenuBar::topTab(TopTab::home));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/views/LazyHostController.h"
+#include "ui/kit/views/TabPageHost.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 
@@ -49,7 +50,7 @@ public:
     void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
     bool isStatisticsTabShown() const;
     // The embedded page's tab; none when nothing is embedded.
-    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_embeddedTab; }
+    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_pages.tab(); }
     void updateAppVersionField();
 
     MainMenuBarView *menuBarView() const { return m_menuBarView; }
@@ -65,8 +66,6 @@ protected:
 
 private:
     void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
-    void removeSubControllers();
-    QWidget *emptyPage(appnav::GeneralMenuBarModel::TopTab tab);
     void showAbout();
 
     DaemonModel &m_model;
@@ -80,12 +79,8 @@ private:
     QWidget *m_contentView = nullptr;
     MainMenuController *m_mainMenu = nullptr;
     QMenuBar *m_menuBarWidget = nullptr;
-    QPointer<QWidget> m_embeddedView;
-    // The page controller of the embedded tab; none for an empty page.
-    appnav::ContentController *m_embeddedController = nullptr;
-    std::optional<appnav::GeneralMenuBarModel::TopTab> m_embeddedTab;
+    TabPageHost<appnav::GeneralMenuBarModel::TopTab> m_pages;
     // A tab chosen before the frame existed.
     std::optional<appnav::GeneralMenuBarModel::MenuBar> m_pendingTab;
     bool m_statisticsEnabled = false;
-    QHash<int, QPointer<QWidget>> m_emptyPages;
 };

@@ -35,14 +35,6 @@ constexpr int kTabRole = Qt::UserRole + 1;
 constexpr int kSelectedRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
 
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 FullUITenantAwarenessViewController::FullUITenantAwarenessViewController(Environment environment,
@@ -133,6 +125,7 @@ void FullUITenantAwarenessViewController::viewDidLoad()
     auto *content = new QVBoxLayout(m_contentView);
     content->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_contentView, 1);
+    m_pages.setContentView(m_contentView);
 
     m_loader = new ZQAnimationView(right);
     m_loader->setObjectName(QStringLiteral("loaderAnimationView"));
@@ -196,7 +189,7 @@ void FullUITenantAwarenessViewController::markSelected()
 void FullUITenantAwarenessViewController::viewWillAppear()
 {
     updateAppVersion();
-    if (!m_embeddedTab)
+    if (!m_pages.tab())
         selectTab(MenuBar::topTab(TopTab::home));
     updateStatedUI(false);
     // Once shown: a paused connection on a trusted network is announced whatever the state.
@@ -207,9 +200,9 @@ void FullUITenantAwarenessViewController::viewWillAppear()
 void FullUITenantAwarenessViewController::viewDidDisappear()
 {
     updateStatedUI(true);
-    if (m_embeddedView)
-        m_embeddedView->show();
-    removeTabControllers();
+    if (QWidget *page = m_pages.view())
+        page->show();
+    m_pages.clear();
 }
 
 void FullUITenantAwarenessViewController::updateAppVersion()
@@ -245,52 +238,16 @@ void FullUITenantAwarenessViewController::selectSupportTab()
 
 void FullUITenantAwarenessViewController::showController(const MenuBar &tab)
 {
-    if (!tab.isTop || !m_contentView)
+    if (!tab.isTop || !m_contentView || m_pages.shows(tab.top))
         return;
-    if (m_embeddedTab == tab.top && m_embeddedView)
-        return;
-    removeTabControllers();
+    m_pages.clear();
     appnav::ContentController *controller = m_env.tabController ? m_env.tabController(tab.top) : nullptr;
     if (!controller)
         log().warning(QStringLiteral("app navigator unavailable"));
-    QWidget *page = controller ? controller->view() : nullptr;
-    if (!page) {
-        controller = nullptr;
-        QPointer<QWidget> &empty = m_emptyPages[int(tab.top)];
-        if (!empty) {
-            empty = new QWidget(m_contentView);
-            empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab.top)));
-        }
-        page = empty;
-    }
-    if (controller)
-        controller->viewWillAppear();
-    if (page->parentWidget() != m_contentView)
-        m_contentView->layout()->addWidget(page);
-    page->show();
-    m_embeddedView = page;
-    m_embeddedTab = tab.top;
-    m_embeddedController = controller;
-    m_embeddedControllerObject = dynamic_cast<QObject *>(controller);
-    m_embeddedControllerIsObject = m_embeddedControllerObject != nullptr;
-    if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(controller))
-        home->setSignInDelegate(this);
-    if (controller)
-        controller->viewDidAppear();
-}
-
-void FullUITenantAwarenessViewController::removeTabControllers()
-{
-    const bool alive = !m_embeddedControllerIsObject || m_embeddedControllerObject;
-    if (m_embeddedController && m_embeddedView && alive)
-        m_embeddedController->viewWillDisappear();
-    m_embeddedController = nullptr;
-    m_embeddedControllerObject.clear();
-    m_embeddedControllerIsObject = false;
-    if (m_embeddedView)
-        m_embeddedView->hide();
-    m_embeddedView.clear();
-    m_embeddedTab.reset();
+    m_pages.show(tab.top, controller, [this](appnav::ContentController *shown) {
+        if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(shown))
+            home->setSignInDelegate(this);
+    });
 }
 
 void FullUITenantAwarenessViewController::didSelectMenuBarTab(const MenuBar &tab)
@@ -317,7 +274,7 @@ void FullUITenantAwarenessViewController::onDaemonStateUpdated(std::optional<boo
         return;
     m_menuModel = TenantAwarenessMenuBarModel(isStatisticsPageEnabled);
     reloadMenu();
-    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+    if (!*isStatisticsPageEnabled && m_pages.tab() == TopTab::statistics)
         selectTab(MenuBar::topTab(TopTab::home));
 }
 
@@ -344,8 +301,8 @@ void FullUITenantAwarenessViewController::updateStatedUI(bool stopAnimation)
         m_loader->stop(false);
     m_statusLabel->setVisible(ui.statusLabelVisible);
     m_contentView->setVisible(ui.contentVisible);
-    if (m_embeddedView)
-        m_embeddedView->setVisible(ui.contentVisible);
+    if (QWidget *page = m_pages.view())
+        page->setVisible(ui.contentVisible);
     if (ui.error)
         showErrorView(ui.error->first, ui.error->second);
     if (ui.showTrustedNetworkBanner)

@@ -4,6 +4,7 @@
 #include "services/authserviceui/NotificationPresenting.h"
 #include "states/entity/AuthentificationEntityState.h"
 #include "ui/kit/views/LazyHostController.h"
+#include "ui/kit/views/TabPageHost.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
@@ -82,7 +83,7 @@ public:
     // The daemon's statistics flag (absent: nothing changes).
     void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
     bool hasStatisticsTab() const { return m_menuModel.hasStatisticsTab(); }
-    std::optional<TopTab> embeddedTab() const { return m_embeddedTab; }
+    std::optional<TopTab> embeddedTab() const { return m_pages.tab(); }
     std::optional<TopTab> selectedTab() const { return m_selectedTab; }
     const TenantAwarenessMenuBarModel &menuModel() const { return m_menuModel; }
 
@@ -102,7 +103,6 @@ protected:
 
 private:
     void showController(const MenuBar &tab);
-    void removeTabControllers();
     void updateAppVersion();
     void setLoaderStatusText();
     void reloadMenu();
@@ -126,13 +126,7 @@ private:
     ZQAnimationView *m_loader = nullptr;
     QLabel *m_statusLabel = nullptr;
     TenantAwarenessBannerView *m_errorView = nullptr;
-    QPointer<QWidget> m_embeddedView;
-    appnav::ContentController *m_embeddedController = nullptr;
-    // Tells when a page controller that is a QObject is gone (the router tears down first).
-    QPointer<QObject> m_embeddedControllerObject;
-    bool m_embeddedControllerIsObject = false;
-    std::optional<TopTab> m_embeddedTab;
+    TabPageHost<TopTab> m_pages;
     std::optional<TopTab> m_selectedTab;
     std::optional<NotificationData> m_notificationData;
-    QHash<int, QPointer<QWidget>> m_emptyPages;
 };

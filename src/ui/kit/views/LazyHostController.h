@@ -24,6 +24,8 @@ protected:
 
     // Deletes the host unless a window adopted it.
     void deleteUnownedHost();
+    // A frame's widget painted in one colour.
+    static void paintBackground(QWidget *widget, const QColor &color);
 
     virtual void viewDidLoad() = 0;
     virtual void viewWillAppear() = 0;
