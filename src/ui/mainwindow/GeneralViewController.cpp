@@ -13,7 +13,6 @@
 #include "ui/mainwindow/MainMenuController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -33,24 +32,14 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
                                              MainWindowRouting &routing, Scheduler &scheduler,
                                              linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
-      m_localizer(localizer), m_host(new QWidget)
+    : LazyHostController(QStringLiteral("generalViewController"), parent), m_model(model), m_actions(actions),
+      m_routing(routing), m_scheduler(scheduler), m_localizer(localizer)
 {
-    m_host->setObjectName(QStringLiteral("generalViewController"));
-    m_host->installEventFilter(this);
     m_statisticsEnabled = m_model.isStatisticsPageEnabled();
     connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
             [this](bool enabled) { onDaemonStateUpdated(enabled); });
@@ -58,31 +47,7 @@ GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActio
 
 GeneralViewController::~GeneralViewController()
 {
-    // Never placed in a window: nobody else owns it.
-    if (m_host && !m_host->parent())
-        delete m_host.data();
-}
-
-bool GeneralViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host) {
-        switch (event->type()) {
-        case QEvent::Polish:
-            if (!isViewLoaded())
-                viewDidLoad();
-            break;
-        case QEvent::Show:
-            viewWillAppear();
-            break;
-        case QEvent::Hide:
-            if (!event->spontaneous())
-                viewDidDisappear();
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    deleteUnownedHost();
 }
 
 void GeneralViewController::viewDidLoad()
@@ -141,6 +106,7 @@ void GeneralViewController::viewDidLoad()
     auto *content = new QVBoxLayout(m_contentView);
     content->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_contentView, 1);
+    m_pages.setContentView(m_contentView);
 
     if (window != m_host) {
         window->setMinimumSize(minimumWindowSize);
@@ -153,14 +119,14 @@ void GeneralViewController::viewDidLoad()
 void GeneralViewController::viewWillAppear()
 {
     updateAppVersionField();
-    if (!m_embeddedTab)
+    if (!m_pages.tab())
         selectTab(m_pendingTab.value_or(MenuBar::topTab(TopTab::home)));
     m_pendingTab.reset();
 }
 
 void GeneralViewController::viewDidDisappear()
 {
-    removeSubControllers();
+    m_pages.clear();
 }
 
 void GeneralViewController::updateAppVersionField()
@@ -192,50 +158,11 @@ void GeneralViewController::dismissModalViewController() {}
 
 void GeneralViewController::showController(const MenuBar &tab)
 {
-    if (!tab.isTop)
+    if (!tab.isTop || m_pages.shows(tab.top))
         return;
-    if (m_embeddedTab == tab.top && m_embeddedView)
-        return;
-    removeSubControllers();
-    appnav::ContentController *controller = m_routing.tabController(tab.top);
-    QWidget *page = controller ? controller->view() : nullptr;
-    if (!page) {
-        controller = nullptr;
-        page = emptyPage(tab.top);
-    }
-    if (controller)
-        controller->viewWillAppear();
-    if (page->parentWidget() != m_contentView)
-        m_contentView->layout()->addWidget(page);
-    page->show();
-    m_embeddedView = page;
-    m_embeddedTab = tab.top;
-    m_embeddedController = controller;
-    if (controller)
-        controller->viewDidAppear();
+    m_pages.clear();
+    m_pages.show(tab.top, m_routing.tabController(tab.top));
     log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
-}
-
-// A page that is not built yet: an empty panel in its place.
-QWidget *GeneralViewController::emptyPage(TopTab tab)
-{
-    QPointer<QWidget> &empty = m_emptyPages[int(tab)];
-    if (!empty) {
-        empty = new QWidget(m_contentView);
-        empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab)));
-    }
-    return empty;
-}
-
-void GeneralViewController::removeSubControllers()
-{
-    if (m_embeddedController && m_embeddedView)
-        m_embeddedController->viewWillDisappear();
-    m_embeddedController = nullptr;
-    if (m_embeddedView)
-        m_embeddedView->hide();
-    m_embeddedView.clear();
-    m_embeddedTab.reset();
 }
 
 void GeneralViewController::didSelectMenuBarTab(const MenuBarTab &tab)
@@ -272,7 +199,7 @@ void GeneralViewController::onDaemonStateUpdated(std::optional<bool> isStatistic
     log().info(QStringLiteral("GeneralViewController: statistics page %1")
                    .arg(*isStatisticsPageEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
     m_menuBarView->setModel(GeneralMenuBarModel(*isStatisticsPageEnabled));
-    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+    if (!*isStatisticsPageEnabled && m_pages.tab() == TopTab::statistics)
         selectTab(MenuBar::topTab(TopTab::home));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/kit/views/LazyHostController.h"
+#include "ui/kit/views/TabPageHost.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 
 #include <QHash>
-#include <QObject>
 #include <QPointer>
 #include <QSize>
 
@@ -26,7 +27,7 @@ class Localizer;
 // The main window's root: the side menu on the left and, to its right, the page of the chosen
 // tab. Made once at start-up with a bare host widget; the frame is built when the window first
 // shows. The statistics tab comes and goes with the daemon's flag. Main thread.
-class GeneralViewController : public QObject, public appnav::GeneralViewController
+class GeneralViewController : public LazyHostController, public appnav::GeneralViewController
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
 
     QString description() const override { return QStringLiteral("GeneralViewController"); }
     QWidget *view() const override { return m_host.data(); }
-    bool isViewLoaded() const { return m_menuBarView != nullptr; }
+    bool isViewLoaded() const override { return m_menuBarView != nullptr; }
 
     void selectTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
     void dismissModalViewController() override;
@@ -49,7 +50,7 @@ public:
     void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
     bool isStatisticsTabShown() const;
     // The embedded page's tab; none when nothing is embedded.
-    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_embeddedTab; }
+    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_pages.tab(); }
     void updateAppVersionField();
 
     MainMenuBarView *menuBarView() const { return m_menuBarView; }
@@ -59,15 +60,12 @@ public:
     QMenuBar *menuBar() const { return m_menuBarWidget; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
-    void viewDidLoad();
-    void viewWillAppear();
-    void viewDidDisappear();
     void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
-    void removeSubControllers();
-    QWidget *emptyPage(appnav::GeneralMenuBarModel::TopTab tab);
     void showAbout();
 
     DaemonModel &m_model;
@@ -76,18 +74,13 @@ private:
     Scheduler &m_scheduler;
     linguaset::Localizer &m_localizer;
 
-    QPointer<QWidget> m_host;
     MainMenuBarView *m_menuBarView = nullptr;
     QLabel *m_appVersionField = nullptr;
     QWidget *m_contentView = nullptr;
     MainMenuController *m_mainMenu = nullptr;
     QMenuBar *m_menuBarWidget = nullptr;
-    QPointer<QWidget> m_embeddedView;
-    // The page controller of the embedded tab; none for an empty page.
-    appnav::ContentController *m_embeddedController = nullptr;
-    std::optional<appnav::GeneralMenuBarModel::TopTab> m_embeddedTab;
+    TabPageHost<appnav::GeneralMenuBarModel::TopTab> m_pages;
     // A tab chosen before the frame existed.
     std::optional<appnav::GeneralMenuBarModel::MenuBar> m_pendingTab;
     bool m_statisticsEnabled = false;
-    QHash<int, QPointer<QWidget>> m_emptyPages;
 };

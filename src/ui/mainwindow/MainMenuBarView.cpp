@@ -4,13 +4,9 @@
 #include "platform/logging/Logger.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/TintedImageButton.h"
-#include "ui/kit/style/FontConstants.h"
-#include "ui/kit/style/NSColor.h"
 
 #include <QHBoxLayout>
 #include <QListView>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 // --- model -----------------------------------------------------------------------------------
@@ -66,49 +62,6 @@ void MenuBarTopTabsModel::retitle()
         Q_EMIT dataChanged(index(0), index(int(m_tabs.size()) - 1));
 }
 
-// --- delegate --------------------------------------------------------------------------------
-
-void MenuBarTopTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -intercellSpacing);
-    const bool selected = index.data(MenuBarTopTabsModel::SelectedRole).toBool();
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    QColor fill = Qt::transparent;
-    if (selected)
-        fill = NSColor::accentBlue();
-    if (hovered) {
-        QColor hover = NSColor::hoverBackground();
-        if (selected)
-            hover.setAlphaF(0.2);
-        fill = selected ? fill : hover;
-    }
-    if (fill.alpha() > 0) {
-        QPainterPath path;
-        path.addRoundedRect(row, 4, 4);
-        painter->fillPath(path, fill);
-    }
-    // The ring only for keyboard users; a pointer or the window's first focus shows the fill alone.
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
-        painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
-        painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-    }
-    const QRectF icon(row.left() + 8, row.center().y() - 12, 24, 24);
-    NSImage::imageNamed(index.data(MenuBarTopTabsModel::ImageNameRole).toString()).draw(painter, icon);
-    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-    painter->setFont(selected ? FontConstants::interMedium(14) : FontConstants::interRegular(14));
-    painter->drawText(row.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      index.data(Qt::DisplayRole).toString());
-    painter->restore();
-}
-
-QSize MenuBarTopTabDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    return {MainMenuBarView::barWidth - 24, rowHeight + intercellSpacing};
-}
-
 // --- view ------------------------------------------------------------------------------------
 
 MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *parent)
@@ -121,19 +74,11 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
     layout->setSpacing(0);
 
     m_topTabs = new MenuBarTopTabsModel(m_localizer, this);
-    m_list = new QListView(this);
+    m_list =
+        new SideMenuTabList({MenuBarTopTabsModel::SelectedRole, MenuBarTopTabsModel::ImageNameRole}, this);
     m_list->setObjectName(QStringLiteral("topMenuTableView"));
     m_list->setAccessibleName(QStringLiteral("Tabs"));
     m_list->setModel(m_topTabs);
-    m_list->setItemDelegate(new MenuBarTopTabDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid() || index.row() >= m_topTabs->tabs().size())
             return;
@@ -141,7 +86,6 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
         m_topTabs->setSelected(tab);
         Q_EMIT didSelectMenuBarTab(tab);
     });
-    connect(m_list, &QListView::activated, m_list, &QListView::clicked);
     layout->addWidget(m_list);
     layout->addStretch(1);
 
@@ -169,8 +113,7 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
 
 int MainMenuBarView::topColumnHeight(int tabCount)
 {
-    const int step = MenuBarTopTabDelegate::rowHeight + MenuBarTopTabDelegate::intercellSpacing;
-    return tabCount * step - MenuBarTopTabDelegate::intercellSpacing + 8;
+    return SideMenuTabList::columnHeight(tabCount);
 }
 
 void MainMenuBarView::setModel(const GeneralMenuBarModel &model)

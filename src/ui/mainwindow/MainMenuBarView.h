@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/tables/SideMenuTabList.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -44,26 +44,13 @@ private:
     std::optional<MenuBarTab> m_selected;
 };
 
-// Paints one top tab: a rounded row, accent blue when selected, the hover colour under the
-// pointer, the icon and the title.
-class MenuBarTopTabDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int rowHeight = 40;
-    static constexpr int intercellSpacing = 4;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-};
-
 // The main window's side menu: the top tabs (pages) and the bottom buttons (sign out, quit).
 class MainMenuBarView : public QWidget, public linguaset::UILocalizableObserver
 {
     Q_OBJECT
 
 public:
-    static constexpr int barWidth = 200;
+    static constexpr int barWidth = SideMenuTabList::barWidth;
 
     explicit MainMenuBarView(linguaset::Localizer &localizer, QWidget *parent = nullptr);
 

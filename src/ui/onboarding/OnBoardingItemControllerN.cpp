@@ -6,7 +6,6 @@
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
-#include "ui/kit/style/NSTextField.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -14,43 +13,24 @@
 
 namespace {
 
-constexpr int kAnimationWidth = 264;
-constexpr int kAnimationHeight = 220;
 constexpr int kTextWidth = 480;
 constexpr int kButtonWidth = 220;
 constexpr int kButtonHeight = 44;
 constexpr qreal kButtonCornerRadius = 8.0;
 
+OnBoardingItemControllerBase::Style pageStyle()
+{
+    return {QSize(264, 220), 26, 15, NSColor::secondaryGray()};
+}
+
 } // namespace
 
 OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context, QWidget *parent)
-    : NSViewControllerBase(context, parent)
+    : OnBoardingItemControllerBase(pageStyle(), context, parent)
 {
     setObjectName(QStringLiteral("OnBoardingItemControllerN"));
-    m_animationView = new ZQAnimationView(this);
-    m_animationView->setObjectName(QStringLiteral("animationView"));
-    m_animationView->setFixedSize(kAnimationWidth, kAnimationHeight);
-    m_animationView->setFocusPolicy(Qt::NoFocus);
-
-    m_titleTextField = new QLabel(this);
-    m_titleTextField->setObjectName(QStringLiteral("titleTextField"));
-    m_titleTextField->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 26));
-    m_titleTextField->setAlignment(Qt::AlignHCenter);
-    m_titleTextField->setWordWrap(true);
-    m_titleTextField->setFixedWidth(kTextWidth);
-
-    m_descriptionTextField = new QLabel(this);
-    m_descriptionTextField->setObjectName(QStringLiteral("descriptionTextField"));
-    m_descriptionTextField->setFont(FontConstants::interRegular(15));
-    m_descriptionTextField->setAlignment(Qt::AlignHCenter);
-    m_descriptionTextField->setWordWrap(true);
-    m_descriptionTextField->setFixedWidth(kTextWidth);
-    QPalette palette = m_descriptionTextField->palette();
-    palette.setColor(QPalette::WindowText, NSColor::secondaryGray());
-    m_descriptionTextField->setPalette(palette);
-    palette = m_titleTextField->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_titleTextField->setPalette(palette);
+    titleTextField()->setFixedWidth(kTextWidth);
+    descriptionTextField()->setFixedWidth(kTextWidth);
 
     m_nextButton = new NSButtonWithHandCursor(this);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
@@ -63,14 +43,13 @@ OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
-    layout->addWidget(m_animationView, 0, Qt::AlignHCenter);
+    layout->addWidget(animationView(), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
-    layout->addWidget(m_titleTextField, 0, Qt::AlignHCenter);
+    layout->addWidget(titleTextField(), 0, Qt::AlignHCenter);
     layout->addSpacing(10);
     // Room for three lines, so the button stays put from page to page.
-    m_descriptionTextField->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_descriptionTextField->setMinimumHeight(3 * QFontMetrics(m_descriptionTextField->font()).height() + 8);
-    layout->addWidget(m_descriptionTextField, 0, Qt::AlignHCenter);
+    descriptionTextField()->setMinimumHeight(3 * QFontMetrics(descriptionTextField()->font()).height() + 8);
+    layout->addWidget(descriptionTextField(), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     layout->addWidget(m_nextButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -79,19 +58,6 @@ OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context,
 }
 
 OnBoardingItemControllerN::~OnBoardingItemControllerN() = default;
-
-void OnBoardingItemControllerN::setDataObject(const OnBoardingItemModel &model)
-{
-    m_dataObject = model;
-}
-
-void OnBoardingItemControllerN::viewDidLoad()
-{
-    NSViewControllerBase::viewDidLoad();
-    if (m_dataObject)
-        m_animationView->setAnimation(m_dataObject->filename());
-    updateTexts();
-}
 
 void OnBoardingItemControllerN::nextTap()
 {
@@ -107,25 +73,11 @@ void OnBoardingItemControllerN::updateNextButtonTitle(bool isLastPage)
     m_nextButton->setAccessibleName(m_nextButton->text());
 }
 
-void OnBoardingItemControllerN::playAnimation()
-{
-    if (m_animationView)
-        m_animationView->play();
-}
-
-void OnBoardingItemControllerN::stopAnimation()
-{
-    if (m_animationView)
-        m_animationView->stop(false);
-}
-
 void OnBoardingItemControllerN::updateTexts()
 {
-    if (!m_dataObject)
+    if (!dataObject())
         return;
-    m_titleTextField->setText(m_dataObject->title());
-    NSTextField::setStyledText(m_descriptionTextField, m_dataObject->description(), Qt::AlignHCenter,
-                               m_descriptionTextField->font(), NSColor::secondaryGray(), 40, 4);
+    OnBoardingItemControllerBase::updateTexts();
     m_nextButton->applyTitleStyle(Qt::white, Qt::AlignHCenter, m_nextButton->font());
     updateNextButtonTitle(false);
 }

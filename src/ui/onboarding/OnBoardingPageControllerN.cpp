@@ -3,7 +3,6 @@
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
-#include "shared/Scheduler.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/controls/NSPageControl.h"
 #include "ui/kit/style/FontConstants.h"
@@ -11,13 +10,8 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QVBoxLayout>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,7 +24,9 @@ constexpr int kDotsToLogin = 16;
 
 OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Scheduler &scheduler,
                                                      const ViewContext &context, QWidget *parent)
-    : NSPageController(context, parent), m_env(std::move(environment)), m_scheduler(scheduler)
+    : OnBoardingPageControllerBase({inactiveDotColor, activeDotColor, std::nullopt}, scheduler, context,
+                                   parent),
+      m_env(std::move(environment))
 {
     setObjectName(QStringLiteral("OnBoardingPageControllerN"));
     setAutoFillBackground(true);
@@ -46,13 +42,6 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     auto *container = new QVBoxLayout(m_welcomePageContainerView);
     container->setContentsMargins(0, 0, 0, 0);
     container->addWidget(pageView());
-
-    m_pageControl = new NSPageControl(this);
-    m_pageControl->setObjectName(QStringLiteral("pageControl"));
-    m_pageControl->setAccessibleName(QStringLiteral("Pages"));
-    m_pageControl->setCursor(Qt::PointingHandCursor);
-    m_pageControl->installEventFilter(this);
-    m_pageControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_loginStackView = new QWidget(this);
     m_loginStackView->setObjectName(QStringLiteral("loginStackView"));
@@ -81,21 +70,18 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     layout->setSpacing(0);
     layout->addWidget(m_welcomePageContainerView, 1);
     layout->addSpacing(kPagesToDots);
-    layout->addWidget(m_pageControl, 0, Qt::AlignHCenter);
+    layout->addWidget(pageControl(), 0, Qt::AlignHCenter);
     layout->addSpacing(kDotsToLogin);
     layout->addWidget(m_loginStackView, 0, Qt::AlignHCenter);
 
     connect(m_loginButton, &QAbstractButton::clicked, this, &OnBoardingPageControllerN::loginTap);
 }
 
-OnBoardingPageControllerN::~OnBoardingPageControllerN()
-{
-    stopObserveLocalization();
-}
+OnBoardingPageControllerN::~OnBoardingPageControllerN() = default;
 
 void OnBoardingPageControllerN::viewDidLoad()
 {
-    NSPageController::viewDidLoad();
+    OnBoardingPageControllerBase::viewDidLoad();
     setupLoginViews();
     setupPageController();
 }
@@ -108,48 +94,15 @@ void OnBoardingPageControllerN::setupLoginViews()
     m_loginButton->setAccessibleName(m_loginButton->text());
 }
 
-void OnBoardingPageControllerN::setupPageController()
-{
-    if (!m_dataArray.isEmpty())
-        setArrangedObjectCount(int(m_dataArray.size()));
-    setupData();
-    m_pageControl->setNumberOfPages(int(m_dataArray.size()));
-    m_pageControl->setPageIndicatorTintColor(inactiveDotColor);
-    m_pageControl->setCurrentPageIndicatorTintColor(activeDotColor);
-    m_pageControl->setDotLength(12);
-    m_pageControl->setDotMargin(8);
-    m_pageControl->setCurrentPage(selectedIndex());
-    m_pageControl->updateGeometry();
-}
-
-void OnBoardingPageControllerN::setupData()
-{
-    m_dataArray = OnBoardingItemModel::pages(localizer());
-    setArrangedObjectCount(int(m_dataArray.size()));
-}
-
 OnBoardingItemControllerN *OnBoardingPageControllerN::selectedPage() const
 {
     return qobject_cast<OnBoardingItemControllerN *>(selectedViewController());
 }
 
-QString OnBoardingPageControllerN::identifierForObject(int index) const
+OnBoardingItemControllerBase *OnBoardingPageControllerN::makePage()
 {
-    if (index < 0 || index >= m_dataArray.size())
-        return QStringLiteral("0");
-    return OnBoardingItemModel::identifier(m_dataArray, &m_dataArray.at(index));
-}
-
-QWidget *OnBoardingPageControllerN::viewControllerForIdentifier(const QString &identifier)
-{
-    const std::optional<int> position = OnBoardingItemModel::position(m_dataArray, identifier);
-    if (!position)
-        return new QWidget;
     auto *page = new OnBoardingItemControllerN(viewContext());
     page->setDelegate(this);
-    page->setDataObject(m_dataArray.at(*position));
-    // Loaded when made, so what the controller sets next is not overwritten by the load.
-    page->ensurePolished();
     return page;
 }
 
@@ -169,35 +122,21 @@ void OnBoardingPageControllerN::didTapNext()
         m_env.skipOnBoardingScreen();
 }
 
-void OnBoardingPageControllerN::pageControllerWillStartLiveTransition()
+void OnBoardingPageControllerN::didShowPage(bool isLastPage)
 {
-    if (OnBoardingItemControllerN *page = selectedPage())
-        page->stopAnimation();
-}
-
-void OnBoardingPageControllerN::pageControllerDidEndLiveTransition()
-{
-    completeTransition();
-    OnBoardingItemControllerN *page = selectedPage();
-    if (page)
-        page->playAnimation();
-    const bool isLastPage = selectedIndex() == arrangedObjectCount() - 1;
-    if (page) {
+    if (OnBoardingItemControllerN *page = selectedPage()) {
         page->updateNextButtonTitle(isLastPage);
         if (isVisible())
             page->nextButton()->setFocus(Qt::OtherFocusReason);
     }
     m_loginStackView->setVisible(!isLastPage);
-    m_pageControl->setCurrentPage(selectedIndex());
-    m_selectionIndex = selectedIndex();
 }
 
 void OnBoardingPageControllerN::updateLocale()
 {
-    m_dataArray.clear();
     setupData();
     if (OnBoardingItemControllerN *page = selectedPage()) {
-        page->updateNextButtonTitle(m_pageControl->numberOfPages() == m_pageControl->currentPage() + 1);
+        page->updateNextButtonTitle(pageControl()->numberOfPages() == pageControl()->currentPage() + 1);
         if (isVisible()) {
             page->playAnimation();
             page->nextButton()->setFocus(Qt::OtherFocusReason);
@@ -205,57 +144,18 @@ void OnBoardingPageControllerN::updateLocale()
     }
 }
 
-void OnBoardingPageControllerN::showEvent(QShowEvent *event)
+void OnBoardingPageControllerN::didShowPages()
 {
-    NSPageController::showEvent(event);
     // The window carries the product's name.
     window()->setWindowTitle(GlobalConstants::appProductName());
     if (OnBoardingItemControllerN *page = selectedPage())
         page->nextButton()->setFocus(Qt::OtherFocusReason);
-    QPointer<OnBoardingPageControllerN> self(this);
-    m_scheduler.scheduleAfter(
-        500ms,
-        [self] {
-            if (!self || !self->isVisible())
-                return;
-            if (OnBoardingItemControllerN *page = self->selectedPage())
-                page->playAnimation();
-        },
-        this);
 }
 
-void OnBoardingPageControllerN::hideEvent(QHideEvent *event)
+void OnBoardingPageControllerN::returnPressed()
 {
-    NSPageController::hideEvent(event);
-    if (OnBoardingItemControllerN *page = selectedPage())
-        page->stopAnimation();
-}
-
-void OnBoardingPageControllerN::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isVisible())
-            button->click();
-        else
-            didTapNext();
-        event->accept();
-        return;
-    }
-    NSPageController::keyPressEvent(event);
-}
-
-bool OnBoardingPageControllerN::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_pageControl && event->type() == QEvent::MouseButtonRelease) {
-        const QPointF point = static_cast<QMouseEvent *>(event)->position();
-        const QList<QRectF> dots = m_pageControl->dotRects();
-        for (int i = 0; i < dots.size(); ++i) {
-            // A finger's width around each dot.
-            if (dots.at(i).adjusted(-4, -8, 4, 8).contains(point)) {
-                navigateTo(i);
-                return true;
-            }
-        }
-    }
-    return NSPageController::eventFilter(watched, event);
+    if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isVisible())
+        button->click();
+    else
+        didTapNext();
 }

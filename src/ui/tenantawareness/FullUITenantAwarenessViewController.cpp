@@ -11,17 +11,14 @@
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/tables/SideMenuTabList.h"
 #include "ui/tenantawareness/TenantAwarenessBannerView.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -34,57 +31,9 @@ logweave::Logger &log()
     return logweave::uiLogger();
 }
 
-constexpr int kBarWidth = 200;
-constexpr int kRowHeight = 40;
-constexpr int kRowSpacing = 4;
 constexpr int kTabRole = Qt::UserRole + 1;
 constexpr int kSelectedRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
-
-void paintBackground(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// One top tab: a rounded row, accent blue when selected, the hover colour under the pointer.
-class TopTabDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -kRowSpacing);
-        const bool selected = index.data(kSelectedRole).toBool();
-        const bool hovered = option.state & QStyle::State_MouseOver;
-        QColor fill =
-            selected ? NSColor::accentBlue() : (hovered ? NSColor::hoverBackground() : Qt::transparent);
-        if (fill.alpha() > 0) {
-            QPainterPath path;
-            path.addRoundedRect(row, 4, 4);
-            painter->fillPath(path, fill);
-        }
-        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
-            painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
-            painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-        }
-        NSImage::imageNamed(index.data(kImageRole).toString())
-            .draw(painter, QRectF(row.left() + 8, row.center().y() - 12, 24, 24));
-        painter->setPen(selected ? QColor(Qt::white) : NSColor::secondaryGray());
-        painter->setFont(selected ? FontConstants::interMedium(14) : FontConstants::interRegular(14));
-        painter->drawText(row.adjusted(44, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {kBarWidth - 24, kRowHeight + kRowSpacing};
-    }
-};
 
 } // namespace
 
@@ -93,41 +42,17 @@ FullUITenantAwarenessViewController::FullUITenantAwarenessViewController(Environ
                                                                          Scheduler &scheduler,
                                                                          linguaset::Localizer &localizer,
                                                                          QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_model(model), m_scheduler(scheduler),
-      m_localizer(localizer), m_menuModel(model.isStatisticsPageEnabled()), m_host(new QWidget)
+    : LazyHostController(QStringLiteral("fullUITenantAwarenessViewController"), parent),
+      m_env(std::move(environment)), m_model(model), m_scheduler(scheduler), m_localizer(localizer),
+      m_menuModel(model.isStatisticsPageEnabled())
 {
-    m_host->setObjectName(QStringLiteral("fullUITenantAwarenessViewController"));
-    m_host->installEventFilter(this);
     connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,
             [this](bool enabled) { onDaemonStateUpdated(enabled); });
 }
 
 FullUITenantAwarenessViewController::~FullUITenantAwarenessViewController()
 {
-    if (m_host && !m_host->parent())
-        delete m_host.data();
-}
-
-bool FullUITenantAwarenessViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host) {
-        switch (event->type()) {
-        case QEvent::Polish:
-            if (!isViewLoaded())
-                viewDidLoad();
-            break;
-        case QEvent::Show:
-            viewWillAppear();
-            break;
-        case QEvent::Hide:
-            if (!event->spontaneous())
-                viewDidDisappear();
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    deleteUnownedHost();
 }
 
 void FullUITenantAwarenessViewController::viewDidLoad()
@@ -139,25 +64,16 @@ void FullUITenantAwarenessViewController::viewDidLoad()
 
     auto *side = new QWidget(m_host);
     side->setObjectName(QStringLiteral("sideMenu"));
-    side->setFixedWidth(kBarWidth);
+    side->setFixedWidth(SideMenuTabList::barWidth);
     paintBackground(side, NSColor::panelBackground());
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(12, 24, 12, 16);
     sideLayout->setSpacing(0);
     m_menuItems = new QStandardItemModel(this);
-    m_menuList = new QListView(side);
+    m_menuList = new SideMenuTabList({kSelectedRole, kImageRole}, side);
     m_menuList->setObjectName(QStringLiteral("menuBarView"));
     m_menuList->setAccessibleName(QStringLiteral("Tabs"));
     m_menuList->setModel(m_menuItems);
-    m_menuList->setItemDelegate(new TopTabDelegate(m_menuList));
-    m_menuList->setFrameShape(QFrame::NoFrame);
-    m_menuList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_menuList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_menuList->setMouseTracking(true);
-    m_menuList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_menuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_menuList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_menuList->viewport()->setAutoFillBackground(false);
     connect(m_menuList, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -166,7 +82,6 @@ void FullUITenantAwarenessViewController::viewDidLoad()
         markSelected();
         didSelectMenuBarTab(MenuBar::topTab(tab));
     });
-    connect(m_menuList, &QListView::activated, m_menuList, &QListView::clicked);
     sideLayout->addWidget(m_menuList);
     sideLayout->addStretch(1);
 
@@ -210,6 +125,7 @@ void FullUITenantAwarenessViewController::viewDidLoad()
     auto *content = new QVBoxLayout(m_contentView);
     content->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_contentView, 1);
+    m_pages.setContentView(m_contentView);
 
     m_loader = new ZQAnimationView(right);
     m_loader->setObjectName(QStringLiteral("loaderAnimationView"));
@@ -253,7 +169,7 @@ void FullUITenantAwarenessViewController::reloadMenu()
         m_menuItems->appendRow(item);
     }
     const int count = int(m_menuModel.topTabsInOrder().size());
-    m_menuList->setFixedHeight(count * (kRowHeight + kRowSpacing) - kRowSpacing + 8);
+    m_menuList->setFixedHeight(SideMenuTabList::columnHeight(count));
     const QString exitTitle = m_localizer.text(TenantAwarenessMenuBarModel::exitTitleKey());
     m_exitButton->setToolTip(exitTitle);
     m_exitButton->setAccessibleName(exitTitle);
@@ -273,7 +189,7 @@ void FullUITenantAwarenessViewController::markSelected()
 void FullUITenantAwarenessViewController::viewWillAppear()
 {
     updateAppVersion();
-    if (!m_embeddedTab)
+    if (!m_pages.tab())
         selectTab(MenuBar::topTab(TopTab::home));
     updateStatedUI(false);
     // Once shown: a paused connection on a trusted network is announced whatever the state.
@@ -284,9 +200,9 @@ void FullUITenantAwarenessViewController::viewWillAppear()
 void FullUITenantAwarenessViewController::viewDidDisappear()
 {
     updateStatedUI(true);
-    if (m_embeddedView)
-        m_embeddedView->show();
-    removeTabControllers();
+    if (QWidget *page = m_pages.view())
+        page->show();
+    m_pages.clear();
 }
 
 void FullUITenantAwarenessViewController::updateAppVersion()
@@ -322,52 +238,16 @@ void FullUITenantAwarenessViewController::selectSupportTab()
 
 void FullUITenantAwarenessViewController::showController(const MenuBar &tab)
 {
-    if (!tab.isTop || !m_contentView)
+    if (!tab.isTop || !m_contentView || m_pages.shows(tab.top))
         return;
-    if (m_embeddedTab == tab.top && m_embeddedView)
-        return;
-    removeTabControllers();
+    m_pages.clear();
     appnav::ContentController *controller = m_env.tabController ? m_env.tabController(tab.top) : nullptr;
     if (!controller)
         log().warning(QStringLiteral("app navigator unavailable"));
-    QWidget *page = controller ? controller->view() : nullptr;
-    if (!page) {
-        controller = nullptr;
-        QPointer<QWidget> &empty = m_emptyPages[int(tab.top)];
-        if (!empty) {
-            empty = new QWidget(m_contentView);
-            empty->setObjectName(QStringLiteral("emptyPage%1").arg(int(tab.top)));
-        }
-        page = empty;
-    }
-    if (controller)
-        controller->viewWillAppear();
-    if (page->parentWidget() != m_contentView)
-        m_contentView->layout()->addWidget(page);
-    page->show();
-    m_embeddedView = page;
-    m_embeddedTab = tab.top;
-    m_embeddedController = controller;
-    m_embeddedControllerObject = dynamic_cast<QObject *>(controller);
-    m_embeddedControllerIsObject = m_embeddedControllerObject != nullptr;
-    if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(controller))
-        home->setSignInDelegate(this);
-    if (controller)
-        controller->viewDidAppear();
-}
-
-void FullUITenantAwarenessViewController::removeTabControllers()
-{
-    const bool alive = !m_embeddedControllerIsObject || m_embeddedControllerObject;
-    if (m_embeddedController && m_embeddedView && alive)
-        m_embeddedController->viewWillDisappear();
-    m_embeddedController = nullptr;
-    m_embeddedControllerObject.clear();
-    m_embeddedControllerIsObject = false;
-    if (m_embeddedView)
-        m_embeddedView->hide();
-    m_embeddedView.clear();
-    m_embeddedTab.reset();
+    m_pages.show(tab.top, controller, [this](appnav::ContentController *shown) {
+        if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(shown))
+            home->setSignInDelegate(this);
+    });
 }
 
 void FullUITenantAwarenessViewController::didSelectMenuBarTab(const MenuBar &tab)
@@ -394,7 +274,7 @@ void FullUITenantAwarenessViewController::onDaemonStateUpdated(std::optional<boo
         return;
     m_menuModel = TenantAwarenessMenuBarModel(isStatisticsPageEnabled);
     reloadMenu();
-    if (!*isStatisticsPageEnabled && m_embeddedTab == TopTab::statistics)
+    if (!*isStatisticsPageEnabled && m_pages.tab() == TopTab::statistics)
         selectTab(MenuBar::topTab(TopTab::home));
 }
 
@@ -421,8 +301,8 @@ void FullUITenantAwarenessViewController::updateStatedUI(bool stopAnimation)
         m_loader->stop(false);
     m_statusLabel->setVisible(ui.statusLabelVisible);
     m_contentView->setVisible(ui.contentVisible);
-    if (m_embeddedView)
-        m_embeddedView->setVisible(ui.contentVisible);
+    if (QWidget *page = m_pages.view())
+        page->setVisible(ui.contentVisible);
     if (ui.error)
         showErrorView(ui.error->first, ui.error->second);
     if (ui.showTrustedNetworkBanner)

@@ -3,10 +3,11 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/authserviceui/NotificationPresenting.h"
 #include "states/entity/AuthentificationEntityState.h"
+#include "ui/kit/views/LazyHostController.h"
+#include "ui/kit/views/TabPageHost.h"
 #include "ui/router/placeholders/MainWindowControllers.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
-#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -31,7 +32,7 @@ class Localizer;
 // asks for tenant awareness: a side menu (home, statistics while allowed, support; exit), the page
 // of the chosen tab, a loader while the device posture is checked, a banner and a version line.
 // The frame is built when its host is first polished. Main thread.
-class FullUITenantAwarenessViewController : public QObject,
+class FullUITenantAwarenessViewController : public LazyHostController,
                                             public appnav::FullUITenantAwarenessViewController,
                                             public appnav::SignInDelegate,
                                             public NotificationPresenting,
@@ -64,7 +65,7 @@ public:
 
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
     QWidget *view() const override { return m_host.data(); }
-    bool isViewLoaded() const { return m_menuList != nullptr; }
+    bool isViewLoaded() const override { return m_menuList != nullptr; }
 
     void updateStatedUI(bool stopAnimation) override;
     void selectSupportTab() override;
@@ -82,7 +83,7 @@ public:
     // The daemon's statistics flag (absent: nothing changes).
     void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
     bool hasStatisticsTab() const { return m_menuModel.hasStatisticsTab(); }
-    std::optional<TopTab> embeddedTab() const { return m_embeddedTab; }
+    std::optional<TopTab> embeddedTab() const { return m_pages.tab(); }
     std::optional<TopTab> selectedTab() const { return m_selectedTab; }
     const TenantAwarenessMenuBarModel &menuModel() const { return m_menuModel; }
 
@@ -96,14 +97,12 @@ public:
     std::optional<NotificationData> notificationData() const { return m_notificationData; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
-    void viewDidLoad();
-    void viewWillAppear();
-    void viewDidDisappear();
     void showController(const MenuBar &tab);
-    void removeTabControllers();
     void updateAppVersion();
     void setLoaderStatusText();
     void reloadMenu();
@@ -119,7 +118,6 @@ private:
     linguaset::Localizer &m_localizer;
     TenantAwarenessMenuBarModel m_menuModel;
 
-    QPointer<QWidget> m_host;
     QListView *m_menuList = nullptr;
     QStandardItemModel *m_menuItems = nullptr;
     NSButtonWithHandCursor *m_exitButton = nullptr;
@@ -128,13 +126,7 @@ private:
     ZQAnimationView *m_loader = nullptr;
     QLabel *m_statusLabel = nullptr;
     TenantAwarenessBannerView *m_errorView = nullptr;
-    QPointer<QWidget> m_embeddedView;
-    appnav::ContentController *m_embeddedController = nullptr;
-    // Tells when a page controller that is a QObject is gone (the router tears down first).
-    QPointer<QObject> m_embeddedControllerObject;
-    bool m_embeddedControllerIsObject = false;
-    std::optional<TopTab> m_embeddedTab;
+    TabPageHost<TopTab> m_pages;
     std::optional<TopTab> m_selectedTab;
     std::optional<NotificationData> m_notificationData;
-    QHash<int, QPointer<QWidget>> m_emptyPages;
 };

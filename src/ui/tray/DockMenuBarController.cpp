@@ -17,19 +17,9 @@ const QString placeholder = QStringLiteral(" -----");
 DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSource,
                                              MenuControllerDelegate *delegate,
                                              linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_localizer(localizer),
-      m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
+    : TrayMenuController(QStringLiteral("dockMenu"), dataSource, delegate, localizer, parent)
 {
     using C = DockMenuBarController;
-    const auto onLocation = [this](QAction *item) { onLocationItemSelected(item); };
-    m_loggedInMenu->setObjectName(QStringLiteral("dockMenuForLoggedInState"));
-    m_loggedOutMenu->setObjectName(QStringLiteral("dockMenuForLoggedOutState"));
-    m_publicList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_privateList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_favoritesList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_publicList->setObjectName(QStringLiteral("publicListItem"));
-    m_privateList->setObjectName(QStringLiteral("privateListItem"));
-    m_favoritesList->setObjectName(QStringLiteral("favoritesListItem"));
 
     QMenu *in = m_loggedInMenu;
     addItem(in, "connectItem", &C::connectTap);
@@ -39,9 +29,9 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
     addItem(in, "timeConnectedItem", nullptr);
     addSeparator(in, "connectedSeparator");
     m_topSeparator = addSeparator(in, "topSeparator");
-    in->addMenu(m_privateList)->setObjectName(QStringLiteral("privateHeaderItem"));
-    in->addMenu(m_publicList)->setObjectName(QStringLiteral("publicHeaderItem"));
-    in->addMenu(m_favoritesList)->setObjectName(QStringLiteral("favoritesHeaderItem"));
+    addHeader(in, "privateHeaderItem", m_privateList);
+    addHeader(in, "publicHeaderItem", m_publicList);
+    addHeader(in, "favoritesHeaderItem", m_favoritesList);
     addSeparator(in, "groupedLocationsSeparator");
     addItem(in, "supportItem", &C::supportTap);
     addItem(in, "settingsItem", &C::settingsTap);
@@ -68,37 +58,7 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
     startObserveLocalization(m_localizer);
 }
 
-DockMenuBarController::~DockMenuBarController()
-{
-    stopObserveLocalization();
-    delete m_loggedInMenu;
-    delete m_loggedOutMenu;
-}
-
-QAction *DockMenuBarController::item(const QString &name) const
-{
-    if (auto *found = m_loggedInMenu->findChild<QAction *>(name))
-        return found;
-    return m_loggedOutMenu->findChild<QAction *>(name);
-}
-
-QAction *DockMenuBarController::addItem(QMenu *menu, const char *name,
-                                        void (DockMenuBarController::*action)(QObject *))
-{
-    auto *entry = new QAction(menu);
-    entry->setObjectName(QString::fromLatin1(name));
-    if (action)
-        connect(entry, &QAction::triggered, this, [this, entry, action] { (this->*action)(entry); });
-    menu->addAction(entry);
-    return entry;
-}
-
-QAction *DockMenuBarController::addSeparator(QMenu *menu, const char *name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
-}
+DockMenuBarController::~DockMenuBarController() = default;
 
 void DockMenuBarController::setText(const char *name, const QString &text)
 {
@@ -250,60 +210,4 @@ void DockMenuBarController::reloadLocationLists()
     fill(m_publicList, "publicHeaderItem", m_dataSource->publicLocations());
     fill(m_privateList, "privateHeaderItem", m_dataSource->privateLocations());
     fill(m_favoritesList, "favoritesHeaderItem", m_dataSource->favoriteLocations());
-}
-
-void DockMenuBarController::onLocationItemSelected(QObject *sender)
-{
-    const std::optional<ZQNetworkItem> location = locationmenu::locationOf(sender);
-    if (location && m_delegate)
-        m_delegate->locationSelected(*location);
-}
-
-void DockMenuBarController::connectTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->connectTapped(sender);
-}
-
-void DockMenuBarController::signOutTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->signOutTapped(sender);
-}
-
-void DockMenuBarController::supportTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->supportTapped(sender);
-}
-
-void DockMenuBarController::settingsTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->settingsTapped(sender);
-}
-
-void DockMenuBarController::minimizeTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->minimizeTapped(sender);
-}
-
-void DockMenuBarController::showApplicationTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->showApplicationTapped(sender);
-}
-
-// On the desktop's own menu this item did nothing; here it is the tray's only way to sign in.
-void DockMenuBarController::signInTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->signInTapped(sender);
-}
-
-void DockMenuBarController::quitTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->quitTapped(sender);
 }

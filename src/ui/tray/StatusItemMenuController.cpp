@@ -12,19 +12,9 @@
 StatusItemMenuController::StatusItemMenuController(MenuControllerDataSource *dataSource,
                                                    MenuControllerDelegate *delegate,
                                                    linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_localizer(localizer),
-      m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
+    : TrayMenuController(QStringLiteral("statusItemMenu"), dataSource, delegate, localizer, parent)
 {
     using C = StatusItemMenuController;
-    const auto onLocation = [this](QAction *item) { onLocationItemSelected(item); };
-    m_loggedInMenu->setObjectName(QStringLiteral("statusItemMenuForLoggedInState"));
-    m_loggedOutMenu->setObjectName(QStringLiteral("statusItemMenuForLoggedOutState"));
-    m_publicList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_privateList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_favoritesList = new LocationListMenu(onLocation, m_loggedInMenu);
-    m_publicList->setObjectName(QStringLiteral("publicListItem"));
-    m_privateList->setObjectName(QStringLiteral("privateListItem"));
-    m_favoritesList->setObjectName(QStringLiteral("favoritesListItem"));
 
     QMenu *in = m_loggedInMenu;
     addItem(in, "connectItem", &C::connectTap);
@@ -62,45 +52,7 @@ StatusItemMenuController::StatusItemMenuController(MenuControllerDataSource *dat
     startObserveLocalization(m_localizer);
 }
 
-StatusItemMenuController::~StatusItemMenuController()
-{
-    stopObserveLocalization();
-    delete m_loggedInMenu;
-    delete m_loggedOutMenu;
-}
-
-QAction *StatusItemMenuController::item(const QString &name) const
-{
-    if (auto *found = m_loggedInMenu->findChild<QAction *>(name))
-        return found;
-    return m_loggedOutMenu->findChild<QAction *>(name);
-}
-
-QAction *StatusItemMenuController::addItem(QMenu *menu, const char *name,
-                                           void (StatusItemMenuController::*action)(QObject *))
-{
-    auto *entry = new QAction(menu);
-    entry->setObjectName(QString::fromLatin1(name));
-    if (action) {
-        connect(entry, &QAction::triggered, this, [this, entry, action] { (this->*action)(entry); });
-    }
-    menu->addAction(entry);
-    return entry;
-}
-
-QAction *StatusItemMenuController::addSeparator(QMenu *menu, const char *name)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
-}
-
-QAction *StatusItemMenuController::addHeader(QMenu *menu, const char *name, LocationListMenu *list)
-{
-    QAction *header = menu->addMenu(list);
-    header->setObjectName(QString::fromLatin1(name));
-    return header;
-}
+StatusItemMenuController::~StatusItemMenuController() = default;
 
 void StatusItemMenuController::localizeItems()
 {
@@ -251,53 +203,4 @@ void StatusItemMenuController::reloadLastUsedLocations()
     m_recentSeparator->setObjectName(QStringLiteral("recentLocationsSeparator"));
     menu->insertAction(below, m_recentSeparator);
     item(QStringLiteral("disconnectSeparator"))->setVisible(!recent.isEmpty());
-}
-
-void StatusItemMenuController::quitTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->quitTapped(sender);
-}
-
-void StatusItemMenuController::signOutTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->signOutTapped(sender);
-}
-
-void StatusItemMenuController::supportTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->supportTapped(sender);
-}
-
-void StatusItemMenuController::settingsTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->settingsTapped(sender);
-}
-
-void StatusItemMenuController::connectTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->connectTapped(sender);
-}
-
-void StatusItemMenuController::showApplicationTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->showApplicationTapped(sender);
-}
-
-void StatusItemMenuController::signInTap(QObject *sender)
-{
-    if (m_delegate)
-        m_delegate->signInTapped(sender);
-}
-
-void StatusItemMenuController::onLocationItemSelected(QObject *sender)
-{
-    const std::optional<ZQNetworkItem> location = locationmenu::locationOf(sender);
-    if (location && m_delegate)
-        m_delegate->locationSelected(*location);
 }

@@ -4,6 +4,7 @@
 // daemon's flag.
 
 #include "MainWindowDoubles.h"
+#include "sim/SimSteps.h"
 #include "SimHarness.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +25,6 @@
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/MainMenuBarView.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
@@ -32,34 +32,8 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 using namespace std::chrono_literals;
 using TopTab = appnav::GeneralMenuBarModel::TopTab;
-
-namespace {
-
-// A control request on a connection of its own; the answer, or {"failed": ...}.
-QJsonObject call(daemonlink::DaemonClient &client, const QString &method, const QJsonObject &params = {})
-{
-    auto result = std::make_shared<std::optional<daemonlink::RequestOutcome>>();
-    auto mutex = std::make_shared<std::mutex>();
-    client.request(method, params, [result, mutex](const daemonlink::RequestOutcome &outcome) {
-        std::lock_guard lock(*mutex);
-        *result = outcome;
-    });
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard lock(*mutex);
-            if (*result)
-                return (*result)->ok ? (*result)->result : QJsonObject{{u"failed"_qs, (*result)->errorCode}};
-        }
-        QTest::qWait(10);
-    }
-    return {{u"failed"_qs, u"no answer"_qs}};
-}
-
-} // namespace
 
 class TestMainWindowWithSim : public QObject
 {
@@ -91,36 +65,18 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
-            QJsonObject connection = scenario.value(u"connection"_qs).toObject();
-            connection.insert(u"connectDelayMs"_qs, 200);
-            scenario.insert(u"connection"_qs, connection);
-        });
+        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(200));
         QVERIFY(m_sim->started());
         m_socket = m_sim->socketPath();
-        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
     }
 
-    void cleanupTestCase()
-    {
-        daemonlink::DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
-        m_sim.reset();
-    }
+    void cleanupTestCase() { simsteps::stop(m_sim); }
 
     void connectsShowsConnectedAndDisconnects()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
-        auto proceeds = std::make_shared<std::atomic<int>>(-1);
-        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
-                                             u"acme-demo-management-key"_qs, false,
-                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
-        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QVERIFY(simsteps::launchGuiClient(10000));
+        QVERIFY(simsteps::signInWithDemoKey(10000));
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);
 
         NotificationCenter center;
@@ -173,14 +129,14 @@ private Q_SLOTS:
         control.start();
         QTRY_VERIFY(control.isConnected());
         const int without = general.menuBarView()->topTabs()->rowCount();
-        QVERIFY(!call(control, u"control.state"_qs,
-                      {{u"changes"_qs,
-                        QJsonObject{{u"isStatisticsPageEnabled"_qs, !general.isStatisticsTabShown()}}}})
+        QVERIFY(!simsteps::call(control, u"control.state"_qs,
+                                {{u"changes"_qs, QJsonObject{{u"isStatisticsPageEnabled"_qs,
+                                                              !general.isStatisticsTabShown()}}}})
                      .contains(u"failed"_qs));
         QTRY_VERIFY(general.menuBarView()->topTabs()->rowCount() != without);
-        QVERIFY(!call(control, u"control.state"_qs,
-                      {{u"changes"_qs,
-                        QJsonObject{{u"isStatisticsPageEnabled"_qs, !general.isStatisticsTabShown()}}}})
+        QVERIFY(!simsteps::call(control, u"control.state"_qs,
+                                {{u"changes"_qs, QJsonObject{{u"isStatisticsPageEnabled"_qs,
+                                                              !general.isStatisticsTabShown()}}}})
                      .contains(u"failed"_qs));
         QTRY_COMPARE(general.menuBarView()->topTabs()->rowCount(), without);
         control.stop();

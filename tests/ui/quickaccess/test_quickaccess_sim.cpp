@@ -3,6 +3,7 @@
 // of the daemon's locations, and a location chosen there connects to it.
 
 #include "QuickAccessDoubles.h"
+#include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -19,8 +20,6 @@
 #include "ui/quickaccess/QAUIRowTableView.h"
 #include "ui/quickaccess/QAUIServiceView.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -76,42 +75,24 @@ class TestQuickAccessWithSim : public QObject
 private:
     TestEnvironment m_env;
     QString m_socket;
-    QProcess m_sim;
+    std::unique_ptr<SimProcess> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_socket = m_env.path(u"kestrovad.sock"_qs);
-        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
-        m_sim.setProcessChannelMode(QProcess::MergedChannels);
-        m_sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
-                    {u"--socket"_qs, m_socket, u"--scenario"_qs, QStringLiteral(KESTROVAD_SIM_SCENARIO),
-                     u"--control"_qs});
-        QVERIFY(m_sim.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 5000);
+        // The scenario's own connection delay.
+        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(800));
+        QVERIFY(m_sim->started());
+        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase()
-    {
-        daemonlink::DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim.readAll();
-        m_sim.kill();
-        m_sim.waitForFinished(5000);
-    }
+    void cleanupTestCase() { simsteps::stop(m_sim); }
 
     void submenuLocationConnects()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
-        auto proceeds = std::make_shared<std::atomic<int>>(-1);
-        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
-                                             u"acme-demo-management-key"_qs, false,
-                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
-        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QVERIFY(simsteps::launchGuiClient(10000));
+        QVERIFY(simsteps::signInWithDemoKey(10000));
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.locations(), 10000);
 
         LinkMenu menu(model);

@@ -5,6 +5,7 @@
 #include "platform/localization/Localizer.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
 #include "sim/SimHarness.h"
+#include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 #include "ui/statistics/StatisticsCardView.h"
 #include "ui/statistics/StatisticsContentView.h"
@@ -85,21 +86,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
-            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-            state.insert(QStringLiteral("isLoggedIn"), true);
-            scenario.insert(QStringLiteral("state"), state);
-        });
+        m_sim = std::make_unique<SimProcess>(true, simsteps::signedIn());
         QVERIFY(m_sim->started());
-        DaemonLinkHub::shared().setOptionsFactory([socket = m_sim->socketPath()](int) {
-            DaemonClientOptions options;
-            options.socketPath = socket;
-            return options;
-        });
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY(launched->load());
+        simsteps::useSocket(m_sim->socketPath());
+        QVERIFY(simsteps::launchGuiClient());
         m_control = std::make_unique<RawClient>(m_sim->socketPath());
         QVERIFY(!m_control->hello(1).isEmpty());
         m_controller = std::make_unique<StatisticsSubController>(

@@ -1,11 +1,11 @@
 #include "ui/mainwindow/locations/NetworkRowDelegate.h"
 
 #include "platform/daemonlink/types/ZQNetworkItem.h"
+#include "ui/kit/assets/LocationFlag.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/PopoverState.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
-#include "ui/mainwindow/locations/LocationFlagImage.h"
 #include "ui/models/LocationsModel.h"
 
 #include <QAbstractItemView>
@@ -294,7 +294,7 @@ QPixmap NetworkRowDelegate::flagPixmap(const QString &source, qreal dpr) const
         const QRectF disc(0, 0, flagSize, flagSize);
         circle.addEllipse(disc);
         painter.setClipPath(circle);
-        const NSImage flag = locationFlagImage(source);
+        const NSImage flag = locationFlagFromResources(source);
         if (flag.isNull()) {
             painter.fillPath(circle, NSColor::hoverBackground());
         } else {

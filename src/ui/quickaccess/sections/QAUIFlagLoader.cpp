@@ -1,12 +1,7 @@
 #include "ui/quickaccess/sections/QAUIFlagLoader.h"
 
-#include "ui/kit/assets/ImageResource.h"
-#include "ui/kit/assets/ResourceBundle.h"
+#include "ui/kit/assets/LocationFlag.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <QThreadPool>
 
 namespace {
@@ -18,24 +13,10 @@ public:
     {
         QThreadPool::globalInstance()->start(
             [source = network.iconSource, completion = std::move(completion)] {
-                completion(resourceFlag(source));
+                completion(locationFlagFromResources(source));
             });
     }
 };
-
-QString kitFlagName(const QString &code)
-{
-    static const QHash<QString, QString> names{
-        {QStringLiteral("de"), QStringLiteral("Flag-de")},
-        {QStringLiteral("es"), QStringLiteral("Flag-es")},
-        {QStringLiteral("fr"), QStringLiteral("Flag-fr")},
-        {QStringLiteral("gb"), QStringLiteral("Flag-gb")},
-        {QStringLiteral("uk"), QStringLiteral("Flag-gb")},
-        {QStringLiteral("it"), QStringLiteral("Flag-it")},
-        {QStringLiteral("us"), QStringLiteral("flag_usa_debug")},
-    };
-    return names.value(code);
-}
 
 } // namespace
 
@@ -43,23 +24,4 @@ QAUIFlagLoader &QAUIFlagLoader::resourceLoader()
 {
     static ResourceFlagLoader loader;
     return loader;
-}
-
-NSImage QAUIFlagLoader::resourceFlag(const QString &iconSource)
-{
-    const QString source = iconSource.trimmed();
-    if (!source.startsWith(u":/"))
-        return {};
-    if (source.endsWith(u".svg", Qt::CaseInsensitive) && QFile::exists(source)) {
-        const NSImage image = NSImage::fromSvgFile(source);
-        if (!image.isNull() && !image.size().isEmpty())
-            return image;
-    }
-    static const QRegularExpression code(QStringLiteral("^[a-z]{2}$"));
-    const QString base = QFileInfo(source).completeBaseName().toLower();
-    const QString name = code.match(base).hasMatch() ? kitFlagName(base) : QString();
-    if (name.isEmpty() || !ImageResource::allNames().contains(name))
-        return {};
-    const NSImage image = ImageResource(name, ResourceBundle::main()).image();
-    return image.size().isEmpty() ? NSImage() : image;
 }

@@ -19,6 +19,4 @@ public:
     // source, else the kit's flag of the two-letter base name (":/flags/de.svg"). Nothing from
     // disk or the network.
     static QAUIFlagLoader &resourceLoader();
-    // The image for an icon source, on the calling thread; empty when there is none.
-    static NSImage resourceFlag(const QString &iconSource);
 };

@@ -3,6 +3,7 @@
 // location switches with connectToAnotherLocation.
 
 #include "LocationsDoubles.h"
+#include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonClient.h"
@@ -13,37 +14,14 @@
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QtTest>
-
-#include <mutex>
 
 using namespace std::chrono_literals;
 using State = XQVPNConnectionState;
 
 namespace {
-
-QJsonObject call(daemonlink::DaemonClient &client, const QString &method, const QJsonObject &params = {})
-{
-    auto result = std::make_shared<std::optional<daemonlink::RequestOutcome>>();
-    auto mutex = std::make_shared<std::mutex>();
-    client.request(method, params, [result, mutex](const daemonlink::RequestOutcome &outcome) {
-        std::lock_guard lock(*mutex);
-        *result = outcome;
-    });
-    for (int i = 0; i < 1000; ++i) {
-        {
-            std::lock_guard lock(*mutex);
-            if (*result)
-                return (*result)->ok ? (*result)->result : QJsonObject{{u"failed"_qs, (*result)->errorCode}};
-        }
-        QTest::qWait(10);
-    }
-    return {{u"failed"_qs, u"no answer"_qs}};
-}
 
 // 10,000 locations, every third private; one of them is "Valparaiso Harbour".
 QJsonObject manyLocations()
@@ -78,52 +56,23 @@ class TestLocationsWithSim : public QObject
 private:
     TestEnvironment m_env;
     QString m_socket;
-    QProcess m_sim;
+    std::unique_ptr<SimProcess> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_socket = m_env.path(u"kestrovad.sock"_qs);
-        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
-        QFile source(QStringLiteral(KESTROVAD_SIM_SCENARIO));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        QJsonObject scenario = QJsonDocument::fromJson(source.readAll()).object();
-        QJsonObject connection = scenario.value(u"connection"_qs).toObject();
-        connection.insert(u"connectDelayMs"_qs, 200);
-        scenario.insert(u"connection"_qs, connection);
-        const QString path = m_env.path(u"scenario.json"_qs);
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(scenario).toJson());
-        out.close();
-        m_sim.setProcessChannelMode(QProcess::MergedChannels);
-        m_sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
-                    {u"--socket"_qs, m_socket, u"--scenario"_qs, path, u"--control"_qs});
-        QVERIFY(m_sim.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 5000);
+        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(200));
+        QVERIFY(m_sim->started());
+        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase()
-    {
-        daemonlink::DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim.readAll();
-        m_sim.kill();
-        m_sim.waitForFinished(5000);
-    }
+    void cleanupTestCase() { simsteps::stop(m_sim); }
 
     void fillsSearchesConnectsAndSwitches()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
-        auto proceeds = std::make_shared<std::atomic<int>>(-1);
-        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
-                                             u"acme-demo-management-key"_qs, false,
-                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
-        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QVERIFY(simsteps::launchGuiClient(10000));
+        QVERIFY(simsteps::signInWithDemoKey(10000));
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
         QStringList log;
@@ -144,8 +93,8 @@ private Q_SLOTS:
         daemonlink::DaemonClient control(options);
         control.start();
         QTRY_VERIFY(control.isConnected());
-        QVERIFY(!call(control, u"control.state"_qs,
-                      {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}})
+        QVERIFY(!simsteps::call(control, u"control.state"_qs,
+                                {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}}, 10000)
                      .contains(u"failed"_qs));
 
         // Quick Access (2), private (3,334) and shared (6,666), each under its header.
@@ -176,7 +125,8 @@ private Q_SLOTS:
                           list->visualRect(rows.index(target, 0)).center());
         QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, id, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
-        const QJsonArray requests = call(control, u"control.requests"_qs).value(u"requests"_qs).toArray();
+        const QJsonArray requests =
+            simsteps::call(control, u"control.requests"_qs, {}, 10000).value(u"requests"_qs).toArray();
         int switches = 0;
         for (const QJsonValue &request : requests)
             switches += request.toObject().value(u"method"_qs).toString() == u"connectToAnotherLocation"_qs;

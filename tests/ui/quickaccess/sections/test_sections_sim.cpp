@@ -5,6 +5,7 @@
 #include "SectionsHost.h"
 #include "SimHarness.h"
 
+#include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonClient.h"
@@ -17,16 +18,12 @@
 #include "ui/quickaccess/sections/QAUIRowPainting.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QLayout>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QToolButton>
 
 #include <QtTest>
-
-#include <mutex>
 
 using namespace qauirows;
 using State = XQVPNConnectionState;
@@ -44,26 +41,6 @@ QStringList column(const QStandardItemModel *model, int role)
     for (int row = 0; row < model->rowCount(); ++row)
         values << model->item(row)->data(role).toString();
     return values;
-}
-
-// A control request on a connection of its own; the answer, or {"failed": ...}.
-QJsonObject call(daemonlink::DaemonClient &client, const QString &method, const QJsonObject &params = {})
-{
-    auto result = std::make_shared<std::optional<daemonlink::RequestOutcome>>();
-    auto mutex = std::make_shared<std::mutex>();
-    client.request(method, params, [result, mutex](const daemonlink::RequestOutcome &outcome) {
-        std::lock_guard lock(*mutex);
-        *result = outcome;
-    });
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard lock(*mutex);
-            if (*result)
-                return (*result)->ok ? (*result)->result : QJsonObject{{u"failed"_qs, (*result)->errorCode}};
-        }
-        QTest::qWait(10);
-    }
-    return {{u"failed"_qs, u"no answer"_qs}};
 }
 
 void save(QWidget &host, const QString &state)
@@ -94,36 +71,18 @@ private Q_SLOTS:
     {
         qRegisterMetaType<XQVPNConnectionState>();
         qRegisterMetaType<DPCComplianceStatus>();
-        m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
-            QJsonObject connection = scenario.value(u"connection"_qs).toObject();
-            connection.insert(u"connectDelayMs"_qs, 800);
-            scenario.insert(u"connection"_qs, connection);
-        });
+        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(800));
         QVERIFY(m_sim->started());
         m_socket = m_sim->socketPath();
-        qputenv("KESTROVAD_SOCKET", m_socket.toUtf8());
     }
 
-    void cleanupTestCase()
-    {
-        daemonlink::DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
-        m_sim.reset();
-    }
+    void cleanupTestCase() { simsteps::stop(m_sim); }
 
     void sectionsFollowTheDaemon()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
-        auto proceeds = std::make_shared<std::atomic<int>>(-1);
-        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
-                                             u"acme-demo-management-key"_qs, false,
-                                             [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
-        QTRY_COMPARE_WITH_TIMEOUT(proceeds->load(), 1, 10000);
+        QVERIFY(simsteps::launchGuiClient(10000));
+        QVERIFY(simsteps::signInWithDemoKey(10000));
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation() && model.locations(), 10000);
 
         daemonlink::DaemonClientOptions options;
@@ -135,7 +94,8 @@ private Q_SLOTS:
         control.start();
         QTRY_VERIFY(control.isConnected());
         auto state = [&](const QJsonObject &changes) {
-            QVERIFY(!call(control, u"control.state"_qs, {{u"changes"_qs, changes}}).contains(u"failed"_qs));
+            QVERIFY(!simsteps::call(control, u"control.state"_qs, {{u"changes"_qs, changes}})
+                         .contains(u"failed"_qs));
         };
 
         int connectTaps = 0;
@@ -233,10 +193,10 @@ private Q_SLOTS:
                      tx(LocalizationKey::devicePostureHealthy));
 
         // A forced update: the state area's button reads Upgrade.
-        QVERIFY(!call(control, u"control.event"_qs,
-                      {{u"delegate"_qs, u"settings"_qs},
-                       {u"callback"_qs, u"onUpdated"_qs},
-                       {u"changes"_qs, QJsonObject{{u"isForcedUpdateAvailable"_qs, true}}}})
+        QVERIFY(!simsteps::call(control, u"control.event"_qs,
+                                {{u"delegate"_qs, u"settings"_qs},
+                                 {u"callback"_qs, u"onUpdated"_qs},
+                                 {u"changes"_qs, QJsonObject{{u"isForcedUpdateAvailable"_qs, true}}}})
                      .contains(u"failed"_qs));
         QTRY_VERIFY(KestrovaXPC::isForcedUpdateAvailable());
         host.network->networkOptionsTableView()->setHighlightedRow(0);

@@ -5,6 +5,7 @@
 
 #include "MainWindowDoubles.h"
 #include "sim/SimHarness.h"
+#include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -94,18 +95,11 @@ private Q_SLOTS:
 
     void followsEveryStateOfTheDaemon()
     {
-        SimProcess sim(true, [](QJsonObject &scenario) {
-            QJsonObject connection = scenario.value(u"connection"_qs).toObject();
-            connection.insert(u"connectDelayMs"_qs, 200);
-            scenario.insert(u"connection"_qs, connection);
-        });
+        SimProcess sim(true, simsteps::connectDelay(200));
         QVERIFY(sim.started());
         qputenv("KESTROVAD_SOCKET", sim.socketPath().toUtf8());
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(launched->load(), 10000);
+        QVERIFY(simsteps::launchGuiClient(10000));
         KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
                                              u"acme-demo-management-key"_qs, false, [](bool) {});
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);

@@ -1,13 +1,16 @@
-#include "ui/mainwindow/locations/LocationFlagImage.h"
+#include "ui/kit/assets/LocationFlag.h"
 
 #include "ui/kit/assets/ImageResource.h"
+#include "ui/kit/assets/ResourceBundle.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
+// Country codes of the kit's flag images.
 QString kitFlagName(const QString &code)
 {
     static const QHash<QString, QString> names{
@@ -22,21 +25,28 @@ QString kitFlagName(const QString &code)
     return names.value(code);
 }
 
+bool isReadable(const NSImage &image)
+{
+    return !image.isNull() && !image.size().isEmpty();
+}
+
 } // namespace
 
-NSImage locationFlagImage(const QString &iconSource)
+NSImage locationFlagFromResources(const QString &iconSource)
 {
     const QString source = iconSource.trimmed();
     if (!source.startsWith(u":/"))
         return {};
     if (source.endsWith(u".svg", Qt::CaseInsensitive) && QFile::exists(source)) {
         const NSImage image = NSImage::fromSvgFile(source);
-        if (!image.isNull() && !image.size().isEmpty())
+        if (isReadable(image))
             return image;
     }
+    static const QRegularExpression code(QStringLiteral("^[a-z]{2}$"));
     const QString base = QFileInfo(source).completeBaseName().toLower();
-    const QString name = base.size() == 2 ? kitFlagName(base) : QString();
-    if (!name.isEmpty() && ImageResource::allNames().contains(name))
-        return ImageResource(name, ResourceBundle::main()).image();
-    return {};
+    const QString name = code.match(base).hasMatch() ? kitFlagName(base) : QString();
+    if (name.isEmpty() || !ImageResource::allNames().contains(name))
+        return {};
+    const NSImage image = ImageResource(name, ResourceBundle::main()).image();
+    return isReadable(image) ? image : NSImage();
 }

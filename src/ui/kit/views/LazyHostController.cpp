@@ -1,0 +1,54 @@
+#include "ui/kit/views/LazyHostController.h"
+
+#include <QEvent>
+
+LazyHostController::LazyHostController(const QString &hostName, QObject *parent)
+    : QObject(parent), m_host(new QWidget)
+{
+    m_host->setObjectName(hostName);
+    m_host->installEventFilter(this);
+}
+
+LazyHostController::~LazyHostController()
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+    deleteUnownedHost();
+}
+
+void LazyHostController::deleteUnownedHost()
+{
+    // Never placed in a window: nobody else owns it.
+    if (m_host && !m_host->parent())
+        delete m_host.data();
+}
+
+bool LazyHostController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (!isViewLoaded())
+                viewDidLoad();
+            break;
+        case QEvent::Show:
+            viewWillAppear();
+            break;
+        case QEvent::Hide:
+            if (!event->spontaneous())
+                viewDidDisappear();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LazyHostController::paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}

@@ -1,0 +1,118 @@
+#include "ui/tray/TrayMenuController.h"
+
+#include "platform/localization/Localizer.h"
+#include "ui/tray/LocationMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+TrayMenuController::TrayMenuController(const QString &menuName, MenuControllerDataSource *dataSource,
+                                       MenuControllerDelegate *delegate, linguaset::Localizer &localizer,
+                                       QObject *parent)
+    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_localizer(localizer),
+      m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
+{
+    const auto onLocation = [this](QAction *item) { onLocationItemSelected(item); };
+    m_loggedInMenu->setObjectName(menuName + QStringLiteral("ForLoggedInState"));
+    m_loggedOutMenu->setObjectName(menuName + QStringLiteral("ForLoggedOutState"));
+    m_publicList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_privateList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_favoritesList = new LocationListMenu(onLocation, m_loggedInMenu);
+    m_publicList->setObjectName(QStringLiteral("publicListItem"));
+    m_privateList->setObjectName(QStringLiteral("privateListItem"));
+    m_favoritesList->setObjectName(QStringLiteral("favoritesListItem"));
+}
+
+TrayMenuController::~TrayMenuController()
+{
+    stopObserveLocalization();
+    delete m_loggedInMenu;
+    delete m_loggedOutMenu;
+}
+
+QAction *TrayMenuController::item(const QString &name) const
+{
+    if (auto *found = m_loggedInMenu->findChild<QAction *>(name))
+        return found;
+    return m_loggedOutMenu->findChild<QAction *>(name);
+}
+
+QAction *TrayMenuController::addItem(QMenu *menu, const char *name, Tap action)
+{
+    auto *entry = new QAction(menu);
+    entry->setObjectName(QString::fromLatin1(name));
+    if (action)
+        connect(entry, &QAction::triggered, this, [this, entry, action] { (this->*action)(entry); });
+    menu->addAction(entry);
+    return entry;
+}
+
+QAction *TrayMenuController::addSeparator(QMenu *menu, const char *name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+QAction *TrayMenuController::addHeader(QMenu *menu, const char *name, LocationListMenu *list)
+{
+    QAction *header = menu->addMenu(list);
+    header->setObjectName(QString::fromLatin1(name));
+    return header;
+}
+
+void TrayMenuController::onLocationItemSelected(QObject *sender)
+{
+    const std::optional<ZQNetworkItem> location = locationmenu::locationOf(sender);
+    if (location && m_delegate)
+        m_delegate->locationSelected(*location);
+}
+
+void TrayMenuController::connectTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->connectTapped(sender);
+}
+
+void TrayMenuController::signOutTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->signOutTapped(sender);
+}
+
+void TrayMenuController::supportTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->supportTapped(sender);
+}
+
+void TrayMenuController::settingsTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->settingsTapped(sender);
+}
+
+void TrayMenuController::minimizeTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->minimizeTapped(sender);
+}
+
+void TrayMenuController::showApplicationTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->showApplicationTapped(sender);
+}
+
+// The tray's only way to sign in.
+void TrayMenuController::signInTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->signInTapped(sender);
+}
+
+void TrayMenuController::quitTap(QObject *sender)
+{
+    if (m_delegate)
+        m_delegate->quitTapped(sender);
+}

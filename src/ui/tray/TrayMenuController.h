@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/localization/UILocalizableObserver.h"
+#include "ui/tray/MenuControllerProtocol.h"
+
+#include <QObject>
+#include <QString>
+
+class LocationListMenu;
+class QAction;
+class QMenu;
+namespace linguaset {
+class Localizer;
+}
+
+// What the tray's plain menus share: a menu for the signed-in and one for the signed-out user
+// (owned), the three location lists, named items, and the taps sent on to the delegate. Events a
+// menu has nothing to show for do nothing. Main thread.
+class TrayMenuController : public QObject,
+                           public MenuControllerProtocol,
+                           public linguaset::UILocalizableObserver
+{
+    Q_OBJECT
+
+public:
+    static constexpr int recentLocationTag = 1000;
+
+    ~TrayMenuController() override;
+
+    // The item of that name (the outlets' names), or null.
+    QAction *item(const QString &name) const;
+    LocationListMenu *publicListItem() const { return m_publicList; }
+    LocationListMenu *privateListItem() const { return m_privateList; }
+    LocationListMenu *favoritesListItem() const { return m_favoritesList; }
+
+    // MenuControllerProtocol
+    MenuControllerDataSource *dataSource() const override { return m_dataSource; }
+    void setDataSource(MenuControllerDataSource *dataSource) override { m_dataSource = dataSource; }
+    MenuControllerDelegate *delegate() const override { return m_delegate; }
+    void setDelegate(MenuControllerDelegate *delegate) override { m_delegate = delegate; }
+    void openStatusBarWindow() override {}
+    void didClickStatusItem() override {}
+    void onLoggedIn() override {}
+    void onLoggedOut() override {}
+    void reloadLastUsedLocations() override {}
+    void reloadLocationLists() override {}
+    void setConnectedState() override {}
+    void setDisconnectedState() override {}
+    void setConnectingState() override {}
+    void setUpgradeState() override {}
+    void updateIPAddress(const ZQPublicIPInfo &) override {}
+    void updateConnectedTime(const QString &) override {}
+    void updateAppMode() override {}
+    void updateSelectedNetwork() override {}
+    void dpcStatusUpdated() override {}
+    void swgStatusUpdated() override {}
+    void deselectAllQAUINetworkGroupsView() override {}
+    void onExtendedAuthSucceed() override {}
+    void onAuthErrorRecieved() override {}
+
+protected:
+    using Tap = void (TrayMenuController::*)(QObject *);
+
+    // The two menus are named <menuName>ForLoggedInState and <menuName>ForLoggedOutState.
+    TrayMenuController(const QString &menuName, MenuControllerDataSource *dataSource,
+                       MenuControllerDelegate *delegate, linguaset::Localizer &localizer, QObject *parent);
+
+    QAction *addItem(QMenu *menu, const char *name, Tap action);
+    QAction *addSeparator(QMenu *menu, const char *name);
+    QAction *addHeader(QMenu *menu, const char *name, LocationListMenu *list);
+
+    void onLocationItemSelected(QObject *sender);
+    void connectTap(QObject *sender);
+    void signOutTap(QObject *sender);
+    void supportTap(QObject *sender);
+    void settingsTap(QObject *sender);
+    void minimizeTap(QObject *sender);
+    void showApplicationTap(QObject *sender);
+    void signInTap(QObject *sender);
+    void quitTap(QObject *sender);
+
+    MenuControllerDataSource *m_dataSource;
+    MenuControllerDelegate *m_delegate;
+    linguaset::Localizer &m_localizer;
+    QMenu *m_loggedInMenu;
+    QMenu *m_loggedOutMenu;
+    LocationListMenu *m_publicList = nullptr;
+    LocationListMenu *m_privateList = nullptr;
+    LocationListMenu *m_favoritesList = nullptr;
+};
