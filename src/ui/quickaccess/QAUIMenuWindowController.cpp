@@ -64,9 +64,6 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
     m_window->cancelOperation = [this] { cancelOperation(); };
     startGlobalMouseClickMonitor();
 
-    m_loggedOutController = std::make_unique<QAUILoggedOutViewController>(m_context);
-    m_loggedOutController->setMenuControllerDelegate(m_delegate);
-
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
     // The signed-out content goes in when the panel is first placed (see ensureContent).
@@ -119,16 +116,28 @@ QAUILoggedInViewController *QAUIMenuWindowController::loggedInController()
     return content;
 }
 
-QWidget *QAUIMenuWindowController::contentViewController() const
+QWidget *QAUIMenuWindowController::contentViewController()
 {
     QWidget *shown = m_window->contentView();
-    return shown ? shown : m_loggedOutController.get();
+    return shown ? shown : loggedOutController();
+}
+
+QAUILoggedOutViewController *QAUIMenuWindowController::loggedOutController()
+{
+    if (m_loggedOutController)
+        return m_loggedOutController.get();
+    m_loggedOutController = std::make_unique<QAUILoggedOutViewController>(m_context);
+    m_loggedOutController->setMenuControllerDelegate(m_delegate);
+    if (m_pendingInitialState)
+        m_loggedOutController->setInitialState(*m_pendingInitialState);
+    m_pendingInitialState.reset();
+    return m_loggedOutController.get();
 }
 
 void QAUIMenuWindowController::ensureContent()
 {
     if (!m_window->contentView())
-        setContent(m_loggedOutController.get());
+        setContent(loggedOutController());
 }
 
 void QAUIMenuWindowController::setContent(QWidget *content)
@@ -220,13 +229,14 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
 void QAUIMenuWindowController::showLoggedOutController()
 {
     appnav::QAUIMenuWindowController::showLoggedOutController();
-    setContent(m_loggedOutController.get());
+    setContent(loggedOutController());
 }
 
 void QAUIMenuWindowController::showLoggedInController()
 {
     appnav::QAUIMenuWindowController::showLoggedInController();
-    m_loggedOutController->onAuthErrorRecieved();
+    if (m_loggedOutController)
+        m_loggedOutController->onAuthErrorRecieved();
     setContent(loggedInController());
 }
 
@@ -243,19 +253,21 @@ void QAUIMenuWindowController::routeToOnBoardingController()
 void QAUIMenuWindowController::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
     appnav::QAUIMenuWindowController::setLoggedOutControllerMode(tenantAwarenessState);
+    const QAUILoggedOutState state =
+        tenantAwarenessState ? QAUILoggedOutState::tenantAwareness : QAUILoggedOutState::clearInstall;
+    // Not built yet: it starts in this state when it is.
     if (!m_loggedOutController) {
-        log().error(QStringLiteral("Can't set state to logged out controller - it's nil"));
+        m_pendingInitialState = state;
         return;
     }
-    m_loggedOutController->setInitialState(tenantAwarenessState ? QAUILoggedOutState::tenantAwareness
-                                                                : QAUILoggedOutState::clearInstall);
+    m_loggedOutController->setInitialState(state);
 }
 
 void QAUIMenuWindowController::showAppManagementRecovery()
 {
     appnav::QAUIMenuWindowController::showAppManagementRecovery();
-    if (m_loggedOutController && m_loggedOutController->loggedOutView())
-        m_loggedOutController->loggedOutView()->showAppManagementRecovery();
+    if (QAUILoggedOutViewController *content = loggedOutController(); content->loggedOutView())
+        content->loggedOutView()->showAppManagementRecovery();
 }
 
 void QAUIMenuWindowController::showError(const QString &title, const QString &description, bool animated)
@@ -264,12 +276,9 @@ void QAUIMenuWindowController::showError(const QString &title, const QString &de
     m_context.scheduler.scheduleAfter(
         bannerDelay,
         [this, title, description, animated] {
-            if (!m_loggedOutController) {
-                log().error(QStringLiteral("Loggedout controller is nil"));
-                return;
-            }
-            m_loggedOutController->setState(QAUILoggedOutState::error);
-            m_loggedOutController->showError({QAUINotificationParameters{title, description}}, animated);
+            QAUILoggedOutViewController *content = loggedOutController();
+            content->setState(QAUILoggedOutState::error);
+            content->showError({QAUINotificationParameters{title, description}}, animated);
         },
         this);
 }
@@ -280,10 +289,9 @@ void QAUIMenuWindowController::clearAllErrors(bool animated)
     m_context.scheduler.scheduleAfter(
         bannerDelay,
         [this, animated] {
-            if (!m_loggedOutController) {
-                log().error(QStringLiteral("Loggedout controller is nil"));
+            // Never built: no banners to clear.
+            if (!m_loggedOutController)
                 return;
-            }
             m_loggedOutController->resetControllerToInitialState();
             m_loggedOutController->clearErrorView(animated);
         },
@@ -450,7 +458,8 @@ void QAUIMenuWindowController::setDelegate(MenuControllerDelegate *delegate)
     m_delegate = delegate;
     if (m_loggedInController)
         m_loggedInController->setDelegate(delegate);
-    m_loggedOutController->setMenuControllerDelegate(delegate);
+    if (m_loggedOutController)
+        m_loggedOutController->setMenuControllerDelegate(delegate);
 }
 
 void QAUIMenuWindowController::didClickStatusItem()
@@ -539,7 +548,8 @@ void QAUIMenuWindowController::swgStatusUpdated()
 {
     if (m_loggedInController)
         m_loggedInController->refreshStatusView();
-    m_loggedOutController->swgStatusUpdated();
+    if (m_loggedOutController)
+        m_loggedOutController->swgStatusUpdated();
 }
 
 void QAUIMenuWindowController::deselectAllQAUINetworkGroupsView()
@@ -550,10 +560,11 @@ void QAUIMenuWindowController::deselectAllQAUINetworkGroupsView()
 
 void QAUIMenuWindowController::onExtendedAuthSucceed()
 {
-    m_loggedOutController->onExtendedAuthSucceed();
+    loggedOutController()->onExtendedAuthSucceed();
 }
 
 void QAUIMenuWindowController::onAuthErrorRecieved()
 {
-    m_loggedOutController->onAuthErrorRecieved();
+    if (m_loggedOutController)
+        m_loggedOutController->onAuthErrorRecieved();
 }

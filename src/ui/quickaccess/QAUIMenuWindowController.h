@@ -3,6 +3,7 @@
 #include "ui/quickaccess/QAUINetworkGroupsViewItem.h"
 #include "ui/quickaccess/QAUISectionContext.h"
 #include "ui/quickaccess/QAUIWindowPositioning.h"
+#include "ui/quickaccess/signedout/QAUILoggedOutState.h"
 #include "ui/router/MenuControllerProtocol.h"
 #include "ui/router/placeholders/QuickAccessControllers.h"
 
@@ -58,11 +59,12 @@ public:
     QAUIPanelWindow *panelWindow() const { return m_window.get(); }
     // The signed-in content, built on first use.
     QAUILoggedInViewController *loggedInController();
-    QAUILoggedOutViewController *loggedOutController() const { return m_loggedOutController.get(); }
+    // The signed-out content, built on first use.
+    QAUILoggedOutViewController *loggedOutController();
     // The networks submenu, built when first opened.
     QAUINetworksWindowController *networksWindowController();
     // The content shown now (the signed-out one until another is chosen).
-    QWidget *contentViewController() const;
+    QWidget *contentViewController();
 
     // appnav::QAUIMenuWindowController
     void showWindow() override;
@@ -137,6 +139,8 @@ private:
     Environment m_env;
     std::unique_ptr<QAUIPanelWindow> m_window;
     std::unique_ptr<QAUILoggedOutViewController> m_loggedOutController;
+    // The state the signed-out content starts in once built.
+    std::optional<QAUILoggedOutState> m_pendingInitialState;
     // Built when first shown or asked for: start-up makes only what the first window needs.
     std::unique_ptr<QAUILoggedInViewController> m_loggedInController;
     // What the signed-in content was told before it was built.
