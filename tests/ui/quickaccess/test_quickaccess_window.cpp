@@ -150,6 +150,18 @@ private Q_SLOTS:
         QCOMPARE(p.window->loggedInController()->delegate(), &p.h.delegate);
     }
 
+    // The signed-out content, built later, starts in the mode it was told before.
+    void signedOutContentStartsInTheModeToldBeforeItWasBuilt()
+    {
+        Panel p;
+        p.window->setLoggedOutControllerMode(true);
+        p.window->onAuthErrorRecieved();
+        p.window->swgStatusUpdated();
+        QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::tenantAwareness);
+        p.window->setLoggedOutControllerMode(false);
+        QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::clearInstall);
+    }
+
     void contentSwitching()
     {
         Panel p;
