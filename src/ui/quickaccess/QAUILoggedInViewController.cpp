@@ -9,6 +9,7 @@
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUIPanelHeader.h"
 #include "ui/quickaccess/QAUIServiceView.h"
 #include "ui/quickaccess/sections/QAUINetworkView.h"
 #include "ui/quickaccess/sections/QAUIQuickAccessView.h"
@@ -34,28 +35,6 @@ QString word(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QWidget *makeHeader(NSButtonWithHandCursor *maximizeButton)
-{
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("header"));
-    header->setFixedHeight(40);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(20, 8, 12, 4);
-    layout->setSpacing(8);
-    auto *title = new QLabel(GlobalConstants::appProductName());
-    title->setObjectName(QStringLiteral("titleField"));
-    title->setFont(FontConstants::interMedium(14));
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    layout->addWidget(title, 1);
-    maximizeButton->setObjectName(QStringLiteral("maximizeButton"));
-    maximizeButton->setAccessibleName(QStringLiteral("Open the main window"));
-    maximizeButton->setToolTip(QStringLiteral("Open the main window"));
-    maximizeButton->setImage(NSImage::imageNamed(QStringLiteral("menuIconButton")));
-    maximizeButton->setFixedSize(28, 28);
-    layout->addWidget(maximizeButton);
-    return header;
-}
-
 } // namespace
 
 QAUILoggedInViewController::QAUILoggedInViewController(QAUISectionContext &context, QWidget *parent)
@@ -72,7 +51,7 @@ QAUILoggedInViewController::QAUILoggedInViewController(QAUISectionContext &conte
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(makeHeader(m_maximizeButton));
+    outer->addWidget(makeQAUIPanelHeader(m_maximizeButton));
     m_mainStackView->setContentsMargins(8, 0, 8, 4);
     m_mainStackView->setSpacing(4);
     outer->addLayout(m_mainStackView);

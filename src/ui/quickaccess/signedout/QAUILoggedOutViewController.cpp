@@ -6,6 +6,7 @@
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/quickaccess/QAUIPanelHeader.h"
 #include "ui/quickaccess/sections/QAUIStatusView.h"
 #include "ui/quickaccess/signedout/QAUIErrorView.h"
 #include "ui/quickaccess/signedout/QAUISignedOutStyle.h"
@@ -29,28 +30,6 @@ QString word(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QWidget *makeHeader(NSButtonWithHandCursor *maximizeButton)
-{
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("header"));
-    header->setFixedHeight(40);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(20, 8, 12, 4);
-    layout->setSpacing(8);
-    auto *title = new QLabel(GlobalConstants::appProductName());
-    title->setObjectName(QStringLiteral("titleField"));
-    title->setFont(FontConstants::interMedium(14));
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    layout->addWidget(title, 1);
-    maximizeButton->setObjectName(QStringLiteral("maximizeButton"));
-    maximizeButton->setAccessibleName(QStringLiteral("Open the main window"));
-    maximizeButton->setToolTip(QStringLiteral("Open the main window"));
-    maximizeButton->setImage(NSImage::imageNamed(QStringLiteral("menuIconButton")));
-    maximizeButton->setFixedSize(28, 28);
-    layout->addWidget(maximizeButton);
-    return header;
-}
-
 } // namespace
 
 QAUILoggedOutViewController::QAUILoggedOutViewController(QAUISectionContext &context, QWidget *parent)
@@ -69,7 +48,7 @@ QAUILoggedOutViewController::QAUILoggedOutViewController(QAUISectionContext &con
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeHeader(m_maximizeButton));
+    layout->addWidget(makeQAUIPanelHeader(m_maximizeButton));
     layout->addWidget(m_loggedOutView);
     layout->addWidget(m_tenantAwarenessView);
     auto *banners = new QVBoxLayout;
