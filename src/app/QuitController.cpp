@@ -133,10 +133,10 @@ void QuitController::onDaemonAnswer(bool accepted, quint64 request)
 
 void QuitController::terminateNow()
 {
-    if (m_c.link && m_c.link->isLoggedIn()) {
+    if (m_c.link && m_c.link->isLoggedIn())
         m_c.defaults->setBool(SettingsUserDefaults::appWillReconnect, true);
-        m_c.defaults->synchronize();
-    }
+    // Everything this run stored reaches the file before the process ends.
+    m_c.defaults->synchronize();
     m_terminated = true;
     Q_EMIT terminating();
     if (m_c.willTerminate)

@@ -320,7 +320,9 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     env.autoReconnectInProgress = [] { return ServiceLayer::sharedAppModel().autoReconnectInProgress(); };
     env.shouldShowOnBoardingWindow = [] { return SettingsUserDefaults::shouldShowOnBoardingWindow(); };
     env.storeWelcomePageSeen = [] {
+        // Written through at once: the pages are not offered again even if the process ends hard.
         SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
+        SettingsUserDefaults::store().synchronize();
     };
     env.didHandleNotificationResponse = [] { return QAUINotifier::didHandleNotificationResponse(); };
     env.setDidHandleNotificationResponse = [](bool value) {
