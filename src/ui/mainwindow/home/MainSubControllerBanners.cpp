@@ -456,6 +456,8 @@ void MainSubController::networksListUpdated(const ZQNetworksModel &networks)
         log().info(line);
     if (outcome.action == LocationChoice::Action::show)
         updateNetwork(outcome.location);
+    // Whatever was chosen, kept or emptied: the chips follow the new list.
+    refreshOptionsView();
 }
 
 void MainSubController::updateNetwork(const ZQNetworkItem &network)
@@ -470,6 +472,8 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
     QWidget *empty = m_view ? m_view->findChild<QWidget *>(QString::fromLatin1(kEmptyViewName)) : nullptr;
     if (!network) {
         log().info(QStringLiteral("Selected network is nil — hiding views and showing EmptyNetworksView"));
+        // First: hiding it shows the container, which the empty state may hide again below.
+        hideAlwaysOnReconnect();
         if (!m_view)
             return;
         if (call(m_bannerEnvironment.hasStandaloneTrustedNetworkPolicy)) {

@@ -10,7 +10,9 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/banners/LocationChoice.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
@@ -233,6 +235,61 @@ private Q_SLOTS:
         QVERIFY(!home.controller->isInEmptyNetworksChipHostLayout());
         QVERIFY(!home.view()->networkTitleField()->isHidden());
         QVERIFY(!home.view()->connectButton()->isHidden());
+    }
+
+    // A new list refreshes the chips whatever it does to the shown location.
+    void listUpdateRefreshesTheChips_data()
+    {
+        QTest::addColumn<bool>("publicAllowed");
+        QTest::addColumn<bool>("withCurrent");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("keeps the shown location (current not listed)") << true << true << QStringList{};
+        QTest::newRow("keeps the shown location (nothing at all)") << true << false << QStringList{};
+        QTest::newRow("empty state without a policy") << false << false << QStringList{};
+        QTest::newRow("shows a location") << true << false << QStringList{u"a"_qs};
+    }
+    void listUpdateRefreshesTheChips()
+    {
+        QFETCH(bool, publicAllowed);
+        QFETCH(bool, withCurrent);
+        QFETCH(QStringList, list);
+        Home home(text());
+        home.publicAllowed = publicAllowed;
+        if (!withCurrent)
+            home.actions.network.reset();
+        home.controller->refreshOptionsView();
+        QVERIFY(home.view()->connectionOptionsView()->options().isEmpty());
+        home.actions.alwaysOn = true; // changed since the chips were last built
+        QList<ZQNetworkItem> items;
+        for (const QString &id : list)
+            items << location(id);
+        home.controller->networksListUpdated(ZQNetworksModel(items));
+        QCOMPARE(home.view()->connectionOptionsView()->options(),
+                 QList<ConnectionOptionChipsType>{ConnectionOptionChipsType::alwaysOn});
+    }
+
+    void emptyStateHidesTheAlwaysOnReconnectBanner_data()
+    {
+        QTest::addColumn<bool>("trustedPolicy");
+        QTest::newRow("without a policy: container hidden") << false;
+        QTest::newRow("with a policy: container keeps the chips") << true;
+    }
+    void emptyStateHidesTheAlwaysOnReconnectBanner()
+    {
+        QFETCH(bool, trustedPolicy);
+        Home home(text());
+        home.trustedPolicy = trustedPolicy;
+        home.controller->presentAlwaysOnReconnect();
+        QVERIFY(home.controller->isAlwaysOnReconnectShown());
+        QVERIFY(!home.view()->alwaysOnReconnectView()->isHidden());
+        home.controller->updateNetwork(std::optional<ZQNetworkItem>());
+        QVERIFY(!home.controller->isAlwaysOnReconnectShown());
+        QVERIFY(home.view()->alwaysOnReconnectView()->isHidden());
+        QVERIFY(!home.actions.autoReconnect);
+        QCOMPARE(home.view()->controllerContainerView()->isHidden(), !trustedPolicy);
+        QVERIFY(home.view()->networkView()->isHidden());
+        QWidget *empty = home.view()->findChild<QWidget *>(QStringLiteral("emptyNetworksView"));
+        QVERIFY(empty && !empty->isHidden());
     }
 
     // --- forced update -------------------------------------------------------------------------
