@@ -71,7 +71,8 @@ struct Home
     QStringList menus;
     int updateWindows = 0;
 
-    explicit Home(linguaset::Localizer &text) : localizer(text)
+    // Without build the home tab's widgets are not made yet (the window was never opened).
+    explicit Home(linguaset::Localizer &text, bool build = true) : localizer(text)
     {
         actions.network = frankfurt();
         controller = std::make_unique<MainSubController>(model, actions, routing, scheduler,
@@ -102,7 +103,8 @@ struct Home
             return true;
         };
         controller->setBannerEnvironment(std::move(env));
-        controller->view()->resize(640, 720);
+        if (build)
+            controller->view()->resize(640, 720);
     }
     MainHomeView *view() { return controller->homeView(); }
     MainErrorView *banner() { return controller->errorView(); }
@@ -548,6 +550,94 @@ private Q_SLOTS:
         QCOMPARE(home.kind(), kind);
         QVERIFY(home.bannerShown());
         QCOMPARE(home.banner()->titleField()->toolTip() != englishTitle, follows);
+    }
+
+    // A banner asked for before the widgets exist is kept and shown when they are built; one
+    // hidden again before then stays hidden.
+    void bannerAskedForBeforeTheViewIsKept_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("hiddenAgain");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("titleKey");        // -1: the given title
+        QTest::addColumn<QString>("description"); // "": not checked
+        const int error = int(Kind::error);
+        QTest::newRow("connect error") << 0 << false << error << -1 << u"Gateway unreachable"_qs;
+        QTest::newRow("daemon link lost") << 1 << false << int(Kind::daemonConnecting)
+                                          << int(LocalizationKey::daemonConnectionRetryingTitle) << u""_qs;
+        QTest::newRow("daemon link failed") << 2 << false << int(Kind::daemonConnectionFailed)
+                                            << int(LocalizationKey::daemonConnectionFailedTitle) << u""_qs;
+        QTest::newRow("update offer")
+            << 3 << false << int(Kind::update) << int(LocalizationKey::updateAvailableTitle) << u""_qs;
+        QTest::newRow("notification") << 4 << false << error << -1 << u"Install it"_qs;
+        QTest::newRow("trusted network") << 5 << false << int(Kind::trustedNetwork)
+                                         << int(LocalizationKey::trustedNetworkOnTitle) << u""_qs;
+        QTest::newRow("daemon link lost, then back") << 1 << true << 0 << 0 << u""_qs;
+        QTest::newRow("notification, then removed") << 4 << true << 0 << 0 << u""_qs;
+        QTest::newRow("trusted network, then dismissed") << 5 << true << 0 << 0 << u""_qs;
+    }
+    void bannerAskedForBeforeTheViewIsKept()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, hiddenAgain);
+        QFETCH(int, kind);
+        QFETCH(int, titleKey);
+        QFETCH(QString, description);
+        Home home(text(), false);
+        NotificationData data;
+        data.id = QStringLiteral("cert");
+        data.title = QStringLiteral("Certificate");
+        data.message = QStringLiteral("Install it");
+        data.buttonTitle = QStringLiteral("Install");
+        const QList<std::function<void()>> show{
+            [&] {
+                home.controller->showErrorView(QStringLiteral("No route"),
+                                               QStringLiteral("Gateway unreachable"));
+            },
+            [&] { home.controller->showDaemonConnectingMessage(); },
+            [&] { home.controller->showDaemonConnectionFailedMessage(); },
+            [&] { home.controller->showUpdateAvailableNotification(); },
+            [&] { home.controller->presentNotification(data); },
+            [&] { home.controller->showStandaloneTrustedNetworkBanner(); },
+        };
+        const QList<std::function<void()>> hide{
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->removeNotification(QStringLiteral("cert")); },
+            [&] { home.controller->hideStandaloneTrustedNetworkBannerIfNeeded(); },
+        };
+        show.at(which)();
+        if (hiddenAgain)
+            hide.at(which)();
+        QVERIFY(!home.controller->isViewLoaded());
+        QVERIFY(!home.banner());
+
+        home.controller->view()->resize(640, 720);
+        QCOMPARE(home.bannerShown(), !hiddenAgain);
+        if (hiddenAgain)
+            return;
+        QCOMPARE(int(home.kind()), kind);
+        QCOMPARE(home.banner()->titleField()->toolTip(),
+                 titleKey < 0 ? home.controller->bannerState()->title.value() : text().text(titleKey));
+        if (!description.isEmpty())
+            QCOMPARE(home.banner()->descriptionField()->text(), description);
+        if (which == 4) {
+            QCOMPARE(home.banner()->tryAgainButton()->text(), QStringLiteral("Install"));
+            QVERIFY(home.controller->notificationData());
+        }
+    }
+
+    void bannerKeptBeforeTheViewFollowsTheLanguage()
+    {
+        Home home(text(), false);
+        home.controller->showDaemonConnectionFailedMessage();
+        text().setLanguage(QStringLiteral("fr"));
+        home.controller->view()->resize(640, 720);
+        QVERIFY(home.bannerShown());
+        QCOMPARE(home.banner()->titleField()->toolTip(),
+                 text().text(LocalizationKey::daemonConnectionFailedTitle));
     }
 
     void bannerSitsOnTopAndFollowsItsHeight()
