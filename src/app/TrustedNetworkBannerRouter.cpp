@@ -3,13 +3,56 @@
 #include "platform/logging/Logger.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
+#include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 
 #include <QPointer>
+
+TrustedNetworkBannerRouter::Surfaces
+TrustedNetworkBannerRouter::surfacesOf(appnav::AppNavigatorUIProtocol *navigator)
+{
+    Surfaces surfaces;
+    if (!navigator)
+        return surfaces;
+    if (auto *home = dynamic_cast<::MainSubController *>(navigator->mainSubController())) {
+        QPointer<::MainSubController> weak(home);
+        surfaces.showOnHome = [weak] {
+            if (weak)
+                weak->showStandaloneTrustedNetworkBanner();
+        };
+        surfaces.hideOnHome = [weak] {
+            if (weak)
+                weak->hideStandaloneTrustedNetworkBannerIfNeeded();
+        };
+    }
+    appnav::FullUIBaseWindowController *window = navigator->fullUITenantAwarenessWindowController();
+    if (auto *tenant =
+            window ? dynamic_cast<::FullUITenantAwarenessViewController *>(window->contentViewController())
+                   : nullptr) {
+        QPointer<::FullUITenantAwarenessViewController> weak(tenant);
+        surfaces.showOnTenantAwareness = [weak] {
+            if (weak)
+                weak->showStandaloneTrustedNetworkBanner();
+        };
+        surfaces.hideOnTenantAwareness = [weak] {
+            if (weak)
+                weak->hideStandaloneTrustedNetworkBannerIfNeeded();
+        };
+    }
+    return surfaces;
+}
+
+TrustedNetworkBannerRouter::TrustedNetworkBannerRouter(std::function<Surfaces()> surfaces,
+                                                       std::function<bool()> isLoggedIn, QObject *parent)
+    : QObject(parent), m_surfaces(std::move(surfaces)), m_isLoggedIn(std::move(isLoggedIn))
+{
+}
 
 TrustedNetworkBannerRouter::TrustedNetworkBannerRouter(
     std::function<appnav::AppNavigatorUIProtocol *()> navigator, std::function<bool()> isLoggedIn,
     QObject *parent)
-    : QObject(parent), m_navigator(std::move(navigator)), m_isLoggedIn(std::move(isLoggedIn))
+    : TrustedNetworkBannerRouter(
+          [navigator = std::move(navigator)] { return surfacesOf(navigator ? navigator() : nullptr); },
+          std::move(isLoggedIn), parent)
 {
 }
 
@@ -19,17 +62,8 @@ void TrustedNetworkBannerRouter::presentStandaloneTrustedNetworkBanner(Standalon
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self)
-                return;
-            appnav::AppNavigatorUIProtocol *navigator = self->m_navigator ? self->m_navigator() : nullptr;
-            auto *home =
-                navigator ? dynamic_cast<::MainSubController *>(navigator->mainSubController()) : nullptr;
-            if (home && self->m_isLoggedIn && self->m_isLoggedIn()) {
-                home->showStandaloneTrustedNetworkBanner();
-                return;
-            }
-            logweave::uiLogger().info(
-                QStringLiteral("MainSubController: no Tenant Awareness Full UI to show TN banner"));
+            if (self)
+                self->present();
         },
         Qt::QueuedConnection);
 }
@@ -40,12 +74,34 @@ void TrustedNetworkBannerRouter::dismissStandaloneTrustedNetworkBanner(Standalon
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self)
-                return;
-            appnav::AppNavigatorUIProtocol *navigator = self->m_navigator ? self->m_navigator() : nullptr;
-            if (auto *home =
-                    navigator ? dynamic_cast<::MainSubController *>(navigator->mainSubController()) : nullptr)
-                home->hideStandaloneTrustedNetworkBannerIfNeeded();
+            if (self)
+                self->dismiss();
         },
         Qt::QueuedConnection);
+}
+
+void TrustedNetworkBannerRouter::present()
+{
+    const Surfaces surfaces = m_surfaces ? m_surfaces() : Surfaces();
+    const bool loggedIn = m_isLoggedIn && m_isLoggedIn();
+    if (loggedIn && surfaces.showOnHome) {
+        surfaces.showOnHome();
+        return;
+    }
+    if (!loggedIn && surfaces.showOnTenantAwareness) {
+        surfaces.showOnTenantAwareness();
+        return;
+    }
+    logweave::uiLogger().info(
+        loggedIn ? QStringLiteral("MainSubController: no home tab to show TN banner")
+                 : QStringLiteral("MainSubController: no Tenant Awareness Full UI to show TN banner"));
+}
+
+void TrustedNetworkBannerRouter::dismiss()
+{
+    const Surfaces surfaces = m_surfaces ? m_surfaces() : Surfaces();
+    if (surfaces.hideOnHome)
+        surfaces.hideOnHome();
+    if (surfaces.hideOnTenantAwareness)
+        surfaces.hideOnTenantAwareness();
 }

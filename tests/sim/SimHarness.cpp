@@ -54,10 +54,21 @@ bool SimProcess::launch()
 
 bool SimProcess::restart()
 {
+    stop();
+    return start();
+}
+
+void SimProcess::stop()
+{
     log();
     m_process.kill();
     m_process.waitForFinished(5000);
     log();
+    m_started = false;
+}
+
+bool SimProcess::start()
+{
     m_started = launch();
     return m_started;
 }

@@ -29,6 +29,10 @@ public:
     // Kills the daemon (no clean-up) and starts it again on the same socket and scenario: a
     // daemon restart, which comes back with the scenario's state. True once it listens again.
     bool restart();
+    // Kills the daemon (no clean-up) and leaves it stopped: the link finds it gone.
+    void stop();
+    // Starts a stopped daemon again on the same socket and scenario; true once it listens.
+    bool start();
 
 private:
     bool launch();

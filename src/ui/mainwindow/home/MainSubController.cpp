@@ -162,6 +162,8 @@ void MainSubController::viewDidLoad()
     updateStatusViewUIOnLoaded();
     if (m_actions.isForcedUpdateAvailable())
         enableForceUpdateUI();
+    // A banner asked for before the widgets existed.
+    applyBannerState();
     Q_EMIT viewLoaded();
 }
 
@@ -178,8 +180,11 @@ void MainSubController::setupLocalizedTitles()
 void MainSubController::updateLocale()
 {
     setupLocalizedTitles();
-    if (!m_view)
+    if (!m_view) {
+        // A banner kept for the view still follows the language.
+        refreshBannerTexts();
         return;
+    }
     // Only the texts change: the state label of the state on screen.
     HomeStateDisplay::State shown = HomeStateDisplay::State::disconnected;
     if (m_alwaysOnReconnectShown)
@@ -191,6 +196,7 @@ void MainSubController::updateLocale()
         shown = HomeStateDisplay::State::connecting;
     const HomeStateDisplay display = HomeStateDisplay::forState(shown, displayFacts());
     m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
+    refreshBannerTexts();
 }
 
 void MainSubController::windowShown()

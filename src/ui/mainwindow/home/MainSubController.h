@@ -136,6 +136,16 @@ public:
     void setBannerEnvironment(HomeBannerEnvironment environment);
     // The banner; made with the view, none before.
     MainErrorView *errorView() const { return m_errorView.data(); }
+    // What the banner shows, kept whether or not its widget exists yet (none: hidden). The
+    // widget is made and filled from it when the view is built.
+    struct BannerState
+    {
+        NotificationPopupType type;
+        std::optional<QString> title;
+        QString description;
+        std::optional<QString> buttonTitle;
+    };
+    const std::optional<BannerState> &bannerState() const { return m_bannerState; }
     const std::optional<NotificationData> &notificationData() const { return m_notificationData; }
     bool isInEmptyNetworksChipHostLayout() const { return m_isInEmptyNetworksChipHostLayout; }
 
@@ -225,9 +235,12 @@ private:
     void showBanner(const NotificationPopupType &type, const std::optional<QString> &title,
                     const QString &description, const std::optional<QString> &buttonTitle = std::nullopt);
     void placeBanner();
+    // Puts the kept banner state on the widget, when the view exists.
+    void applyBannerState();
     void refreshBannerTexts();
     HomeBannerEnvironment m_bannerEnvironment;
     QPointer<MainErrorView> m_errorView;
+    std::optional<BannerState> m_bannerState;
     int m_errorViewHeight = 0;
     std::optional<NotificationData> m_notificationData;
     bool m_isInEmptyNetworksChipHostLayout = false;

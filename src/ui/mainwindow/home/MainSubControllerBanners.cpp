@@ -105,8 +105,6 @@ MainErrorView *MainSubController::bannerView()
     m_errorView->hide();
     m_bannerPlacer = std::make_unique<BannerPlacer>([this] { placeBanner(); });
     m_view->installEventFilter(m_bannerPlacer.get());
-    connect(&m_localizer, &linguaset::Localizer::localeChanged, m_errorView.data(),
-            [this] { refreshBannerTexts(); });
     return m_errorView.data();
 }
 
@@ -126,10 +124,22 @@ void MainSubController::placeBanner()
 void MainSubController::showBanner(const NotificationPopupType &type, const std::optional<QString> &title,
                                    const QString &description, const std::optional<QString> &buttonTitle)
 {
+    m_bannerState = BannerState{type, title, description, buttonTitle};
+    applyBannerState();
+}
+
+void MainSubController::applyBannerState()
+{
+    if (!m_bannerState) {
+        if (m_errorView)
+            m_errorView->hide();
+        return;
+    }
     MainErrorView *banner = bannerView();
     if (!banner)
         return;
-    banner->configure(type, title, description, buttonTitle);
+    banner->configure(m_bannerState->type, m_bannerState->title, m_bannerState->description,
+                      m_bannerState->buttonTitle);
     placeBanner();
     banner->raise();
     banner->show();
@@ -170,14 +180,12 @@ void MainSubController::hideErrorView()
 {
     m_notificationData.reset();
     log().info(QStringLiteral("MainSubController: hideErrorView called — hiding error view"));
-    if (m_errorView)
-        m_errorView->hide();
+    m_bannerState.reset();
+    applyBannerState();
 }
 
 void MainSubController::showStandaloneTrustedNetworkBanner()
 {
-    if (!bannerView())
-        return;
     log().info(QStringLiteral("MainSubController: showing standalone Trusted Network banner"));
     m_notificationData.reset();
     showBanner(NotificationPopupType::trustedNetwork(),
@@ -187,8 +195,7 @@ void MainSubController::showStandaloneTrustedNetworkBanner()
 
 void MainSubController::hideStandaloneTrustedNetworkBannerIfNeeded()
 {
-    if (!m_errorView || m_errorView->isHidden() ||
-        !(m_errorView->notificationType() == NotificationPopupType::trustedNetwork()))
+    if (!m_bannerState || !(m_bannerState->type == NotificationPopupType::trustedNetwork()))
         return;
     log().info(QStringLiteral("MainSubController: hiding standalone Trusted Network banner"));
     hideErrorView();
@@ -211,9 +218,8 @@ void MainSubController::showUpdateAvailableNotification()
         m_localizer.text(LocalizationKey::updateAvailableMessage, {GlobalConstants::appProductName()})
             .replace(QStringLiteral("|version|"), version);
     log().info(QStringLiteral("Regular update available, version: ") + version);
-    if (MainErrorView *banner = bannerView())
-        banner->configure(NotificationPopupType::update(),
-                          m_localizer.text(LocalizationKey::updateAvailableTitle), message);
+    const BannerState update{NotificationPopupType::update(),
+                             m_localizer.text(LocalizationKey::updateAvailableTitle), message, std::nullopt};
     log().info(QStringLiteral("Configured errorView with regular update"));
     if (!call(m_bannerEnvironment.isFullUIWindowShown)) {
         log().info(QStringLiteral("Showing regular update notification"));
@@ -223,11 +229,8 @@ void MainSubController::showUpdateAvailableNotification()
                 QAUINotificationCategory::doUpdate);
     }
     log().info(QStringLiteral("Error view is now visible"));
-    if (m_errorView) {
-        placeBanner();
-        m_errorView->raise();
-        m_errorView->show();
-    }
+    m_bannerState = update;
+    applyBannerState();
 }
 
 void MainSubController::showSilentUpdateSuccessMessage()
@@ -270,8 +273,7 @@ void MainSubController::showDaemonConnectionFailedMessage()
 void MainSubController::showAppearanceBanners()
 {
     showSilentUpdateSuccessMessage();
-    if (m_errorView && !m_errorView->isHidden() &&
-        m_errorView->notificationType() == NotificationPopupType::silentUpdateSucccess())
+    if (m_bannerState && m_bannerState->type == NotificationPopupType::silentUpdateSucccess())
         return;
     if (call(m_bannerEnvironment.isStandaloneTrustedNetworkPauseAnnounced))
         showStandaloneTrustedNetworkBanner();
@@ -279,16 +281,15 @@ void MainSubController::showAppearanceBanners()
 
 void MainSubController::refreshBannerTexts()
 {
-    if (!m_errorView)
-        return;
     log().info(QStringLiteral("UILocalizableObserver: connection state: ") +
                ConnectTapDecision::stateWord(m_actions.connectionState()) +
-               QStringLiteral(", error view visible: ") + flag(!m_errorView->isHidden()) +
-               QStringLiteral(", notification type: ") + m_errorView->notificationType().name());
-    if (m_errorView->isHidden())
+               QStringLiteral(", error view visible: ") + flag(m_bannerState.has_value()) +
+               QStringLiteral(", notification type: ") +
+               (m_bannerState ? m_bannerState->type : NotificationPopupType::error()).name());
+    if (!m_bannerState)
         return;
     using Kind = NotificationPopupType::Kind;
-    switch (m_errorView->notificationType().kind) {
+    switch (m_bannerState->type.kind) {
     case Kind::update:
         showUpdateAvailableNotification();
         return;
@@ -372,8 +373,8 @@ void MainSubController::removeNotification(const QString &id)
         return;
     log().info(QStringLiteral("Removing notification with id: ") +
                (id.isEmpty() ? QStringLiteral("nil (all)") : id));
-    if (m_errorView)
-        m_errorView->hide();
+    m_bannerState.reset();
+    applyBannerState();
     m_notificationData.reset();
 }
 
@@ -456,6 +457,8 @@ void MainSubController::networksListUpdated(const ZQNetworksModel &networks)
         log().info(line);
     if (outcome.action == LocationChoice::Action::show)
         updateNetwork(outcome.location);
+    // Whatever was chosen, kept or emptied: the chips follow the new list.
+    refreshOptionsView();
 }
 
 void MainSubController::updateNetwork(const ZQNetworkItem &network)
@@ -470,6 +473,8 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
     QWidget *empty = m_view ? m_view->findChild<QWidget *>(QString::fromLatin1(kEmptyViewName)) : nullptr;
     if (!network) {
         log().info(QStringLiteral("Selected network is nil — hiding views and showing EmptyNetworksView"));
+        // First: hiding it shows the container, which the empty state may hide again below.
+        hideAlwaysOnReconnect();
         if (!m_view)
             return;
         if (call(m_bannerEnvironment.hasStandaloneTrustedNetworkPolicy)) {

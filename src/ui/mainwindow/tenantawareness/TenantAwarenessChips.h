@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QList>
+#include "ui/mainwindow/home/chips/ConnectionOptionChipsType.h"
 
-#include <optional>
-
-// The protections the tenant-awareness home tab shows as chips: the standalone trusted network
-// and the secure web gateway, in that order; an absent chip stays in the list as none.
+// The protections the tenant-awareness home tab shows in the shared chip row: the standalone
+// trusted network and the secure web gateway, in that order; an absent chip stays in the list as
+// none.
 struct TenantAwarenessChips
 {
-    enum class Chip { trustedWiredNetwork, swg };
-
     struct Facts
     {
         bool connectedUnderStandaloneTrustedNetworkPolicy = false;
         bool swgProtectionActive = false;
     };
 
-    static QList<std::optional<Chip>> options(const Facts &facts);
+    static ConnectionOptionChips options(const Facts &facts);
 };

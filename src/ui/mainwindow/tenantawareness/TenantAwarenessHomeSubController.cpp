@@ -6,7 +6,8 @@
 #include "states/DaemonModel.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
-#include "ui/mainwindow/tenantawareness/TenantAwarenessChipRow.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
+#include "ui/mainwindow/tenantawareness/TenantAwarenessChips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,7 +72,9 @@ void TenantAwarenessHomeSubController::buildView() const
     m_privateAccessField->setPalette(palette);
     palette.setColor(QPalette::WindowText, NSColor::secondaryGray());
     m_privateAccessSubTitleField->setPalette(palette);
-    m_optionsView = new TenantAwarenessChipRow(m_localizer, page);
+    // The home tab's row; it follows the language itself. Empty, it keeps its place.
+    m_optionsView = new MainConnectionOptionsView(m_localizer, page);
+    m_optionsView->setMinimumHeight(MainConnectionOptionsView::statusChipHeight);
     m_signInButton = new QPushButton(page);
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
     m_signInButton->setCursor(Qt::PointingHandCursor);
@@ -106,7 +109,6 @@ void TenantAwarenessHomeSubController::setupTexts()
     const QString signIn = m_localizer.text(LocalizationKey::privateAccessSignInButton);
     m_signInButton->setText(signIn);
     m_signInButton->setAccessibleName(signIn);
-    m_optionsView->refreshTexts();
 }
 
 void TenantAwarenessHomeSubController::updateLocale()

@@ -11,7 +11,7 @@
 class DaemonModel;
 class QLabel;
 class QPushButton;
-class TenantAwarenessChipRow;
+class MainConnectionOptionsView;
 namespace linguaset {
 class Localizer;
 }
@@ -42,7 +42,7 @@ public:
 
     QLabel *privateAccessField() const { return m_privateAccessField; }
     QLabel *privateAccessSubTitleField() const { return m_privateAccessSubTitleField; }
-    TenantAwarenessChipRow *optionsView() const { return m_optionsView; }
+    MainConnectionOptionsView *optionsView() const { return m_optionsView; }
     QPushButton *signInButton() const { return m_signInButton; }
 
 private:
@@ -58,6 +58,6 @@ private:
     mutable QPointer<QWidget> m_view;
     mutable QLabel *m_privateAccessField = nullptr;
     mutable QLabel *m_privateAccessSubTitleField = nullptr;
-    mutable TenantAwarenessChipRow *m_optionsView = nullptr;
+    mutable MainConnectionOptionsView *m_optionsView = nullptr;
     mutable QPushButton *m_signInButton = nullptr;
 };

@@ -8,14 +8,16 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
-#include "ui/mainwindow/tenantawareness/TenantAwarenessChipRow.h"
+#include "ui/kit/buttons/TooltipHoverButton.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
+#include "ui/mainwindow/tenantawareness/TenantAwarenessChips.h"
 #include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
-using Chip = TenantAwarenessChips::Chip;
+using Chip = ConnectionOptionChipsType;
 
 namespace {
 
@@ -63,7 +65,7 @@ private Q_SLOTS:
         QFETCH(bool, policy);
         QFETCH(bool, swg);
         QFETCH(QList<Chip>, shown);
-        const QList<std::optional<Chip>> options = TenantAwarenessChips::options({policy, swg});
+        const ConnectionOptionChips options = TenantAwarenessChips::options({policy, swg});
         QCOMPARE(options.size(), 2); // absent chips keep their place
         QCOMPARE(options.at(0).has_value(), policy);
         QCOMPARE(options.at(1).has_value(), swg);
@@ -76,9 +78,23 @@ private Q_SLOTS:
         gateway.isProtectionEnabled = swg;
         Q_EMIT model.webGatewayChanged(gateway);
         tab.viewWillAppear();
-        QCOMPARE(tab.optionsView()->shownChips(), shown);
-        QCOMPARE(tab.optionsView()->findChildren<QPushButton *>().size(), shown.size());
+        QCOMPARE(tab.optionsView()->options(), shown);
+        // The home tab's chips, each with its tooltip.
+        const QList<TooltipHoverButton *> buttons = tab.optionsView()->findChildren<TooltipHoverButton *>();
+        QCOMPARE(buttons.size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(buttons.at(i)->objectName(), ConnectionOptionChip::name(shown.at(i)) + u"Chip"_qs);
+            QCOMPARE(buttons.at(i)->popoverState(),
+                     std::optional<PopoverState>(ConnectionOptionChip::tooltip(shown.at(i))));
+            QVERIFY(!buttons.at(i)->popoverMsg().isEmpty());
+        }
         QVERIFY(!tab.optionsView()->isHidden()); // an empty row keeps its place
+        QCOMPARE(tab.optionsView()->minimumHeight(), MainConnectionOptionsView::statusChipHeight);
+        // Shown again, or a gateway report that changes nothing: the chips are not rebuilt.
+        const int builds = tab.optionsView()->buildCount();
+        tab.viewWillAppear();
+        Q_EMIT model.webGatewayChanged(gateway);
+        QCOMPARE(tab.optionsView()->buildCount(), builds);
     }
 
     void textsFollowTheLanguage()
@@ -92,13 +108,15 @@ private Q_SLOTS:
                  text().text(LocalizationKey::privateAccessSubtitle));
         QCOMPARE(tab.signInButton()->text(), text().text(LocalizationKey::privateAccessSignInButton));
         tab.viewWillAppear();
-        const QString englishChip = tab.optionsView()->findChild<QPushButton *>()->text();
+        auto chip = [&tab] {
+            return tab.optionsView()->findChild<TooltipHoverButton *>(u"trustedWiredNetworkChip"_qs);
+        };
+        const QString englishChip = chip()->text();
         text().setLanguage(QStringLiteral("de"));
         QCOMPARE(tab.privateAccessField()->text(), text().text(LocalizationKey::privateAccessTitle));
         QCOMPARE(tab.signInButton()->text(), text().text(LocalizationKey::privateAccessSignInButton));
-        QCOMPARE(tab.optionsView()->findChild<QPushButton *>()->text(),
-                 text().text(LocalizationKey::trustedNetworkOnTitle));
-        QVERIFY(tab.optionsView()->findChild<QPushButton *>()->text() != englishChip);
+        QTRY_COMPARE(chip()->text(), text().text(LocalizationKey::trustedNetworkOnTitle));
+        QVERIFY(chip()->text() != englishChip);
         text().setLanguage(QStringLiteral("en"));
     }
 
@@ -116,10 +134,10 @@ private Q_SLOTS:
         // Right once shown, and on a later change.
         policy = true;
         tab.viewWillAppear();
-        QCOMPARE(tab.optionsView()->shownChips(), QList<Chip>{Chip::trustedWiredNetwork});
+        QCOMPARE(tab.optionsView()->options(), QList<Chip>{Chip::trustedWiredNetwork});
         policy = false;
         tab.onSwgStatusUpdated();
-        QVERIFY(tab.optionsView()->shownChips().isEmpty());
+        QVERIFY(tab.optionsView()->options().isEmpty());
     }
 
     void signInGoesToTheDelegate()

@@ -10,7 +10,9 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/banners/LocationChoice.h"
+#include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
@@ -69,7 +71,8 @@ struct Home
     QStringList menus;
     int updateWindows = 0;
 
-    explicit Home(linguaset::Localizer &text) : localizer(text)
+    // Without build the home tab's widgets are not made yet (the window was never opened).
+    explicit Home(linguaset::Localizer &text, bool build = true) : localizer(text)
     {
         actions.network = frankfurt();
         controller = std::make_unique<MainSubController>(model, actions, routing, scheduler,
@@ -100,7 +103,8 @@ struct Home
             return true;
         };
         controller->setBannerEnvironment(std::move(env));
-        controller->view()->resize(640, 720);
+        if (build)
+            controller->view()->resize(640, 720);
     }
     MainHomeView *view() { return controller->homeView(); }
     MainErrorView *banner() { return controller->errorView(); }
@@ -233,6 +237,61 @@ private Q_SLOTS:
         QVERIFY(!home.controller->isInEmptyNetworksChipHostLayout());
         QVERIFY(!home.view()->networkTitleField()->isHidden());
         QVERIFY(!home.view()->connectButton()->isHidden());
+    }
+
+    // A new list refreshes the chips whatever it does to the shown location.
+    void listUpdateRefreshesTheChips_data()
+    {
+        QTest::addColumn<bool>("publicAllowed");
+        QTest::addColumn<bool>("withCurrent");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("keeps the shown location (current not listed)") << true << true << QStringList{};
+        QTest::newRow("keeps the shown location (nothing at all)") << true << false << QStringList{};
+        QTest::newRow("empty state without a policy") << false << false << QStringList{};
+        QTest::newRow("shows a location") << true << false << QStringList{u"a"_qs};
+    }
+    void listUpdateRefreshesTheChips()
+    {
+        QFETCH(bool, publicAllowed);
+        QFETCH(bool, withCurrent);
+        QFETCH(QStringList, list);
+        Home home(text());
+        home.publicAllowed = publicAllowed;
+        if (!withCurrent)
+            home.actions.network.reset();
+        home.controller->refreshOptionsView();
+        QVERIFY(home.view()->connectionOptionsView()->options().isEmpty());
+        home.actions.alwaysOn = true; // changed since the chips were last built
+        QList<ZQNetworkItem> items;
+        for (const QString &id : list)
+            items << location(id);
+        home.controller->networksListUpdated(ZQNetworksModel(items));
+        QCOMPARE(home.view()->connectionOptionsView()->options(),
+                 QList<ConnectionOptionChipsType>{ConnectionOptionChipsType::alwaysOn});
+    }
+
+    void emptyStateHidesTheAlwaysOnReconnectBanner_data()
+    {
+        QTest::addColumn<bool>("trustedPolicy");
+        QTest::newRow("without a policy: container hidden") << false;
+        QTest::newRow("with a policy: container keeps the chips") << true;
+    }
+    void emptyStateHidesTheAlwaysOnReconnectBanner()
+    {
+        QFETCH(bool, trustedPolicy);
+        Home home(text());
+        home.trustedPolicy = trustedPolicy;
+        home.controller->presentAlwaysOnReconnect();
+        QVERIFY(home.controller->isAlwaysOnReconnectShown());
+        QVERIFY(!home.view()->alwaysOnReconnectView()->isHidden());
+        home.controller->updateNetwork(std::optional<ZQNetworkItem>());
+        QVERIFY(!home.controller->isAlwaysOnReconnectShown());
+        QVERIFY(home.view()->alwaysOnReconnectView()->isHidden());
+        QVERIFY(!home.actions.autoReconnect);
+        QCOMPARE(home.view()->controllerContainerView()->isHidden(), !trustedPolicy);
+        QVERIFY(home.view()->networkView()->isHidden());
+        QWidget *empty = home.view()->findChild<QWidget *>(QStringLiteral("emptyNetworksView"));
+        QVERIFY(empty && !empty->isHidden());
     }
 
     // --- forced update -------------------------------------------------------------------------
@@ -491,6 +550,94 @@ private Q_SLOTS:
         QCOMPARE(home.kind(), kind);
         QVERIFY(home.bannerShown());
         QCOMPARE(home.banner()->titleField()->toolTip() != englishTitle, follows);
+    }
+
+    // A banner asked for before the widgets exist is kept and shown when they are built; one
+    // hidden again before then stays hidden.
+    void bannerAskedForBeforeTheViewIsKept_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("hiddenAgain");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("titleKey");        // -1: the given title
+        QTest::addColumn<QString>("description"); // "": not checked
+        const int error = int(Kind::error);
+        QTest::newRow("connect error") << 0 << false << error << -1 << u"Gateway unreachable"_qs;
+        QTest::newRow("daemon link lost") << 1 << false << int(Kind::daemonConnecting)
+                                          << int(LocalizationKey::daemonConnectionRetryingTitle) << u""_qs;
+        QTest::newRow("daemon link failed") << 2 << false << int(Kind::daemonConnectionFailed)
+                                            << int(LocalizationKey::daemonConnectionFailedTitle) << u""_qs;
+        QTest::newRow("update offer")
+            << 3 << false << int(Kind::update) << int(LocalizationKey::updateAvailableTitle) << u""_qs;
+        QTest::newRow("notification") << 4 << false << error << -1 << u"Install it"_qs;
+        QTest::newRow("trusted network") << 5 << false << int(Kind::trustedNetwork)
+                                         << int(LocalizationKey::trustedNetworkOnTitle) << u""_qs;
+        QTest::newRow("daemon link lost, then back") << 1 << true << 0 << 0 << u""_qs;
+        QTest::newRow("notification, then removed") << 4 << true << 0 << 0 << u""_qs;
+        QTest::newRow("trusted network, then dismissed") << 5 << true << 0 << 0 << u""_qs;
+    }
+    void bannerAskedForBeforeTheViewIsKept()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, hiddenAgain);
+        QFETCH(int, kind);
+        QFETCH(int, titleKey);
+        QFETCH(QString, description);
+        Home home(text(), false);
+        NotificationData data;
+        data.id = QStringLiteral("cert");
+        data.title = QStringLiteral("Certificate");
+        data.message = QStringLiteral("Install it");
+        data.buttonTitle = QStringLiteral("Install");
+        const QList<std::function<void()>> show{
+            [&] {
+                home.controller->showErrorView(QStringLiteral("No route"),
+                                               QStringLiteral("Gateway unreachable"));
+            },
+            [&] { home.controller->showDaemonConnectingMessage(); },
+            [&] { home.controller->showDaemonConnectionFailedMessage(); },
+            [&] { home.controller->showUpdateAvailableNotification(); },
+            [&] { home.controller->presentNotification(data); },
+            [&] { home.controller->showStandaloneTrustedNetworkBanner(); },
+        };
+        const QList<std::function<void()>> hide{
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->hideErrorView(); },
+            [&] { home.controller->removeNotification(QStringLiteral("cert")); },
+            [&] { home.controller->hideStandaloneTrustedNetworkBannerIfNeeded(); },
+        };
+        show.at(which)();
+        if (hiddenAgain)
+            hide.at(which)();
+        QVERIFY(!home.controller->isViewLoaded());
+        QVERIFY(!home.banner());
+
+        home.controller->view()->resize(640, 720);
+        QCOMPARE(home.bannerShown(), !hiddenAgain);
+        if (hiddenAgain)
+            return;
+        QCOMPARE(int(home.kind()), kind);
+        QCOMPARE(home.banner()->titleField()->toolTip(),
+                 titleKey < 0 ? home.controller->bannerState()->title.value() : text().text(titleKey));
+        if (!description.isEmpty())
+            QCOMPARE(home.banner()->descriptionField()->text(), description);
+        if (which == 4) {
+            QCOMPARE(home.banner()->tryAgainButton()->text(), QStringLiteral("Install"));
+            QVERIFY(home.controller->notificationData());
+        }
+    }
+
+    void bannerKeptBeforeTheViewFollowsTheLanguage()
+    {
+        Home home(text(), false);
+        home.controller->showDaemonConnectionFailedMessage();
+        text().setLanguage(QStringLiteral("fr"));
+        home.controller->view()->resize(640, 720);
+        QVERIFY(home.bannerShown());
+        QCOMPARE(home.banner()->titleField()->toolTip(),
+                 text().text(LocalizationKey::daemonConnectionFailedTitle));
     }
 
     void bannerSitsOnTopAndFollowsItsHeight()
