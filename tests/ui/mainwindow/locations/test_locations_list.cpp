@@ -231,6 +231,8 @@ private Q_SLOTS:
         const QModelIndex paris = list->model()->index(page.rowOf(u"fr-par"_qs), 0);
         QCOMPARE(paris.data(LocationsModel::HighlightRole).toString(), u"Par"_qs);
         const int rows = list->model()->rowCount();
+        // Everything painted now: a later paint comes from the new search.
+        list->viewport()->repaint();
         QCoreApplication::processEvents();
         PaintCounter counter;
         list->viewport()->installEventFilter(&counter);
