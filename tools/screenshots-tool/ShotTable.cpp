@@ -11,11 +11,13 @@
 #include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
+#include "ui/quickaccess/onboarding/QAUIOnBoardingPageViewController.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/quickaccess/QAUINetworkGroupsView.h"
 #include "ui/quickaccess/QAUINetworksWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/sections/QAUIStatusView.h"
 #include "ui/quickaccess/signedout/QAUIErrorView.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
@@ -29,6 +31,8 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
 #include <QWidget>
 
 #include <QJsonObject>
@@ -281,6 +285,47 @@ bool setAppManagementRecovery(StandInDaemon &daemon)
     return dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
 }
 
+// The quick-access window's onboarding on one of its pages, as its button reaches it.
+WindowRoute quickAccessOnBoardingPage(int index)
+{
+    const auto pages = [](Nav &nav) -> QAUIOnBoardingPageViewController * {
+        ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+        return window ? dynamic_cast<QAUIOnBoardingPageViewController *>(window->contentViewController())
+                      : nullptr;
+    };
+    return {QStringLiteral("quickaccess-onboarding-page%1").arg(index + 1),
+            [index, pages](Nav &nav) {
+                nav.generalQAUIWindowViewController()->routeToOnBoardingController();
+                nav.generalQAUIWindowViewController()->showWindow();
+                if (QAUIOnBoardingPageViewController *shown = pages(nav))
+                    shown->navigateTo(index);
+            },
+            [index, pages](Nav &nav) -> QWidget * {
+                QAUIOnBoardingPageViewController *shown = pages(nav);
+                if (!shown || shown->selectionIndex() != index)
+                    return nullptr;
+                return nav.generalQAUIWindowViewController()->window();
+            },
+            [](Nav &nav) {
+                nav.hideQAUI();
+                nav.generalQAUIWindowViewController()->showLoggedInController();
+            }};
+}
+
+// The quick-access window's status section, expanded through its own arrow as a user does.
+QAUIStatusView *quickAccessStatus(Nav &nav)
+{
+    ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+    return window ? window->loggedInController()->statusView() : nullptr;
+}
+
+bool statusShowsAlwaysOn(const QAUIStatusView &status)
+{
+    const QList<QAUIStatusViewItem> items = status.displayedItems();
+    return !status.facts().isCollapsed && items.contains(QAUIStatusViewItem::alwaysOn) &&
+           status.rowsModel()->rowCount() == items.size();
+}
+
 WindowRoute signedOutRoute(const QString &name, bool tenantAwareness,
                            std::function<void(::QAUIMenuWindowController &)> prepare,
                            std::function<bool(QAUILoggedOutViewController &)> ready)
@@ -378,17 +423,30 @@ const QList<WindowRoute> &windowRoutes()
         {QStringLiteral("quickaccess-private-submenu"),
          [](Nav &nav) { openQuickAccessSubmenu(nav, QAUINetworkGroupsViewItem::privateNetworks); },
          [](Nav &nav) { return quickAccessSubmenu(nav); }, [](Nav &nav) { nav.hideQAUI(); }},
-        {QStringLiteral("quickaccess-onboarding"),
+        // The quick-access window's onboarding pages.
+        quickAccessOnBoardingPage(0),
+        quickAccessOnBoardingPage(1),
+        quickAccessOnBoardingPage(2),
+        quickAccessOnBoardingPage(3),
+        // The quick-access window with its status section expanded (the Always-On row, named
+        // "Trusted network" on a trusted wired network; split tunnelling; DNS filtering); collapsed
+        // again afterwards.
+        {QStringLiteral("quickaccess-status-expanded"),
          [](Nav &nav) {
-             nav.generalQAUIWindowViewController()->routeToOnBoardingController();
              nav.generalQAUIWindowViewController()->showWindow();
+             if (QAUIStatusView *status = quickAccessStatus(nav); status && status->facts().isCollapsed)
+                 status->hideStatusViewButton()->click();
          },
-         [](Nav &nav) { return nav.generalQAUIWindowViewController()->window(); },
+         [](Nav &nav) -> QWidget * {
+             QAUIStatusView *status = quickAccessStatus(nav);
+             return status && statusShowsAlwaysOn(*status) ? nav.generalQAUIWindowViewController()->window()
+                                                           : nullptr;
+         },
          [](Nav &nav) {
+             if (QAUIStatusView *status = quickAccessStatus(nav); status && !status->facts().isCollapsed)
+                 status->hideStatusViewButton()->click();
              nav.hideQAUI();
-             nav.generalQAUIWindowViewController()->showLoggedInController();
-         },
-         true},
+         }},
         {QStringLiteral("quickaccess-signedout"),
          [](Nav &nav) {
              nav.generalQAUIWindowViewController()->showLoggedOutController();
@@ -785,8 +843,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("main"), QStringLiteral("reconnecting")},
         // Quick-access sections.
         {QStringLiteral("quickaccess"), QStringLiteral("connected-always-on-wired")},
+        {QStringLiteral("quickaccess-status-expanded"), QStringLiteral("connected-always-on-wired")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected-posture-at-risk")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected-protections-reset")},
+        {QStringLiteral("quickaccess-status-expanded"), QStringLiteral("connected-protections-reset")},
         {QStringLiteral("onboarding-page1"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page2"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page3"), QStringLiteral("signed-out")},
@@ -794,7 +854,10 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess-shared-open"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-shared-submenu"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-private-submenu"), QStringLiteral("connected")},
-        {QStringLiteral("quickaccess-onboarding"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-onboarding-page1"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-onboarding-page2"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-onboarding-page3"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-onboarding-page4"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
         // Support tab, troubleshooting popover, tenant-awareness window.
         {QStringLiteral("support"), QStringLiteral("connected")},

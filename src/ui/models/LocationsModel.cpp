@@ -223,6 +223,8 @@ QVariant LocationsModel::data(const QModelIndex &index, int role) const
         return !isHead && n.privateDNS;
     case HeightRole:
         return isHead ? headerRowHeight : locationRowHeight;
+    case HighlightRole:
+        return isHead ? QString() : m_searchText;
     default:
         return {};
     }
@@ -257,6 +259,7 @@ QHash<int, QByteArray> LocationsModel::roleNames() const
         {DnsFilteringRole, "dnsFiltering"},
         {PrivateDnsRole, "privateDNS"},
         {HeightRole, "height"},
+        {HighlightRole, "highlight"},
     });
     return names;
 }
@@ -304,8 +307,12 @@ bool LocationsModel::search(const QString &text)
     const QList<Row> before = rows();
     m_searchText = trimmed;
     QList<Row> after = buildRows();
-    if (after == before)
+    if (after == before) {
+        // Same rows, new text: the stressed part of each name moves.
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {HighlightRole});
         return false;
+    }
     resetRows(std::move(after));
     return true;
 }

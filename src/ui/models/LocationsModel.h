@@ -44,7 +44,8 @@ public:
         SplitTunnelingRole, // the split-tunnelling indicator is shown
         DnsFilteringRole,
         PrivateDnsRole,
-        HeightRole, // double, points
+        HeightRole,    // double, points
+        HighlightRole, // locations: the search text to stress in the name (empty: none)
     };
     Q_ENUM(Role)
 
@@ -73,7 +74,8 @@ public:
     bool isHeader(int row) const;
     double rowHeight(int row) const; // 0 for a row that does not exist
     void refreshRows();
-    bool search(const QString &text); // true when the rows changed
+    // True when the rows changed; a new text over the same rows announces HighlightRole instead.
+    bool search(const QString &text);
     const QString &searchText() const { return m_searchText; }
     QList<ZQNetworkItem> shownNetworks() const;
     bool isSectionCollapsed() const { return m_collapsed; }

@@ -272,7 +272,7 @@ void QAUIMenuWindowController::showAppManagementRecovery()
 
 void QAUIMenuWindowController::showError(const QString &title, const QString &description, bool animated)
 {
-    appnav::QAUIMenuWindowController::showError(title, description, animated);
+    // The banners live in the signed-out content only: the base keeps no copy.
     m_context.scheduler.scheduleAfter(
         bannerDelay,
         [this, title, description, animated] {
@@ -285,7 +285,6 @@ void QAUIMenuWindowController::showError(const QString &title, const QString &de
 
 void QAUIMenuWindowController::clearAllErrors(bool animated)
 {
-    appnav::QAUIMenuWindowController::clearAllErrors(animated);
     m_context.scheduler.scheduleAfter(
         bannerDelay,
         [this, animated] {

@@ -119,8 +119,8 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
     // Locations tab: makes the locations list; a stand-in without a view when empty.
     std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
-    // Settings window: makes the settings page and its three tabs; plain ones without a view when
-    // empty (or for any controller left null).
+    // Settings window: makes the settings page and its three tabs. Required, and it must make all
+    // four: the router has no stand-ins for them.
     std::function<SettingsControllers()> makeSettingsControllers;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };

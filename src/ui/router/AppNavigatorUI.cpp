@@ -70,16 +70,16 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
         m_statisticsSubController = std::make_unique<StatisticsSubController>();
-    SettingsControllers settings =
-        m_env.makeSettingsControllers ? m_env.makeSettingsControllers() : SettingsControllers();
-    m_settingsSubController =
-        settings.container ? std::move(settings.container) : std::make_unique<SettingsContainerController>();
-    m_settingsGeneralSubController =
-        settings.general ? std::move(settings.general) : std::make_unique<SettingsGeneralController>();
-    m_settingsProtocolSubController =
-        settings.protocol ? std::move(settings.protocol) : std::make_unique<SettingsProtocolController>();
-    m_settingsNetworkSubController =
-        settings.network ? std::move(settings.network) : std::make_unique<SettingsNetworkController>();
+    // The settings page and its tabs have no stand-ins: whoever composes the router makes them.
+    if (!m_env.makeSettingsControllers)
+        qFatal("AppNavigatorUI needs the settings controllers' maker");
+    SettingsControllers settings = m_env.makeSettingsControllers();
+    if (!settings.container || !settings.general || !settings.network || !settings.protocol)
+        qFatal("AppNavigatorUI: the settings controllers' maker left one out");
+    m_settingsSubController = std::move(settings.container);
+    m_settingsGeneralSubController = std::move(settings.general);
+    m_settingsProtocolSubController = std::move(settings.protocol);
+    m_settingsNetworkSubController = std::move(settings.network);
     std::unique_ptr<AuthWelcomeController> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// The settings page and its three tabs as the window router holds them. The settings window
-// derives from these; plain instances (no view) stand in where no page was made.
+// The settings page and its three tabs as the window router holds them. Interfaces only: the
+// settings window's controllers derive from them, each with its view.
 namespace appnav {
 
 // Base of the three tab controllers.
@@ -15,6 +15,7 @@ class SettingsContainerSubController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("SettingsContainerSubController"); }
+    QWidget *view() const override = 0;
     // The VPN connection changed (connected or disconnected).
     virtual void vpnStatusChanged() {}
     virtual void saveSettings() {}
@@ -43,11 +44,12 @@ class SettingsContainerController : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("SettingsContainerController"); }
+    QWidget *view() const override = 0;
     // Forwarded to the tab shown, if any.
     virtual void vpnStatusChanged() {}
 };
 
-// The four controllers, made together (the page shows the three tabs).
+// The four controllers, made together (the page shows the three tabs); none may be left null.
 struct SettingsControllers
 {
     std::unique_ptr<SettingsContainerController> container;

@@ -10,6 +10,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// What the page shows for a tab it cannot find: nothing.
+class EmptySettingsTab final : public appnav::SettingsContainerSubController
+{
+public:
+    QString description() const override { return QStringLiteral("EmptySettingsTab"); }
+    QWidget *view() const override { return nullptr; }
+};
+
+} // namespace
+
 SettingsContainerController::SettingsContainerController(TabControllers tabControllers,
                                                          linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_tabControllers(std::move(tabControllers)), m_localizer(localizer)
@@ -109,7 +121,7 @@ appnav::SettingsContainerSubController *SettingsContainerController::tabControll
             m_tabControllers ? m_tabControllers(tab) : nullptr)
         return controller;
     logweave::uiLogger().error(QStringLiteral("AppDelegate is not available"));
-    m_emptyTabs.push_back(std::make_unique<appnav::SettingsContainerSubController>());
+    m_emptyTabs.push_back(std::make_unique<EmptySettingsTab>());
     return m_emptyTabs.back().get();
 }
 

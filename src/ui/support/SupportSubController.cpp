@@ -6,6 +6,7 @@
 #include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "services/support/SupportActions.h"
 #include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/FontConstants.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -197,12 +199,12 @@ void SupportSubController::onSupportTableClicked(int row)
     const QString rowText = info.title + QStringLiteral(" - ") + info.description;
     switch (tab) {
     case SupportTab::userGuide:
-        openGuideTapped();
-        m_actions.sendAnalytics(AnalyticsEvent(0, 59, std::nullopt, AnalyticsTrigger::button(rowText)));
+        if (openGuideTapped())
+            m_actions.sendAnalytics(AnalyticsEvent(0, 59, std::nullopt, AnalyticsTrigger::button(rowText)));
         break;
     case SupportTab::liveChat:
-        liveChatTap();
-        m_actions.sendAnalytics(AnalyticsEvent(0, 60, std::nullopt, AnalyticsTrigger::button(rowText)));
+        if (liveChatTap())
+            m_actions.sendAnalytics(AnalyticsEvent(0, 60, std::nullopt, AnalyticsTrigger::button(rowText)));
         break;
     case SupportTab::runTroubleshooting:
         runTroubleshootingTap();
@@ -210,27 +212,53 @@ void SupportSubController::onSupportTableClicked(int row)
     }
 }
 
-void SupportSubController::openGuideTapped()
+bool SupportSubController::openGuideTapped()
 {
     const std::optional<QUrl> url = m_model.userGuideURL();
     if (!url) {
         log().warning(QStringLiteral("SupportSubController: the user guide link is not an http(s) address"));
-        return;
+        refuseLink(SupportTab::userGuide);
+        return false;
     }
     if (m_env.openExternalLink)
         m_env.openExternalLink(*url);
+    return true;
 }
 
-void SupportSubController::liveChatTap()
+bool SupportSubController::liveChatTap()
 {
     log().info(QStringLiteral("SupportSubController: liveChatTap()"));
     const std::optional<QUrl> url = m_model.liveChatURL();
     if (!url) {
         log().warning(QStringLiteral("SupportSubController: the live chat link is not an http(s) address"));
-        return;
+        refuseLink(SupportTab::liveChat);
+        return false;
     }
     if (m_env.openExternalLink)
         m_env.openExternalLink(*url);
+    return true;
+}
+
+void SupportSubController::refuseLink(SupportTab tab)
+{
+    QWidget *window = m_view ? m_view->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    // Fixed English texts: no localization key says this.
+    const QString text =
+        tab == SupportTab::liveChat
+            ? QStringLiteral("The live chat link set by your organisation is not a web address (http or "
+                             "https), so it was not opened. Please contact your administrator.")
+            : QStringLiteral("The user guide link set by your organisation is not a web address (http or "
+                             "https), so it was not opened. Please contact your administrator.");
+    auto *box = new QMessageBox(QMessageBox::Warning, m_localizer.text(LocalizationKey::defaultErrorHeader),
+                                text, QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("supportLinkRefusedAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(m_localizer.text(LocalizationKey::okButton), QMessageBox::AcceptRole);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void SupportSubController::runTroubleshootingTap()

@@ -78,8 +78,11 @@ private:
     void refresh(bool placeResetInSettings, bool resetVisibility);
     void setupSupportTabs();
     void updateTitle();
-    void openGuideTapped();
-    void liveChatTap();
+    // True when the link was handed to the opener; a link that is not a web address is refused
+    // with a message instead.
+    bool openGuideTapped();
+    bool liveChatTap();
+    void refuseLink(SupportTab tab);
     void onLogsCollected();
 
     SupportActions &m_actions;

@@ -136,12 +136,27 @@ private Q_SLOTS:
         Tested t;
         t.model.setLocations(sample());
         QSignalSpy resets(&t.model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&t.model, &QAbstractItemModel::dataChanged);
+        const auto highlight = [&](int row) {
+            return t.model.index(row, 0).data(LocationsModel::HighlightRole);
+        };
         QVERIFY(t.model.search(QStringLiteral("germ")));
         QCOMPARE(t.model.searchText(), QStringLiteral("germ"));
-        QVERIFY(!t.model.search(QStringLiteral(" germ ")));  // same text after trimming
-        QVERIFY(!t.model.search(QStringLiteral("GERMANY"))); // other text, same rows
+        const int shown = t.model.rowCount();
+        QVERIFY(shown > 1);
+        QCOMPARE(highlight(0).toString(), QString()); // the header stresses nothing
+        QCOMPARE(highlight(shown - 1).toString(), QStringLiteral("germ"));
+        QVERIFY(!t.model.search(QStringLiteral(" germ "))); // same text after trimming
+        QCOMPARE(changes.size(), 0);
+        // Other text, same rows: no reset, but every row's stressed part is announced anew.
+        QVERIFY(!t.model.search(QStringLiteral("GERMANY")));
         QCOMPARE(t.model.searchText(), QStringLiteral("GERMANY"));
         QCOMPARE(resets.size(), 1);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(changes.at(0).at(1).value<QModelIndex>().row(), shown - 1);
+        QCOMPARE(changes.at(0).at(2).value<QList<int>>(), QList<int>{LocationsModel::HighlightRole});
+        QCOMPARE(highlight(shown - 1).toString(), QStringLiteral("GERMANY"));
         QVERIFY(t.model.search(QString()));
         QCOMPARE(t.model.rowCount(), 7);
         QCOMPARE(resets.size(), 2);

@@ -6,6 +6,7 @@
 #include "shared/Clock.h"
 #include "states/DaemonModel.h"
 #include "support/FakeScheduler.h"
+#include "support/SettingsControllerDoubles.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/quickaccess/QAUISectionContext.h"
 #include "ui/router/AppNavigatorUI.h"
@@ -17,7 +18,7 @@
 class CountingNavigator : public appnav::AppNavigatorUI
 {
 public:
-    CountingNavigator() : appnav::AppNavigatorUI(appnav::AppNavigatorEnvironment{}) {}
+    CountingNavigator() : appnav::AppNavigatorUI(settingsdoubles::routerEnvironment()) {}
     void skipOnBoardingScreen() override { ++skips; }
     int skips = 0;
 };

@@ -298,7 +298,7 @@ private Q_SLOTS:
         FakeScheduler scheduler;
         appnav::AppNavigatorUI *current = nullptr;
         const auto makeRouter = [&] {
-            appnav::AppNavigatorEnvironment env;
+            appnav::AppNavigatorEnvironment env = settingsdoubles::routerEnvironment();
             env.scheduler = &scheduler;
             env.isLoggedIn = [] { return false; };
             env.isAppInUserAgentMode = [] { return false; };

@@ -3,6 +3,7 @@
 
 #include "FakeTerminationLink.h"
 #include "support/FakeScheduler.h"
+#include "support/SettingsControllerDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/localization/Localizer.h"
@@ -330,7 +331,7 @@ private Q_SLOTS:
         FakeScheduler scheduler;
         linguaset::Localizer localizer;
         ServiceTerminationController flow(link, {});
-        appnav::AppNavigatorEnvironment env;
+        appnav::AppNavigatorEnvironment env = settingsdoubles::routerEnvironment();
         env.scheduler = &scheduler;
         env.makeQAUISignOutController = [&]() -> std::unique_ptr<appnav::QAUISignOutController> {
             return std::make_unique<SignOutWindowController>(flow, localizer, scheduler);

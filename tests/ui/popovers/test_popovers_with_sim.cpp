@@ -6,6 +6,7 @@
 #include "SimHarness.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
+#include "support/SettingsControllerDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         };
         m_flow = std::make_unique<ServiceTerminationController>(m_link, std::move(actions));
         m_scheduler = std::make_unique<FakeScheduler>();
-        appnav::AppNavigatorEnvironment env;
+        appnav::AppNavigatorEnvironment env = settingsdoubles::routerEnvironment();
         env.scheduler = m_scheduler.get();
         env.makeQAUISignOutController = [this]() -> std::unique_ptr<appnav::QAUISignOutController> {
             return std::make_unique<SignOutWindowController>(*m_flow, m_localizer, *m_scheduler);

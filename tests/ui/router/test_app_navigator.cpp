@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "support/FakeScheduler.h"
+#include "support/SettingsControllerDoubles.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
@@ -74,12 +75,19 @@ struct Fixture
     bool loggedIn = false;
     FakeScheduler scheduler;
     RecordingHomeTab *home = nullptr;
+    QList<const appnav::ContentController *> madeSettings; // container, general, network, protocol
     std::unique_ptr<AppNavigatorUI> navigator;
 
     explicit Fixture(std::function<std::unique_ptr<appnav::AuthWelcomeController>()> makeSignIn = {})
     {
         appnav::AppNavigatorEnvironment env;
         env.makeAuthWelcomeController = std::move(makeSignIn);
+        env.makeSettingsControllers = [this] {
+            appnav::SettingsControllers made = settingsdoubles::make();
+            madeSettings = {made.container.get(), made.general.get(), made.network.get(),
+                            made.protocol.get()};
+            return made;
+        };
         env.appDelegate = [this]() -> appnav::NavigatorAppDelegate * {
             return hasDelegate ? &delegate : nullptr;
         };
@@ -120,6 +128,17 @@ class TestAppNavigator : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The settings page and its tabs are the ones the maker made, made once.
+    void holdsTheSettingsControllersItWasMade()
+    {
+        Fixture f;
+        const QList<const appnav::ContentController *> held{
+            f.navigator->settingsSubController(), f.navigator->settingsGeneralSubController(),
+            f.navigator->settingsNetworkSubController(), f.navigator->settingsProtocolSubController()};
+        QCOMPARE(held, f.madeSettings);
+        QVERIFY(!held.contains(nullptr));
+    }
+
     void changeAppMode_data()
     {
         QTest::addColumn<int>("mode");

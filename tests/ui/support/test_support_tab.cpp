@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "SupportDoubles.h"
@@ -15,8 +16,10 @@
 #include "ui/support/TroubleshootingFlow.h"
 #include "ui/support/TroubleshootingPopover.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QtTest>
 #include <QVBoxLayout>
 
@@ -187,14 +190,39 @@ private Q_SLOTS:
         QTest::newRow("absurdly long") << u"https://a.example/"_qs + QString(5000, u'a') << false;
     }
 
+    // A refused link opens nothing, sends no analytics and tells the user why.
     void onlyWebLinksOpen()
     {
         QFETCH(QString, link);
+        QFETCH(bool, opens);
         m_actions.config.userGuideURL = link;
+        m_actions.config.liveChatURL = link;
         showPage();
         m_controller->onSupportTableClicked(0);
-        QFETCH(bool, opens);
-        QCOMPARE(m_opened.size(), opens ? 1 : 0);
+        m_controller->onSupportTableClicked(1);
+        QCOMPARE(m_opened.size(), opens ? 2 : 0);
+        QList<int> sent;
+        for (const AnalyticsEvent &event : std::as_const(m_actions.events))
+            sent << event.type;
+        QCOMPARE(sent, opens ? (QList<int>{59, 60}) : QList<int>{});
+        const QList<QMessageBox *> alerts =
+            m_window->findChildren<QMessageBox *>(u"supportLinkRefusedAlert"_qs);
+        QCOMPARE(alerts.size(), opens ? 0 : 2);
+        if (opens)
+            return;
+        const QStringList about{u"user guide"_qs, u"live chat"_qs};
+        for (int i = 0; i < 2; ++i) {
+            QMessageBox *alert = alerts.at(i);
+            QVERIFY(alert->isVisible());
+            QCOMPARE(alert->windowModality(), Qt::WindowModal);
+            QCOMPARE(alert->text(),
+                     u"The "_qs + about.at(i) +
+                         u" link set by your organisation is not a web address (http or "
+                         u"https), so it was not opened. Please contact your administrator."_qs);
+            QCOMPARE(alert->windowTitle(), m_localizer.text(LocalizationKey::defaultErrorHeader));
+            QCOMPARE(alert->buttons().size(), 1);
+            QCOMPARE(alert->buttons().constFirst()->text(), m_localizer.text(LocalizationKey::okButton));
+        }
     }
 
     void contactBlock_data()

@@ -60,7 +60,6 @@ void LocationsSubController::buildView() const
     NetworkRowDelegate::Environment rows;
     rows.connectionState = [self] { return self->m_actions.connectionState(); };
     rows.alwaysOn = [self] { return self->m_actions.enableAlwaysOn(); };
-    rows.searchText = [self] { return self->m_networks.searchText(); };
     auto *list = new LocationsListView(new NetworkRowDelegate(m_localizer, std::move(rows)));
     list->setModel(&self->m_networks);
     auto *searchBar = new NetworkSearchBarView(m_localizer);

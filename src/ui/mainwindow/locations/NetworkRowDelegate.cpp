@@ -198,7 +198,8 @@ void NetworkRowDelegate::paintLocation(QPainter *painter, const QRectF &rect, co
     const QPixmap flag = flagPixmap(item.iconSource, dpr);
     painter->drawPixmap(g.flag.topLeft(), flag);
 
-    paintTitle(painter, g.title, rowName(item), selected);
+    paintTitle(painter, g.title, rowName(item), index.data(LocationsModel::HighlightRole).toString(),
+               selected);
 
     for (int slot = 0; slot < 3; ++slot) {
         if (shown[slot])
@@ -209,9 +210,8 @@ void NetworkRowDelegate::paintLocation(QPainter *painter, const QRectF &rect, co
 }
 
 void NetworkRowDelegate::paintTitle(QPainter *painter, const QRectF &rect, const QString &name,
-                                    bool selected) const
+                                    const QString &search, bool selected) const
 {
-    const QString search = m_env.searchText ? m_env.searchText() : QString();
     const qsizetype at = search.isEmpty() ? -1 : name.indexOf(search, 0, Qt::CaseInsensitive);
     if (at < 0) {
         const QFont &font = titleFont(selected);

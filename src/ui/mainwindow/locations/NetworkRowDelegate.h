@@ -25,7 +25,6 @@ public:
     {
         std::function<XQVPNConnectionState()> connectionState;
         std::function<bool()> alwaysOn;
-        std::function<QString()> searchText;
     };
 
     // Where the parts of a location row go, for painting and hit tests.
@@ -62,7 +61,8 @@ public:
 private:
     void paintHeader(QPainter *painter, const QRectF &rect, const QModelIndex &index) const;
     void paintLocation(QPainter *painter, const QRectF &rect, const QModelIndex &index) const;
-    void paintTitle(QPainter *painter, const QRectF &rect, const QString &name, bool selected) const;
+    void paintTitle(QPainter *painter, const QRectF &rect, const QString &name, const QString &search,
+                    bool selected) const;
     void paintStatus(QPainter *painter, const QRectF &rect, NetworkCellStatusViewState state) const;
     QPixmap flagPixmap(const QString &source, qreal dpr) const;
 

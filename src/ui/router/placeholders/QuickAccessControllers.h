@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -68,18 +67,14 @@ public:
         m_tenantAwareness = tenantAwarenessState;
     }
     virtual void showAppManagementRecovery() { m_showsRecovery = true; }
-    // The error banners above the window's content, newest last.
+    // The error banners above the window's content; the stand-in shows none and keeps none.
     virtual void showError(const QString &title, const QString &description, bool animated)
     {
+        Q_UNUSED(title);
+        Q_UNUSED(description);
         Q_UNUSED(animated);
-        m_errors.append({title, description});
     }
-    virtual void clearAllErrors(bool animated)
-    {
-        Q_UNUSED(animated);
-        m_errors.clear();
-    }
-    QList<QPair<QString, QString>> errors() const { return m_errors; }
+    virtual void clearAllErrors(bool animated) { Q_UNUSED(animated); }
 
     Screen screen() const { return m_screen; }
     bool tenantAwarenessMode() const { return m_tenantAwareness; }
@@ -98,7 +93,6 @@ private:
     Screen m_screen = Screen::loggedOut;
     bool m_tenantAwareness = false;
     bool m_showsRecovery = false;
-    QList<QPair<QString, QString>> m_errors;
 };
 
 } // namespace appnav

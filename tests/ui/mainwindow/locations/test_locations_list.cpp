@@ -30,6 +30,18 @@ void type(LocationsPageView *view, const QString &text)
     view->searchBarView()->searchField()->setText(text);
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestLocationsList : public QObject
@@ -204,6 +216,30 @@ private Q_SLOTS:
         QVERIFY(!list->rowDelegate()->statusOf(index));
         QCOMPARE(list->rowDelegate()->statusOf(list->model()->index(page.rowOf(u"de-fra"_qs), 0)),
                  NetworkCellStatusViewState::connected);
+    }
+
+    void searchOverSameRowsRepaintsTheStress()
+    {
+        LocationsPage page;
+        page.setLocations(someLocations());
+        LocationsPageView *view = page.view();
+        view->resize(700, 500);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        LocationsListView *list = view->networksTableView();
+        type(view, u"Par"_qs);
+        const QModelIndex paris = list->model()->index(page.rowOf(u"fr-par"_qs), 0);
+        QCOMPARE(paris.data(LocationsModel::HighlightRole).toString(), u"Par"_qs);
+        const int rows = list->model()->rowCount();
+        // Everything painted now: a later paint comes from the new search.
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        list->viewport()->installEventFilter(&counter);
+        type(view, u"Pari"_qs); // the same rows: the list repaints with the new stress
+        QCOMPARE(list->model()->rowCount(), rows);
+        QCOMPARE(paris.data(LocationsModel::HighlightRole).toString(), u"Pari"_qs);
+        QTRY_VERIFY(counter.paints > 0);
     }
 
     void search_data()

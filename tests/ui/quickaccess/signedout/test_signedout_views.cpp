@@ -18,6 +18,7 @@
 #include "ui/quickaccess/QAUIRowTableView.h"
 #include "ui/quickaccess/QAUIServiceView.h"
 #include "ui/quickaccess/sections/QAUIStatusView.h"
+#include "ui/quickaccess/signedout/QAUIBannerList.h"
 #include "ui/quickaccess/signedout/QAUIErrorView.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/quickaccess/signedout/QAUINotificationView.h"
@@ -442,6 +443,12 @@ private Q_SLOTS:
         QCOMPARE(banners->notificationViews().size(), 1);
         QCOMPARE(window.loggedOutController()->state(), S::error);
         QVERIFY(banners->isVisible());
+        // Errors told over and over keep the newest few banners; nothing piles up.
+        for (int n = 1; n <= 50; ++n)
+            window.showError(u"Error %1"_qs.arg(n), u"Try again"_qs, true);
+        h.scheduler.advance(500ms);
+        QCOMPARE(banners->notificationViews().size(), QAUIBannerList::maxNotificationsCount);
+        QCOMPARE(banners->notificationViews().constLast()->titleLabel()->text(), u"Error 50"_qs);
         window.clearAllErrors(true);
         h.scheduler.advance(500ms);
         QCOMPARE(window.loggedOutController()->state(), S::clearInstall);
