@@ -2,8 +2,6 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
-#include "platform/utilities/NotificationCenter.h"
-#include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
@@ -37,7 +35,7 @@ SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, E
                                                      Scheduler &scheduler, NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_actions(actions), m_environment(std::move(environment)), m_scheduler(scheduler),
-      m_notifications(notifications), m_localizer(localizer)
+      m_localizer(localizer), m_settingsUpdates(notifications)
 {
     startObserveLocalization(localizer);
 }
@@ -45,8 +43,6 @@ SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, E
 SettingsGeneralController::~SettingsGeneralController()
 {
     stopObserveLocalization();
-    if (m_settingsObserver)
-        m_notifications.removeObserver(m_settingsObserver);
     delete m_view.data();
 }
 
@@ -68,13 +64,7 @@ void SettingsGeneralController::buildView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    m_messageLabel = new QLabel(page);
-    m_messageLabel->setObjectName(QStringLiteral("settingsGeneralMessage"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::message));
-    SettingsStyle::setTextColor(m_messageLabel, NSColor::alertRed());
-    m_messageLabel->hide();
+    m_messageLabel = makeSettingsMessageLabel(page, QStringLiteral("settingsGeneralMessage"));
     column->addWidget(m_messageLabel);
 
     auto *scroll = new QScrollArea(page);
@@ -173,18 +163,12 @@ void SettingsGeneralController::viewWillAppear()
 {
     view();
     reloadList();
-    if (!m_settingsObserver) {
-        m_settingsObserver = m_notifications.addObserver(settingsUpdatedNotification, this,
-                                                         [this](const QVariantMap &) { updateSettings(); });
-    }
+    m_settingsUpdates.start(this, [this] { updateSettings(); });
 }
 
 void SettingsGeneralController::viewWillDisappear()
 {
-    if (m_settingsObserver) {
-        m_notifications.removeObserver(m_settingsObserver);
-        m_settingsObserver = 0;
-    }
+    m_settingsUpdates.stop();
 }
 
 void SettingsGeneralController::updateSettings()
@@ -221,7 +205,7 @@ void SettingsGeneralController::updateLocale()
 
 QString SettingsGeneralController::messageText() const
 {
-    return m_messageLabel && !m_messageLabel->isHidden() ? m_messageLabel->text() : QString();
+    return shownSettingsMessage(m_messageLabel);
 }
 
 void SettingsGeneralController::showFailure(const QString &what, const QString &detail)

@@ -5,6 +5,7 @@
 #include "services/settings/SettingsActions.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsGeneralItem.h"
+#include "ui/settings/SettingsTabParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,7 +62,7 @@ public:
 
     SettingsGeneralInputs inputs() const;
     QString versionText() const;
-    bool isObservingSettings() const { return m_settingsObserver != 0; }
+    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     // The failure shown above the rows; empty when none.
     QString messageText() const;
     // The rows in order.
@@ -79,7 +80,6 @@ private:
     SettingsActions &m_actions;
     Environment m_environment;
     Scheduler &m_scheduler;
-    NotificationCenter &m_notifications;
     linguaset::Localizer &m_localizer;
     QPointer<QWidget> m_view;
     QLabel *m_messageLabel = nullptr;
@@ -87,5 +87,5 @@ private:
     SettingsLanguageViewCell *m_languageCell = nullptr;
     SettingsUpdateViewCell *m_updateCell = nullptr;
     std::map<SettingsGeneralItem, SettingsSwitchViewCell *> m_switchCells;
-    quint64 m_settingsObserver = 0;
+    SettingsUpdatesObservation m_settingsUpdates;
 };

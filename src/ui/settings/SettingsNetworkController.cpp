@@ -2,8 +2,6 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
-#include "platform/utilities/NotificationCenter.h"
-#include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "ui/kit/style/FontConstants.h"
@@ -44,8 +42,8 @@ void presentAlert(QWidget *parent, const QString &title, const QString &text, co
 SettingsNetworkController::SettingsNetworkController(SettingsActions &actions, Scheduler &scheduler,
                                                      NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_notifications(notifications),
-      m_localizer(localizer)
+    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
+      m_settingsUpdates(notifications)
 {
     startObserveLocalization(localizer);
 }
@@ -53,8 +51,6 @@ SettingsNetworkController::SettingsNetworkController(SettingsActions &actions, S
 SettingsNetworkController::~SettingsNetworkController()
 {
     stopObserveLocalization();
-    if (m_settingsObserver)
-        m_notifications.removeObserver(m_settingsObserver);
     delete m_view.data();
 }
 
@@ -74,15 +70,7 @@ void SettingsNetworkController::buildView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    m_messageLabel = new QLabel(page);
-    m_messageLabel->setObjectName(QStringLiteral("settingsNetworkMessage"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::message));
-    QPalette palette = m_messageLabel->palette();
-    palette.setColor(QPalette::WindowText, NSColor::alertRed());
-    m_messageLabel->setPalette(palette);
-    m_messageLabel->hide();
+    m_messageLabel = makeSettingsMessageLabel(page, QStringLiteral("settingsNetworkMessage"));
     column->addWidget(m_messageLabel);
 
     auto *scroll = new QScrollArea(page);
@@ -107,11 +95,7 @@ void SettingsNetworkController::viewWillAppear()
 {
     log().info(QStringLiteral("SettingsNetworkController will appear"));
     reloadTable();
-    if (!m_settingsObserver) {
-        m_settingsObserver =
-            m_notifications.addObserver(settingsUpdatedNotification, this,
-                                        [this](const QVariantMap &) { handleSettingsUpdatedNotification(); });
-    }
+    m_settingsUpdates.start(this, [this] { handleSettingsUpdatedNotification(); });
     log().info(QStringLiteral("Triggering initial SSID fetch on appear"));
     getSSID();
 }
@@ -119,10 +103,7 @@ void SettingsNetworkController::viewWillAppear()
 void SettingsNetworkController::viewWillDisappear()
 {
     log().info(QStringLiteral("SettingsNetworkController will disappear"));
-    if (m_settingsObserver) {
-        m_notifications.removeObserver(m_settingsObserver);
-        m_settingsObserver = 0;
-    }
+    m_settingsUpdates.stop();
 }
 
 void SettingsNetworkController::handleSettingsUpdatedNotification()
@@ -280,7 +261,7 @@ SettingsTrustedNetworksViewCell *SettingsNetworkController::trustedNetworksCell(
 
 QString SettingsNetworkController::messageText() const
 {
-    return m_messageLabel && !m_messageLabel->isHidden() ? m_messageLabel->text() : QString();
+    return shownSettingsMessage(m_messageLabel);
 }
 
 void SettingsNetworkController::showFailure(const QString &what, const ZQError &error)

@@ -4,6 +4,7 @@
 #include "services/settings/SettingsActions.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsNetworkItem.h"
+#include "ui/settings/SettingsTabParts.h"
 #include "ui/settings/TrustedNetworksEditor.h"
 
 #include <QObject>
@@ -67,7 +68,7 @@ public:
     void setAlertPresenter(AlertPresenter presenter) { m_alertPresenter = std::move(presenter); }
     std::optional<QString> currentSSID() const { return m_currentSSID; }
     bool ssidUpdateInProgress() const { return m_ssidUpdateInProgress; }
-    bool isObservingSettings() const { return m_settingsObserver != 0; }
+    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     // The failure shown above the rows; empty when none.
     QString messageText() const;
     // The rows shown, in order; the cell of an item when it is shown.
@@ -88,7 +89,6 @@ private:
 
     SettingsActions &m_actions;
     Scheduler &m_scheduler;
-    NotificationCenter &m_notifications;
     linguaset::Localizer &m_localizer;
     AlertPresenter m_alertPresenter;
     TrustedNetworksEditor m_editor;
@@ -102,5 +102,5 @@ private:
     std::optional<QString> m_currentSSID;
     bool m_ssidKnown = false; // a read has answered at least once
     bool m_ssidUpdateInProgress = false;
-    quint64 m_settingsObserver = 0;
+    SettingsUpdatesObservation m_settingsUpdates;
 };

@@ -2,8 +2,6 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
-#include "platform/utilities/NotificationCenter.h"
-#include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "ui/kit/style/FontConstants.h"
@@ -27,8 +25,8 @@ logweave::Logger &log()
 SettingsProtocolController::SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
                                                        NotificationCenter &notifications,
                                                        linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_notifications(notifications),
-      m_localizer(localizer)
+    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
+      m_settingsUpdates(notifications)
 {
     startObserveLocalization(localizer);
 }
@@ -36,8 +34,6 @@ SettingsProtocolController::SettingsProtocolController(SettingsActions &actions,
 SettingsProtocolController::~SettingsProtocolController()
 {
     stopObserveLocalization();
-    if (m_settingsObserver)
-        m_notifications.removeObserver(m_settingsObserver);
     delete m_view.data();
 }
 
@@ -82,13 +78,7 @@ void SettingsProtocolController::buildView()
     m_limitedNetworkInfoView->hide();
     column->addWidget(m_limitedNetworkInfoView);
 
-    m_messageLabel = new QLabel(page);
-    m_messageLabel->setObjectName(QStringLiteral("settingsProtocolMessage"));
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setFont(FontConstants::interMedium(SettingsStyle::Font::message));
-    SettingsStyle::setTextColor(m_messageLabel, NSColor::alertRed());
-    m_messageLabel->hide();
+    m_messageLabel = makeSettingsMessageLabel(page, QStringLiteral("settingsProtocolMessage"));
     column->addWidget(m_messageLabel);
 
     m_progressIndicator = new QProgressBar(page);
@@ -149,18 +139,12 @@ void SettingsProtocolController::viewWillAppear()
     updateLimitedNetworkNote();
     updateProtocolChangeProgress();
     reloadList();
-    if (!m_settingsObserver) {
-        m_settingsObserver = m_notifications.addObserver(settingsUpdatedNotification, this,
-                                                         [this](const QVariantMap &) { updateSettings(); });
-    }
+    m_settingsUpdates.start(this, [this] { updateSettings(); });
 }
 
 void SettingsProtocolController::viewWillDisappear()
 {
-    if (m_settingsObserver) {
-        m_notifications.removeObserver(m_settingsObserver);
-        m_settingsObserver = 0;
-    }
+    m_settingsUpdates.stop();
 }
 
 void SettingsProtocolController::vpnStatusChanged()
@@ -226,7 +210,7 @@ void SettingsProtocolController::updateProtocolChangeProgress()
 
 QString SettingsProtocolController::messageText() const
 {
-    return m_messageLabel && !m_messageLabel->isHidden() ? m_messageLabel->text() : QString();
+    return shownSettingsMessage(m_messageLabel);
 }
 
 void SettingsProtocolController::onProtocolsTableClicked(VPNProtocols protocol)

@@ -4,6 +4,7 @@
 #include "services/settings/SettingsActions.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsProtocolRules.h"
+#include "ui/settings/SettingsTabParts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     void reloadList();
 
     bool isProtocolChangeInProgress() const { return m_isProtocolChangeInProgress; }
-    bool isObservingSettings() const { return m_settingsObserver != 0; }
+    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     SettingsProtocolInputs inputs() const;
     QList<SettingsProtocolViewCell *> rows() const { return m_rows; }
     QWidget *limitedNetworkInfoView() const { return m_limitedNetworkInfoView; }
@@ -60,7 +61,6 @@ private:
 
     SettingsActions &m_actions;
     Scheduler &m_scheduler;
-    NotificationCenter &m_notifications;
     linguaset::Localizer &m_localizer;
     bool m_isProtocolChangeInProgress = false;
     std::optional<bool> m_isLimitedNetwork;
@@ -72,5 +72,5 @@ private:
     QProgressBar *m_progressIndicator = nullptr;
     QWidget *m_list = nullptr;
     QList<SettingsProtocolViewCell *> m_rows;
-    quint64 m_settingsObserver = 0;
+    SettingsUpdatesObservation m_settingsUpdates;
 };
