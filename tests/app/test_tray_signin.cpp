@@ -19,21 +19,6 @@
 
 namespace {
 
-// The sign-in page's answer: the callback URL it redirects to.
-QUrl followSignInPage(const QUrl &page)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(page);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(kLimitMs))
-        return {};
-    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
-    return location;
-}
-
 QUrl withState(const QUrl &url, const QString &state)
 {
     QUrlQuery query(url);

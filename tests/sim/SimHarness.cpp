@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QtTest>
 
 namespace wire = daemonlink::wire;
@@ -225,4 +228,18 @@ qsizetype RawClient::findState(const QString &field, qsizetype from) const
                    f.value(QLatin1String("changes")).toObject().contains(field);
         },
         from);
+}
+
+QUrl followSignInPage(const QUrl &page, int timeoutMs)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(page);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(timeoutMs))
+        return {};
+    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
+    reply->deleteLater();
+    return location;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -82,3 +83,7 @@ private:
     QList<QJsonObject> m_frames;
     qint64 m_nextId = 1;
 };
+
+// The stand-in's sign-in page followed as a browser would: the callback URL it redirects to, or
+// an empty URL when it does not answer within timeoutMs.
+QUrl followSignInPage(const QUrl &page, int timeoutMs = 20000);

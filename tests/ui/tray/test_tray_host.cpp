@@ -98,20 +98,6 @@ bool xdotool(const QStringList &arguments)
     return tool.waitForFinished(10000) && tool.exitCode() == 0;
 }
 
-QUrl followSignInPage(const QUrl &page)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(page);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(kLimitMs))
-        return {};
-    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
-    return location;
-}
-
 } // namespace
 
 class TestTrayHost : public QObject

@@ -49,21 +49,6 @@ public:
     void applyLaunchOptions() override {}
 };
 
-// The sign-in page's answer: the callback URL it redirects to.
-QUrl followSignInPage(const QUrl &page)
-{
-    QNetworkAccessManager network;
-    QNetworkRequest request(page);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = network.get(request);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(kLimitMs))
-        return {};
-    const QUrl location(QString::fromUtf8(reply->rawHeader("Location")));
-    reply->deleteLater();
-    return location;
-}
-
 } // namespace
 
 class TestSignedOutWithSim : public QObject
