@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kLimitMs = 240000;
+// Under the test's own CTest limit (600 s); the sanitized two-core run takes about 200 s.
+constexpr int kLimitMs = 540000;
 
 struct Listed
 {

@@ -256,7 +256,9 @@ int runScale(int argc, char **argv)
                 if (!state->drive(daemon))
                     return failed(QStringLiteral("the stand-in daemon did not reach ") + state->name,
                                   &daemon);
-                if (!shots::waitFor([&] { return state->reached(tray.model()); }, 15s))
+                // Generous: a loaded two-core machine with sanitizers is slow, and only a failure waits this
+                // long.
+                if (!shots::waitFor([&] { return state->reached(tray.model()); }, 40s))
                     return failed(QStringLiteral("the application did not show ") + state->name, &daemon);
                 // What the router does on its own after a change: after a sign-in or sign-out it
                 // opens windows a second later.
@@ -272,7 +274,7 @@ int runScale(int argc, char **argv)
                     return window && window->isVisible() && window->windowHandle() &&
                            window->windowHandle()->isExposed();
                 },
-                10s);
+                30s);
             if (!shown)
                 return failed(QStringLiteral("the router did not show ") + shot.name(), &daemon);
             shots::settle(500ms);
