@@ -61,7 +61,9 @@ void configureLogging()
 }
 
 // A command's connections: quick to give up when no daemon listens (a person waits at the
-// terminal), and the location list is decoded only when the command reads it.
+// terminal), and the location list is decoded only when the command reads it. Their sockets
+// live on this (otherwise idle) thread: a command waits on the daemon, and starting, waking and
+// ending a thread per connection costs more than the little work they do.
 void configureCommandLineConnections()
 {
     daemonlink::DaemonLinkHub::shared().setOptionsFactory([](int) {
@@ -69,6 +71,7 @@ void configureCommandLineConnections()
         options.retryInitialDelay = std::chrono::milliseconds(200);
         options.quickRetries = 4;
         options.decodeLocationsOnArrival = false;
+        options.thread = QCoreApplication::instance()->thread();
         return options;
     });
 }

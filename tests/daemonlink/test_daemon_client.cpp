@@ -10,8 +10,10 @@
 
 #include <QJsonArray>
 #include <QtEndian>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 #include <unistd.h>
 
@@ -416,6 +418,73 @@ private Q_SLOTS:
         gui.request(QStringLiteral("still"), {}, more.handler());
         QTRY_COMPARE(more.count(), 1);
         QVERIFY(more.first().ok);
+    }
+
+    // Clients given a thread keep their sockets there, side by side: the test's own thread (as
+    // the command line does), or a thread both share, which stops before they are destroyed.
+    void connectionsOnAGivenThread_data()
+    {
+        QTest::addColumn<bool>("onTestThread");
+        QTest::newRow("this thread") << true;
+        QTest::newRow("one shared thread") << false;
+    }
+
+    void connectionsOnAGivenThread()
+    {
+        QFETCH(bool, onTestThread);
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        QThread shared;
+        if (!onTestThread)
+            shared.start();
+        QThread *const linkThread = onTestThread ? QThread::currentThread() : &shared;
+        DaemonClientOptions guiOptions = optionsFor(daemon, &center);
+        DaemonClientOptions cliOptions = optionsFor(daemon, &center);
+        guiOptions.thread = linkThread;
+        cliOptions.thread = linkThread;
+        cliOptions.agentType = 1;
+        auto gui = std::make_unique<DaemonClient>(guiOptions);
+        auto cli = std::make_unique<DaemonClient>(cliOptions);
+        QCOMPARE(gui->isLinkThread(), onTestThread);
+
+        std::atomic<QThread *> connectedOn = nullptr;
+        gui->start([&connectedOn] { connectedOn = QThread::currentThread(); });
+        cli->start();
+        QTRY_VERIFY(gui->isConnected() && cli->isConnected());
+        QCOMPARE(connectedOn.load(), linkThread);
+        QCOMPARE(daemon.hellos().size(), 2);
+
+        std::mutex mutex;
+        QList<QThread *> answeredOn;
+        const auto handler = [&](const RequestOutcome &outcome) {
+            QVERIFY(outcome.ok);
+            std::lock_guard lock(mutex);
+            answeredOn.append(QThread::currentThread());
+        };
+        gui->request(QStringLiteral("fromGui"), {}, handler);
+        cli->request(QStringLiteral("fromCli"), {}, handler);
+        QTRY_COMPARE(daemon.requests(QStringLiteral("fromCli")).size(), 1);
+        QCOMPARE(daemon.requests(QStringLiteral("fromCli")).first().connection,
+                 daemon.hellos().at(1).connection);
+        const auto answers = [&] {
+            std::lock_guard lock(mutex);
+            return answeredOn;
+        };
+        QTRY_COMPARE(answers().size(), 2);
+        QCOMPARE(answers(), (QList<QThread *>{linkThread, linkThread}));
+
+        // One client stopping leaves the other standing on the same thread.
+        cli->stop();
+        QVERIFY(!cli->isConnected());
+        QVERIFY(pingRoundTrip(*gui));
+        gui->stop();
+        if (!onTestThread) {
+            shared.quit();
+            QVERIFY(shared.wait(5000));
+        }
+        gui.reset();
+        cli.reset();
     }
 
     void reconnectsWithBackoffAndNotifiesInOrder()

@@ -49,7 +49,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     DaemonClientOptions options;
     std::shared_ptr<LinkScheduler> scheduler;
-    QThread thread;
+    QThread ownThread;
+    QThread *thread = &ownThread; // the socket's
     StateMirror mirror;
     FrameWriter writer;
 
@@ -106,7 +107,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         });
     }
 
-    bool onLinkThread() const { return QThread::currentThread() == &thread; }
+    bool onLinkThread() const { return QThread::currentThread() == thread; }
 
     void tellObservers(MirrorChange::Kind kind, QStringList keys = {})
     {
@@ -577,22 +578,33 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 DaemonClient::DaemonClient(DaemonClientOptions options) : m_core(std::make_shared<Core>(std::move(options)))
 {
     Core &core = *m_core;
-    core.thread.setObjectName(QStringLiteral("DaemonLink-") + core.options.name);
     core.context = new QObject;
-    core.context->moveToThread(&core.thread);
-    core.thread.start();
+    if (core.options.thread) {
+        core.thread = core.options.thread;
+        core.context->moveToThread(core.thread);
+        return;
+    }
+    core.ownThread.setObjectName(QStringLiteral("DaemonLink-") + core.options.name);
+    core.context->moveToThread(&core.ownThread);
+    core.ownThread.start();
 }
 
 DaemonClient::~DaemonClient()
 {
     stop();
-    m_core->thread.quit();
-    m_core->thread.wait();
+    Core &core = *m_core;
+    if (core.thread == &core.ownThread) {
+        core.ownThread.quit();
+        core.ownThread.wait();
+    }
     QObject *context = nullptr;
     {
-        std::lock_guard lock(m_core->postMutex);
-        context = std::exchange(m_core->context, nullptr);
+        std::lock_guard lock(core.postMutex);
+        context = std::exchange(core.context, nullptr);
     }
+    // The socket and the timers are deleted where they live: on a thread the client does not
+    // own, that means on it or once it stopped.
+    Q_ASSERT(core.thread == &core.ownThread || core.onLinkThread() || !core.thread->isRunning());
     delete context;
     m_core->scheduler.reset();
 }
@@ -638,7 +650,7 @@ void DaemonClient::stop()
         std::lock_guard lock(core->postMutex);
         context = core->context;
     }
-    if (context && core->thread.isRunning())
+    if (context && core->thread->isRunning())
         QMetaObject::invokeMethod(context, shutdown, Qt::BlockingQueuedConnection);
     else
         shutdown();

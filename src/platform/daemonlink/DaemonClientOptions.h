@@ -11,6 +11,7 @@
 #include <memory>
 
 class NotificationCenter;
+class QThread;
 
 namespace daemonlink {
 
@@ -42,6 +43,9 @@ struct DaemonClientOptions
     // Decode a new location list on the link thread as soon as it arrives, so
     // that a reader on another thread finds it ready; off: decoded on first read.
     bool decodeLocationsOnArrival = true;
+    // A running thread to hold the socket, shared with other clients; the client is then
+    // destroyed on it or after it stopped. Null: the client's own thread.
+    QThread *thread = nullptr;
 };
 
 } // namespace daemonlink
