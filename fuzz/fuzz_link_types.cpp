@@ -10,6 +10,7 @@
 #include "platform/daemonlink/types/ZQError.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +29,13 @@ template <typename T> void roundTrip(const QJsonObject &object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(fuzz::bytes(data, size));
+    const QByteArray text = fuzz::bytes(data, size);
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    // Reading the text straight into the model gives what the document gives, or nothing.
+    if (const auto read = jsonfields::readFromJsonText<ZQNetworksModel>(text)) {
+        fuzz::require(document.isObject());
+        fuzz::require(*read == ZQNetworksModel::fromJson(document.object()));
+    }
     if (!document.isObject())
         return 0;
     const QJsonObject object = document.object();

@@ -7,9 +7,11 @@
 #include "platform/daemonlink/types/Outcomes.h"
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 #include "support/LocationFixtures.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -69,6 +71,83 @@ private Q_SLOTS:
         QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("s2"), QStringLiteral("other"), true)), 2);
         QCOMPARE(firstIndexOfNetwork(list, loc(QStringLiteral("x"), QStringLiteral("Paris"), false)), -1);
         QCOMPARE(firstIndexOfNetwork(list, ZQNetworkItem()), -1); // empty ids never match
+    }
+
+    // The location list read straight from JSON text: the same model as through a JSON document,
+    // or nothing where the text holds what only the document reads (or is no valid JSON).
+    void locationListFromText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readsText");
+        const auto row = [](const char *name, const char *text, bool readsText) {
+            QTest::newRow(name) << QByteArray(text) << readsText;
+        };
+        row("plain",
+            R"({"networks":[{"id":"s1","name":"Berlin","isPrivate":false,"vpnConfig":)"
+            R"({"identifier":"s1","vpnProtocol":2,"splitTunnelList":["10.0.0.0/8"]}}],)"
+            R"("favoriteIds":["s1"],"lastUsedIds":[]})",
+            true);
+        row("escapes and unicode",
+            "{\"networks\":[{\"id\":\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\",\"name\":\"S\\u00e3o "
+            "\\ud83d\\ude00\",\"displayName\":\"Zürich\"}]}",
+            true);
+        row("escaped member name", R"({"networks":[{"\u0069d":"s1"}]})", true);
+        row("mistyped members keep defaults",
+            R"({"networks":[{"id":7,"isPrivate":"yes","vpnConfig":[],"name":null}],"favoriteIds":"s1"})",
+            true);
+        row("entries of the wrong shape skipped",
+            R"({"networks":[3,null,"x",{"id":"s1"},[]],"lastUsedIds":["a",1]})", true);
+        row("integer out of range keeps the default",
+            R"({"networks":[{"vpnConfig":{"vpnProtocol":99999999999}},{"vpnConfig":{"vpnProtocol":-3}}]})",
+            true);
+        row("unknown members skipped",
+            R"({"x":{"deep":[1,-5,true,false,null,{"a":[]}]},"networks":[{"more":"\u0041","id":"s1"}]})",
+            true);
+        row("number out of range", R"({"x":2e+308,"networks":[]})", false);
+        row("no list", R"({"networks":null})", true);
+        row("empty", "  {}  ", true);
+        row("number with a fraction", R"({"networks":[{"vpnConfig":{"vpnProtocol":2.0}}]})", false);
+        row("number with an exponent", R"({"networks":[{"vpnConfig":{"vpnProtocol":1e2}}]})", false);
+        row("member named twice", R"({"networks":[{"id":"a","id":"b"}]})", false);
+        row("lone surrogate", R"({"networks":[{"id":"\ud800"}]})", false);
+        row("control character", "{\"networks\":[{\"id\":\"a\tb\"}]}", false);
+        row("invalid UTF-8", "{\"networks\":[{\"id\":\"\xc3\x28\"}]}", false);
+        row("trailing comma", R"({"networks":[{"id":"s1"},]})", false);
+        row("trailing text", R"({"networks":[]} x)", false);
+        row("unfinished", R"({"networks":[{"id":"s1"})", false);
+        row("leading zero", R"({"x":01,"networks":[]})", false);
+        row("a list, not an object", R"([{"id":"s1"}])", false);
+        QByteArray deep = R"({"x":)";
+        deep += QByteArray(100, '[') + QByteArray(100, ']') + R"(,"networks":[]})";
+        QTest::newRow("deep nesting") << deep << false;
+    }
+
+    void locationListFromText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readsText);
+        const auto read = jsonfields::readFromJsonText<ZQNetworksModel>(text);
+        QCOMPARE(read.has_value(), readsText);
+        if (read)
+            QCOMPARE(*read, ZQNetworksModel::fromJson(QJsonDocument::fromJson(text).object()));
+    }
+
+    // A long list written by the model reads back the same through the text.
+    void locationListFromTextRoundTrip()
+    {
+        QList<ZQNetworkItem> list;
+        for (int i = 0; i < 200; ++i) {
+            ZQNetworkItem item = loc(QStringLiteral("id-%1").arg(i), QStringLiteral("Cité \"%1\"").arg(i),
+                                     i % 3 == 0, QStringLiteral("Region %1").arg(i));
+            item.dnsFiltering = i % 2 == 0;
+            item.isHeader = i % 50 == 0;
+            list.append(item);
+        }
+        const ZQNetworksModel model(list, {QStringLiteral("id-1")}, {QStringLiteral("id-2")});
+        const QByteArray text = QJsonDocument(model.toJson()).toJson(QJsonDocument::Indented);
+        const auto read = jsonfields::readFromJsonText<ZQNetworksModel>(text);
+        QVERIFY(read);
+        QCOMPARE(*read, model);
     }
 
     void environments()

@@ -16,8 +16,9 @@ class QThread;
 
 namespace daemonlink {
 
-// One connection to the daemon. The socket lives on the client's own thread, where replies,
-// state changes and events are handled one frame at a time. Every method is thread-safe.
+// One connection to the daemon. The socket lives on the client's own thread (or the one its
+// options name), where replies, state changes and events are handled one frame at a time. Every
+// method is thread-safe.
 //
 // - Requests complete exactly once: with the answer, when the connection drops, after the time
 //   limit, or at once when the link is down. Completions run on the link's thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/daemonlink/wire/DeferredMembers.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -51,13 +52,23 @@ public:
         const auto cached = m_decoded.find(key);
         if (cached != m_decoded.end())
             return std::static_pointer_cast<T>(cached->second);
-        const QJsonValue json = valueLocked(key);
         std::shared_ptr<T> decoded;
-        if (json.isObject() || !nullWhenAbsent) {
-            decoded = std::make_shared<T>(T::fromJson(json.toObject()));
-            if (prepare)
-                prepare(*decoded);
+        // A field still in raw text is read straight into its record when the type can;
+        // the text stays for whoever asks for the field's JSON.
+        if constexpr (jsonfields::ReadsFromText<T>) {
+            const auto raw = m_raw.find(key);
+            if (raw != m_raw.end()) {
+                if (auto read = jsonfields::readFromJsonText<T>(raw->second))
+                    decoded = std::make_shared<T>(std::move(*read));
+            }
         }
+        if (!decoded) {
+            const QJsonValue json = valueLocked(key);
+            if (json.isObject() || !nullWhenAbsent)
+                decoded = std::make_shared<T>(T::fromJson(json.toObject()));
+        }
+        if (decoded && prepare)
+            prepare(*decoded);
         m_decoded[key] = decoded;
         ++m_decodeCounts[key];
         return decoded;

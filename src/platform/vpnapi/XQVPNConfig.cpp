@@ -1,6 +1,7 @@
 #include "platform/vpnapi/XQVPNConfig.h"
 
 #include "platform/vpnapi/JsonFieldTable.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 using namespace jsonfields;
 
@@ -33,4 +34,9 @@ QJsonObject XQVPNConfig::toJson() const
 XQVPNConfig XQVPNConfig::fromJson(const QJsonObject &json)
 {
     return readFields<XQVPNConfig>(json, fields);
+}
+
+bool XQVPNConfig::readFromText(JsonTextReader &reader, XQVPNConfig &value)
+{
+    return readTextFields(reader, value, fields);
 }

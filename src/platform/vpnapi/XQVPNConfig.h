@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class JsonTextReader;
+
 // The tunnel configuration of one location, as the daemon hands it out and takes it back
 // in connect requests.
 struct XQVPNConfig
@@ -20,6 +22,8 @@ struct XQVPNConfig
 
     QJsonObject toJson() const;
     static XQVPNConfig fromJson(const QJsonObject &json);
+    // The same record from JSON text (false: read the document instead).
+    static bool readFromText(JsonTextReader &reader, XQVPNConfig &value);
 
     friend bool operator==(const XQVPNConfig &, const XQVPNConfig &) = default;
 };

@@ -1,6 +1,7 @@
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 
 #include "platform/vpnapi/JsonFieldTable.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 using namespace jsonfields;
 
@@ -40,6 +41,11 @@ QJsonObject ZQNetworkItem::toJson() const
 ZQNetworkItem ZQNetworkItem::fromJson(const QJsonObject &json)
 {
     return readFields<ZQNetworkItem>(json, fields);
+}
+
+bool ZQNetworkItem::readFromText(JsonTextReader &reader, ZQNetworkItem &value)
+{
+    return readTextFields(reader, value, fields);
 }
 
 qsizetype firstIndexOfNetwork(const QList<ZQNetworkItem> &list, const ZQNetworkItem &network)

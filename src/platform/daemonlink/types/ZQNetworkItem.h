@@ -33,6 +33,8 @@ struct ZQNetworkItem
 
     QJsonObject toJson() const;
     static ZQNetworkItem fromJson(const QJsonObject &json);
+    // The same record from JSON text (false: read the document instead).
+    static bool readFromText(JsonTextReader &reader, ZQNetworkItem &value);
     friend bool operator==(const ZQNetworkItem &, const ZQNetworkItem &) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 
 #include "platform/vpnapi/JsonFieldTable.h"
+#include "platform/vpnapi/JsonTextFields.h"
 
 using namespace jsonfields;
 
@@ -82,4 +83,9 @@ QJsonObject ZQNetworksModel::toJson() const
 ZQNetworksModel ZQNetworksModel::fromJson(const QJsonObject &json)
 {
     return readFields<ZQNetworksModel>(json, [](auto &f, auto &model) { fields(f, model); });
+}
+
+bool ZQNetworksModel::readFromText(JsonTextReader &reader, ZQNetworksModel &value)
+{
+    return readTextFields(reader, value, [](auto &f, auto &model) { fields(f, model); });
 }

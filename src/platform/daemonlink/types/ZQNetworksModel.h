@@ -43,6 +43,8 @@ public:
 
     QJsonObject toJson() const;
     static ZQNetworksModel fromJson(const QJsonObject &json);
+    // The same model from JSON text (false: read the document instead).
+    static bool readFromText(JsonTextReader &reader, ZQNetworksModel &value);
     // Same data.
     friend bool operator==(const ZQNetworksModel &a, const ZQNetworksModel &b)
     {

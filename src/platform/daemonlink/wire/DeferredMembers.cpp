@@ -1,10 +1,28 @@
 #include "platform/daemonlink/wire/DeferredMembers.h"
 
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace daemonlink::wire {
 
 namespace {
+
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable byteTable(std::initializer_list<unsigned char> bytes, unsigned char below = 0)
+{
+    ByteTable table{};
+    for (unsigned c = 0; c < below; ++c)
+        table[c] = true;
+    for (const unsigned char c : bytes)
+        table[c] = true;
+    return table;
+}
+
+// Where a run of plain bytes ends: inside a string, and inside an array or object.
+constexpr ByteTable kStringStops = byteTable({'"', '\\'}, 0x20);
+constexpr ByteTable kNestingStops = byteTable({'"', '{', '[', '}', ']'});
 
 class Scanner
 {
@@ -36,7 +54,10 @@ public:
         if (peek() != '"')
             return false;
         const char *start = ++m_p;
-        while (m_p < m_end) {
+        while (true) {
+            skipUntil(kStringStops);
+            if (m_p >= m_end)
+                return false;
             const unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 if (raw)
@@ -44,11 +65,10 @@ public:
                 ++m_p;
                 return true;
             }
-            if (c < 0x20 || (c == '\\' && m_end - m_p < 2))
+            if (c != '\\' || m_end - m_p < 2)
                 return false;
-            m_p += c == '\\' ? 2 : 1;
+            m_p += 2;
         }
-        return false;
     }
 
     // Any value at the cursor (after blanks).
@@ -71,7 +91,10 @@ private:
     bool nested()
     {
         std::vector<char> closers;
-        while (m_p < m_end) {
+        while (true) {
+            skipUntil(kNestingStops);
+            if (m_p >= m_end)
+                return false;
             const char c = *m_p;
             if (c == '"') {
                 if (!string())
@@ -91,7 +114,13 @@ private:
             }
             ++m_p;
         }
-        return false;
+    }
+
+    // Moves the cursor to the next byte the table marks, or to the end.
+    void skipUntil(const ByteTable &stops)
+    {
+        while (m_p < m_end && !stops[static_cast<unsigned char>(*m_p)])
+            ++m_p;
     }
 
     const char *m_begin;
