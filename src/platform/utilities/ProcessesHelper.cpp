@@ -42,6 +42,19 @@ long clockTicksPerSecond()
     }();
     return ticks;
 }
+
+// The start time in the fields of a stat line (field 22, in clock ticks after boot).
+std::optional<QDateTime> startTimeFrom(const QList<QByteArray> &fields, std::optional<qint64> bootSeconds)
+{
+    if (!bootSeconds || fields.size() <= 19)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 ticks = fields.at(19).toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const qint64 ms = *bootSeconds * 1000 + qint64(ticks * 1000 / quint64(clockTicksPerSecond()));
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
 } // namespace
 
 ProcessesHelper::ProcessesHelper(QString procRoot) : m_procRoot(std::move(procRoot)) {}
@@ -79,15 +92,7 @@ std::optional<ProcessInfo> ProcessesHelper::read(qint32 pid, std::optional<qint6
     info.pid = pid;
     info.name = QString::fromUtf8(name);
     info.uid = qint64(QFileInfo(dir).ownerId());
-    // Field 22 is index 19 after the name.
-    if (bootSeconds && fields->size() > 19) {
-        bool ok = false;
-        const quint64 ticks = fields->at(19).toULongLong(&ok);
-        if (ok) {
-            const qint64 ms = *bootSeconds * 1000 + qint64(ticks * 1000 / quint64(clockTicksPerSecond()));
-            info.startTime = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-        }
-    }
+    info.startTime = startTimeFrom(*fields, bootSeconds);
     info.executable = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
     // A replaced binary reads as "<path> (deleted)".
     if (info.executable.endsWith(QLatin1String(" (deleted)")))
@@ -178,8 +183,13 @@ QList<QVariantMap> ProcessesHelper::allProcesses() const
 
 std::optional<QDateTime> ProcessesHelper::processStartTime(qint32 pid) const
 {
-    const auto info = process(pid);
-    return info ? info->startTime : std::nullopt;
+    // Only the stat line: the executable and the arguments are not needed for it.
+    if (pid <= 0)
+        return std::nullopt;
+    const auto fields = statFieldsAfterName(
+        readProcFile(m_procRoot + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/stat")),
+        nullptr);
+    return fields ? startTimeFrom(*fields, bootTime()) : std::nullopt;
 }
 
 bool ProcessesHelper::killProcess(const QString &processName, int killSignal, QString *error,

@@ -10,8 +10,9 @@ namespace daemonlink::wire {
 
 namespace {
 constexpr qsizetype kHeaderSize = 4;
-// Frames below this size are parsed whole: putting a value off would not pay.
-constexpr qsizetype kDeferFromSize = 64 * 1024;
+// Frames below this size are parsed whole: putting a value off would not pay (the cut costs a
+// few instructions a byte, the JSON document some sixty).
+constexpr qsizetype kDeferFromSize = 4 * 1024;
 } // namespace
 
 QByteArray encodeRawFrame(const QByteArray &payload)
