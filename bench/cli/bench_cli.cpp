@@ -10,6 +10,7 @@
 #include "platform/daemonlink/delegates/ZQDataLoadingDelegate.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
+#include "platform/vpnapi/JsonTextFields.h"
 #include "ui/models/LocationsModel.h"
 
 #include <benchmark/benchmark.h>
@@ -173,31 +174,40 @@ Sim *g_small = nullptr;
 Sim *g_large = nullptr;
 constexpr int kLargeCount = 10000;
 
-void runCommand(benchmark::State &state, const Sim &sim, std::vector<std::string> words)
+// The baseline and the command in turns, one run of each per iteration, so that a machine
+// whose speed drifts during the run weighs on both alike. The time is the command's; the
+// counters give the baseline's and the ratio of the two.
+void sideBySide(benchmark::State &state, const Sim &sim, const std::vector<std::string> &baseline,
+                const std::vector<std::string> &command)
 {
+    using Clock = std::chrono::steady_clock;
+    double baselineSeconds = 0;
+    double commandSeconds = 0;
     for (auto _ : state) {
-        if (runToEnd(words, sim.env) != 0) {
-            state.SkipWithError("the command failed");
+        const auto start = Clock::now();
+        const int baselineStatus = runToEnd(baseline, sim.env);
+        const auto middle = Clock::now();
+        const int commandStatus = runToEnd(command, sim.env);
+        const auto end = Clock::now();
+        if (baselineStatus != 0 || commandStatus != 0) {
+            state.SkipWithError("a run failed");
             return;
         }
+        baselineSeconds += std::chrono::duration<double>(middle - start).count();
+        commandSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
     }
+    state.counters["baseline_ms"] = baselineSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = commandSeconds / baselineSeconds;
 }
 
-void BM_status_baseline(benchmark::State &state)
+void BM_status_sideBySide(benchmark::State &state)
 {
-    runCommand(state, *g_small, {BASELINE_BINARY});
+    sideBySide(state, *g_small, {BASELINE_BINARY}, {VIVIREDAVAR_BINARY, "status"});
 }
-void BM_status_viviredavar(benchmark::State &state)
+void BM_list10k_sideBySide(benchmark::State &state)
 {
-    runCommand(state, *g_small, {VIVIREDAVAR_BINARY, "status"});
-}
-void BM_list10k_baseline(benchmark::State &state)
-{
-    runCommand(state, *g_large, {BASELINE_BINARY, "list"});
-}
-void BM_list10k_viviredavar(benchmark::State &state)
-{
-    runCommand(state, *g_large, {VIVIREDAVAR_BINARY, "list"});
+    sideBySide(state, *g_large, {BASELINE_BINARY, "list"}, {VIVIREDAVAR_BINARY, "list"});
 }
 
 // The tray's delegate: lets the benchmark know that an update went through the link thread.
@@ -267,24 +277,23 @@ void BM_trayLocationUpdate10k_guiThread(benchmark::State &state)
 }
 
 // For comparison: decoding the same list (with its rows) where it is read, as a GUI thread
-// would if the link handed it over undecoded.
+// would if the link handed it over undecoded (the way the link decodes it).
 void BM_trayLocationUpdate10k_decodeOnGuiThread(benchmark::State &state)
 {
     const QByteArray json = QJsonDocument(locations(kLargeCount, 4)).toJson(QJsonDocument::Compact);
     for (auto _ : state) {
         LocationsModel rows;
-        rows.setLocations(std::make_shared<const ZQNetworksModel>(
-            ZQNetworksModel::fromJson(QJsonDocument::fromJson(json).object())));
+        auto decoded = jsonfields::readFromJsonText<ZQNetworksModel>(json);
+        rows.setLocations(
+            std::make_shared<const ZQNetworksModel>(std::move(decoded).value_or(ZQNetworksModel())));
         benchmark::DoNotOptimize(rows.rowCount());
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_status_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_status_viviredavar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-BENCHMARK(BM_list10k_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
-BENCHMARK(BM_list10k_viviredavar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_status_sideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(BM_list10k_sideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_trayLocationUpdate10k_guiThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_trayLocationUpdate10k_decodeOnGuiThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -11,9 +11,10 @@ namespace {
 // Registered default of the support contact; the settings file may name another.
 constexpr auto kDefaultSupportEmail = "support@orvelquadevyse.com";
 
-QString executablePath()
+const QString &executablePath()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    static const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return path;
 }
 
 const InstallManifest &installManifest()

@@ -29,9 +29,11 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &main
     if (root.value(u"applicationID").isString() && !root.value(u"applicationID").toString().isEmpty())
         manifest.applicationID = root.value(u"applicationID").toString();
 
+    const QJsonArray helpers = root.value(u"helpers").toArray();
+    if (helpers.isEmpty())
+        return manifest;
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString self = mainExecutable.isEmpty() ? QString() : QFileInfo(mainExecutable).canonicalFilePath();
-    const QJsonArray helpers = root.value(u"helpers").toArray();
     for (const QJsonValue &value : helpers) {
         const QJsonObject entry = value.toObject();
         const QString identifier = entry.value(u"applicationID").toString();

@@ -93,6 +93,7 @@ private Q_SLOTS:
         QTest::newRow("hidden") << u".cli"_s;
         QTest::newRow("empty") << QString();
         QTest::newRow("space") << u"a b"_s;
+        QTest::newRow("non-ASCII letter") << u"caf\u00e9"_s;
     }
     void rejectsUnsafeToken()
     {

@@ -182,6 +182,11 @@ private Q_SLOTS:
         // Boot time has whole-second precision.
         QVERIFY2(age > -1500 && age < 10 * 60 * 1000, qPrintable(QString::number(age)));
         QCOMPARE(it->value(u"startTime"_s).toDateTime(), *start);
+        // The boot time taken from the clocks agrees with the kernel's btime in /proc/stat (read
+        // when the root is not /proc itself), to the second it is rounded to.
+        const auto fromProcStat = ProcessesHelper(u"/proc/."_s).processStartTime(self);
+        QVERIFY(fromProcStat.has_value());
+        QVERIFY(qAbs(start->msecsTo(*fromProcStat)) <= 1000);
         QVERIFY(!ProcessesHelper::system().processStartTime(0).has_value());
     }
 

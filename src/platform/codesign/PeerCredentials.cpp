@@ -1,13 +1,25 @@
 #include "platform/codesign/PeerCredentials.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace codesign {
+
+QString processExecutable(qint64 pid)
+{
+    const QByteArray link =
+        pid == 0 ? QByteArrayLiteral("/proc/self/exe") : "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return {};
+    return QFile::decodeName(QByteArray(target, qsizetype(length)));
+}
 
 std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QString *error)
 {
@@ -34,7 +46,7 @@ std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QSt
     peer.pid = credentials.pid;
     peer.uid = credentials.uid;
     peer.gid = credentials.gid;
-    peer.executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(peer.pid)).symLinkTarget();
+    peer.executable = processExecutable(peer.pid);
     return peer;
 }
 

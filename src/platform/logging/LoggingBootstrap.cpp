@@ -5,9 +5,25 @@
 #include "platform/logging/PrivatePaths.h"
 
 #include <QDir>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace logweave {
+
+namespace {
+// [A-Za-z0-9._-]+, not starting with a dot (a plain loop: a regular expression costs a command
+// line its compilation at every start).
+bool isPlainFileNamePart(const QString &token)
+{
+    if (token.isEmpty() || token.front() == u'.')
+        return false;
+    return std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'.' || u == u'_' || u == u'-';
+    });
+}
+} // namespace
 
 LoggingSettings LoggingSettings::load()
 {
@@ -22,8 +38,7 @@ LoggingSettings LoggingSettings::load()
 bool LoggingBootstrap::configure(const LoggingSettings &settings, const QString &logsDirectory,
                                  const QString &processToken)
 {
-    static const QRegularExpression tokenPattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
-    if (!tokenPattern.match(processToken).hasMatch() || logsDirectory.isEmpty())
+    if (!isPlainFileNamePart(processToken) || logsDirectory.isEmpty())
         return false;
     if (!ensurePrivateDirectory(logsDirectory))
         return false;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -67,6 +68,18 @@ const ProcessesHelper &ProcessesHelper::system()
 
 std::optional<qint64> ProcessesHelper::bootTime() const
 {
+    // The kernel's own figure (btime in /proc/stat) is the wall clock less the time since boot;
+    // reading the two clocks spares generating /proc/stat, which lists every CPU and interrupt.
+    if (m_procRoot == QLatin1String("/proc")) {
+        timespec wall{};
+        timespec sinceBoot{};
+        if (::clock_gettime(CLOCK_REALTIME, &wall) == 0 && ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0) {
+            qint64 seconds = qint64(wall.tv_sec) - qint64(sinceBoot.tv_sec);
+            if (wall.tv_nsec < sinceBoot.tv_nsec)
+                --seconds;
+            return seconds;
+        }
+    }
     const QByteArray stat = readProcFile(m_procRoot + QStringLiteral("/stat"));
     for (const QByteArray &line : stat.split('\n')) {
         if (line.startsWith("btime ")) {

@@ -1,5 +1,6 @@
 #include "services/servicelayer/ConflictingAppsDetector.h"
 
+#include "platform/codesign/PeerCredentials.h"
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 
@@ -26,7 +27,7 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
 
 QString ownExecutablePath()
 {
-    const QString resolved = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString resolved = codesign::processExecutable(0);
     return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
 }
 } // namespace
