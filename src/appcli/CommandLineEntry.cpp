@@ -9,6 +9,7 @@
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/daemonlink/wire/DeferredMembers.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/utilities/Directories.h"
@@ -71,6 +72,8 @@ void configureCommandLineConnections()
         options.retryInitialDelay = std::chrono::milliseconds(200);
         options.quickRetries = 4;
         options.decodeLocationsOnArrival = false;
+        // A command reads a few fields of a snapshot, the first connection's none at all.
+        options.deferredStateKeys = {daemonlink::wire::kEveryMember};
         options.thread = QCoreApplication::instance()->thread();
         return options;
     });

@@ -95,6 +95,35 @@ private Q_SLOTS:
         QVERIFY(parsed.value(container).toObject().value(QLatin1String("networks")).isNull());
     }
 
+    // Every object and array member put off: the scalars stay, each deferred field reads back
+    // as it came, and the whole state is the same as without deferring.
+    void everyMemberDeferredReadsBackTheSame()
+    {
+        const QJsonObject state{
+            {QStringLiteral("isLoggedIn"), true},
+            {QStringLiteral("count"), 3},
+            {QStringLiteral("settings"), QJsonObject{{QStringLiteral("a"), QJsonArray{1, 2}}}},
+            {QStringLiteral("featureFlags"), QJsonArray{4, 5}},
+            {QStringLiteral("networks"), locationList(3, QStringLiteral("loc-1"))}};
+        const QByteArray payload =
+            compact({{QStringLiteral("kind"), QStringLiteral("snapshot")}, {QStringLiteral("state"), state}});
+        wire::DeferredValues deferred;
+        const QByteArray reduced = wire::deferMembers(payload, {wire::kEveryMember}, &deferred);
+        QCOMPARE(deferred.size(), size_t(3));
+        const QJsonObject kept =
+            QJsonDocument::fromJson(reduced).object().value(QLatin1String("state")).toObject();
+        QCOMPARE(kept.value(QLatin1String("isLoggedIn")), QJsonValue(true));
+        QCOMPARE(kept.value(QLatin1String("count")), QJsonValue(3));
+        QVERIFY(kept.value(QLatin1String("settings")).isNull());
+
+        StateMirror mirror;
+        mirror.replace(kept, deferred);
+        QCOMPARE(mirror.value(QStringLiteral("settings")), state.value(QLatin1String("settings")));
+        QCOMPARE(*mirror.object<ZQNetworksModel>(QStringLiteral("networks"), true),
+                 ZQNetworksModel::fromJson(state.value(QLatin1String("networks")).toObject()));
+        QCOMPARE(mirror.state(), state);
+    }
+
     void decoderDefersOnlyLargeFrames()
     {
         wire::FrameDecoder decoder;

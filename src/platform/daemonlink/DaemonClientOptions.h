@@ -2,6 +2,7 @@
 
 #include "platform/codesign/PeerValidator.h"
 #include "platform/daemonlink/LinkScheduler.h"
+#include "platform/daemonlink/wire/DeferredMembers.h"
 #include "platform/daemonlink/wire/Protocol.h"
 
 #include <QSet>
@@ -38,7 +39,8 @@ struct DaemonClientOptions
     QString name = QStringLiteral("link"); // in log lines
     // Told of every mirror change and of a lost connection; may be null.
     std::shared_ptr<MirrorObservers> mirrorObservers;
-    // State fields whose large values are parsed only when somebody reads them.
+    // State fields whose large values are parsed only when somebody reads them
+    // (wire::kEveryMember: all of them).
     QSet<QString> deferredStateKeys{QStringLiteral("networks")};
     // Decode a new location list on the link thread as soon as it arrives, so
     // that a reader on another thread finds it ready; off: decoded on first read.

@@ -138,6 +138,7 @@ struct Span
 // The members of the object at the cursor; spans of the deferred ones go to *spans.
 bool scanStateObject(Scanner &s, const QSet<QString> &keys, std::vector<Span> *spans)
 {
+    const bool everyMember = keys.contains(kEveryMember);
     if (!s.take('{'))
         return false;
     if (s.take('}'))
@@ -153,7 +154,7 @@ bool scanStateObject(Scanner &s, const QSet<QString> &keys, std::vector<Span> *s
         if (!s.value())
             return false;
         const QString key = QString::fromUtf8(rawKey);
-        if ((first == '{' || first == '[') && keys.contains(key))
+        if ((first == '{' || first == '[') && (everyMember || keys.contains(key)))
             spans->push_back({start, s.offset(), key});
     } while (s.take(','));
     return s.take('}');
