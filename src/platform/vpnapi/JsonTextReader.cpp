@@ -48,6 +48,29 @@ bool readHex4(const char *p, char16_t *out)
     return true;
 }
 
+// The character of a one-letter escape; 0 for the "u" escape and for letters that are no escape.
+char16_t simpleEscape(char kind)
+{
+    switch (kind) {
+    case '"':
+    case '\\':
+    case '/':
+        return char16_t(kind);
+    case 'b':
+        return u'\b';
+    case 'f':
+        return u'\f';
+    case 'n':
+        return u'\n';
+    case 'r':
+        return u'\r';
+    case 't':
+        return u'\t';
+    default:
+        return 0;
+    }
+}
+
 // The text of a string with escapes; false on a bad escape or a lone surrogate.
 bool decodeEscaped(QByteArrayView raw, QString *out)
 {
@@ -67,49 +90,28 @@ bool decodeEscaped(QByteArrayView raw, QString *out)
             return false;
         const char kind = p[1];
         p += 2;
-        switch (kind) {
-        case '"':
-        case '\\':
-        case '/':
-            text.append(QLatin1Char(kind));
-            break;
-        case 'b':
-            text.append(u'\b');
-            break;
-        case 'f':
-            text.append(u'\f');
-            break;
-        case 'n':
-            text.append(u'\n');
-            break;
-        case 'r':
-            text.append(u'\r');
-            break;
-        case 't':
-            text.append(u'\t');
-            break;
-        case 'u': {
-            char16_t unit = 0;
-            if (end - p < 4 || !readHex4(p, &unit))
-                return false;
-            p += 4;
-            if (QChar::isLowSurrogate(unit))
-                return false;
-            if (QChar::isHighSurrogate(unit)) {
-                char16_t low = 0;
-                if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !readHex4(p + 2, &low) ||
-                    !QChar::isLowSurrogate(low))
-                    return false;
-                p += 6;
-                text.append(QChar(unit));
-                text.append(QChar(low));
-            } else {
-                text.append(QChar(unit));
-            }
-            break;
+        if (const char16_t simple = simpleEscape(kind)) {
+            text.append(QChar(simple));
+            continue;
         }
-        default:
+        if (kind != 'u')
             return false;
+        char16_t unit = 0;
+        if (end - p < 4 || !readHex4(p, &unit))
+            return false;
+        p += 4;
+        if (QChar::isLowSurrogate(unit))
+            return false;
+        if (QChar::isHighSurrogate(unit)) {
+            char16_t low = 0;
+            if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !readHex4(p + 2, &low) ||
+                !QChar::isLowSurrogate(low))
+                return false;
+            p += 6;
+            text.append(QChar(unit));
+            text.append(QChar(low));
+        } else {
+            text.append(QChar(unit));
         }
     }
     *out = std::move(text);
