@@ -131,8 +131,11 @@ void StateMirror::set(const QString &key, const QJsonValue &value, std::shared_p
 QJsonObject StateMirror::state() const
 {
     std::lock_guard lock(m_mutex);
-    while (!m_raw.empty())
-        valueLocked(m_raw.begin()->first);
+    while (!m_raw.empty()) {
+        // A copy: parsing drops the raw entry the key lives in.
+        const QString key = m_raw.begin()->first;
+        valueLocked(key);
+    }
     return m_state;
 }
 
