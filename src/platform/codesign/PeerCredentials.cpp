@@ -1,25 +1,13 @@
 #include "platform/codesign/PeerCredentials.h"
 
-#include <QFile>
+#include "platform/utilities/ProcessesHelper.h"
 
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 namespace codesign {
-
-QString processExecutable(qint64 pid)
-{
-    const QByteArray link =
-        pid == 0 ? QByteArrayLiteral("/proc/self/exe") : "/proc/" + QByteArray::number(pid) + "/exe";
-    char target[4096];
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target)
-        return {};
-    return QFile::decodeName(QByteArray(target, qsizetype(length)));
-}
 
 std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QString *error)
 {
@@ -46,7 +34,7 @@ std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QSt
     peer.pid = credentials.pid;
     peer.uid = credentials.uid;
     peer.gid = credentials.gid;
-    peer.executable = processExecutable(peer.pid);
+    peer.executable = oqutilities::readLinkTarget("/proc/" + QByteArray::number(peer.pid) + "/exe");
     return peer;
 }
 

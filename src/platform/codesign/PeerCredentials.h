@@ -15,10 +15,6 @@ struct PeerCredentials
     QString executable; // target of /proc/<pid>/exe; empty when it cannot be read
 };
 
-// The target of /proc/<pid>/exe (the kernel gives the resolved path); empty when it cannot be
-// read. pid 0: this process.
-QString processExecutable(qint64 pid);
-
 // Reads SO_PEERCRED of the socket and resolves the peer's executable.
 // Returns nothing (and sets *error) when the descriptor is not a connected local socket.
 std::optional<PeerCredentials> readPeerCredentials(qintptr socketDescriptor, QString *error = nullptr);

@@ -58,6 +58,15 @@ std::optional<QDateTime> startTimeFrom(const QList<QByteArray> &fields, std::opt
 }
 } // namespace
 
+QString readLinkTarget(const QByteArray &link)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return {};
+    return QFile::decodeName(QByteArray(target, qsizetype(length)));
+}
+
 ProcessesHelper::ProcessesHelper(QString procRoot) : m_procRoot(std::move(procRoot)) {}
 
 const ProcessesHelper &ProcessesHelper::system()
@@ -146,8 +155,6 @@ QList<ProcessInfo> ProcessesHelper::executables() const
     DIR *dir = ::opendir(root.constData());
     if (!dir)
         return result;
-    QByteArray link;
-    char target[4096];
     while (const dirent *entry = ::readdir(dir)) {
         char *end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
@@ -155,13 +162,9 @@ QList<ProcessInfo> ProcessesHelper::executables() const
             continue;
         ProcessInfo info;
         info.pid = qint32(pid);
-        link = root + '/' + entry->d_name + "/exe";
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        if (length > 0 && size_t(length) < sizeof target) {
-            info.executable = QFile::decodeName(QByteArray(target, int(length)));
-            if (info.executable.endsWith(QLatin1String(" (deleted)")))
-                info.executable.chop(10);
-        }
+        info.executable = readLinkTarget(root + '/' + entry->d_name + "/exe");
+        if (info.executable.endsWith(QLatin1String(" (deleted)")))
+            info.executable.chop(10);
         result << info;
     }
     ::closedir(dir);

@@ -20,6 +20,10 @@ struct ProcessInfo
     std::optional<QDateTime> startTime;
 };
 
+// The target of a symbolic link as the kernel gives it (for /proc/<pid>/exe: the resolved path,
+// " (deleted)" appended when the file was replaced); empty when it cannot be read.
+QString readLinkTarget(const QByteArray &link);
+
 // The process table from /proc (a different root can be given for tests).
 class ProcessesHelper
 {

@@ -1,7 +1,7 @@
 #include "services/servicelayer/ConflictingAppsDetector.h"
 
-#include "platform/codesign/PeerCredentials.h"
 #include "platform/logging/Logger.h"
+#include "platform/utilities/ProcessesHelper.h"
 #include "shared/GlobalConstants.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
 
 QString ownExecutablePath()
 {
-    const QString resolved = codesign::processExecutable(0);
+    const QString resolved = oqutilities::readLinkTarget(QByteArrayLiteral("/proc/self/exe"));
     return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
 }
 } // namespace
