@@ -46,6 +46,7 @@
 #include "shared/Clock.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "states/DaemonStateAdapter.h"
 #include "states/interfaces/UserNotificationPosting.h"
@@ -280,6 +281,8 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
 
     // The tray icon follows the daemon's connection state from the first state frame, windows or not.
     m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
+    // The link's connection events; their receivers run in the order they connect.
+    m_connectionEvents = std::make_unique<ConnectionEvents>();
 
     // Router operations.
     AppRouter::Environment routerEnvironment;
@@ -442,10 +445,6 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             },
             linguaset::Localizer::shared());
     };
-    connect(m_model.get(), &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
-        if (!loggedIn && m_daemonEvents)
-            KestrovaXPC::setConnectivityDelegate(m_daemonEvents);
-    });
     env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
         auto page = std::make_unique<::StatisticsSubController>(
             std::make_shared<XPCStatisticsDataSource>(linguaset::Localizer::shared()), m_statisticsAnalytics,
@@ -639,6 +638,19 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     events.text = [](int key) { return linguaset::Localizer::shared().text(key); };
     events.notify = notify;
     m_daemonEvents = std::make_shared<DaemonEventHandler>(std::move(events));
+    // Its connectivity reactions come after the home tab's, which connected when it was made.
+    DaemonEventHandler *handler = m_daemonEvents.get();
+    ConnectionEvents *connection = m_connectionEvents.get();
+    connect(connection, &ConnectionEvents::connectionReachable, this,
+            [handler] { handler->onConnectionReachable(); });
+    connect(connection, &ConnectionEvents::connectionUnreachable, this,
+            [handler] { handler->onConnectionUnReachable(); });
+    connect(connection, &ConnectionEvents::latencyMeasured, this,
+            [handler](const QString &result, qint64 protocol) {
+                handler->onVPNLatencyMeasurementResultReceived(result, protocol);
+            });
+    connect(connection, &ConnectionEvents::unsecuredNetworkConnected, this,
+            [handler](bool skip) { handler->onUnsecuredNetworkConnected(skip); });
 
     RemoteUIEventHandler::Environment remote;
     remote.link = RouterDaemonLink::kestrova();
@@ -737,7 +749,9 @@ void TrayComposition::observeDaemonConnection()
 void TrayComposition::installDaemonDelegates()
 {
     KestrovaXPC::setDataLoadingDelegate(m_daemonEvents);
-    KestrovaXPC::setConnectivityDelegate(m_daemonEvents);
+    // One holder of the VPN-status and connectivity roles for the whole run.
+    KestrovaXPC::setVpnStatusUpdatesDelegate(m_connectionEvents->vpnStatusDelegate());
+    KestrovaXPC::setConnectivityDelegate(m_connectionEvents->connectivityDelegate());
     KestrovaXPC::setRemoteUI(m_remoteUI);
 }
 

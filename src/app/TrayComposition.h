@@ -11,6 +11,7 @@ class AppDelegate;
 class AppManagementRecoveryDriver;
 class AppRouter;
 class AuthServiceUI;
+class ConnectionEvents;
 class DaemonModel;
 class KestrovaMainWindowActions;
 class KestrovaHomeStatusLink;
@@ -61,6 +62,8 @@ public:
     MenuService *tray() const { return m_tray.get(); }
     // The daemon's state on the GUI thread, for the tray icon and the windows.
     DaemonModel *daemonModel() const { return m_model.get(); }
+    // The link's connection events that are not state, on the GUI thread.
+    ConnectionEvents *connectionEvents() const { return m_connectionEvents.get(); }
     // The application's reset, for the windows that host a reset button.
     std::shared_ptr<ResetAgentActions> resetAgentActions() const { return m_resetActions; }
 
@@ -84,6 +87,7 @@ private:
     AppDelegate *m_delegate = nullptr;
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;
+    std::unique_ptr<ConnectionEvents> m_connectionEvents;
     std::unique_ptr<KestrovaMainWindowActions> m_mainWindowActions;
     // Home tab: what its status callbacks read and ask.
     std::unique_ptr<KestrovaHomeStatusLink> m_homeStatusLink;

@@ -50,7 +50,10 @@ DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
 {
     Change read;
     if (change.kind == MirrorChange::Kind::LinkLost) {
+        // Without the daemon nobody vouches for a tunnel: the state reads disconnected until a
+        // snapshot says otherwise. The other values stay as they were.
         read.reachable = false;
+        read.connectionState = XQVPNConnectionState::disconnected;
         return read;
     }
     const StateMirror &mirror = change.mirror;

@@ -24,7 +24,8 @@ class DaemonLinkHub;
 // - Each signal is emitted once per real change of its value and never for an equal one.
 // - The first snapshot after the model starts (or the current state, when the link is already
 //   up) emits every signal once; a snapshot after a reconnect emits only what differs.
-// - A lost connection emits daemonReachableChanged(false) only; the values stay as they were.
+// - A lost connection emits daemonReachableChanged(false), and connectionStateChanged(disconnected)
+//   when it was not: nobody vouches for a tunnel without the daemon. The other values stay.
 // - Within one change the signals come in the order they are declared below.
 // Before the first snapshot the getters answer the daemon's defaults (docs/daemon-protocol.md §3)
 // and null objects. locations() and settings() are the link's current shared objects (what

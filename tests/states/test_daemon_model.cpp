@@ -361,25 +361,30 @@ private Q_SLOTS:
         QCOMPARE(log.take(), QStringList());
     }
 
-    // A lost daemon says only that; the snapshot after the reconnect emits what differs.
+    // A lost daemon says that, and no tunnel stays connected on its word; the snapshot after
+    // the reconnect emits what differs.
     void snapshotAfterReconnect()
     {
+        QJsonObject connected = startState();
+        connected.insert(QStringLiteral("connectionState"), 2);
+        m_daemon->setSnapshot(connected);
         DaemonModel model(hub());
         SignalLog log(model);
         QSignalSpy reachable(&model, &DaemonModel::daemonReachableChanged);
         launch();
         QTRY_VERIFY(model.hasSnapshot());
+        QCOMPARE(model.connectionState(), XQVPNConnectionState::connected);
         log.take();
 
-        QJsonObject later = startState();
-        later.insert(QStringLiteral("connectionState"), 2);
+        QJsonObject later = connected;
         later.insert(QStringLiteral("isStatisticsPageEnabled"), true);
         m_daemon->setSnapshot(later);
         m_daemon->dropConnections();
-        QTRY_COMPARE(log.names, QStringList{QStringLiteral("reachable")});
+        QTRY_COMPARE(log.names, (QStringList{QStringLiteral("reachable"), QStringLiteral("connectionState")}));
         QCOMPARE(reachable.last().at(0).toBool(), false);
         QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
-        QVERIFY(model.isLoggedIn()); // the last values stay
+        QVERIFY(model.isLoggedIn()); // the other values stay
+        QCOMPARE(model.currentLocation()->id, QStringLiteral("fra"));
         log.take();
 
         m_scheduler->advance(500ms);

@@ -57,13 +57,6 @@ void DaemonEventHandler::onVPNLatencyMeasurementResultReceived(const QString &re
                               result);
 }
 
-bool DaemonEventHandler::respondsTo(XQConnectivityDelegate::Callback callback) const
-{
-    // Gateway additions and deletions are not handled.
-    return callback != XQConnectivityDelegate::Callback::onDefaultGatewayAdded &&
-           callback != XQConnectivityDelegate::Callback::onDefaultGatewayDeleted;
-}
-
 void DaemonEventHandler::onUnsecuredNetworkConnected(bool skipNotification)
 {
     auto &log = logweave::uiLogger();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/routing/RouterEnvironment.h"
-#include "platform/daemonlink/delegates/XQConnectivityDelegate.h"
 #include "platform/daemonlink/delegates/ZQDataLoadingDelegate.h"
 #include "services/notifications/QAUINotificationCategory.h"
 #include "shared/Scheduler.h"
@@ -11,10 +10,11 @@
 
 class AppRouter;
 
-// The application delegate's answers to connectivity and data-loading callbacks and to the
-// link's own connection notifications. Callbacks arrive on the link's thread; anything that
+// The application delegate's answers to connectivity events (connected by the composition to
+// ConnectionEvents, after the home tab's), to data-loading callbacks and to the link's own
+// connection notifications. Data-loading callbacks arrive on the link's thread; anything that
 // touches a window or a menu moves to the main thread first.
-class DaemonEventHandler : public XQConnectivityDelegate, public ZQDataLoadingDelegate
+class DaemonEventHandler : public ZQDataLoadingDelegate
 {
 public:
     using MainQueue = std::function<void(std::function<void()>)>;
@@ -41,17 +41,11 @@ public:
 
     explicit DaemonEventHandler(Environment environment);
 
-    // XQConnectivityDelegate
-    void onConnectionReachable() override;
-    void onConnectionUnReachable() override;
-    void onReConnectRequested() override {}
-    void onInternalIpChanged(const std::optional<QString> &) override {}
-    void onVPNLatencyMeasurementResultReceived(const QString &result, qint64 vpnProtocol) override;
-    void onUnsecuredNetworkConnected(bool skipNotification) override;
-    void onSecuredNetworkConnected() override {}
-    void onWiFiSecurityDeactivated() override {}
-    void onDefaultGatewayChanged(const RouteRecord &) override {}
-    bool respondsTo(XQConnectivityDelegate::Callback callback) const override;
+    // Connectivity events, on the main thread.
+    void onConnectionReachable();
+    void onConnectionUnReachable();
+    void onVPNLatencyMeasurementResultReceived(const QString &result, qint64 vpnProtocol);
+    void onUnsecuredNetworkConnected(bool skipNotification);
 
     // ZQDataLoadingDelegate
     void onApplicationDataLoaded(const ZQNetworksModel &networks) override;
