@@ -1,0 +1,68 @@
+#pragma once
+
+#include "SimHarness.h"
+
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+class AppDelegate;
+class ConnectionEvents;
+class DaemonModel;
+class TestEnvironment;
+class TrayComposition;
+class ZQSSOReLoginCoordinator;
+namespace appnav {
+class AppNavigatorUI;
+}
+
+// The tray application's real composition in this process (application delegate, window router,
+// services, menus) against the stand-in daemon on a private socket, as the tray program starts
+// it, without the single-instance channel, the autostart entry and the browser endpoint. Every
+// wait prints the daemon's log when it runs out. Main thread; needs the QApplication.
+class SimTray
+{
+public:
+    // `tweak` edits the stand-in's scenario before it starts.
+    explicit SimTray(const std::function<void(QJsonObject &)> &tweak = {});
+    ~SimTray();
+
+    // Starts the daemon and the application and waits until the link stands with the daemon's
+    // snapshot in the model. False (with the reason in error()) when either did not come up.
+    bool start();
+    QString error() const { return m_error; }
+
+    // Waits up to `timeoutMs` for the condition; on time-out prints the daemon's log.
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
+
+    // The demo account's token sign-in, through the control client; true once the model says so.
+    bool signIn();
+    // A control request (`method` with `params`) that the daemon must accept.
+    bool call(const QString &method, const QJsonObject &params = {});
+    // The daemon sends one of its delegate events, after the state `changes`, to every other
+    // client (control.event).
+    bool sendEvent(const QString &delegate, const QString &callback, const QJsonObject &params = {},
+                   const QJsonObject &changes = {});
+    // The daemon takes `changes` into its state and tells every other client (control.state).
+    bool setState(const QJsonObject &changes);
+
+    SimProcess &sim() { return *m_sim; }
+    RawClient &control() { return *m_control; }
+    TrayComposition &composition() const { return *m_ui; }
+    appnav::AppNavigatorUI &navigator() const;
+    DaemonModel &model() const;
+    ConnectionEvents &events() const;
+    AppDelegate &delegate() const { return *m_delegate; }
+    bool quitRequested() const { return m_quit; }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<RawClient> m_control;
+    std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
+    std::shared_ptr<TrayComposition> m_ui;
+    std::unique_ptr<AppDelegate> m_delegate;
+    bool m_quit = false;
+    QString m_error;
+};
