@@ -114,7 +114,8 @@ void QAUILoggedInViewController::connectionStateChanged(XQVPNConnectionState sta
 {
     m_networkView->updateVPNState();
     refreshNetworkView(state);
-    if (state == XQVPNConnectionState::disconnected)
+    // The recent locations leave out the one in use.
+    if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::disconnected)
         m_quickAccessView->reloadLastUsedLocations();
 }
 
