@@ -8,6 +8,7 @@
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
@@ -107,6 +108,11 @@ private Q_SLOTS:
         QVERIFY(p.tray.waitFor(
             [&] { return p.tray.model().connectionState() == XQVPNConnectionState::connected; }));
         QTRY_VERIFY(p.sectionShows(connectedRows));
+        // The time row follows the ticker itself.
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("tickTimeUpdated"),
+            {{QStringLiteral("timeConnected"), QStringLiteral("00:00:42")}});
+        QCOMPARE(p.section()->timeConnectedValue(), QStringLiteral("00:00:42"));
 
         KestrovaXPC::manualDisconnect();
         QVERIFY(p.tray.waitFor(
