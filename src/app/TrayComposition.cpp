@@ -77,7 +77,6 @@
 #include "ui/update/AutoUpdateViewController.h"
 
 #include <QDesktopServices>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -293,14 +292,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     routerEnvironment.setupMenuBarMenu = [this] {
         log().info(QStringLiteral("setupMenuBarMenu()"));
         m_tray->onLoggedIn();
-        // The icon was held at disconnected while nobody was signed in.
-        m_tray->onConnectionStatusUpdated(m_model->connectionState());
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
     m_tray = makeMenuService();
-    connect(m_model.get(), &DaemonModel::connectionStateChanged, m_tray.get(),
-            &MenuService::onConnectionStatusUpdated);
     // What every view controller is given: the router and the localizer.
     const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
 
@@ -581,12 +576,16 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         quickAccess.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
         quickAccess.analytics = &m_statisticsAnalytics;
         quickAccess.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
-        return std::make_unique<::QAUIMenuWindowController>(
+        auto window = std::make_unique<::QAUIMenuWindowController>(
             QAUISectionContext{*m_model, *m_tray, linguaset::Localizer::shared(), Scheduler::main(),
                                Clock::system(), m_quickAccessActions.get(),
                                m_quickAccessLoggedOutActions.get(), m_resetActions,
-                               &NotificationCenter::defaultCenter()},
+                               &NotificationCenter::defaultCenter(), m_connectionEvents.get()},
             std::move(quickAccess));
+        m_tray->setQuickAccessMenu(window.get());
+        connect(m_tray.get(), &MenuService::trustedNetworkStatusChanged, window.get(),
+                &::QAUIMenuWindowController::trustedNetworkStatusChanged);
+        return window;
     };
     // Quick-access window, signed out: its sign-in is the browser sign-in, its recovery button
     // the recovery notice's action.
@@ -774,8 +773,8 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
     env.isInForcedUpgradeState = [] { return ServiceLayer::sharedAppModel().isInForcedUpgradeState(); };
     env.shouldStartTenantAwarenessOnLaunch = [] { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); };
     env.isForcedUpdateAvailable = [] { return KestrovaXPC::isForcedUpdateAvailable(); };
-    env.currentNetwork = [] { return ServiceLayer::sharedAppModel().currentNetwork(); };
-    env.networks = [] { return ServiceLayer::sharedAppModel().networks(); };
+    env.currentNetwork = [this] { return m_model->currentLocation(); };
+    env.networks = [this] { return m_model->locations(); };
     env.setUseAutomaticNetwork = [](bool value) {
         ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
     };
@@ -796,13 +795,16 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
             return m_authService->authentificationEntityState();
         };
         item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
-        return std::make_unique<StatusItemController>(source, delegate, std::move(item),
+        item.quickAccessMenu = [this] { return m_tray->quickAccessMenu(); };
+        item.ticker = &NotificationCenter::defaultCenter();
+        return std::make_unique<StatusItemController>(source, delegate, std::move(item), *m_model,
                                                       linguaset::Localizer::shared());
     };
-    env.makeDockMenuController = [](MenuControllerDataSource *source, MenuControllerDelegate *delegate) {
-        return std::make_unique<DockMenuBarController>(source, delegate, linguaset::Localizer::shared());
+    // The status item is made first, so it is the first of the menus to follow the model.
+    env.makeDockMenuController = [this](MenuControllerDataSource *source, MenuControllerDelegate *delegate) {
+        return std::make_unique<DockMenuBarController>(
+            source, delegate, *m_model, linguaset::Localizer::shared(), &NotificationCenter::defaultCenter());
     };
-    env.notificationCenter = &NotificationCenter::defaultCenter();
     return std::make_unique<MenuService>(std::move(env));
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/logging/Logger.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "shared/GlobalConstants.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
@@ -65,11 +67,56 @@ QAUILoggedInViewController::QAUILoggedInViewController(QAUISectionContext &conte
     }
     m_mainStackView->addWidget(m_serviceView);
     m_serviceView->setHeightConstraint(m_serviceView->contentHeight());
-    m_connectionState = context.model.connectionState();
-    connect(&context.model, &DaemonModel::connectionStateChanged, this,
-            [this](XQVPNConnectionState state) { m_connectionState = state; });
     connect(m_maximizeButton, &QAbstractButton::clicked, this, [this] { openFullApplication(); });
     setupDelegates();
+    followDaemon();
+}
+
+void QAUILoggedInViewController::followDaemon()
+{
+    const DaemonModel &model = m_context.model;
+    connect(&model, &DaemonModel::connectionStateChanged, this,
+            &QAUILoggedInViewController::connectionStateChanged);
+    connect(&model, &DaemonModel::locationsChanged, this, [this] {
+        reloadLastUsedLocations();
+        reloadLocationLists();
+    });
+    connect(&model, &DaemonModel::currentLocationChanged, this, [this] {
+        refreshNetworkView();
+        refreshStatusView();
+    });
+    connect(&model, &DaemonModel::settingsChanged, this, &QAUILoggedInViewController::refreshStatusView);
+    connect(&model, &DaemonModel::postureChanged, this, &QAUILoggedInViewController::refreshStatusView);
+    connect(&model, &DaemonModel::webGatewayChanged, this, &QAUILoggedInViewController::refreshStatusView);
+    if (ConnectionEvents *events = m_context.events) {
+        connect(events, &ConnectionEvents::trustedWiredNetworkStatusUpdated, this,
+                &QAUILoggedInViewController::refreshStatusView);
+        connect(events, &ConnectionEvents::alwaysOnStatusChanged, this,
+                &QAUILoggedInViewController::refreshStatusView);
+    }
+    if (NotificationCenter *ticker = m_context.notifications) {
+        ticker->addObserver(QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
+            const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
+            if (time.metaType() != QMetaType::fromType<QString>())
+                return;
+            QMetaObject::invokeMethod(
+                this, [this, text = time.toString()] { m_networkView->updateTimeConnected(text); });
+        });
+    }
+    // What the model holds now.
+    m_networkView->updateVPNState();
+    refreshNetworkView();
+    reloadLastUsedLocations();
+    reloadLocationLists();
+}
+
+void QAUILoggedInViewController::connectionStateChanged(XQVPNConnectionState state)
+{
+    m_networkView->updateVPNState();
+    refreshNetworkView(state);
+    // The recent locations leave out the one in use.
+    if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::disconnected)
+        m_quickAccessView->reloadLastUsedLocations();
 }
 
 QAUILoggedInViewController::~QAUILoggedInViewController()
@@ -117,8 +164,12 @@ void QAUILoggedInViewController::refreshStatusView()
 
 void QAUILoggedInViewController::refreshNetworkView()
 {
+    refreshNetworkView(m_context.model.connectionState());
+}
+
+void QAUILoggedInViewController::refreshNetworkView(XQVPNConnectionState state)
+{
     m_networkView->reloadView();
-    const XQVPNConnectionState state = m_connectionState;
     const bool shown = state == XQVPNConnectionState::connecting || state == XQVPNConnectionState::connected;
     m_networkView->setHidden(!shown);
 }
@@ -233,43 +284,10 @@ void QAUILoggedInViewController::reloadLocationLists()
     m_qauiNetworksView->reloadGroups();
 }
 
-void QAUILoggedInViewController::setConnectedState()
-{
-    m_networkView->updateVPNState();
-    refreshNetworkView();
-}
-
-void QAUILoggedInViewController::setConnectingState()
-{
-    setConnectedState();
-}
-
-void QAUILoggedInViewController::setDisconnectedState()
-{
-    m_networkView->updateVPNState();
-    refreshNetworkView();
-    m_quickAccessView->reloadLastUsedLocations();
-}
-
 void QAUILoggedInViewController::updateIPAddress(const ZQPublicIPInfo &info)
 {
     log().info(QStringLiteral("QAUI - updateIPAddress, isHidden = ") + word(m_networkView->isHidden()));
     m_networkView->updateIpAddress(info);
-}
-
-void QAUILoggedInViewController::updateConnectedTime(const QString &time)
-{
-    m_networkView->updateTimeConnected(time);
-}
-
-void QAUILoggedInViewController::dpcStatusUpdated()
-{
-    m_statusView->refreshStatusView();
-}
-
-void QAUILoggedInViewController::swgStatusUpdated()
-{
-    m_statusView->refreshStatusView();
 }
 
 void QAUILoggedInViewController::deselectAllQAUINetworkGroupsView()

@@ -26,9 +26,10 @@ class QVBoxLayout;
 class QVariantAnimation;
 
 // The quick-access window's content while signed in: a vertical stack of the status rows, the
-// selected location, the recent locations, the network groups and the service rows. It turns the
-// menu events into section refreshes, passes the user's choices to the menu delegate and the
-// group clicks to the routing delegate (the window), and applies the heights the sections report.
+// selected location, the recent locations, the network groups and the service rows. It follows
+// the daemon model (and the connection events) itself and refreshes the sections that show what
+// changed; it passes the user's choices to the menu delegate and the group clicks to the routing
+// delegate (the window), and applies the heights the sections report.
 class QAUILoggedInViewController : public NSViewControllerBase,
                                    public MenuControllerProtocol,
                                    public QAUIQuickAccessViewDelegate,
@@ -58,7 +59,11 @@ public:
     std::function<void()> openFullApplicationHandler;
 
     void refreshStatusView();
+    // The location section by the model's connection state: shown while connecting or connected.
     void refreshNetworkView();
+    void refreshNetworkView(XQVPNConnectionState state);
+    void reloadLastUsedLocations();
+    void reloadLocationLists();
     void openFullApplication();
     // Each time the content is about to be shown: status rows, network section, group rows.
     void viewWillAppear();
@@ -86,18 +91,9 @@ public:
     void didClickStatusItem() override;
     void onLoggedIn() override;
     void onLoggedOut() override;
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override {}
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     void updateAppMode() override {}
-    void updateSelectedNetwork() override {}
-    void dpcStatusUpdated() override;
-    void swgStatusUpdated() override;
     void deselectAllQAUINetworkGroupsView() override;
     void onExtendedAuthSucceed() override {}
     void onAuthErrorRecieved() override {}
@@ -108,6 +104,8 @@ protected:
 
 private:
     void setupDelegates();
+    void followDaemon();
+    void connectionStateChanged(XQVPNConnectionState state);
 
     QAUISectionContext &m_context;
     QVBoxLayout *m_mainStackView;
@@ -121,6 +119,5 @@ private:
     MenuControllerDelegate *m_delegate = nullptr;
     WeakDelegate<QAUINetworkGroupsViewDelegate> m_routingDelegate;
     AnalyticsSenderProtocol *m_analytics = nullptr;
-    XQVPNConnectionState m_connectionState;
     QHash<QAUIStackMemberView *, QPointer<QVariantAnimation>> m_heightAnimations;
 };

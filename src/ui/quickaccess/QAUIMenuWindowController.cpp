@@ -66,6 +66,17 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
 
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
+    connect(&m_context.model, &DaemonModel::locationsChanged, this,
+            &QAUIMenuWindowController::locationsChanged);
+    connect(&m_context.model, &DaemonModel::webGatewayChanged, this, [this] {
+        if (m_loggedOutController)
+            m_loggedOutController->swgStatusUpdated();
+    });
+    // Away from connected an address fetched before the content was built is not shown.
+    connect(&m_context.model, &DaemonModel::connectionStateChanged, this, [this](XQVPNConnectionState state) {
+        if (state != XQVPNConnectionState::connected)
+            m_pendingIpAddress.reset();
+    });
     // The signed-out content goes in when the panel is first placed (see ensureContent).
 }
 
@@ -99,20 +110,10 @@ QAUILoggedInViewController *QAUIMenuWindowController::loggedInController()
         if (m_env.openFullApplication)
             m_env.openFullApplication();
     };
-    // Catch up on what it missed: the connection, the last address and time, the lists.
-    const XQVPNConnectionState state = m_context.model.connectionState();
-    if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::connecting)
-        content->setConnectedState();
-    else
-        content->setDisconnectedState();
+    // It read the model when built; the address is not the model's.
     if (m_pendingIpAddress)
         content->updateIPAddress(*m_pendingIpAddress);
-    if (m_pendingConnectedTime)
-        content->updateConnectedTime(*m_pendingConnectedTime);
-    content->reloadLastUsedLocations();
-    content->reloadLocationLists();
     m_pendingIpAddress.reset();
-    m_pendingConnectedTime.reset();
     return content;
 }
 
@@ -466,53 +467,14 @@ void QAUIMenuWindowController::didClickStatusItem()
     didClickStatusItem(QRect(), QCursor::pos());
 }
 
-void QAUIMenuWindowController::reloadLastUsedLocations()
+void QAUIMenuWindowController::locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks)
 {
-    if (m_loggedInController)
-        m_loggedInController->reloadLastUsedLocations();
-}
-
-void QAUIMenuWindowController::reloadLocationLists()
-{
-    if (!m_loggedInController)
-        return;
-    m_loggedInController->reloadLocationLists();
-    const std::shared_ptr<ZQNetworksModel> networks = m_loggedInController->qauiNetworksView()->networks();
-    if (!networks)
+    if (!m_loggedInController || !networks)
         return;
     const std::optional<QAUINetworkGroupsViewItem> shown = openedNetworkItemType();
     if ((shown == QAUINetworkGroupsViewItem::sharedNetworks && !networks->hasPublicNetworks()) ||
         (shown == QAUINetworkGroupsViewItem::privateNetworks && !networks->hasPrivateNetworks()))
         closeChildWindow(QStringLiteral("network list empty after reload"));
-}
-
-void QAUIMenuWindowController::vpnStateChanged(bool connecting)
-{
-    if (m_loggedInController) {
-        if (connecting)
-            m_loggedInController->setConnectedState();
-        else
-            m_loggedInController->setDisconnectedState();
-        return;
-    }
-    // Shown before its build: away from connected the address reads "refreshing" until a new one.
-    if (m_context.model.connectionState() != XQVPNConnectionState::connected)
-        m_pendingIpAddress.reset();
-}
-
-void QAUIMenuWindowController::setConnectedState()
-{
-    vpnStateChanged(true);
-}
-
-void QAUIMenuWindowController::setConnectingState()
-{
-    vpnStateChanged(true);
-}
-
-void QAUIMenuWindowController::setDisconnectedState()
-{
-    vpnStateChanged(false);
 }
 
 void QAUIMenuWindowController::updateIPAddress(const ZQPublicIPInfo &info)
@@ -523,27 +485,7 @@ void QAUIMenuWindowController::updateIPAddress(const ZQPublicIPInfo &info)
         m_pendingIpAddress = info;
 }
 
-void QAUIMenuWindowController::updateConnectedTime(const QString &time)
-{
-    if (m_loggedInController)
-        m_loggedInController->updateConnectedTime(time);
-    else
-        m_pendingConnectedTime = time;
-}
-
-void QAUIMenuWindowController::updateSelectedNetwork()
-{
-    if (m_loggedInController)
-        m_loggedInController->refreshStatusView();
-}
-
-void QAUIMenuWindowController::dpcStatusUpdated()
-{
-    if (m_loggedInController)
-        m_loggedInController->refreshStatusView();
-}
-
-void QAUIMenuWindowController::swgStatusUpdated()
+void QAUIMenuWindowController::trustedNetworkStatusChanged()
 {
     if (m_loggedInController)
         m_loggedInController->refreshStatusView();

@@ -29,7 +29,7 @@ class QWindow;
 // signed-out, signed-in or onboarding content, places itself under the icon (or at the click)
 // on that icon's screen, opens the networks submenu beside itself, and closes on Esc, when it
 // loses activation to another window or application, and on a click outside it and its submenu.
-// It passes the menu events on to its content. Main thread.
+// Its contents follow the daemon model themselves; it passes the menu calls on. Main thread.
 class QAUIMenuWindowController : public QObject,
                                  public appnav::QAUIMenuWindowController,
                                  public MenuControllerProtocol,
@@ -101,19 +101,13 @@ public:
     void didClickStatusItem() override;
     void onLoggedIn() override {}
     void onLoggedOut() override {}
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override {}
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     void updateAppMode() override {}
-    void updateSelectedNetwork() override;
-    void dpcStatusUpdated() override;
-    void swgStatusUpdated() override;
     void deselectAllQAUINetworkGroupsView() override;
+
+    // The status rows' facts outside the daemon model (the standalone trusted network) changed.
+    void trustedNetworkStatusChanged();
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
 
@@ -124,8 +118,8 @@ private:
     void setContent(QWidget *content);
     // The signed-out content when none was chosen yet: building its view waits for the first show.
     void ensureContent();
-    // A connection change for the signed-in content (connecting counts as connected).
-    void vpnStateChanged(bool connecting);
+    // The submenu of a group that the new list empties closes.
+    void locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks);
     bool isSubmenuShown() const;
     // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
     void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
@@ -143,9 +137,8 @@ private:
     std::optional<QAUILoggedOutState> m_pendingInitialState;
     // Built when first shown or asked for: start-up makes only what the first window needs.
     std::unique_ptr<QAUILoggedInViewController> m_loggedInController;
-    // What the signed-in content was told before it was built.
+    // The address fetched before the signed-in content was built.
     std::optional<ZQPublicIPInfo> m_pendingIpAddress;
-    std::optional<QString> m_pendingConnectedTime;
     std::unique_ptr<QWidget> m_onBoardingController;
     std::unique_ptr<QAUINetworksWindowController> m_networksWindowController;
     MenuControllerDataSource *m_dataSource = nullptr;

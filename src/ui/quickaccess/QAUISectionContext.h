@@ -3,6 +3,7 @@
 #include <memory>
 
 class Clock;
+class ConnectionEvents;
 class DaemonModel;
 class MenuControllerDataSource;
 class NotificationCenter;
@@ -15,8 +16,8 @@ class Localizer;
 }
 
 // What the quick-access window's sections and controllers are given by whoever makes them:
-// the state model to read, the menu service's values, the localizer, the scheduler, the clock and
-// the sections' actions.
+// the state model they follow, the menu service's values, the localizer, the scheduler, the
+// clock, the sections' actions, the connection events and where the ticker posts.
 // All outlive the window.
 struct QAUISectionContext
 {
@@ -30,8 +31,11 @@ struct QAUISectionContext
     QAUISectionActions *actions = nullptr;
     // The signed-out content: its reads and requests (none leaves its buttons inert and reads
     // every flag off), the reset-agent control's actions and where "settingsUpdated" is posted
-    // (none: the content does not follow settings).
+    // and the connected time, "tickTimeUpdated" (none: the content follows neither).
     QAUILoggedOutActions *loggedOutActions = nullptr;
     std::shared_ptr<ResetAgentActions> resetActions = nullptr;
     NotificationCenter *notifications = nullptr;
+    // The link's events the status rows follow (trusted wired network, Always-On); none: only the
+    // model is followed.
+    ConnectionEvents *events = nullptr;
 };

@@ -23,7 +23,9 @@ class MenuControllerDataSource;
 class MenuControllerDelegate;
 
 // Every menu-like view of the tray (the status item, its fallback menu, the tray's context menu)
-// answers these events; one with nothing to show for an event does nothing. Main thread.
+// answers the user's actions and what it is asked to build or show; one with nothing to show for
+// a call does nothing. The daemon's state is not told here: each view follows DaemonModel itself.
+// Main thread.
 class MenuControllerProtocol : public QAUILoggedOutMenuProtocol
 {
 public:
@@ -36,19 +38,11 @@ public:
     virtual void didClickStatusItem() = 0;
     virtual void onLoggedIn() = 0;
     virtual void onLoggedOut() = 0;
-    virtual void reloadLastUsedLocations() = 0;
-    virtual void reloadLocationLists() = 0;
-    virtual void setConnectedState() = 0;
-    virtual void setDisconnectedState() = 0;
-    // Also the reconnecting state.
-    virtual void setConnectingState() = 0;
+    // The forced upgrade replaces the connect action.
     virtual void setUpgradeState() = 0;
+    // The public address the service layer fetched (not part of the daemon's state).
     virtual void updateIPAddress(const ZQPublicIPInfo &info) = 0;
-    virtual void updateConnectedTime(const QString &time) = 0;
     virtual void updateAppMode() = 0;
-    virtual void updateSelectedNetwork() = 0;
-    virtual void dpcStatusUpdated() = 0;
-    virtual void swgStatusUpdated() = 0;
     virtual void deselectAllQAUINetworkGroupsView() = 0;
 };
 

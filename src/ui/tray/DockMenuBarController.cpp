@@ -15,9 +15,10 @@ const QString placeholder = QStringLiteral(" -----");
 } // namespace
 
 DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSource,
-                                             MenuControllerDelegate *delegate,
-                                             linguaset::Localizer &localizer, QObject *parent)
-    : TrayMenuController(QStringLiteral("dockMenu"), dataSource, delegate, localizer, parent)
+                                             MenuControllerDelegate *delegate, DaemonModel &model,
+                                             linguaset::Localizer &localizer, NotificationCenter *ticker,
+                                             QObject *parent)
+    : TrayMenuController(QStringLiteral("dockMenu"), dataSource, delegate, model, localizer, ticker, parent)
 {
     using C = DockMenuBarController;
 
@@ -51,11 +52,11 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
 
     updateLocale();
     m_dockMenu = m_loggedOutMenu;
-    setDisconnectedState();
     for (const char *name : {"connectedItem", "timeConnectedItem", "ipItem"})
         item(QString::fromLatin1(name))->setEnabled(false);
     updateAppMode();
     startObserveLocalization(m_localizer);
+    followDaemon();
 }
 
 DockMenuBarController::~DockMenuBarController() = default;
@@ -114,6 +115,22 @@ void DockMenuBarController::setInformationPlaceholders()
     setText("connectedItem", line(K::mainViewConnectedToLabel));
     setText("timeConnectedItem", line(K::mainConnectionTimeConnected));
     setText("ipItem", line(K::menuBarMenuIpAddressLabel));
+}
+
+void DockMenuBarController::showConnectionState(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        setConnectedState();
+        return;
+    case XQVPNConnectionState::disconnected:
+        setDisconnectedState();
+        return;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        break;
+    }
+    setConnectingState();
 }
 
 void DockMenuBarController::setDisconnectedState()

@@ -14,8 +14,10 @@ class DockMenuBarController : public TrayMenuController
     Q_OBJECT
 
 public:
+    // ticker: where "tickTimeUpdated" is posted; none: the time line is not followed.
     DockMenuBarController(MenuControllerDataSource *dataSource, MenuControllerDelegate *delegate,
-                          linguaset::Localizer &localizer, QObject *parent = nullptr);
+                          DaemonModel &model, linguaset::Localizer &localizer,
+                          NotificationCenter *ticker = nullptr, QObject *parent = nullptr);
     ~DockMenuBarController() override;
 
     QMenu *dockMenu() const { return m_dockMenu; }
@@ -25,19 +27,27 @@ public:
     // MenuControllerProtocol
     void onLoggedIn() override;
     void onLoggedOut() override;
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override;
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     // Minimise in full-application mode, show while only the tray is up.
     void updateAppMode() override;
 
+    // What the menu shows for the model's state (connecting also stands for reconnecting).
+    void setConnectedState();
+    void setDisconnectedState();
+    void setConnectingState();
+    void updateConnectedTime(const QString &time);
+    void reloadLastUsedLocations();
+    void reloadLocationLists();
+
     // UILocalizableObserver: the base titles again.
     void updateLocale() override;
+
+protected:
+    void showConnectionState(XQVPNConnectionState state) override;
+    void showConnectedTime(const QString &time) override { updateConnectedTime(time); }
+    void showLocationLists() override { reloadLocationLists(); }
+    void showLastUsedLocations() override { reloadLastUsedLocations(); }
 
 private:
     void setText(const char *name, const QString &text);

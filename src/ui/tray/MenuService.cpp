@@ -30,11 +30,6 @@ bool ask(const std::function<bool()> &question)
 MenuService::MenuService(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment))
 {
-    if (m_env.notificationCenter) {
-        m_env.notificationCenter->addObserver(
-            QStringLiteral("tickTimeUpdated"), this,
-            [this](const QVariantMap &userInfo) { updateTimeConnected(userInfo); });
-    }
     if (m_env.router) {
         QPointer<MenuService> self(this);
         m_env.router->addAppModeChangeObserver([self] {
@@ -98,8 +93,10 @@ QMenu *MenuService::dockMenu()
 
 void MenuService::attachContextMenu()
 {
+    // The status item is made first: it follows the model before the Dock menu.
+    auto *item = dynamic_cast<StatusItemController *>(statusItemController());
     QMenu *menu = dockMenu();
-    if (auto *item = dynamic_cast<StatusItemController *>(statusItemController()))
+    if (item)
         item->setContextMenu(menu);
 }
 
@@ -115,7 +112,6 @@ void MenuService::onLoggedIn()
 {
     if (movedToMain([](MenuService &self) { self.onLoggedIn(); }))
         return;
-    reloadLocationLists();
     forBoth([](MenuControllerProtocol &c) { c.onLoggedIn(); });
     attachContextMenu();
 }
@@ -130,38 +126,13 @@ void MenuService::onLoggedOut()
 
 void MenuService::reloadLastUsedLocations()
 {
-    if (movedToMain([](MenuService &self) { self.reloadLastUsedLocations(); }))
-        return;
-    forBoth([](MenuControllerProtocol &c) { c.reloadLastUsedLocations(); });
+    log().info(QStringLiteral("MenuService: the menus follow the daemon's locations"));
 }
 
 void MenuService::onConnectionStatusUpdated(XQVPNConnectionState state)
 {
-    if (movedToMain([state](MenuService &self) { self.onConnectionStatusUpdated(state); }))
-        return;
-    log().info(QStringLiteral("onConnectionStatusUpdated... by state ") + xqVPNConnectionStateName(state));
-    switch (state) {
-    case XQVPNConnectionState::connected: {
-        forBoth([](MenuControllerProtocol &c) { c.setConnectedState(); });
-        QPointer<MenuService> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->reloadLocationLists();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    case XQVPNConnectionState::disconnected:
-        forBoth([](MenuControllerProtocol &c) { c.setDisconnectedState(); });
-        return;
-    case XQVPNConnectionState::connecting:
-    case XQVPNConnectionState::reconnecting:
-        break;
-    }
-    // Connecting, reconnecting and any other value.
-    forBoth([](MenuControllerProtocol &c) { c.setConnectingState(); });
+    log().info(QStringLiteral("onConnectionStatusUpdated... by state ") + xqVPNConnectionStateName(state) +
+               QStringLiteral(" (the menus follow the daemon model)"));
 }
 
 void MenuService::updateIPAddress(const ZQPublicIPInfo &info)
@@ -178,11 +149,21 @@ void MenuService::setUpgradeState()
     forBoth([](MenuControllerProtocol &c) { c.setUpgradeState(); });
 }
 
-void MenuService::setDisconnectedState()
+void MenuService::updateSelectedNetwork()
 {
-    if (movedToMain([](MenuService &self) { self.setDisconnectedState(); }))
+    log().info(QStringLiteral("MenuService: the menus follow the daemon's current location"));
+}
+
+void MenuService::dpcStatusUpdated()
+{
+    log().info(QStringLiteral("MenuService: the menus follow the daemon's posture"));
+}
+
+void MenuService::swgStatusUpdated()
+{
+    if (movedToMain([](MenuService &self) { self.swgStatusUpdated(); }))
         return;
-    forBoth([](MenuControllerProtocol &c) { c.setDisconnectedState(); });
+    Q_EMIT trustedNetworkStatusChanged();
 }
 
 #define MENU_SERVICE_STATUS_ITEM_ONLY(name)                                                                  \
@@ -194,9 +175,6 @@ void MenuService::setDisconnectedState()
             status->name();                                                                                  \
     }
 
-MENU_SERVICE_STATUS_ITEM_ONLY(updateSelectedNetwork)
-MENU_SERVICE_STATUS_ITEM_ONLY(dpcStatusUpdated)
-MENU_SERVICE_STATUS_ITEM_ONLY(swgStatusUpdated)
 MENU_SERVICE_STATUS_ITEM_ONLY(onExtendedAuthSucceed)
 MENU_SERVICE_STATUS_ITEM_ONLY(openStatusBarWindow)
 
@@ -209,31 +187,6 @@ void MenuService::onAuthErrorRecieved()
     log().info(QStringLiteral("MenuService: - onAuthErrorRecieved()"));
     if (auto *status = statusItemController())
         status->onAuthErrorRecieved();
-}
-
-void MenuService::updateTimeConnected(const QVariantMap &userInfo)
-{
-    const QVariant value = userInfo.value(QStringLiteral("timeConnected"));
-    if (value.metaType() != QMetaType::fromType<QString>())
-        return;
-    const QString time = value.toString();
-    if (movedToMain([time](MenuService &self) {
-            self.forBoth([&time](MenuControllerProtocol &c) { c.updateConnectedTime(time); });
-        }))
-        return;
-    forBoth([&time](MenuControllerProtocol &c) { c.updateConnectedTime(time); });
-}
-
-void MenuService::reloadLocationLists()
-{
-    if (movedToMain([](MenuService &self) { self.reloadLocationLists(); }))
-        return;
-    const auto networks = m_env.networks ? m_env.networks() : nullptr;
-    m_publicLocations = networks ? networks->publicNetworks() : QList<ZQNetworkItem>();
-    m_privateLocations = networks ? networks->privateNetworks() : QList<ZQNetworkItem>();
-    m_favoriteLocations = networks ? networks->favoriteNetworks() : QList<ZQNetworkItem>();
-    forBoth([](MenuControllerProtocol &c) { c.reloadLocationLists(); });
-    reloadLastUsedLocations();
 }
 
 // --- data source --------------------------------------------------------------------------------
@@ -263,10 +216,35 @@ std::optional<ZQNetworkItem> MenuService::currentNetwork() const
     return m_env.currentNetwork ? m_env.currentNetwork() : std::nullopt;
 }
 
+namespace {
+
+QList<ZQNetworkItem> listOf(const std::function<std::shared_ptr<ZQNetworksModel>()> &networks,
+                            QList<ZQNetworkItem> (ZQNetworksModel::*list)() const)
+{
+    const auto model = networks ? networks() : nullptr;
+    return model ? (model.get()->*list)() : QList<ZQNetworkItem>();
+}
+
+} // namespace
+
+QList<ZQNetworkItem> MenuService::publicLocations() const
+{
+    return listOf(m_env.networks, &ZQNetworksModel::publicNetworks);
+}
+
+QList<ZQNetworkItem> MenuService::privateLocations() const
+{
+    return listOf(m_env.networks, &ZQNetworksModel::privateNetworks);
+}
+
+QList<ZQNetworkItem> MenuService::favoriteLocations() const
+{
+    return listOf(m_env.networks, &ZQNetworksModel::favoriteNetworks);
+}
+
 QList<ZQNetworkItem> MenuService::lastUsedLocations() const
 {
-    const auto networks = m_env.networks ? m_env.networks() : nullptr;
-    return networks ? networks->lastUsedNetworks() : QList<ZQNetworkItem>();
+    return listOf(m_env.networks, &ZQNetworksModel::lastUsedNetworks);
 }
 
 // --- delegate -----------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class NotificationCenter;
 class QMenu;
 class Scheduler;
 namespace appnav {
@@ -36,10 +35,12 @@ public:
     virtual void addAppModeChangeObserver(std::function<void()> observer) = 0;
 };
 
-// The one source and delegate of the tray's menus: it fans the application's events out to the
-// status item (first) and the Dock menu (the tray's context menu), answers their questions and
-// turns the user's choices into requests to the router. The two controllers are made on the
-// first event that needs them and kept. Calls from another thread move to the GUI thread.
+// The one source and delegate of the tray's menus: it tells the status item (first) and the Dock
+// menu (the tray's context menu) what to build or show (sign-in, app mode, upgrade, the fetched
+// public address), answers their questions and turns the user's choices into requests to the
+// router. The daemon's state is not passed through here: each menu and window follows DaemonModel
+// itself. The two controllers are made on the first call that needs them and kept. Calls from
+// another thread move to the GUI thread.
 class MenuService : public QObject,
                     public MenuControllerDataSource,
                     public MenuControllerDelegate,
@@ -78,8 +79,6 @@ public:
 
         ControllerFactory makeStatusItemController;
         ControllerFactory makeDockMenuController;
-        // Where "tickTimeUpdated" is posted; none: not observed.
-        NotificationCenter *notificationCenter = nullptr;
         Scheduler *scheduler = nullptr; // the main scheduler when null
     };
 
@@ -93,24 +92,29 @@ public:
     // Puts the Dock menu under the tray icon's right click (again after each sign-in change).
     void attachContextMenu();
 
+    // The quick-access window's menu side, once the window exists (or null).
+    void setQuickAccessMenu(MenuControllerProtocol *menu) { m_quickAccessMenu = menu; }
+    MenuControllerProtocol *quickAccessMenu() const { return m_quickAccessMenu; }
+
     void setNeedsAttention(bool needsAttention);
     void onLoggedIn();
     void onLoggedOut() override;
-    void reloadLastUsedLocations();
-    void onConnectionStatusUpdated(XQVPNConnectionState state);
     void updateIPAddress(const ZQPublicIPInfo &info) override;
     void setUpgradeState();
-    void setDisconnectedState();
-    void updateSelectedNetwork();
-    void dpcStatusUpdated() override;
+    // The standalone trusted-network status changed (announced by trustedNetworkStatusChanged).
     void swgStatusUpdated() override;
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
     void openStatusBarWindow() override;
-    void updateTimeConnected(const QVariantMap &userInfo);
-    void reloadLocationLists();
     // The notifier's settings action.
     void settingsTapped() override;
+
+    // Kept for their callers; the menus follow DaemonModel (state, current location, posture,
+    // locations) themselves, so these only log.
+    void onConnectionStatusUpdated(XQVPNConnectionState state);
+    void updateSelectedNetwork();
+    void dpcStatusUpdated() override;
+    void reloadLastUsedLocations();
 
     // MenuControllerDataSource
     bool isAppInUserAgentMode() const override;
@@ -118,9 +122,9 @@ public:
     bool isInForcedUpgradeState() const override;
     bool shouldStartTenantAwarenessOnLaunch() const override;
     std::optional<ZQNetworkItem> currentNetwork() const override;
-    QList<ZQNetworkItem> publicLocations() const override { return m_publicLocations; }
-    QList<ZQNetworkItem> privateLocations() const override { return m_privateLocations; }
-    QList<ZQNetworkItem> favoriteLocations() const override { return m_favoriteLocations; }
+    QList<ZQNetworkItem> publicLocations() const override;
+    QList<ZQNetworkItem> privateLocations() const override;
+    QList<ZQNetworkItem> favoriteLocations() const override;
     QList<ZQNetworkItem> lastUsedLocations() const override;
 
     // MenuControllerDelegate
@@ -134,19 +138,21 @@ public:
     void settingsTapped(QObject *sender) override;
     void connectTapped(QObject *sender) override;
 
+Q_SIGNALS:
+    // The status rows' facts outside the daemon model (the standalone trusted network) changed.
+    void trustedNetworkStatusChanged();
+
 private:
     // True when the call was moved to the GUI thread.
     bool movedToMain(std::function<void(MenuService &)> work);
-    // Both controllers, the status item first.
+    // Both controllers, the status item first (what they are asked to build or show).
     void forBoth(const std::function<void(MenuControllerProtocol &)> &call);
     void openQuitOrSignOutModal(bool isQuit);
     appnav::AppNavigatorUIProtocol *navigator() const;
     Scheduler &scheduler() const;
 
     Environment m_env;
-    QList<ZQNetworkItem> m_publicLocations;
-    QList<ZQNetworkItem> m_privateLocations;
-    QList<ZQNetworkItem> m_favoriteLocations;
+    MenuControllerProtocol *m_quickAccessMenu = nullptr;
     std::unique_ptr<MenuControllerProtocol> m_statusItemController;
     std::unique_ptr<MenuControllerProtocol> m_dockMenuController;
 };

@@ -13,7 +13,7 @@ bool QuickAccessMenuController::isShown() const
 
 MenuControllerProtocol *QuickAccessMenuController::menu() const
 {
-    return dynamic_cast<MenuControllerProtocol *>(m_env.window);
+    return m_env.menu ? m_env.menu() : nullptr;
 }
 
 void QuickAccessMenuController::setDataSource(MenuControllerDataSource *dataSource)
@@ -42,17 +42,19 @@ void QuickAccessMenuController::onLoggedIn()
 {
     if (m_env.window)
         m_env.window->showLoggedInController();
-    if (MenuControllerProtocol *target = menu())
-        target->onLoggedIn();
 }
 
 void QuickAccessMenuController::onLoggedOut()
 {
     if (m_env.window)
         m_env.window->showLoggedOutController();
-    if (MenuControllerProtocol *target = menu())
-        target->onLoggedOut();
 }
+
+void QuickAccessMenuController::openStatusBarWindow() {}
+
+void QuickAccessMenuController::setUpgradeState() {}
+
+void QuickAccessMenuController::updateAppMode() {}
 
 void QuickAccessMenuController::updateIPAddress(const ZQPublicIPInfo &info)
 {
@@ -60,32 +62,20 @@ void QuickAccessMenuController::updateIPAddress(const ZQPublicIPInfo &info)
         target->updateIPAddress(info);
 }
 
-void QuickAccessMenuController::updateConnectedTime(const QString &time)
+void QuickAccessMenuController::deselectAllQAUINetworkGroupsView()
 {
     if (MenuControllerProtocol *target = menu())
-        target->updateConnectedTime(time);
+        target->deselectAllQAUINetworkGroupsView();
 }
 
-#define QUICK_ACCESS_FORWARD(name)                                                                           \
-    void QuickAccessMenuController::name()                                                                   \
-    {                                                                                                        \
-        if (MenuControllerProtocol *target = menu())                                                         \
-            target->name();                                                                                  \
-    }
+void QuickAccessMenuController::onExtendedAuthSucceed()
+{
+    if (MenuControllerProtocol *target = menu())
+        target->onExtendedAuthSucceed();
+}
 
-QUICK_ACCESS_FORWARD(openStatusBarWindow)
-QUICK_ACCESS_FORWARD(reloadLastUsedLocations)
-QUICK_ACCESS_FORWARD(reloadLocationLists)
-QUICK_ACCESS_FORWARD(setConnectedState)
-QUICK_ACCESS_FORWARD(setDisconnectedState)
-QUICK_ACCESS_FORWARD(setConnectingState)
-QUICK_ACCESS_FORWARD(setUpgradeState)
-QUICK_ACCESS_FORWARD(updateAppMode)
-QUICK_ACCESS_FORWARD(updateSelectedNetwork)
-QUICK_ACCESS_FORWARD(dpcStatusUpdated)
-QUICK_ACCESS_FORWARD(swgStatusUpdated)
-QUICK_ACCESS_FORWARD(deselectAllQAUINetworkGroupsView)
-QUICK_ACCESS_FORWARD(onExtendedAuthSucceed)
-QUICK_ACCESS_FORWARD(onAuthErrorRecieved)
-
-#undef QUICK_ACCESS_FORWARD
+void QuickAccessMenuController::onAuthErrorRecieved()
+{
+    if (MenuControllerProtocol *target = menu())
+        target->onAuthErrorRecieved();
+}

@@ -12,14 +12,16 @@ class QAUIMenuWindowController;
 }
 
 // The quick-access window as the status item's menu UI: a click toggles it under the icon, signed
-// in or out (the window shows its signed-out content then), and every menu event goes on to the
-// window when it answers the menu protocol.
+// in or out (the window shows its signed-out content then), and the menu calls go on to the
+// window's menu side. The window follows the daemon model itself.
 class QuickAccessMenuController : public MenuControllerProtocol
 {
 public:
     struct Environment
     {
         appnav::QAUIMenuWindowController *window = nullptr;
+        // The same window as a menu UI; none: menu calls are dropped.
+        std::function<MenuControllerProtocol *()> menu;
         // The tray icon's geometry (empty where the desktop does not tell) and the pointer.
         std::function<QRect()> statusItemGeometry;
         std::function<QPoint()> clickPosition;
@@ -39,24 +41,14 @@ public:
     void didClickStatusItem() override;
     void onLoggedIn() override;
     void onLoggedOut() override;
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override;
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     void updateAppMode() override;
-    void updateSelectedNetwork() override;
-    void dpcStatusUpdated() override;
-    void swgStatusUpdated() override;
     void deselectAllQAUINetworkGroupsView() override;
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
 
 private:
-    // The window as a menu UI, when it is one.
     MenuControllerProtocol *menu() const;
 
     Environment m_env;

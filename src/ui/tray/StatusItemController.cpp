@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
+#include "states/DaemonModel.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
 #include "ui/tray/QuickAccessMenuController.h"
@@ -32,8 +33,10 @@ QString word(bool value)
 
 StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                                            MenuControllerDelegate *delegate, Environment environment,
-                                           linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_statusItem(new QSystemTrayIcon(this))
+                                           DaemonModel &model, linguaset::Localizer &localizer,
+                                           QObject *parent)
+    : QObject(parent), m_env(std::move(environment)), m_model(model), m_statusItem(new QSystemTrayIcon(this)),
+      m_daemonReachable(model.isDaemonReachable())
 {
     appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
     if (navigator) {
@@ -41,12 +44,14 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
         quickAccess.window = navigator->generalQAUIWindowViewController();
         quickAccess.statusItemGeometry = [this] { return m_statusItem->geometry(); };
         quickAccess.clickPosition = [] { return QCursor::pos(); };
+        quickAccess.menu = m_env.quickAccessMenu;
         m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
         m_menuController->setDataSource(dataSource);
         m_menuController->setDelegate(delegate);
         log().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
     } else {
-        m_menuController = std::make_unique<StatusItemMenuController>(dataSource, delegate, localizer);
+        m_menuController =
+            std::make_unique<StatusItemMenuController>(dataSource, delegate, model, localizer, m_env.ticker);
         log().info(QStringLiteral("Using fallback StatusItemMenuController implementation"));
     }
     if (m_env.stateEntity)
@@ -67,7 +72,16 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     log().info(QStringLiteral("Configured statusItem with action and target"));
     updateStatusItemMenu(false);
     log().info(QStringLiteral("Updated status item menu for logged out state"));
-    updateStatedUI();
+    // The icon follows the model: model -> here -> icon.
+    connect(&model, &DaemonModel::connectionStateChanged, this,
+            [this](XQVPNConnectionState state) { setUIState(state); });
+    connect(&model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
+        m_daemonReachable = reachable;
+        log().info(QStringLiteral("StatusItem daemon reachable changed to ") + word(reachable));
+        updateMenuBarStatusIcon();
+    });
+    m_state = model.connectionState();
+    setUIState(m_state);
     log().info(QStringLiteral("Initial UI state updated"));
 }
 
@@ -135,7 +149,7 @@ void StatusItemController::updateMenuBarStatusIcon()
     log().info(QStringLiteral("Updating menu bar status icon for state: ") +
                xqVPNConnectionStateName(m_state));
     QString name;
-    if (m_needsAttention) {
+    if (showsAttention()) {
         log().info(QStringLiteral("StatusItem needsAttention is true; returning menuBarNotAssociated icon"));
         name = statusitemicon::name(true, m_state, false);
     } else {
@@ -236,6 +250,8 @@ void StatusItemController::onLoggedIn()
     log().info(QStringLiteral("Called onLoggedIn"));
     m_menuController->onLoggedIn();
     updateStatusItemMenu(true);
+    // The icon was held at disconnected while nobody was signed in.
+    setUIState(m_model.connectionState());
 }
 
 void StatusItemController::onLoggedOut()
@@ -245,32 +261,6 @@ void StatusItemController::onLoggedOut()
     updateStatusItemMenu(false);
 }
 
-void StatusItemController::setConnectedState()
-{
-    log().info(QStringLiteral("Called setConnectedState"));
-    setUIState(XQVPNConnectionState::connected);
-    m_menuController->setConnectedState();
-}
-
-void StatusItemController::setDisconnectedState()
-{
-    log().info(QStringLiteral("Called setDisconnectedState"));
-    setUIState(XQVPNConnectionState::disconnected);
-    m_menuController->setDisconnectedState();
-}
-
-void StatusItemController::setConnectingState()
-{
-    log().info(QStringLiteral("Called setConnectingState"));
-    setUIState(XQVPNConnectionState::connecting);
-    m_menuController->setConnectingState();
-}
-
-void StatusItemController::updateConnectedTime(const QString &time)
-{
-    m_menuController->updateConnectedTime(time);
-}
-
 #define STATUS_ITEM_FORWARD(name)                                                                            \
     void StatusItemController::name()                                                                        \
     {                                                                                                        \
@@ -278,13 +268,8 @@ void StatusItemController::updateConnectedTime(const QString &time)
         m_menuController->name();                                                                            \
     }
 
-STATUS_ITEM_FORWARD(reloadLastUsedLocations)
-STATUS_ITEM_FORWARD(reloadLocationLists)
 STATUS_ITEM_FORWARD(setUpgradeState)
 STATUS_ITEM_FORWARD(updateAppMode)
-STATUS_ITEM_FORWARD(updateSelectedNetwork)
-STATUS_ITEM_FORWARD(dpcStatusUpdated)
-STATUS_ITEM_FORWARD(swgStatusUpdated)
 STATUS_ITEM_FORWARD(deselectAllQAUINetworkGroupsView)
 STATUS_ITEM_FORWARD(onExtendedAuthSucceed)
 STATUS_ITEM_FORWARD(onAuthErrorRecieved)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class DaemonModel;
+class NotificationCenter;
 class QMenu;
 class QSystemTrayIcon;
 class Scheduler;
@@ -21,11 +23,12 @@ namespace linguaset {
 class Localizer;
 }
 
-// The application's tray icon: its image follows the connection state and the attention mark;
+// The application's tray icon: its image follows the daemon model's connection state and the
+// attention mark (set by the app-management recovery, and shown while the daemon is unreachable);
 // a click (activate) toggles the menu UI under it, 0.1 s later. The menu UI is the quick-access
 // window when there is a window router, else the plain status-item menu, which then opens on
 // the click itself. The right-click menu is the context menu handed in (the Dock menu). Every
-// menu event is passed on to the menu UI. Main thread.
+// menu call is passed on to the menu UI. Main thread.
 class StatusItemController : public QObject, public MenuControllerProtocol
 {
     Q_OBJECT
@@ -38,20 +41,28 @@ public:
         // The sign-in state of the authentication service, none without one.
         std::function<std::optional<AuthentificationEntityState>()> stateEntity;
         std::function<bool()> isAppInUserAgentMode;
+        // The quick-access window as a menu UI (with a window router).
+        std::function<MenuControllerProtocol *()> quickAccessMenu;
+        // Where "tickTimeUpdated" is posted, for the fallback menu; none: not followed.
+        NotificationCenter *ticker = nullptr;
         Scheduler *scheduler = nullptr; // the main scheduler when null
     };
 
     StatusItemController(MenuControllerDataSource *dataSource, MenuControllerDelegate *delegate,
-                         Environment environment, linguaset::Localizer &localizer, QObject *parent = nullptr);
+                         Environment environment, DaemonModel &model, linguaset::Localizer &localizer,
+                         QObject *parent = nullptr);
     ~StatusItemController() override;
 
     MenuControllerProtocol *statusItemMenuController() const { return m_menuController.get(); }
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
     // The name of the image shown now.
     QString iconName() const { return m_iconName; }
+    // The recovery's mark.
     bool needsAttention() const { return m_needsAttention; }
     // Only a change is logged and redrawn.
     void setNeedsAttention(bool needsAttention);
+    // The mark is drawn: the recovery's, or the daemon is unreachable.
+    bool showsAttention() const { return m_needsAttention || !m_daemonReachable; }
     XQVPNConnectionState state() const { return m_state; }
 
     // The click's action: full windows close at once, the menu UI toggles 0.1 s later.
@@ -72,18 +83,9 @@ public:
     void didClickStatusItem() override;
     void onLoggedIn() override;
     void onLoggedOut() override;
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override;
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     void updateAppMode() override;
-    void updateSelectedNetwork() override;
-    void dpcStatusUpdated() override;
-    void swgStatusUpdated() override;
     void deselectAllQAUINetworkGroupsView() override;
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
@@ -97,10 +99,12 @@ private:
     Scheduler &scheduler() const;
 
     Environment m_env;
+    DaemonModel &m_model;
     std::unique_ptr<MenuControllerProtocol> m_menuController;
     QSystemTrayIcon *m_statusItem;
     QPointer<QMenu> m_attachedMenu;
     bool m_needsAttention = false;
+    bool m_daemonReachable = false;
     XQVPNConnectionState m_state = XQVPNConnectionState::disconnected;
     QString m_iconName;
 };

@@ -10,9 +10,11 @@
 #include <QPointer>
 
 StatusItemMenuController::StatusItemMenuController(MenuControllerDataSource *dataSource,
-                                                   MenuControllerDelegate *delegate,
-                                                   linguaset::Localizer &localizer, QObject *parent)
-    : TrayMenuController(QStringLiteral("statusItemMenu"), dataSource, delegate, localizer, parent)
+                                                   MenuControllerDelegate *delegate, DaemonModel &model,
+                                                   linguaset::Localizer &localizer,
+                                                   NotificationCenter *ticker, QObject *parent)
+    : TrayMenuController(QStringLiteral("statusItemMenu"), dataSource, delegate, model, localizer, ticker,
+                         parent)
 {
     using C = StatusItemMenuController;
 
@@ -48,8 +50,24 @@ StatusItemMenuController::StatusItemMenuController(MenuControllerDataSource *dat
 
     localizeItems();
     updateAppMode();
-    setDisconnectedState();
     startObserveLocalization(m_localizer);
+    followDaemon();
+}
+
+void StatusItemMenuController::showConnectionState(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        setConnectedState();
+        return;
+    case XQVPNConnectionState::disconnected:
+        setDisconnectedState();
+        return;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        break;
+    }
+    setConnectingState();
 }
 
 StatusItemMenuController::~StatusItemMenuController() = default;

@@ -13,26 +13,36 @@ class StatusItemMenuController : public TrayMenuController
     Q_OBJECT
 
 public:
+    // ticker: where "tickTimeUpdated" is posted; none: the time line is not followed.
     StatusItemMenuController(MenuControllerDataSource *dataSource, MenuControllerDelegate *delegate,
-                             linguaset::Localizer &localizer, QObject *parent = nullptr);
+                             DaemonModel &model, linguaset::Localizer &localizer,
+                             NotificationCenter *ticker = nullptr, QObject *parent = nullptr);
     ~StatusItemMenuController() override;
 
     QMenu *statusItemMenuForLoggedInState() const { return m_loggedInMenu; }
     QMenu *statusItemMenuForLoggedOutState() const { return m_loggedOutMenu; }
 
     // MenuControllerProtocol
-    void reloadLastUsedLocations() override;
-    void reloadLocationLists() override;
-    void setConnectedState() override;
-    void setDisconnectedState() override;
-    void setConnectingState() override;
     void setUpgradeState() override;
     void updateIPAddress(const ZQPublicIPInfo &info) override;
-    void updateConnectedTime(const QString &time) override;
     void updateAppMode() override;
+
+    // What the menu shows for the model's state (connecting also stands for reconnecting).
+    void setConnectedState();
+    void setDisconnectedState();
+    void setConnectingState();
+    void updateConnectedTime(const QString &time);
+    void reloadLastUsedLocations();
+    void reloadLocationLists();
 
     // UILocalizableObserver
     void updateLocale() override { localizeItems(); }
+
+protected:
+    void showConnectionState(XQVPNConnectionState state) override;
+    void showConnectedTime(const QString &time) override { updateConnectedTime(time); }
+    void showLocationLists() override { reloadLocationLists(); }
+    void showLastUsedLocations() override { reloadLastUsedLocations(); }
 
 private:
     void localizeItems();

@@ -1,16 +1,19 @@
 #include "ui/tray/TrayMenuController.h"
 
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "states/DaemonModel.h"
 #include "ui/tray/LocationMenu.h"
 
 #include <QAction>
 #include <QMenu>
 
 TrayMenuController::TrayMenuController(const QString &menuName, MenuControllerDataSource *dataSource,
-                                       MenuControllerDelegate *delegate, linguaset::Localizer &localizer,
+                                       MenuControllerDelegate *delegate, DaemonModel &model,
+                                       linguaset::Localizer &localizer, NotificationCenter *ticker,
                                        QObject *parent)
-    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_localizer(localizer),
-      m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
+    : QObject(parent), m_dataSource(dataSource), m_delegate(delegate), m_model(model), m_localizer(localizer),
+      m_ticker(ticker), m_loggedInMenu(new QMenu), m_loggedOutMenu(new QMenu)
 {
     const auto onLocation = [this](QAction *item) { onLocationItemSelected(item); };
     m_loggedInMenu->setObjectName(menuName + QStringLiteral("ForLoggedInState"));
@@ -28,6 +31,41 @@ TrayMenuController::~TrayMenuController()
     stopObserveLocalization();
     delete m_loggedInMenu;
     delete m_loggedOutMenu;
+}
+
+void TrayMenuController::followDaemon()
+{
+    connect(&m_model, &DaemonModel::connectionStateChanged, this, [this](XQVPNConnectionState state) {
+        m_shownState = state;
+        showConnectionState(state);
+    });
+    // "Connected to" names the location in use.
+    connect(&m_model, &DaemonModel::currentLocationChanged, this, [this] {
+        if (m_shownState == XQVPNConnectionState::connected)
+            showConnectionState(m_shownState);
+    });
+    connect(&m_model, &DaemonModel::locationsChanged, this, [this] {
+        showLocationLists();
+        showLastUsedLocations();
+    });
+    if (m_ticker) {
+        m_ticker->addObserver(QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
+            const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
+            if (time.metaType() != QMetaType::fromType<QString>())
+                return;
+            QMetaObject::invokeMethod(this, [this, text = time.toString()] {
+                // A tick of a connection the menu does not show (the daemon is gone) is not shown.
+                if (m_shownState == XQVPNConnectionState::connected)
+                    showConnectedTime(text);
+            });
+        });
+    }
+    m_shownState = m_model.connectionState();
+    showConnectionState(m_shownState);
+    if (m_model.locations()) {
+        showLocationLists();
+        showLastUsedLocations();
+    }
 }
 
 QAction *TrayMenuController::item(const QString &name) const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
 #include "ui/tray/MenuControllerProtocol.h"
 
 #include <QObject>
 #include <QString>
 
+class DaemonModel;
 class LocationListMenu;
+class NotificationCenter;
 class QAction;
 class QMenu;
 namespace linguaset {
@@ -14,8 +17,9 @@ class Localizer;
 }
 
 // What the tray's plain menus share: a menu for the signed-in and one for the signed-out user
-// (owned), the three location lists, named items, and the taps sent on to the delegate. Events a
-// menu has nothing to show for do nothing. Main thread.
+// (owned), the three location lists, named items, and the taps sent on to the delegate. Each menu
+// follows the daemon model itself (connection state, current location, locations) and the
+// connected time of the ticker; calls a menu has nothing to show for do nothing. Main thread.
 class TrayMenuController : public QObject,
                            public MenuControllerProtocol,
                            public linguaset::UILocalizableObserver
@@ -42,28 +46,32 @@ public:
     void didClickStatusItem() override {}
     void onLoggedIn() override {}
     void onLoggedOut() override {}
-    void reloadLastUsedLocations() override {}
-    void reloadLocationLists() override {}
-    void setConnectedState() override {}
-    void setDisconnectedState() override {}
-    void setConnectingState() override {}
     void setUpgradeState() override {}
     void updateIPAddress(const ZQPublicIPInfo &) override {}
-    void updateConnectedTime(const QString &) override {}
     void updateAppMode() override {}
-    void updateSelectedNetwork() override {}
-    void dpcStatusUpdated() override {}
-    void swgStatusUpdated() override {}
     void deselectAllQAUINetworkGroupsView() override {}
     void onExtendedAuthSucceed() override {}
     void onAuthErrorRecieved() override {}
+
+    // The connection state the menu shows now (the model's last one).
+    XQVPNConnectionState shownState() const { return m_shownState; }
 
 protected:
     using Tap = void (TrayMenuController::*)(QObject *);
 
     // The two menus are named <menuName>ForLoggedInState and <menuName>ForLoggedOutState.
     TrayMenuController(const QString &menuName, MenuControllerDataSource *dataSource,
-                       MenuControllerDelegate *delegate, linguaset::Localizer &localizer, QObject *parent);
+                       MenuControllerDelegate *delegate, DaemonModel &model, linguaset::Localizer &localizer,
+                       NotificationCenter *ticker, QObject *parent);
+
+    // Subscribes to the model and the ticker and shows the model's state now; the subclass calls
+    // it once its items exist.
+    void followDaemon();
+    // What each menu shows for a state, the time and the lists.
+    virtual void showConnectionState(XQVPNConnectionState state) = 0;
+    virtual void showConnectedTime(const QString &time) = 0;
+    virtual void showLocationLists() = 0;
+    virtual void showLastUsedLocations() = 0;
 
     QAction *addItem(QMenu *menu, const char *name, Tap action);
     QAction *addSeparator(QMenu *menu, const char *name);
@@ -81,7 +89,10 @@ protected:
 
     MenuControllerDataSource *m_dataSource;
     MenuControllerDelegate *m_delegate;
+    DaemonModel &m_model;
     linguaset::Localizer &m_localizer;
+    NotificationCenter *m_ticker;
+    XQVPNConnectionState m_shownState = XQVPNConnectionState::disconnected;
     QMenu *m_loggedInMenu;
     QMenu *m_loggedOutMenu;
     LocationListMenu *m_publicList = nullptr;

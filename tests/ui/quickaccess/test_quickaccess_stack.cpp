@@ -208,7 +208,6 @@ private Q_SLOTS:
         QTRY_COMPARE(section->height(), 160);
         // The group rows report their own height through the controller.
         h.reportNetworks(1, 1);
-        controller.reloadLocationLists();
         QCOMPARE(controller.qauiNetworksView()->heightConstraint(), 68);
         QCOMPARE(controller.qauiNetworksView()->height(), 68);
         // A section without a height constraint keeps its height and is named in the log.
@@ -235,11 +234,10 @@ private Q_SLOTS:
         QFETCH(bool, hidden);
         QuickAccessHarness h;
         QAUILoggedInViewController controller(h.context);
+        // The model's signal alone: the controller follows it, no relay tells it.
         Q_EMIT h.model.connectionStateChanged(state);
-        controller.setConnectedState();
         QCOMPARE(controller.networkView()->isHidden(), hidden);
         Q_EMIT h.model.connectionStateChanged(State::disconnected);
-        controller.setDisconnectedState();
         QVERIFY(controller.networkView()->isHidden());
     }
 

@@ -125,7 +125,7 @@ private Q_SLOTS:
         p.window->close();
     }
 
-    // The signed-in content is built on first use and catches up on what it was told before.
+    // The signed-in content is built on first use and catches up on the address fetched before.
     void signedInContentCatchesUpWhenBuilt_data()
     {
         QTest::addColumn<bool>("disconnectedAfter");
@@ -138,15 +138,13 @@ private Q_SLOTS:
         QFETCH(bool, disconnectedAfter);
         Panel p;
         p.window->updateIPAddress(ZQPublicIPInfo(u"198.51.100.7"_qs));
-        p.window->updateConnectedTime(u"01:02:03"_qs);
         if (disconnectedAfter)
-            p.window->setDisconnectedState();
+            Q_EMIT p.h.model.connectionStateChanged(XQVPNConnectionState::disconnected);
         QAUINetworkView *network = p.window->loggedInController()->networkView();
         QCOMPARE(network->ipAddressValue().ipAddress,
                  disconnectedAfter ? linguaset::Localizer::shared().text(
                                          LocalizationKey::connectionIpAddressRefreshingLabel)
                                    : u"198.51.100.7"_qs);
-        QCOMPARE(network->timeConnectedValue(), u"01:02:03"_qs);
         QCOMPARE(p.window->loggedInController()->delegate(), &p.h.delegate);
     }
 
@@ -156,7 +154,7 @@ private Q_SLOTS:
         Panel p;
         p.window->setLoggedOutControllerMode(true);
         p.window->onAuthErrorRecieved();
-        p.window->swgStatusUpdated();
+        p.window->trustedNetworkStatusChanged();
         QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::tenantAwareness);
         p.window->setLoggedOutControllerMode(false);
         QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::clearInstall);
@@ -300,7 +298,7 @@ private Q_SLOTS:
         p.window->close();
     }
 
-    // After a reload, a submenu whose group has no locations left closes with its reason.
+    // When the locations change, a submenu whose group has no locations left closes with its reason.
     void emptiedGroupClosesTheSubmenu_data()
     {
         QTest::addColumn<int>("shared");
@@ -321,12 +319,11 @@ private Q_SLOTS:
         p.openSignedIn(2, 3);
         p.groups()->activateRow(p.groupRow(Group::privateNetworks));
         QVERIFY(p.submenu()->isVisible());
+        m_log->mark();
         if (noModel)
             p.h.reportNoNetworksModel();
         else
             p.h.reportNetworks(shared, privates);
-        m_log->mark();
-        p.window->reloadLocationLists();
         QCOMPARE(p.submenu()->isVisible(), !closes);
         QCOMPARE(
             m_log->contains(
@@ -348,12 +345,13 @@ private Q_SLOTS:
         p.window->close();
     }
 
-    // The tray's status item passes its menu events and clicks on to the window.
+    // The tray's status item passes its menu calls and clicks on to the window.
     void trayEventsReachTheWindow()
     {
         Panel p;
         QuickAccessMenuController::Environment env;
         env.window = p.window.get();
+        env.menu = [&p]() -> MenuControllerProtocol * { return p.window.get(); };
         env.statusItemGeometry = [] { return QRect(100, 0, 24, 24); };
         env.clickPosition = [] { return QPoint(600, 600); };
         QuickAccessMenuController menu(std::move(env));
@@ -363,7 +361,6 @@ private Q_SLOTS:
         menu.onLoggedIn();
         QCOMPARE(p.window->contentViewController(), p.window->loggedInController());
         p.h.reportNetworks(1, 2);
-        menu.reloadLocationLists();
         QCOMPARE(p.groups()->groups().size(), 2);
         menu.didClickStatusItem();
         QVERIFY(p.window->window()->isVisible());

@@ -39,24 +39,12 @@ public:
     void didClickStatusItem() override { add(QStringLiteral("didClickStatusItem")); }
     void onLoggedIn() override { add(QStringLiteral("onLoggedIn")); }
     void onLoggedOut() override { add(QStringLiteral("onLoggedOut")); }
-    void reloadLastUsedLocations() override { add(QStringLiteral("reloadLastUsedLocations")); }
-    void reloadLocationLists() override { add(QStringLiteral("reloadLocationLists")); }
-    void setConnectedState() override { add(QStringLiteral("setConnectedState")); }
-    void setDisconnectedState() override { add(QStringLiteral("setDisconnectedState")); }
-    void setConnectingState() override { add(QStringLiteral("setConnectingState")); }
     void setUpgradeState() override { add(QStringLiteral("setUpgradeState")); }
     void updateIPAddress(const ZQPublicIPInfo &info) override
     {
         add(QStringLiteral("updateIPAddress ") + info.ipAddress);
     }
-    void updateConnectedTime(const QString &time) override
-    {
-        add(QStringLiteral("updateConnectedTime ") + time);
-    }
     void updateAppMode() override { add(QStringLiteral("updateAppMode")); }
-    void updateSelectedNetwork() override { add(QStringLiteral("updateSelectedNetwork")); }
-    void dpcStatusUpdated() override { add(QStringLiteral("dpcStatusUpdated")); }
-    void swgStatusUpdated() override { add(QStringLiteral("swgStatusUpdated")); }
     void deselectAllQAUINetworkGroupsView() override
     {
         add(QStringLiteral("deselectAllQAUINetworkGroupsView"));

@@ -1,6 +1,5 @@
 #include "TrayDoubles.h"
 
-#include "platform/utilities/NotificationCenter.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 
@@ -22,7 +21,6 @@ struct Fixture
     RecordingMenuRouter router{log};
     RecordingNavigator navigator{log};
     FakeScheduler scheduler;
-    NotificationCenter center;
     bool forcedUpdate = false;
     bool quickAccessShown = false;
     std::shared_ptr<ZQNetworksModel> networks;
@@ -50,7 +48,6 @@ struct Fixture
             log.add(QStringLiteral("create dock"));
             return std::make_unique<RecordingMenuController>(QStringLiteral("dock"), log);
         };
-        env.notificationCenter = &center;
         env.scheduler = &scheduler;
         service = std::make_unique<MenuService>(std::move(env));
     }
@@ -72,63 +69,65 @@ class TestMenuService : public QObject
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
 
-    // Each state reaches both controllers once, the status item first; the lists are rebuilt
-    // only after a connected state, once the state is shown.
-    void connectionStatesFanOutInOrder()
+    // The menus follow the daemon model themselves: the calls kept for their callers reach no
+    // controller (a second road would show each state twice).
+    void stateCallsReachNoController_data()
     {
-        Fixture f;
-        f.ready();
-        f.service->onConnectionStatusUpdated(XQVPNConnectionState::connected);
-        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("status.setConnectedState"),
-                                           QStringLiteral("dock.setConnectedState")}));
-        QTRY_COMPARE(f.log.count(QStringLiteral("status.reloadLocationLists")), 1);
-        f.log.calls.clear();
-        f.service->onConnectionStatusUpdated(XQVPNConnectionState::connecting);
-        QCoreApplication::processEvents();
-        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("status.setConnectingState"),
-                                           QStringLiteral("dock.setConnectingState")}));
-        f.log.calls.clear();
-        f.service->onConnectionStatusUpdated(XQVPNConnectionState::connected);
-        QTRY_COMPARE(f.log.calls, (QStringList{QStringLiteral("status.setConnectedState"),
-                                               QStringLiteral("dock.setConnectedState"),
-                                               QStringLiteral("status.reloadLocationLists"),
-                                               QStringLiteral("dock.reloadLocationLists"),
-                                               QStringLiteral("status.reloadLastUsedLocations"),
-                                               QStringLiteral("dock.reloadLastUsedLocations")}));
-    }
-
-    void stateCalls_data()
-    {
-        QTest::addColumn<XQVPNConnectionState>("state");
         QTest::addColumn<QString>("call");
-        QTest::newRow("disconnected")
-            << XQVPNConnectionState::disconnected << QStringLiteral("setDisconnectedState");
-        QTest::newRow("connecting") << XQVPNConnectionState::connecting
-                                    << QStringLiteral("setConnectingState");
-        QTest::newRow("reconnecting")
-            << XQVPNConnectionState::reconnecting << QStringLiteral("setConnectingState");
-        QTest::newRow("unknown value")
-            << static_cast<XQVPNConnectionState>(42) << QStringLiteral("setConnectingState");
+        for (const char *call : {"connected", "connecting", "reconnecting", "disconnected",
+                                 "updateSelectedNetwork", "dpcStatusUpdated", "reloadLastUsedLocations"})
+            QTest::newRow(call) << QString::fromLatin1(call);
     }
 
-    void stateCalls()
+    void stateCallsReachNoController()
     {
-        QFETCH(XQVPNConnectionState, state);
         QFETCH(QString, call);
         Fixture f;
         f.ready();
-        f.service->onConnectionStatusUpdated(state);
+        MenuService &s = *f.service;
+        if (call == QLatin1String("connected"))
+            s.onConnectionStatusUpdated(XQVPNConnectionState::connected);
+        else if (call == QLatin1String("connecting"))
+            s.onConnectionStatusUpdated(XQVPNConnectionState::connecting);
+        else if (call == QLatin1String("reconnecting"))
+            s.onConnectionStatusUpdated(XQVPNConnectionState::reconnecting);
+        else if (call == QLatin1String("disconnected"))
+            s.onConnectionStatusUpdated(XQVPNConnectionState::disconnected);
+        else if (call == QLatin1String("updateSelectedNetwork"))
+            s.updateSelectedNetwork();
+        else if (call == QLatin1String("dpcStatusUpdated"))
+            s.dpcStatusUpdated();
+        else
+            s.reloadLastUsedLocations();
         QCoreApplication::processEvents();
-        QCOMPARE(f.log.calls,
-                 (QStringList{QStringLiteral("status.") + call, QStringLiteral("dock.") + call}));
+        QVERIFY(f.log.calls.isEmpty());
+    }
+
+    // The status item is made before the Dock menu: it follows the model first.
+    void statusItemIsMadeFirst()
+    {
+        Fixture f;
+        f.service->attachContextMenu();
+        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("create status"), QStringLiteral("create dock")}));
+    }
+
+    // The standalone trusted network is not the daemon's: the service announces it, on the GUI thread.
+    void trustedNetworkStatusIsAnnounced()
+    {
+        Fixture f;
+        QSignalSpy announced(f.service.get(), &MenuService::trustedNetworkStatusChanged);
+        std::thread other([&f] { f.service->swgStatusUpdated(); });
+        other.join();
+        QCOMPARE(announced.count(), 0);
+        QTRY_COMPARE(announced.count(), 1);
+        QVERIFY(f.log.calls.isEmpty());
     }
 
     // The menu-bar-only events reach the status item alone; the first one creates only it.
     void statusItemOnlyEvents_data()
     {
         QTest::addColumn<QString>("event");
-        for (const char *event : {"updateSelectedNetwork", "dpcStatusUpdated", "swgStatusUpdated",
-                                  "onExtendedAuthSucceed", "onAuthErrorRecieved", "openStatusBarWindow"})
+        for (const char *event : {"onExtendedAuthSucceed", "onAuthErrorRecieved", "openStatusBarWindow"})
             QTest::newRow(event) << QString::fromLatin1(event);
     }
 
@@ -138,13 +137,7 @@ private Q_SLOTS:
         Fixture f;
         QMetaObject::invokeMethod(f.service.get(), [&] {
             MenuService &s = *f.service;
-            if (event == QLatin1String("updateSelectedNetwork"))
-                s.updateSelectedNetwork();
-            else if (event == QLatin1String("dpcStatusUpdated"))
-                s.dpcStatusUpdated();
-            else if (event == QLatin1String("swgStatusUpdated"))
-                s.swgStatusUpdated();
-            else if (event == QLatin1String("onExtendedAuthSucceed"))
+            if (event == QLatin1String("onExtendedAuthSucceed"))
                 s.onExtendedAuthSucceed();
             else if (event == QLatin1String("onAuthErrorRecieved"))
                 s.onAuthErrorRecieved();
@@ -170,8 +163,8 @@ private Q_SLOTS:
                      QStringLiteral("status.onLoggedOut"), QStringLiteral("dock.onLoggedOut")}));
     }
 
-    // Sign-in takes a fresh snapshot of the lists before the menus switch.
-    void signInReloadsListsFirst()
+    // The lists are read from the daemon's locations at each question.
+    void listsAreReadFromTheLocations()
     {
         Fixture f;
         f.networks = std::make_shared<ZQNetworksModel>(
@@ -181,11 +174,7 @@ private Q_SLOTS:
         f.ready();
         f.service->onLoggedIn();
         QCOMPARE(f.log.calls,
-                 (QStringList{QStringLiteral("status.reloadLocationLists"),
-                              QStringLiteral("dock.reloadLocationLists"),
-                              QStringLiteral("status.reloadLastUsedLocations"),
-                              QStringLiteral("dock.reloadLastUsedLocations"),
-                              QStringLiteral("status.onLoggedIn"), QStringLiteral("dock.onLoggedIn")}));
+                 (QStringList{QStringLiteral("status.onLoggedIn"), QStringLiteral("dock.onLoggedIn")}));
         QCOMPARE(f.service->publicLocations().size(), 2);
         QCOMPARE(f.service->privateLocations().size(), 1);
         QCOMPARE(f.service->favoriteLocations().size(), 1);
@@ -193,7 +182,6 @@ private Q_SLOTS:
 
         // Without a networks model every list is empty.
         f.networks.reset();
-        f.service->reloadLocationLists();
         QVERIFY(f.service->publicLocations().isEmpty());
         QVERIFY(f.service->privateLocations().isEmpty());
         QVERIFY(f.service->favoriteLocations().isEmpty());
@@ -314,44 +302,19 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("status.updateAppMode"), QStringLiteral("dock.updateAppMode")}));
     }
 
-    void tickTimeUpdated_data()
-    {
-        QTest::addColumn<QVariantMap>("userInfo");
-        QTest::addColumn<QStringList>("calls");
-        QTest::newRow("text") << QVariantMap{{QStringLiteral("timeConnected"), QStringLiteral("01:02:03")}}
-                              << QStringList{QStringLiteral("status.updateConnectedTime 01:02:03"),
-                                             QStringLiteral("dock.updateConnectedTime 01:02:03")};
-        QTest::newRow("number") << QVariantMap{{QStringLiteral("timeConnected"), 3723}} << QStringList{};
-        QTest::newRow("byte array") << QVariantMap{{QStringLiteral("timeConnected"), QByteArray("01:02:03")}}
-                                    << QStringList{};
-        QTest::newRow("no key") << QVariantMap{{QStringLiteral("time"), QStringLiteral("01:02:03")}}
-                                << QStringList{};
-        QTest::newRow("no user info") << QVariantMap{} << QStringList{};
-    }
-
-    void tickTimeUpdated()
-    {
-        QFETCH(QVariantMap, userInfo);
-        QFETCH(QStringList, calls);
-        Fixture f;
-        f.ready();
-        f.center.post(QStringLiteral("tickTimeUpdated"), userInfo);
-        QCOMPARE(f.log.calls, calls);
-    }
-
     // The daemon link reports on its own thread: the controllers hear of it on the GUI thread.
     void callsFromAnotherThreadMoveToTheGuiThread()
     {
         Fixture f;
         f.ready();
         std::thread link([&f] {
-            f.service->onConnectionStatusUpdated(XQVPNConnectionState::connecting);
+            f.service->updateIPAddress(ZQPublicIPInfo(QStringLiteral("198.51.100.7")));
             f.service->setNeedsAttention(true);
         });
         link.join();
         QVERIFY(f.log.calls.isEmpty());
-        QTRY_COMPARE(f.log.calls, (QStringList{QStringLiteral("status.setConnectingState"),
-                                               QStringLiteral("dock.setConnectingState")}));
+        QTRY_COMPARE(f.log.calls, (QStringList{QStringLiteral("status.updateIPAddress 198.51.100.7"),
+                                               QStringLiteral("dock.updateIPAddress 198.51.100.7")}));
     }
 
 private:

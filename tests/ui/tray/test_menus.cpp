@@ -1,7 +1,10 @@
 #include "TrayDoubles.h"
 
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "shared/LocalizationKey.h"
+#include "states/DaemonModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
@@ -11,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 namespace {
 
@@ -49,7 +54,11 @@ class TestMenus : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
+    }
     void cleanup() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
 
     // --- the status item's fallback menu ---------------------------------------------------------
@@ -82,7 +91,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         menu.setConnectedState();
         if (state == QLatin1String("disconnected"))
             menu.setDisconnectedState();
@@ -106,7 +115,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         menu.setConnectedState();
         QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
                  text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" N/A"));
@@ -133,7 +142,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B")),
                            location(QStringLiteral("C"))};
         menu.reloadLastUsedLocations();
@@ -173,7 +182,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         source.publicList = locations(2);
         source.forcedUpgrade = true;
         menu.reloadLocationLists();
@@ -198,7 +207,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         for (const char *name : {"connectItem", "disconnectItem", "showItem", "supportItem", "settingsItem",
                                  "signOutItem", "quitItem", "signInItem", "loggedOutQuitItem"})
             menu.item(QString::fromLatin1(name))->trigger();
@@ -227,7 +236,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
         QCOMPARE(shown(dock.dockMenu()), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
                                                       QStringLiteral("loggedOutQuitItem")}));
@@ -279,7 +288,7 @@ private Q_SLOTS:
         FakeDataSource source;
         source.disconnectEnabled = disconnectEnabled;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         for (const QString &state : states) {
             if (state == QLatin1String("connected"))
                 dock.setConnectedState();
@@ -304,7 +313,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B")),
                            location(QStringLiteral("C"))};
         dock.reloadLastUsedLocations();
@@ -340,7 +349,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         source.privateList = locations(3, QStringLiteral("P"));
         source.favorites = locations(1, QStringLiteral("F"));
         dock.reloadLocationLists();
@@ -363,7 +372,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         QVERIFY(!dock.item(QStringLiteral("minimizeItem"))->isVisible());
         QVERIFY(dock.item(QStringLiteral("showItem"))->isVisible());
         source.userAgent = false;
@@ -388,8 +397,8 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
-        StatusItemMenuController menu(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
         dock.setConnectedState();
         menu.setConnectedState();
         linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
@@ -404,6 +413,69 @@ private Q_SLOTS:
         QVERIFY(text(LocalizationKey::quitTitle) != QStringLiteral("Quit"));
     }
 
+    // The Dock menu follows the model's state and current location, and the lists when the
+    // locations change.
+    void dockFollowsTheModel()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connected);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(),
+                 text(LocalizationKey::connectButtonStatusDisconnectLabel));
+        source.current = location(QStringLiteral("de"));
+        Q_EMIT m_model->currentLocationChanged(source.current);
+        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" Location de"));
+        source.publicList = locations(2);
+        Q_EMIT m_model->locationsChanged(nullptr);
+        QCOMPARE(dock.publicListItem()->locations().size(), 2);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::disconnected);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::connectLabel));
+    }
+
+    void dockTicks_data()
+    {
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<QVariantMap>("userInfo");
+        QTest::addColumn<bool>("shown");
+        using S = XQVPNConnectionState;
+        const QVariantMap time{{QStringLiteral("timeConnected"), QStringLiteral("01:02:03")}};
+        QTest::newRow("connected") << S::connected << time << true;
+        QTest::newRow("number") << S::connected << QVariantMap{{QStringLiteral("timeConnected"), 3723}}
+                                << false;
+        QTest::newRow("byte array") << S::connected
+                                    << QVariantMap{{QStringLiteral("timeConnected"), QByteArray("01:02:03")}}
+                                    << false;
+        QTest::newRow("no key") << S::connected << QVariantMap{{QStringLiteral("time"), QStringLiteral("1")}}
+                                << false;
+        QTest::newRow("no user info") << S::connected << QVariantMap{} << false;
+        // A ticker that has not stopped yet: the daemon is gone, or the tunnel is being rebuilt.
+        QTest::newRow("disconnected") << S::disconnected << time << false;
+        QTest::newRow("reconnecting") << S::reconnecting << time << false;
+    }
+
+    // The time line follows the ticker only while the model says connected.
+    void dockTicks()
+    {
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(QVariantMap, userInfo);
+        QFETCH(bool, shown);
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        NotificationCenter ticker;
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared(), &ticker);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connected);
+        Q_EMIT m_model->connectionStateChanged(state);
+        const QString before = dock.item(QStringLiteral("timeConnectedItem"))->text();
+        ticker.post(QStringLiteral("tickTimeUpdated"), userInfo);
+        QCOMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text(),
+                 shown ? text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 01:02:03")
+                       : before);
+    }
+
     // --- bad input ------------------------------------------------------------------------------
 
     // Ten thousand locations: the lists take no time until a submenu opens.
@@ -412,7 +484,7 @@ private Q_SLOTS:
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
         source.publicList = locations(10000);
         QElapsedTimer timer;
         timer.start();
@@ -459,6 +531,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    // Told through its signals, as the link would.
+    std::unique_ptr<DaemonModel> m_model;
 };
 
 QTEST_MAIN(TestMenus)

@@ -1,6 +1,8 @@
 #include "TrayDoubles.h"
 
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
+#include "states/DaemonModel.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -30,10 +32,13 @@ struct Fixture
     FakeScheduler scheduler;
     std::optional<AuthentificationEntityState> entity;
     bool userAgent = true;
+    // Told through its signals, as the link would.
+    DaemonModel model{daemonlink::DaemonLinkHub::shared()};
     std::unique_ptr<StatusItemController> item;
 
-    // withRouter: the quick-access window is the menu UI, else the fallback menu.
-    explicit Fixture(bool withRouter)
+    // withRouter: the quick-access window is the menu UI, else the fallback menu. The daemon is
+    // reachable unless told otherwise.
+    explicit Fixture(bool withRouter, bool reachable = true)
     {
         navigator.quickAccess = &quickAccess;
         StatusItemController::Environment env;
@@ -42,9 +47,12 @@ struct Fixture
         env.stateEntity = [this] { return entity; };
         env.isAppInUserAgentMode = [this] { return userAgent; };
         env.scheduler = &scheduler;
-        item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env),
+        item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env), model,
                                                       linguaset::Localizer::shared());
+        if (reachable)
+            Q_EMIT model.daemonReachableChanged(true);
     }
+    void state(XQVPNConnectionState state) { Q_EMIT model.connectionStateChanged(state); }
     ~Fixture() { quickAccess.close(); }
     StatusItemMenuController *fallback() const
     {
@@ -95,19 +103,19 @@ private Q_SLOTS:
         QCOMPARE(statusitemicon::name(attention, state, tenantAwareness), icon);
     }
 
-    // The icon follows the state events; the tenant flag is read at each disconnected event.
+    // The icon follows the model's states; the tenant flag is read at each disconnected state.
     void iconFollowsTheStates()
     {
         Fixture f(true);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
         QVERIFY(!f.item->statusItem()->icon().isNull());
-        f.item->setConnectingState();
+        f.state(XQVPNConnectionState::connecting);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnecting"));
-        f.item->setConnectedState();
+        f.state(XQVPNConnectionState::connected);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
         f.source.tenantAwareness = true;
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
-        f.item->setDisconnectedState();
+        f.state(XQVPNConnectionState::disconnected);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarDisconnected"));
     }
 
@@ -117,7 +125,7 @@ private Q_SLOTS:
         Fixture f(false);
         f.entity = AuthentificationEntityState::unauthorised();
         m_logs->mark();
-        f.item->setConnectedState();
+        f.state(XQVPNConnectionState::connected);
         QCOMPARE(f.item->state(), XQVPNConnectionState::disconnected);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
         QVERIFY(m_logs->contains(QStringLiteral(
@@ -125,7 +133,8 @@ private Q_SLOTS:
         QVERIFY(f.fallback()->item(QStringLiteral("disconnectItem"))->isVisible());
 
         f.entity = AuthentificationEntityState::dpcCheckPassed();
-        f.item->setConnectedState();
+        f.state(XQVPNConnectionState::connecting);
+        f.state(XQVPNConnectionState::connected);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarConnected"));
     }
 
@@ -133,17 +142,47 @@ private Q_SLOTS:
     void attentionMarkIsSticky()
     {
         Fixture f(true);
-        f.item->setConnectedState();
+        f.state(XQVPNConnectionState::connected);
         m_logs->mark();
         f.item->setNeedsAttention(true);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
         f.item->setNeedsAttention(true);
-        f.item->setConnectingState();
+        f.state(XQVPNConnectionState::connecting);
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
         const QStringList lines = m_logs->lines();
         QCOMPARE(lines.filter(QStringLiteral("StatusItem needsAttention changed to true")).size(), 1);
         // One redraw for the change, one for the state event.
         QCOMPARE(lines.filter(QStringLiteral("Updating menu bar status icon")).size(), 2);
+    }
+
+    void attentionMark_data()
+    {
+        QTest::addColumn<bool>("recovery");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("neither") << false << true << false;
+        QTest::newRow("recovery") << true << true << true;
+        QTest::newRow("daemon unreachable") << false << false << true;
+        QTest::newRow("both") << true << false << true;
+    }
+
+    // The mark is drawn while the recovery asks for it or the daemon is unreachable; each keeps
+    // its own value, so the daemon's return leaves the recovery's mark.
+    void attentionMark()
+    {
+        QFETCH(bool, recovery);
+        QFETCH(bool, reachable);
+        QFETCH(bool, shown);
+        Fixture f(true, false);
+        QVERIFY(f.item->showsAttention()); // no daemon heard from yet
+        f.state(XQVPNConnectionState::connecting);
+        f.state(XQVPNConnectionState::connected);
+        f.item->setNeedsAttention(recovery);
+        Q_EMIT f.model.daemonReachableChanged(reachable);
+        QCOMPARE(f.item->showsAttention(), shown);
+        QCOMPARE(f.item->needsAttention(), recovery);
+        QCOMPARE(f.item->iconName(),
+                 shown ? QStringLiteral("menuBarNotAssociated") : QStringLiteral("menuBarConnected"));
     }
 
     void click_data()

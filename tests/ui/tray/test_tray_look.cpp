@@ -1,6 +1,8 @@
 #include "TrayDoubles.h"
 
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
+#include "states/DaemonModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/tray/DockMenuBarController.h"
@@ -55,7 +57,11 @@ class TestTrayLook : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
+    }
 
     // Each icon reads on both panels, differs from the others and draws sharply at scale 2.
     void icons()
@@ -112,20 +118,20 @@ private Q_SLOTS:
         source.privateList = {location(QStringLiteral("office"), true)};
         source.favorites = {location(QStringLiteral("de"))};
         source.lastUsed = {location(QStringLiteral("fr")), location(QStringLiteral("de"))};
-        DockMenuBarController dock(&source, &delegate, linguaset::Localizer::shared());
-        StatusItemMenuController fallback(&source, &delegate, linguaset::Localizer::shared());
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        StatusItemMenuController fallback(&source, &delegate, *m_model, linguaset::Localizer::shared());
 
         const QImage signedOut = grabMenu(dock.dockMenu());
         save(signedOut, QStringLiteral("tray-menu-signed-out"));
 
-        for (MenuControllerProtocol *menu : QList<MenuControllerProtocol *>{&dock, &fallback}) {
-            menu->onLoggedIn();
-            menu->reloadLocationLists();
-            menu->reloadLastUsedLocations();
-            menu->setConnectedState();
-            menu->updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.24")));
-            menu->updateConnectedTime(QStringLiteral("01:12:09"));
-        }
+        dock.onLoggedIn();
+        fallback.onLoggedIn();
+        Q_EMIT m_model->locationsChanged(nullptr);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connected);
+        dock.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.24")));
+        fallback.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.24")));
+        dock.updateConnectedTime(QStringLiteral("01:12:09"));
+        fallback.updateConnectedTime(QStringLiteral("01:12:09"));
         QCoreApplication::processEvents();
         const QImage connected = grabMenu(dock.dockMenu());
         save(connected, QStringLiteral("tray-menu-connected"));
@@ -136,7 +142,7 @@ private Q_SLOTS:
         save(grabMenu(fallback.statusItemMenuForLoggedOutState()),
              QStringLiteral("tray-fallback-menu-signed-out"));
 
-        dock.setDisconnectedState();
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::disconnected);
         save(grabMenu(dock.dockMenu()), QStringLiteral("tray-menu-disconnected"));
 
         QVERIFY(!signedOut.isNull());
@@ -145,6 +151,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
+    // Told through its signals, as the link would.
+    std::unique_ptr<DaemonModel> m_model;
 };
 
 QTEST_MAIN(TestTrayLook)

@@ -1,0 +1,147 @@
+// The signed-in quick-access panel in the tray's real composition against the stand-in daemon:
+// its location section follows the connection state the daemon reports (the model's signal, then
+// the event, as the running application hears them), without reopening the panel, and shows
+// nothing it cannot vouch for while the daemon is gone.
+
+#include "SimTray.h"
+
+#include "app/TrayComposition.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "shared/LocalizationKey.h"
+#include "states/DaemonModel.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/sections/QAUINetworkView.h"
+#include "ui/router/AppNavigatorUI.h"
+
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+using Items = QList<QAUINetworkViewItem>;
+const Items connectedRows{QAUINetworkViewItem::selectedLocation, QAUINetworkViewItem::publicIp,
+                          QAUINetworkViewItem::timeConnected};
+
+QJsonObject state(int connectionState, bool tunnel)
+{
+    return {{QStringLiteral("connectionState"), connectionState},
+            {QStringLiteral("isConnectedToVPN"), tunnel}};
+}
+
+// Signed in, the panel open; connects through the link as the application connects.
+struct Panel
+{
+    SimTray tray;
+    QAUIMenuWindowController *window = nullptr;
+
+    bool open()
+    {
+        if (!tray.start() || !tray.signIn())
+            return false;
+        window = dynamic_cast<QAUIMenuWindowController *>(tray.navigator().generalQAUIWindowViewController());
+        if (!window)
+            return false;
+        window->showLoggedInController();
+        window->didClickStatusItem(QRect(), QPoint(400, 10));
+        return QTest::qWaitForWindowExposed(window->panelWindow());
+    }
+    bool connect()
+    {
+        if (!tray.waitFor([this] { return tray.model().locations() != nullptr; }))
+            return false;
+        const QList<ZQNetworkItem> locations = tray.model().locations()->publicNetworks();
+        const auto target = std::find_if(locations.begin(), locations.end(), [](const ZQNetworkItem &item) {
+            return item.vpnConfig.has_value();
+        });
+        if (target == locations.end())
+            return false;
+        KestrovaXPC::setCurrentNetwork(*target);
+        KestrovaXPC::manualConnect(*target->vpnConfig);
+        return tray.waitFor(
+            [this] { return tray.model().connectionState() == XQVPNConnectionState::connected; });
+    }
+    QAUINetworkView *section() const { return window->loggedInController()->networkView(); }
+    bool sectionShows(const Items &rows) const
+    {
+        return !section()->isHidden() && section()->items() == rows &&
+               section()->rowsModel()->rowCount() == rows.size();
+    }
+};
+
+} // namespace
+
+class TestQuickAccessState : public QObject
+{
+    Q_OBJECT
+
+private:
+    // One composition for the run: its main-queue work may outlive it.
+    std::unique_ptr<Panel> m_panel;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_panel = std::make_unique<Panel>();
+        QVERIFY2(m_panel->open(), qPrintable(m_panel->tray.error()));
+    }
+
+    // Reconnecting hides the location; the completed reconnect brings back the location, the
+    // public IP and the time while the panel stays open; a disconnect leaves no empty section.
+    void locationSectionFollowsTheCurrentState()
+    {
+        Panel &p = *m_panel;
+        QVERIFY(p.connect());
+        QTRY_VERIFY(p.sectionShows(connectedRows));
+
+        QVERIFY(p.tray.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onReConnectingToVPN"),
+                                 {}, state(3, false)));
+        QVERIFY(p.tray.waitFor(
+            [&] { return p.tray.model().connectionState() == XQVPNConnectionState::reconnecting; }));
+        QTRY_VERIFY(p.section()->isHidden());
+
+        QVERIFY(p.tray.sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"), {},
+                                 state(2, true)));
+        QVERIFY(p.tray.waitFor(
+            [&] { return p.tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        QTRY_VERIFY(p.sectionShows(connectedRows));
+        // The time row follows the ticker itself.
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("tickTimeUpdated"),
+            {{QStringLiteral("timeConnected"), QStringLiteral("00:00:42")}});
+        QCOMPARE(p.section()->timeConnectedValue(), QStringLiteral("00:00:42"));
+
+        KestrovaXPC::manualDisconnect();
+        QVERIFY(p.tray.waitFor(
+            [&] { return p.tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
+        QTRY_VERIFY(p.section()->isHidden());
+    }
+
+    // The daemon gone: no location, address or time; back: the section shows its state again.
+    // Last: the daemon comes back with its scenario's state.
+    void daemonGoneShowsNoConnection()
+    {
+        Panel &p = *m_panel;
+        QVERIFY(p.connect());
+        QTRY_VERIFY(p.sectionShows(connectedRows));
+
+        p.tray.sim().stop();
+        QVERIFY(p.tray.waitFor([&] { return !p.tray.model().isDaemonReachable(); }));
+        QTRY_VERIFY(p.section()->isHidden());
+        QCOMPARE(p.section()->items(), Items{QAUINetworkViewItem::selectedLocation});
+        // No address of the lost tunnel is kept for its return.
+        QCOMPARE(p.section()->ipAddressValue().ipAddress,
+                 linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressRefreshingLabel));
+
+        QVERIFY(p.tray.sim().start());
+        QVERIFY(p.tray.waitFor([&] { return p.tray.model().isDaemonReachable(); }));
+        const bool connected = p.tray.model().connectionState() == XQVPNConnectionState::connected;
+        QTRY_COMPARE(p.section()->isHidden(), !connected);
+    }
+};
+
+QTEST_MAIN(TestQuickAccessState)
+#include "test_quickaccess_state_sim.moc"
