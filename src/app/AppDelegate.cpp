@@ -270,14 +270,21 @@ void AppDelegate::setupStateManagement()
 {
     // G
     log().info(QStringLiteral("Setting up auth state management..."), {logweave::Tag::GUIState});
-    std::shared_ptr<AppNavigatorUIProtocol> navigator = m_c.navigator;
-    auto routes = [navigator]() -> AppNavigatorStateRoutes * {
+    // Weak: the adapter's queued work must not keep the windows alive past the application.
+    std::weak_ptr<AppNavigatorUIProtocol> weakNavigator = m_c.navigator;
+    auto routes = [weakNavigator]() -> AppNavigatorStateRoutes * {
+        const auto navigator = weakNavigator.lock();
         return navigator ? navigator->stateRoutes() : nullptr;
     };
     DaemonStateAdapter::Neighbours adapterNeighbours;
     adapterNeighbours.appNavigator = routes;
-    if (std::shared_ptr<AppUIComposition> ui = m_c.ui)
-        adapterNeighbours.authServiceUI = [ui] { return ui->authServiceUI(); };
+    if (m_c.ui) {
+        std::weak_ptr<AppUIComposition> weakUi = m_c.ui;
+        adapterNeighbours.authServiceUI = [weakUi]() -> AuthServiceUIDaemonEvents * {
+            const auto ui = weakUi.lock();
+            return ui ? ui->authServiceUI() : nullptr;
+        };
+    }
     m_stateAdapter = DaemonStateAdapter::create(
         m_stateManager, std::make_shared<XPCAnalyticsSender>(), m_c.ssoReLoginCoordinator,
         std::make_shared<QAUISSOFailureNotifier>(), adapterNeighbours);

@@ -342,6 +342,10 @@ void DaemonStateAdapter::onDaemonReconnected()
             return;
         }
     });
+    forwardToAuthServiceUI([signedOut](AuthServiceUIDaemonEvents &service) {
+        if (*signedOut)
+            service.onSignedOutByDaemon();
+    });
     callCoordinatorOnMain([signedOut](ZQSSOReLoginCoordinatorProtocol &coordinator) {
         if (*signedOut)
             coordinator.notifyLogoutFinished();

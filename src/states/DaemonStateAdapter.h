@@ -54,7 +54,8 @@ public:
     void surfaceTerminalLoginError(const ZQError &error);
     // The link stands again after a loss: the daemon's new snapshot goes the way of a change.
     // Logged in: onDaemonStateChanged(). Logged out: a signed-in, signing-in or signing-out
-    // application ends as after onLogoutFinished(); error states stay. Any thread.
+    // application ends as after onLogoutFinished() and the authentication UI service takes the
+    // windows to their signed-out state; error states stay. Any thread.
     void onDaemonReconnected();
 
     // ZQLoginDelegate

@@ -33,9 +33,26 @@ set(WINDOW_ROOT ui/)
 set(WINDOW_SHARED_FOLDERS kit models router)
 set(WINDOW_FORBIDDEN_HEADERS platform/daemonlink/KestrovaXPC.h platform/daemonlink/Kestrova.h)
 
-# Known violations that wait for the folder moves: "<file under src>:<resolved include>".
-# Keep this list short; each entry is debt.
+# The link's delegate slots belong to the composition: a file under these folders includes no
+# slot header and neither takes a role (take*Role) nor installs a delegate
+# (KestrovaXPC::set*Delegate).
+set(SLOT_FOLDERS ui/)
+set(SLOT_HEADER_PREFIXES platform/daemonlink/delegates/ platform/daemonlink/DelegateSlots.h)
+set(SLOT_CALL_REGEX "(take[A-Za-z0-9_]*Role|KestrovaXPC::set[A-Za-z0-9_]*Delegate)[ \t]*\\(")
+
+# Known violations that wait for the folder moves: "<file under src>:<resolved include>", or
+# "<file under src>:<called name>" for a slot call. Keep this list short; each entry is debt.
 set(ALLOWED
+    # The home tab takes the VPN-status and connectivity roles itself; waits for its move to the
+    # connection events.
+    ui/mainwindow/home/MainSubControllerStatusCallbacks.h:platform/daemonlink/delegates/XQConnectivityDelegate.h
+    ui/mainwindow/home/MainSubControllerStatusCallbacks.h:platform/daemonlink/delegates/ZQVPNConnectionStatusUpdatesDelegate.h
+    ui/mainwindow/home/MainSubControllerStatus.cpp:takeVpnStatusRole
+    ui/mainwindow/home/MainSubControllerStatus.cpp:takeConnectivityRole
+    ui/mainwindow/home/MainSubController.cpp:takeVpnStatusRole
+    # The sign-in window reads the recovery help page from the recovery delegate's header; waits
+    # for the constant to move out of it.
+    ui/signin/AuthWelcomeController.cpp:platform/daemonlink/delegates/AppManagementRecoveryDelegate.h
 )
 # -------------------------------------------------------------------------------------------------
 
@@ -116,8 +133,25 @@ foreach(file IN LISTS sources)
         endif()
     endforeach()
     window_of("${file}" own_window)
-    if(NOT applying AND own_window STREQUAL "")
+    starts_with_any("${file}" "${SLOT_FOLDERS}" in_slot_folder)
+    if(NOT applying AND own_window STREQUAL "" AND NOT in_slot_folder)
         continue()
+    endif()
+
+    if(in_slot_folder)
+        file(STRINGS "${SOURCE_DIR}/${file}" call_lines REGEX "${SLOT_CALL_REGEX}")
+        foreach(line IN LISTS call_lines)
+            # Comments do not count.
+            string(REGEX REPLACE "//.*$" "" code "${line}")
+            string(REGEX MATCHALL "${SLOT_CALL_REGEX}" calls "${code}")
+            foreach(call IN LISTS calls)
+                string(REGEX REPLACE "[ \t]*\\($" "" called "${call}")
+                string(REGEX REPLACE "^KestrovaXPC::" "" name "${called}")
+                if(NOT "${file}:${name}" IN_LIST ALLOWED)
+                    list(APPEND violations "src/${file}: calls ${called}, a delegate slot of the link")
+                endif()
+            endforeach()
+        endforeach()
     endif()
 
     file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
@@ -157,6 +191,13 @@ foreach(file IN LISTS sources)
             endif()
         endforeach()
 
+        if(in_slot_folder AND bracket STREQUAL "\"")
+            starts_with_any("${resolved}" "${SLOT_HEADER_PREFIXES}" hit)
+            if(hit)
+                list(APPEND violations "src/${file}: includes the link's delegate-slot header ${resolved}")
+            endif()
+        endif()
+
         if(NOT own_window STREQUAL "" AND bracket STREQUAL "\"")
             if(resolved IN_LIST WINDOW_FORBIDDEN_HEADERS)
                 list(APPEND violations "src/${file}: window '${own_window}' includes the link facade ${resolved}")
@@ -175,6 +216,6 @@ if(violations)
     foreach(violation IN LISTS violations)
         message("${violation}")
     endforeach()
-    message(FATAL_ERROR "Layering: ${count} forbidden include(s) in ${checked} files")
+    message(FATAL_ERROR "Layering: ${count} violation(s) in ${checked} files")
 endif()
-message("Layering: ${checked} files checked, no forbidden include")
+message("Layering: ${checked} files checked, no forbidden include or slot call")

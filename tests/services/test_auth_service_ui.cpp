@@ -151,31 +151,36 @@ private Q_SLOTS:
                  (Journal{u"menu.dpcStatusUpdated"_qs, u"navigator.applyDPCResult"_qs, u"redraw"_qs}));
     }
 
+    // A sign-out the application starts, and one the daemon made already (no request to it).
     void performLogout_data()
     {
-        QTest::addColumn<bool>("inactivity");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("soft");
         QTest::addColumn<bool>("navigator");
         QTest::addColumn<Journal>("expected");
         const Journal nav{u"navigator.setLoggedOutControllerMode(false)"_qs,
                           u"navigator.navigateOnLogout"_qs};
-        QTest::newRow("user") << false << false << true
+        QTest::newRow("user") << u"user"_qs << false << true
                               << (Journal{u"clearAllNotifications"_qs} + nav + Journal{u"daemon.logout"_qs});
         QTest::newRow("user, soft sign-out done")
-            << false << true << true << (Journal{u"clearAllNotifications"_qs} + nav);
+            << u"user"_qs << true << true << (Journal{u"clearAllNotifications"_qs} + nav);
         QTest::newRow("user, no navigator")
-            << false << false << false << Journal{u"clearAllNotifications"_qs, u"daemon.logout"_qs};
+            << u"user"_qs << false << false << Journal{u"clearAllNotifications"_qs, u"daemon.logout"_qs};
         const QString idleNote = QStringLiteral("notify(%1,%2)")
                                      .arg(linguaset::Localizer().text(364))
                                      .arg(int(QAUINotificationCategory::idleSignOut));
         QTest::newRow("inactivity, soft sign-out done")
-            << true << true << true
+            << u"inactivity"_qs << true << true
             << (Journal{u"clearAllNotifications"_qs} + nav +
                 Journal{u"redraw"_qs, u"daemon.logout"_qs, idleNote});
+        QTest::newRow("daemon signed out")
+            << u"daemon"_qs << false << true << (Journal{u"clearAllNotifications"_qs} + nav);
+        QTest::newRow("daemon signed out, no navigator")
+            << u"daemon"_qs << false << false << Journal{u"clearAllNotifications"_qs};
     }
     void performLogout()
     {
-        QFETCH(bool, inactivity);
+        QFETCH(QString, how);
         QFETCH(bool, soft);
         QFETCH(bool, navigator);
         QFETCH(Journal, expected);
@@ -184,13 +189,15 @@ private Q_SLOTS:
         f.journal.clear();
         f.daemon->softLogout = soft;
         f.hasNavigator = navigator;
-        if (inactivity)
+        if (how == u"inactivity")
             f.service->performLogout(UILogoutReason::userInactivityTimeout);
+        else if (how == u"daemon")
+            f.service->onSignedOutByDaemon();
         else
             f.service->performLogout();
         f.scheduler.runDue();
         QCOMPARE(f.journal, expected);
-        if (inactivity)
+        if (how == u"inactivity")
             QCOMPARE(f.service->authentificationEntityState(),
                      AuthentificationEntityState::idleSignOut(f.t(364), f.t(365)));
     }

@@ -186,6 +186,10 @@ public:
     {
         m_journal.add(QStringLiteral("authServiceUI.onDaemonStateChanged"));
     }
+    void onSignedOutByDaemon() override
+    {
+        m_journal.add(QStringLiteral("authServiceUI.onSignedOutByDaemon"));
+    }
 
 private:
     Journal &m_journal;

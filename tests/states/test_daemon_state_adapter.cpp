@@ -375,15 +375,16 @@ private Q_SLOTS:
         const QString signedOutLine =
             u"Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"_qs;
         const QString logout = u"coordinator.notifyLogoutFinished"_qs;
+        const QString signedOutUI = u"authServiceUI.onSignedOutByDaemon"_qs;
         QTest::newRow("reconnect: daemon signed out, app signed in")
             << u"onDaemonReconnected"_qs << authed << false << 1 << unauth
-            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+            << QStringList{forwarded, u"state:unauthenticated"_qs, signedOutUI, logout} << signedOutLine;
         QTest::newRow("reconnect: daemon signed out, app signing in")
             << u"onDaemonReconnected"_qs << AuthState::authenticating() << false << 1 << unauth
-            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+            << QStringList{forwarded, u"state:unauthenticated"_qs, signedOutUI, logout} << signedOutLine;
         QTest::newRow("reconnect: daemon signed out, app signing out")
             << u"onDaemonReconnected"_qs << AuthState::loggingOut() << false << 1 << unauth
-            << QStringList{forwarded, u"state:unauthenticated"_qs, logout} << signedOutLine;
+            << QStringList{forwarded, u"state:unauthenticated"_qs, signedOutUI, logout} << signedOutLine;
         QTest::newRow("reconnect: daemon signed out, app signed out")
             << u"onDaemonReconnected"_qs << unauth << false << 1 << unauth
             << QStringList{forwarded, u"state:unauthenticated"_qs} << u"!"_qs + signedOutLine;

@@ -3,16 +3,46 @@
 #include "platform/logging/Logger.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
 
+#include <QObject>
+
 using namespace std::chrono_literals;
 
+namespace {
+
+// The environment's scheduler with the router's lifetime as the default context: a delayed step
+// of a router that is gone is dropped.
+class BoundScheduler final : public Scheduler
+{
+public:
+    explicit BoundScheduler(Scheduler &target) : m_target(target) {}
+
+    Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback, QObject *context) override
+    {
+        return m_target.scheduleAfter(delay, std::move(callback), context ? context : &m_lifetime);
+    }
+    Handle scheduleRepeating(std::chrono::milliseconds interval, Callback callback, QObject *context) override
+    {
+        return m_target.scheduleRepeating(interval, std::move(callback), context ? context : &m_lifetime);
+    }
+
+private:
+    Scheduler &m_target;
+    QObject m_lifetime;
+};
+
+} // namespace
+
 AppRouter::AppRouter(Environment environment)
-    : m_env(std::move(environment)), m_appModeChangeNotification(QList<std::function<void()>>())
+    : m_env(std::move(environment)), m_appModeChangeNotification(QList<std::function<void()>>()),
+      m_scheduler(std::make_unique<BoundScheduler>(m_env.scheduler ? *m_env.scheduler : Scheduler::main()))
 {
 }
 
+AppRouter::~AppRouter() = default;
+
 Scheduler &AppRouter::scheduler() const
 {
-    return m_env.scheduler ? *m_env.scheduler : Scheduler::main();
+    return *m_scheduler;
 }
 
 RouterAuthService *AppRouter::authServiceUI() const

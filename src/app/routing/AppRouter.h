@@ -28,6 +28,7 @@ public:
     };
 
     explicit AppRouter(Environment environment);
+    ~AppRouter() override;
 
     RouterAuthService *authServiceUI() const override;
     appnav::AppNavigatorUIProtocol *appNavigatorUI() const override;
@@ -61,4 +62,6 @@ private:
 
     Environment m_env;
     std::optional<QList<std::function<void()>>> m_appModeChangeNotification;
+    // Delayed steps end with the router.
+    std::unique_ptr<Scheduler> m_scheduler;
 };

@@ -237,9 +237,8 @@ void AuthServiceUI::showDPCCheckFailed(const QString &title, const QString &mess
     setAuthentificationEntityState(AuthentificationEntityState::dpcCheckFailed(title, message));
 }
 
-void AuthServiceUI::performLogout(UILogoutReason reason)
+void AuthServiceUI::leaveSignedInUI()
 {
-    log().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
     m_env.clearAllNotifications();
     log().info(QStringLiteral("TA: ta is enabled second property: ") +
                boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
@@ -248,6 +247,12 @@ void AuthServiceUI::performLogout(UILogoutReason reason)
         if (auto *again = navigator())
             again->navigateOnLogout();
     }
+}
+
+void AuthServiceUI::performLogout(UILogoutReason reason)
+{
+    log().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
+    leaveSignedInUI();
     const bool isSoft = m_env.daemon->softLogoutPerformed();
     log().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
     if (reason == UILogoutReason::userInactivityTimeout) {
@@ -546,6 +551,13 @@ void AuthServiceUI::onDaemonStateChanged()
         if (auto *menu = self->menu())
             menu->onAuthErrorRecieved();
     });
+}
+
+void AuthServiceUI::onSignedOutByDaemon()
+{
+    // The daemon is signed out already: no sign-out request goes to it.
+    log().info(QStringLiteral("AuthServiceUI: Daemon has no signed-in user, showing the signed-out UI"));
+    leaveSignedInUI();
 }
 
 // ---- legacy callbacks ----

@@ -87,6 +87,7 @@ public:
     void onSwgConfigVerificationFailed() override;
     void onSWGStatusChanged() override;
     void onDaemonStateChanged() override;
+    void onSignedOutByDaemon() override;
 
     // Library callbacks owned elsewhere: each only logs.
     void onExtendedAuthFailed(const ZQError &error) override;
@@ -122,6 +123,8 @@ private:
     static TextPair pair(Pair which, linguaset::Localizer &localizer);
 
     void onStateUpdated(const AuthentificationEntityState &oldValue);
+    // Notifications cleared, the windows and menus in their signed-out state.
+    void leaveSignedInUI();
     void showLater(std::chrono::milliseconds delay, const AuthentificationEntityState &state, bool thenMenu);
     bool loginScreenQuestion();
     void handleDPCFailure(const DPCResult &result);

@@ -237,6 +237,18 @@ private Q_SLOTS:
         QCOMPARE(f.log.calls, QStringList{QStringLiteral("home.showUpdateAvailableNotification")});
     }
 
+    // A router that is gone runs none of its delayed steps.
+    void delayedStepsEndWithRouter()
+    {
+        Fixture f;
+        f.router->showUpdateAvailableNotification();
+        f.router->selectNetwork(location(QStringLiteral("a")));
+        f.events.reset();
+        f.router.reset();
+        f.scheduler.advance(5s);
+        QCOMPARE(f.log.calls, QStringList{QStringLiteral("setCurrentNetwork a")});
+    }
+
     void appModeObservers()
     {
         Fixture f;
