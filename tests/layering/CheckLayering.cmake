@@ -50,9 +50,6 @@ set(ALLOWED
     ui/mainwindow/home/MainSubControllerStatus.cpp:takeVpnStatusRole
     ui/mainwindow/home/MainSubControllerStatus.cpp:takeConnectivityRole
     ui/mainwindow/home/MainSubController.cpp:takeVpnStatusRole
-    # The sign-in window reads the recovery help page from the recovery delegate's header; waits
-    # for the constant to move out of it.
-    ui/signin/AuthWelcomeController.cpp:platform/daemonlink/delegates/AppManagementRecoveryDelegate.h
 )
 # -------------------------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "ui/signin/AuthWelcomeController.h"
 
 #include "BuildInfo.h"
-#include "platform/daemonlink/delegates/AppManagementRecoveryDelegate.h"
+#include "platform/daemonlink/types/AppManagementRecovery.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
