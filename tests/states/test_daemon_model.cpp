@@ -380,7 +380,8 @@ private Q_SLOTS:
         later.insert(QStringLiteral("isStatisticsPageEnabled"), true);
         m_daemon->setSnapshot(later);
         m_daemon->dropConnections();
-        QTRY_COMPARE(log.names, (QStringList{QStringLiteral("reachable"), QStringLiteral("connectionState")}));
+        QTRY_COMPARE(log.names,
+                     (QStringList{QStringLiteral("reachable"), QStringLiteral("connectionState")}));
         QCOMPARE(reachable.last().at(0).toBool(), false);
         QCOMPARE(model.connectionState(), XQVPNConnectionState::disconnected);
         QVERIFY(model.isLoggedIn()); // the other values stay

@@ -27,7 +27,9 @@ appnav::AppNavigatorUIProtocol *AppRouter::appNavigatorUI() const
 
 void AppRouter::showUpdateAvailableNotification()
 {
-    scheduler().scheduleAfter(4000ms, [this] {
+    scheduler().scheduleAfter(4000ms, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired())
+            return;
         if (auto *navigator = appNavigatorUI())
             navigator->mainSubController()->showUpdateAvailableNotification();
     });
@@ -145,7 +147,9 @@ void AppRouter::connect(const ZQNetworkItem &network)
 void AppRouter::selectNetwork(const ZQNetworkItem &network)
 {
     m_env.link->setCurrentNetwork(network);
-    scheduler().scheduleAfter(300ms, [this, network] {
+    scheduler().scheduleAfter(300ms, [this, network, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired())
+            return;
         if (auto *navigator = appNavigatorUI())
             navigator->mainSubController()->updateNetwork(network);
     });
@@ -197,6 +201,9 @@ void AppRouter::onApplicationDataUpdated()
             navigator->locationsSubController()->networksListUpdated(*networks);
         }
     }
-    scheduler().scheduleAfter(500ms, [this] { m_env.services->checkAndApplyForcedUpdateIfNeeded(); });
+    scheduler().scheduleAfter(500ms, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired())
+            m_env.services->checkAndApplyForcedUpdateIfNeeded();
+    });
     m_env.services->checkForNewVersion();
 }

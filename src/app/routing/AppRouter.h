@@ -61,4 +61,6 @@ private:
 
     Environment m_env;
     std::optional<QList<std::function<void()>>> m_appModeChangeNotification;
+    // Held weakly by the delayed steps: a step due after the router is gone does nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
