@@ -359,9 +359,9 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         });
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
-    // Home tab: it takes the VPN-status role when made and the connectivity role when shown;
-    // the application delegate takes the connectivity role back on sign-out. Its banners, the
-    // forced-update display, the location choice and the update window.
+    // Home tab: made here, by the router's factory, so its parts subscribe to the model and the
+    // connection events before the daemon-event handler below. Its banners, the forced-update
+    // display, the location choice and the update window.
     m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
     auto updateLink =
         std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
@@ -381,15 +381,16 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     env.makeMainSubController = [this, presentUpdateWindow]() -> std::unique_ptr<appnav::MainSubController> {
         auto home = std::make_unique<::MainSubController>(
-            *m_model, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(), Clock::system(),
-            NotificationCenter::defaultCenter(), linguaset::Localizer::shared(), *m_homeStatusLink);
+            *m_model, *m_connectionEvents, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(),
+            Clock::system(), NotificationCenter::defaultCenter(), linguaset::Localizer::shared(),
+            *m_homeStatusLink);
         HomeBannerEnvironment banners;
         banners.isUpdateAvailable = [] { return KestrovaXPC::isUpdateAvailable(); };
         banners.isSilentUpdateAvailable = [] { return KestrovaXPC::isSilentUpdateAvailable(); };
         banners.latestAppVersion = [] { return ServiceLayer::sharedAppModel().latestAppVersion(); };
         banners.appVersion = [] { return ServiceLayer::sharedAppModel().appVersion; };
         banners.appBuildNumber = [] { return ServiceLayer::sharedAppModel().appBuildNumber; };
-        banners.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+        banners.isLoggedIn = [this] { return m_model->isLoggedIn(); };
         banners.isFullUIWindowShown = [] { return appnav::FullUIBaseWindowController::isFullUIWindowShown; };
         banners.isPublicLocationsAllowed = [] {
             return ServiceLayer::sharedAppModel().isPublicLocationsAllowed();
@@ -412,10 +413,6 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         banners.menusShowUpgrade = [this] {
             if (m_tray)
                 m_tray->setUpgradeState();
-        };
-        banners.menusFollowConnectionState = [this](XQVPNConnectionState state) {
-            if (m_tray)
-                m_tray->onConnectionStatusUpdated(state);
         };
         banners.menusUpdateSelectedNetwork = [this] {
             if (m_tray)
@@ -675,8 +672,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             nullptr, std::make_shared<SystemLogoutService>(
                          [weakAuth]() -> AuthServiceUIProtocol * { return weakAuth.lock().get(); }));
     });
-    services.setSwgStatusWindowsRefresher(
-        [this] { m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); });
+    // The policy's status reaches both home tabs.
+    services.setSwgStatusWindowsRefresher([this] {
+        m_navigator->mainSubController()->onSwgStatusUpdated();
+        m_navigator->tenantAwarenessController()->onSwgStatusUpdated();
+    });
     // The standalone trusted-network banner on the surface the user has.
     auto *trustedNetworkBanner = new TrustedNetworkBannerRouter(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); },

@@ -42,15 +42,7 @@ set(SLOT_CALL_REGEX "(take[A-Za-z0-9_]*Role|KestrovaXPC::set[A-Za-z0-9_]*Delegat
 
 # Known violations that wait for the folder moves: "<file under src>:<resolved include>", or
 # "<file under src>:<called name>" for a slot call. Keep this list short; each entry is debt.
-set(ALLOWED
-    # The home tab takes the VPN-status and connectivity roles itself; waits for its move to the
-    # connection events.
-    ui/mainwindow/home/MainSubControllerStatusCallbacks.h:platform/daemonlink/delegates/XQConnectivityDelegate.h
-    ui/mainwindow/home/MainSubControllerStatusCallbacks.h:platform/daemonlink/delegates/ZQVPNConnectionStatusUpdatesDelegate.h
-    ui/mainwindow/home/MainSubControllerStatus.cpp:takeVpnStatusRole
-    ui/mainwindow/home/MainSubControllerStatus.cpp:takeConnectivityRole
-    ui/mainwindow/home/MainSubController.cpp:takeVpnStatusRole
-)
+set(ALLOWED)
 # -------------------------------------------------------------------------------------------------
 
 cmake_minimum_required(VERSION 3.25)

@@ -151,6 +151,21 @@ bool holdConnecting(StandInDaemon &daemon)
                                                              {QStringLiteral("currentNetwork"), current}}}});
 }
 
+bool stopDaemon(StandInDaemon &daemon)
+{
+    daemon.stop();
+    return !daemon.isRunning();
+}
+
+bool running(StandInDaemon &daemon)
+{
+    if (daemon.isRunning())
+        return true;
+    if (!daemon.start())
+        return fail(QStringLiteral("the stand-in daemon did not start again: ") + daemon.error());
+    return true;
+}
+
 bool setForcedUpdate(StandInDaemon &daemon, bool available)
 {
     if (daemon.field(QStringLiteral("isForcedUpdateAvailable")).toBool() == available)

@@ -25,6 +25,10 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available);
 // Home tab: Always-On as the user switches it; a running tunnel that reconnects and stays there.
 bool setAlwaysOn(StandInDaemon &daemon, bool on);
 bool holdReconnecting(StandInDaemon &daemon);
+// The daemon process: killed (the tray finds it gone), and running again (with the scenario's
+// state) when it was stopped.
+bool stopDaemon(StandInDaemon &daemon);
+bool running(StandInDaemon &daemon);
 
 // Log collection (support tab): the local-logs feature flag, and how the daemon answers the next
 // collection: never, with a success text, or with an error.

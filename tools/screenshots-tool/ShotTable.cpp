@@ -680,7 +680,7 @@ const QList<DaemonState> &daemonStates()
     using namespace steps;
     static const QList<DaemonState> states{
         {QStringLiteral("signed-out"),
-         [](StandInDaemon &d) { return setForcedUpdate(d, false) && signOut(d); },
+         [](StandInDaemon &d) { return running(d) && setForcedUpdate(d, false) && signOut(d); },
          [](const DaemonModel &m) { return !m.isLoggedIn(); }},
         {QStringLiteral("disconnected"),
          [](StandInDaemon &d) { return setForcedUpdate(d, false) && signIn(d) && disconnect(d); },
@@ -812,9 +812,24 @@ const QList<DaemonState> &daemonStates()
         // application again (the windows keep their recovery look for the rest of the run).
         {QStringLiteral("signed-out-recovery"),
          [](StandInDaemon &d) {
-             return setForcedUpdate(d, false) && signOut(d) && setAppManagementRecovery(d);
+             return running(d) && setForcedUpdate(d, false) && signOut(d) && setAppManagementRecovery(d);
          },
          [](const DaemonModel &m) { return !m.isLoggedIn(); }},
+        // The daemon stopped while connected and started again (it comes back signed out: the
+        // user signs in again), disconnected.
+        {QStringLiteral("daemon-restarted"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) && stopDaemon(d) &&
+                    running(d) && signIn(d) && disconnect(d);
+         },
+         [](const DaemonModel &m) { return m.isDaemonReachable() && signedInAnd(m, State::disconnected); }},
+        // The daemon stopped while signed in and connected, and not back (the states after this
+        // one start it again).
+        {QStringLiteral("daemon-gone"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) && stopDaemon(d);
+         },
+         [](const DaemonModel &m) { return !m.isDaemonReachable(); }},
     };
     return states;
 }
@@ -902,6 +917,9 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
+        // Main window: the daemon restarted, then gone.
+        {QStringLiteral("main"), QStringLiteral("daemon-restarted")},
+        {QStringLiteral("main"), QStringLiteral("daemon-gone")},
         // Quick-access window, signed out (recovery last: it stays for the run).
         {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},

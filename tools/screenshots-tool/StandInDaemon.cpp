@@ -105,6 +105,16 @@ bool StandInDaemon::start()
     return true;
 }
 
+void StandInDaemon::stop()
+{
+    m_socket.abort();
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    m_decoder = daemonlink::wire::FrameDecoder();
+    m_state = {};
+    m_hasSnapshot = false;
+}
+
 void StandInDaemon::readFrames()
 {
     m_decoder.append(m_socket.readAll());

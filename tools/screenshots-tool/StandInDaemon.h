@@ -33,6 +33,10 @@ public:
     // Starts the daemon and connects the control client (hello, snapshot). False on failure;
     // error() says why.
     bool start();
+    // Kills the daemon (no clean-up) and drops the control connection: the tray finds it gone.
+    // start() brings it back with the scenario's state.
+    void stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString socketPath() const;
     // The scenario file's content (accounts, locations).
     const QJsonObject &scenario() const { return m_scenario; }

@@ -5,12 +5,7 @@
 
 #include <QString>
 
-#include <memory>
-
-class XQConnectivityDelegate;
-class ZQVPNConnectionStatusUpdatesDelegate;
-
-// What the home tab's status callbacks read from the daemon and the application model, and what
+// What the home tab's status reactions read from the daemon and the application model, and what
 // they ask of them, beyond the main window's actions. Every read is fresh. Main thread.
 class HomeStatusLink
 {
@@ -42,9 +37,6 @@ public:
     virtual void applySettingsChanges() = 0;
     // The menus redraw the web gateway's and the trusted network's status.
     virtual void refreshMenusSwgStatus() = 0;
-    // The daemon link's delegate roles; the link holds them weakly.
-    virtual void takeVpnStatusRole(const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &delegate) = 0;
-    virtual void takeConnectivityRole(const std::shared_ptr<XQConnectivityDelegate> &delegate) = 0;
 };
 
 // Reads all false and asks nothing: a home tab without a daemon.
@@ -67,6 +59,4 @@ public:
     void setAlwaysOnSetting(bool) override {}
     void applySettingsChanges() override {}
     void refreshMenusSwgStatus() override {}
-    void takeVpnStatusRole(const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &) override {}
-    void takeConnectivityRole(const std::shared_ptr<XQConnectivityDelegate> &) override {}
 };

@@ -91,14 +91,3 @@ void KestrovaHomeStatusLink::refreshMenusSwgStatus()
 {
     ServiceLayer::shared().menuService().swgStatusUpdated();
 }
-
-void KestrovaHomeStatusLink::takeVpnStatusRole(
-    const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &delegate)
-{
-    KestrovaXPC::setVpnStatusUpdatesDelegate(delegate);
-}
-
-void KestrovaHomeStatusLink::takeConnectivityRole(const std::shared_ptr<XQConnectivityDelegate> &delegate)
-{
-    KestrovaXPC::setConnectivityDelegate(delegate);
-}

@@ -25,6 +25,4 @@ public:
     void setAlwaysOnSetting(bool isOn) override;
     void applySettingsChanges() override;
     void refreshMenusSwgStatus() override;
-    void takeVpnStatusRole(const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> &delegate) override;
-    void takeConnectivityRole(const std::shared_ptr<XQConnectivityDelegate> &delegate) override;
 };

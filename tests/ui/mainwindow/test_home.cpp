@@ -10,7 +10,9 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
 #include "shared/LocalizationKey.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
@@ -46,14 +48,16 @@ struct Home
     FakeMainWindowActions actions;
     FakeMainWindowRouting routing;
     DaemonModel model{daemonlink::DaemonLinkHub::shared()};
+    ConnectionEvents events;
+    NullHomeStatusLink statusLink;
     std::unique_ptr<MainSubController> controller;
     QStringList ticks;
 
     Home()
     {
         actions.network = frankfurt();
-        controller = std::make_unique<MainSubController>(model, actions, routing, scheduler,
-                                                         scheduler.clock(), center, text());
+        controller = std::make_unique<MainSubController>(model, events, actions, routing, scheduler,
+                                                         scheduler.clock(), center, text(), statusLink);
         center.addObserver(MainSubController::tickTimeUpdated, nullptr, [this](const QVariantMap &info) {
             ticks << info.value(MainSubController::timeConnectedKey).toString();
         });
@@ -96,7 +100,8 @@ private Q_SLOTS:
         QVERIFY(!home.controller->isViewLoaded());
         MainHomeView *view = home.view();
         QVERIFY(home.controller->isViewLoaded());
-        home.scheduler.runDue();
+        // Painted from the model: here its state report (the getters read the daemon's defaults).
+        home.report(State::connected);
         QCOMPARE(view->networkTitleField()->text(), u"Frankfurt, Germany"_qs);
         QCOMPARE(view->connectionStateField()->text(),
                  text().text(LocalizationKey::mainViewConnectedToLabel));
@@ -318,7 +323,7 @@ private Q_SLOTS:
         Home home;
         home.actions.state = State::connected;
         MainConnectionInfoView *info = home.view()->connectionInfoView();
-        home.scheduler.runDue();
+        home.report(State::connected);
         const QString refreshing = text().text(LocalizationKey::connectionIpAddressRefreshingLabel);
         QCOMPARE(info->publicIpField()->text(), refreshing);
         QVERIFY(!home.actions.ipHandlers.isEmpty());
@@ -336,9 +341,8 @@ private Q_SLOTS:
     void forcedUpdateOverridesTheButton()
     {
         Home home;
-        home.actions.state = State::connected;
         MainHomeView *view = home.view();
-        home.scheduler.runDue();
+        home.report(State::connected);
         home.actions.forcedUpdate = true;
         home.controller->enableForceUpdateUI();
         home.scheduler.runDue();

@@ -10,6 +10,8 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
@@ -65,7 +67,10 @@ private Q_SLOTS:
         linguaset::Localizer &text = linguaset::Localizer::shared();
         actions.network = frankfurt();
         actions.userName = u"Ada Lovelace"_qs;
-        MainSubController home(model, actions, routing, scheduler, scheduler.clock(), center, text);
+        ConnectionEvents events;
+        NullHomeStatusLink statusLink;
+        MainSubController home(model, events, actions, routing, scheduler, scheduler.clock(), center, text,
+                               statusLink);
         routing.controllers.insert(int(appnav::GeneralMenuBarModel::TopTab::home), &home);
         GeneralViewController general(model, actions, routing, scheduler, text);
         QWidget window;

@@ -13,10 +13,12 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/KestrovaMainWindowActions.h"
 #include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
@@ -83,7 +85,10 @@ private Q_SLOTS:
         KestrovaMainWindowActions actions;
         FakeMainWindowRouting routing;
         linguaset::Localizer &text = linguaset::Localizer::shared();
-        MainSubController home(model, actions, routing, Scheduler::main(), Clock::system(), center, text);
+        ConnectionEvents events;
+        NullHomeStatusLink statusLink;
+        MainSubController home(model, events, actions, routing, Scheduler::main(), Clock::system(), center,
+                               text, statusLink);
         routing.controllers.insert(int(TopTab::home), &home);
         GeneralViewController general(model, actions, routing, Scheduler::main(), text);
         QWidget window;

@@ -5,16 +5,16 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
-#include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
-#include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/HomeOptionChips.h"
+#include "ui/mainwindow/home/HomeStatusPresenter.h"
+#include "ui/mainwindow/home/HomeStatusReactions.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"
 #include "ui/mainwindow/home/MainHomeView.h"
-#include "ui/mainwindow/home/MainSubControllerStatusCallbacks.h"
 #include "ui/mainwindow/MainWindowRouting.h"
 
 #include <QAbstractButton>
@@ -43,68 +43,40 @@ QString senderDescription(const QVariant &sender)
 
 } // namespace
 
-MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
-                                     MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
-                                     NotificationCenter &center, linguaset::Localizer &localizer,
-                                     QObject *parent)
-    : MainSubController(model, actions, routing, scheduler, clock, center, localizer, nullptr, parent)
-{
-}
-
-MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
+MainSubController::MainSubController(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
                                      MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
                                      NotificationCenter &center, linguaset::Localizer &localizer,
                                      HomeStatusLink &statusLink, QObject *parent)
-    : MainSubController(model, actions, routing, scheduler, clock, center, localizer, &statusLink, parent)
-{
-}
-
-MainSubController::MainSubController(DaemonModel &model, MainWindowActions &actions,
-                                     MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
-                                     NotificationCenter &center, linguaset::Localizer &localizer,
-                                     HomeStatusLink *statusLink, QObject *parent)
     : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
-      m_clock(clock), m_center(center), m_localizer(localizer),
-      m_nullStatusLink(statusLink ? nullptr : std::make_unique<NullHomeStatusLink>()),
-      m_statusLink(statusLink ? *statusLink : *m_nullStatusLink),
-      m_statusCallbacks(std::make_shared<MainSubControllerStatusCallbacks>(this))
+      m_center(center), m_localizer(localizer), m_statusLink(statusLink),
+      m_presenter(std::make_unique<HomeStatusPresenter>(model, events, actions, localizer)),
+      m_chips(std::make_unique<HomeOptionChips>(model, events, actions, statusLink)),
+      m_ticker(std::make_unique<HomeConnectedTicker>(model, actions, scheduler, clock, center)),
+      m_banners(std::make_unique<HomeBanners>(events, localizer)),
+      m_reactions(std::make_unique<HomeStatusReactions>(model, events, actions, statusLink, scheduler,
+                                                        localizer, *m_presenter))
 {
-    // A report of the link's first snapshot: the ticker follows a connection that was up already.
-    connect(&m_model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
-        if (reachable)
-            syncTickerWithDaemon();
-    });
+    QPointer<MainSubController> weak(this);
+    HomeBanners::Actions bannerActions;
+    bannerActions.tryAgain = [weak] {
+        if (weak)
+            weak->connectTap(QVariant::fromValue<QObject *>(weak.data()));
+    };
+    bannerActions.routeToUpdate = [weak] {
+        if (weak)
+            weak->routeToUpdate();
+    };
+    m_banners->setActions(std::move(bannerActions));
     connect(&m_model, &DaemonModel::currentLocationChanged, this,
-            [this](const std::optional<ZQNetworkItem> &location) {
-                if (!m_view)
-                    return;
-                showLocation(location);
-                refreshOptionsView();
-            });
-    connect(&m_model, &DaemonModel::webGatewayChanged, this, [this] { onSwgStatusUpdated(); });
-    // Without a status link nobody reports the daemon's callbacks: the screen follows the model.
-    if (!statusLink)
-        connect(&m_model, &DaemonModel::connectionStateChanged, this, &MainSubController::followModelState);
+            [this](const std::optional<ZQNetworkItem> &location) { showLocation(location); });
     startObserveLocalization(m_localizer);
-    m_statusLink.takeVpnStatusRole(m_statusCallbacks);
 }
 
 MainSubController::~MainSubController()
 {
-    resetConnectedTimer();
     // Never placed in a window: nobody else owns it.
     if (m_view && !m_view->parent())
         delete m_view.data();
-}
-
-QColor MainSubController::connectingStateColor()
-{
-    return HomeStateDisplay::connectingStateColor();
-}
-
-QColor MainSubController::disconnectedStateColor()
-{
-    return HomeStateDisplay::disconnectedStateColor();
 }
 
 QWidget *MainSubController::view() const
@@ -141,29 +113,20 @@ void MainSubController::buildView() const
 void MainSubController::viewDidLoad()
 {
     log().info(QStringLiteral("MainSubController: viewDidLoad called"));
-    setupSDKDelegates();
-    log().info(QStringLiteral("MainSubController: setupUI called"));
     setupLocalizedTitles();
     m_view->networkView()->setDelegate(this);
     m_view->networkView()->setupAppearance();
-    m_view->setConnectionState(m_localizer.text(LocalizationKey::mainViewConnectToLabel),
-                               disconnectedStateColor());
-    setButtonState(ConnectButtonStates::connect);
     connect(m_view->connectButton(), &QAbstractButton::clicked, this,
             [this] { connectTap(QVariant::fromValue<QObject *>(m_view->connectButton())); });
     connect(m_view->changeNetworkButton(), &QAbstractButton::clicked, this,
             [this] { changeNetworkTap(QVariant::fromValue<QObject *>(m_view->changeNetworkButton())); });
-    // A shown window paints the daemon's state at once.
-    if (m_alwaysOnReconnectShown) {
-        m_view->alwaysOnReconnectView()->setHidden(false);
-        m_view->controllerContainerView()->setHidden(true);
-    }
     showLocation(m_actions.currentNetwork());
-    updateStatusViewUIOnLoaded();
+    // The first paint, from the model: no event, no notification.
+    m_presenter->attach(m_view);
+    m_chips->attach(m_view->connectionOptionsView());
     if (m_actions.isForcedUpdateAvailable())
         enableForceUpdateUI();
-    // A banner asked for before the widgets existed.
-    applyBannerState();
+    m_banners->attach(m_view);
     Q_EMIT viewLoaded();
 }
 
@@ -180,41 +143,25 @@ void MainSubController::setupLocalizedTitles()
 void MainSubController::updateLocale()
 {
     setupLocalizedTitles();
-    if (!m_view) {
-        // A banner kept for the view still follows the language.
-        refreshBannerTexts();
-        return;
-    }
-    // Only the texts change: the state label of the state on screen.
-    HomeStateDisplay::State shown = HomeStateDisplay::State::disconnected;
-    if (m_alwaysOnReconnectShown)
-        shown = HomeStateDisplay::State::alwaysOnReconnect;
-    else if (m_actions.connectionState() == XQVPNConnectionState::connected)
-        shown = HomeStateDisplay::State::connected;
-    else if (m_actions.connectionState() == XQVPNConnectionState::connecting ||
-             m_actions.connectionState() == XQVPNConnectionState::reconnecting)
-        shown = HomeStateDisplay::State::connecting;
-    const HomeStateDisplay display = HomeStateDisplay::forState(shown, displayFacts());
-    m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
-    refreshBannerTexts();
+    m_presenter->updateLocale();
+    m_banners->refreshTexts();
 }
 
 void MainSubController::windowShown()
 {
     log().info(QStringLiteral("MainSubController: windowShown"));
-    if (m_view) {
-        setupSDKDelegates();
-        showLocation(m_actions.currentNetwork());
-        updateStatusViewUIOnLoaded();
-        m_view->networkView()->refreshStateAppearance();
-    }
+    if (!m_view)
+        return;
+    showLocation(m_actions.currentNetwork());
+    m_presenter->refresh();
+    m_view->networkView()->refreshStateAppearance();
 }
 
 void MainSubController::viewDidAppear()
 {
     if (m_view)
         m_view->networkView()->refreshStateAppearance();
-    showAppearanceBanners();
+    m_banners->showAppearanceBanners();
 }
 
 void MainSubController::applicationWillBecomeActive()
@@ -236,6 +183,49 @@ void MainSubController::applicationDidResignActive()
 void MainSubController::onImageClick()
 {
     routeToNetworks();
+}
+
+void MainSubController::updateStatusViewUIOnLoaded()
+{
+    log().info(QStringLiteral("MainSubController: updateStatusViewUIOnLoaded called"));
+    showLocation(m_actions.currentNetwork());
+    m_presenter->refresh();
+    m_reactions->replayState();
+}
+
+void MainSubController::onDisconnectedFromVPN(bool flag, bool triggeredByUser)
+{
+    m_reactions->disconnectedEntry(flag, triggeredByUser);
+}
+
+void MainSubController::hideAlwaysOnReconnect()
+{
+    m_presenter->hideAlwaysOnReconnect();
+}
+
+bool MainSubController::isAlwaysOnReconnectShown() const
+{
+    return m_presenter->isAlwaysOnReconnectShown();
+}
+
+void MainSubController::onSwgStatusUpdated()
+{
+    log().info(QStringLiteral("MainSubController: SWG State Updated"));
+    if (!m_view)
+        return;
+    refreshOptionsView();
+    if (!m_actions.currentNetwork())
+        showLocation(std::nullopt);
+}
+
+void MainSubController::refreshOptionsView()
+{
+    m_chips->refresh();
+}
+
+void MainSubController::resetConnectedTimer()
+{
+    m_ticker->reset();
 }
 
 ConnectTapDecision::Facts MainSubController::facts() const
@@ -333,14 +323,7 @@ void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &
 void MainSubController::performIntentionalDisconnect()
 {
     log().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
-    hideAlwaysOnReconnect();
-    log().info(QStringLiteral("Always-on reconnect UI hidden"));
-    if (m_view)
-        m_view->setConnectionState(m_localizer.text(LocalizationKey::disconnectedStatusTitle),
-                                   disconnectedStateColor());
-    log().info(QStringLiteral("Connection state label set to disconnected"));
-    setButtonState(ConnectButtonStates::connect);
-    log().info(QStringLiteral("Connect button state set to .connect"));
+    m_presenter->showIntentionalDisconnect();
     m_actions.manualDisconnect();
     log().info(QStringLiteral("manualDisconnect called"));
     if (m_actions.autoReconnectInProgress())
@@ -350,6 +333,9 @@ void MainSubController::performIntentionalDisconnect()
     log().info(QStringLiteral("Network view state changed to .disconnected"));
     m_actions.setAutoReconnectInProgress(false);
     log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
+    // Menus, statistics and settings stop saying connected before the daemon confirms.
+    m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
+    log().info(QStringLiteral("onCurrentConnectionStateUpdated called with .disconnected"));
 }
 
 void MainSubController::changeNetworkTap(const QVariant &sender)
@@ -375,31 +361,4 @@ void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network
         log().info(QStringLiteral("Configuring networkView with location: ") + network->title());
         m_view->networkView()->updateNetworkIcon(*network);
     }
-}
-
-void MainSubController::setButtonState(ConnectButtonStates state)
-{
-    if (m_view)
-        m_view->connectButton()->setState(state);
-}
-
-void MainSubController::followModelState(XQVPNConnectionState state)
-{
-    switch (state) {
-    case XQVPNConnectionState::disconnected:
-        onDisconnectedFromVPN_handler();
-        return;
-    case XQVPNConnectionState::connecting:
-        onConnectingToVPN_handler();
-        return;
-    case XQVPNConnectionState::connected:
-        onConnectedToVPN_handler();
-        return;
-    case XQVPNConnectionState::reconnecting:
-        changeToAutoReconnectState();
-        return;
-    }
-    log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
-                      .arg(int(state)));
-    onDisconnectedFromVPN_handler();
 }

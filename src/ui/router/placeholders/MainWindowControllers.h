@@ -72,6 +72,8 @@ public:
     }
     virtual void hideErrorView() {}
     virtual void hideAlwaysOnReconnect() {}
+    // The web gateway's or the trusted-network policy's status changed: the chips follow.
+    virtual void onSwgStatusUpdated() {}
     virtual void showDaemonConnectingMessage() {}
     virtual void showDaemonConnectionFailedMessage() {}
     virtual void showUpdateAvailableNotification() {}

@@ -35,9 +35,8 @@ struct HomeBannerEnvironment
     // --- asks --------------------------------------------------------------------------------
     std::function<void(const QString &title, const QString &description, QAUINotificationCategory category)>
         showUserNotification;
-    // The tray's menus: the upgrade state, the given connection state, the shown location.
+    // The tray's menus: the upgrade state, the shown location.
     std::function<void()> menusShowUpgrade;
-    std::function<void(XQVPNConnectionState state)> menusFollowConnectionState;
     std::function<void()> menusUpdateSelectedNetwork;
     // Opens the update window as a sheet over the given widget's window; false when none could be
     // made.

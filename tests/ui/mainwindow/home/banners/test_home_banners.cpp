@@ -8,12 +8,15 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
 #include "shared/LocalizationKey.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/banners/LocationChoice.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/HomeStatusPresenter.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
 
@@ -56,6 +59,8 @@ struct Home
     FakeMainWindowActions actions;
     FakeMainWindowRouting routing;
     DaemonModel model{daemonlink::DaemonLinkHub::shared()};
+    ConnectionEvents events;
+    NullHomeStatusLink statusLink;
     linguaset::Localizer &localizer;
     std::unique_ptr<MainSubController> controller;
 
@@ -75,8 +80,8 @@ struct Home
     explicit Home(linguaset::Localizer &text, bool build = true) : localizer(text)
     {
         actions.network = frankfurt();
-        controller = std::make_unique<MainSubController>(model, actions, routing, scheduler,
-                                                         scheduler.clock(), center, text);
+        controller = std::make_unique<MainSubController>(model, events, actions, routing, scheduler,
+                                                         scheduler.clock(), center, text, statusLink);
         HomeBannerEnvironment env;
         env.isUpdateAvailable = [this] { return updateAvailable; };
         env.isSilentUpdateAvailable = [this] { return silentUpdate; };
@@ -94,9 +99,6 @@ struct Home
             notices << Notice{title, description, category};
         };
         env.menusShowUpgrade = [this] { menus << QStringLiteral("upgrade"); };
-        env.menusFollowConnectionState = [this](State state) {
-            menus << QStringLiteral("state %1").arg(int(state));
-        };
         env.menusUpdateSelectedNetwork = [this] { menus << QStringLiteral("selected"); };
         env.presentUpdateWindow = [this](QWidget *) {
             ++updateWindows;
@@ -281,7 +283,7 @@ private Q_SLOTS:
         QFETCH(bool, trustedPolicy);
         Home home(text());
         home.trustedPolicy = trustedPolicy;
-        home.controller->presentAlwaysOnReconnect();
+        home.controller->presenter().presentAlwaysOnReconnect();
         QVERIFY(home.controller->isAlwaysOnReconnectShown());
         QVERIFY(!home.view()->alwaysOnReconnectView()->isHidden());
         home.controller->updateNetwork(std::optional<ZQNetworkItem>());
@@ -322,7 +324,8 @@ private Q_SLOTS:
         home.scheduler.runDue();
         QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::disconnect);
         QCOMPARE(home.view()->connectionStateField()->text(), connectedLabel);
-        QCOMPARE(home.menus.last(), QStringLiteral("state %1").arg(int(State::connected)));
+        // The menus follow the model themselves: nothing more is asked of them.
+        QCOMPARE(home.menus, QStringList{QStringLiteral("upgrade")});
         QVERIFY(!home.view()->changeNetworkButton()->isHidden());
     }
 
@@ -481,7 +484,7 @@ private Q_SLOTS:
         } else {
             home.controller->showErrorView(QStringLiteral("T"), QStringLiteral("d"));
         }
-        home.controller->tryAgainTap();
+        home.controller->banners().tryAgainTap();
         QCOMPARE(home.actions.connects.size(), connects);
         QCOMPARE(ran, actions);
         QCOMPARE(home.controller->notificationData().has_value(), stored);
@@ -663,7 +666,7 @@ private Q_SLOTS:
         QTest::mouseClick(home.banner(), Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(home.updateWindows, 1);
         QVERIFY(home.bannerShown()); // a click on the body leaves it
-        home.controller->updateNowTap();
+        home.controller->banners().updateNowTap();
         QCOMPARE(home.updateWindows, 2);
         QVERIFY(!home.bannerShown());
     }

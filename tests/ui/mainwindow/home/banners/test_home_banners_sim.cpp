@@ -13,10 +13,12 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/KestrovaMainWindowActions.h"
 #include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
@@ -74,7 +76,10 @@ private Q_SLOTS:
         KestrovaMainWindowActions actions;
         FakeMainWindowRouting routing;
         linguaset::Localizer &text = linguaset::Localizer::shared();
-        MainSubController home(model, actions, routing, Scheduler::main(), Clock::system(), center, text);
+        ConnectionEvents connectionEvents;
+        NullHomeStatusLink statusLink;
+        MainSubController home(model, connectionEvents, actions, routing, Scheduler::main(), Clock::system(),
+                               center, text, statusLink);
         auto *view = static_cast<MainHomeView *>(home.view());
         view->resize(540, 720);
         view->show();

@@ -1,6 +1,6 @@
-// The home tab following the daemon's status callbacks over fakes: the state callbacks, the
+// The home tab following the model and the connection events over fakes: the state reports, the
 // analytics records and notifications each sequence sends, the option chips, the Always-On
-// reconnect banner, the no-internet banner and callbacks that come late, twice or half empty.
+// reconnect banner, the no-internet banner and events that come late, twice or half empty.
 
 #include "HomeStatusDoubles.h"
 #include "MainWindowDoubles.h"
@@ -18,10 +18,11 @@
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/HomeStatusPresenter.h"
+#include "ui/mainwindow/home/HomeStatusReactions.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
-#include "ui/mainwindow/home/MainSubControllerStatusCallbacks.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -41,19 +42,6 @@ linguaset::Localizer &text()
     return linguaset::Localizer::shared();
 }
 
-// The error banner's calls, recorded (the banner itself belongs to the banners of the home tab).
-class RecordingHome : public MainSubController
-{
-public:
-    using MainSubController::MainSubController;
-    QStringList banner;
-    void showErrorView(const QString &title, const QString &description) override
-    {
-        banner << u"show "_qs + title + u'|' + description;
-    }
-    void hideErrorView() override { banner << u"hide"_qs; }
-};
-
 struct Home
 {
     FakeScheduler scheduler;
@@ -62,15 +50,31 @@ struct Home
     FakeMainWindowRouting routing;
     FakeHomeStatusLink link;
     DaemonModel model{daemonlink::DaemonLinkHub::shared()};
-    std::unique_ptr<RecordingHome> controller;
-    std::shared_ptr<MainSubControllerStatusCallbacks> callbacks;
+    ConnectionEvents events;
+    std::unique_ptr<MainSubController> controller;
+    std::unique_ptr<FakeDaemonFeed> feed;
+    QStringList banner;
+
+    bool hadBanner = false;
 
     explicit Home(bool withView = true)
     {
         actions.network = frankfurt();
-        controller = std::make_unique<RecordingHome>(model, actions, routing, scheduler, scheduler.clock(),
-                                                     center, text(), link);
-        callbacks = controller->statusCallbacks();
+        QObject::connect(&events, &ConnectionEvents::connectionReachable, &events,
+                         [this] { hadBanner = controller->bannerState().has_value(); });
+        controller = std::make_unique<MainSubController>(model, events, actions, routing, scheduler,
+                                                         scheduler.clock(), center, text(), link);
+        feed = std::make_unique<FakeDaemonFeed>(model, events, actions.state);
+        // The banner's error and reachability changes, recorded.
+        QObject::connect(
+            &events, &ConnectionEvents::errorConnectingToVPN, controller.get(),
+            [this](const XQVPNConnectionError &error) { banner << u"show |"_qs + error.message; });
+        QObject::connect(&events, &ConnectionEvents::connectionUnreachable, controller.get(),
+                         [this] { banner << u"show |"_qs + controller->bannerState()->description; });
+        QObject::connect(&events, &ConnectionEvents::connectionReachable, controller.get(), [this] {
+            if (hadBanner && !controller->bannerState())
+                banner << u"hide"_qs;
+        });
         if (withView)
             controller->view();
         scheduler.runDue();
@@ -80,9 +84,9 @@ struct Home
     }
     MainHomeView *view() { return controller->homeView(); }
     // Delivers what the link's thread would, and lets the main thread run it.
-    void deliver(const std::function<void(MainSubControllerStatusCallbacks &)> &callback)
+    void deliver(const std::function<void(FakeDaemonFeed &)> &callback)
     {
-        callback(*callbacks);
+        callback(*feed);
         QCoreApplication::processEvents();
         scheduler.runDue();
     }
@@ -117,20 +121,6 @@ private:
 private Q_SLOTS:
     void initTestCase() { m_log = std::make_unique<LogCapture>(m_env.path(u"logs"_qs), u"test"_qs); }
 
-    void takesTheRolesWhenMadeAndWhenShown()
-    {
-        Home home(false);
-        QVERIFY(home.link.vpnRole.lock() ==
-                std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate>(home.callbacks));
-        QVERIFY(!home.link.connectivityRole.lock());
-        home.controller->view();
-        QVERIFY(home.link.connectivityRole.lock());
-        // Signed out, the application takes connectivity back; the next show takes it again.
-        home.link.connectivityRole.reset();
-        home.controller->windowShown();
-        QVERIFY(home.link.connectivityRole.lock());
-    }
-
     void intentionalConnectThenConnectedSendsOneConnectedRecordAfterASecond()
     {
         Home home;
@@ -154,6 +144,7 @@ private Q_SLOTS:
     void automaticConnectSendsItsRecordAtOnce()
     {
         Home home;
+        home.actions.state = State::connecting;
         home.deliver([](auto &c) { c.onConnectingToVPN(false); });
         QCOMPARE(home.eventTypes(), QList<int>{18});
         QCOMPARE(home.actions.events.first().parameters.value(AnalyticsParameter::networkName).toString(),
@@ -213,14 +204,18 @@ private Q_SLOTS:
         Home home;
         home.link.wifiSecurity = true;
         home.deliver([](auto &c) { c.onUnsecuredNetworkConnected(true); });
-        QVERIFY(home.controller->isUnsecured());
+        QVERIFY(home.controller->reactions().isUnsecured());
+        home.actions.state = State::connected;
         home.deliver([](auto &c) { c.onConnectedToVPN(); });
         QCOMPARE(home.notificationTitles(),
                  QStringList{text().text(LocalizationKey::autoConnectedToUnsecuredWiFiNotificationTitle)});
         QCOMPARE(home.link.notifications.first().category, QAUINotificationCategory::connecivity);
         home.deliver([](auto &c) { c.onSecuredNetworkConnected(); });
         home.actions.network.reset();
+        home.actions.state = State::disconnected;
+        home.deliver([](auto &c) { c.onDisconnectedFromVPN(false, false); });
         home.link.notifications.clear();
+        home.actions.state = State::connected;
         home.deliver([](auto &c) { c.onConnectedToVPN(); });
         QCOMPARE(home.notificationTitles(),
                  QStringList{text().text(LocalizationKey::mainViewConnectedToLabel) + u" N/A"_qs});
@@ -283,8 +278,8 @@ private Q_SLOTS:
         Home home;
         home.link.alwaysOn = true;
         home.actions.alwaysOn = true;
-        home.controller->presentAlwaysOnReconnect();
-        home.controller->presentAlwaysOnReconnect();
+        home.controller->reactions().changeToAutoReconnectState();
+        home.controller->reactions().changeToAutoReconnectState();
         QCOMPARE(home.link.reportedStates, QList<State>{State::connecting});
         MainHomeView *view = home.view();
         QCOMPARE(view->connectionStateField()->text(),
@@ -342,14 +337,15 @@ private Q_SLOTS:
         home.deliver([](auto &c) {
             c.onErrorConnectingToVPN(XQVPNConnectionError{u"Gateway refused the tunnel"_qs});
         });
-        QCOMPARE(home.controller->banner, QStringList{u"show |Gateway refused the tunnel"_qs});
+        QCOMPARE(home.banner, QStringList{u"show |Gateway refused the tunnel"_qs});
         QCOMPARE(home.link.reportedStates, (QList<State>{State::disconnected, State::disconnected}));
         QCOMPARE(home.eventTypes(), QList<int>{22});
-        QCOMPARE(home.notificationTitles(), QStringList{u"Disconnected from Frankfurt"_qs});
+        // A connection that never came up: the banner says it, no notification.
+        QVERIFY(home.notificationTitles().isEmpty());
         QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::connect);
         // An error without text still ends disconnected.
         home.deliver([](auto &c) { c.onErrorConnectingToVPN(XQVPNConnectionError{}); });
-        QCOMPARE(home.controller->banner.last(), u"show |"_qs);
+        QCOMPARE(home.banner.last(), u"show |"_qs);
         QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::connect);
     }
 
@@ -388,15 +384,15 @@ private Q_SLOTS:
     {
         Home home;
         home.deliver([](auto &c) { c.onConnectionReachable(); });
-        QVERIFY(home.controller->banner.isEmpty());
+        QVERIFY(home.banner.isEmpty());
         home.deliver([](auto &c) { c.onConnectionUnReachable(); });
         home.deliver([](auto &c) { c.onConnectionUnReachable(); });
-        QCOMPARE(home.controller->banner.size(), 2);
-        QVERIFY(home.controller->banner.first().contains(GlobalConstants::appProductName()));
+        QCOMPARE(home.banner.size(), 2);
+        QVERIFY(home.banner.first().contains(GlobalConstants::appProductName()));
         QVERIFY(!home.controller->isConnectionReachable());
         home.deliver([](auto &c) { c.onConnectionReachable(); });
         home.deliver([](auto &c) { c.onConnectionReachable(); });
-        QCOMPARE(home.controller->banner.mid(2), QStringList{u"hide"_qs});
+        QCOMPARE(home.banner.mid(2), QStringList{u"hide"_qs});
     }
 
     void trustedWiredReport_data()
@@ -518,41 +514,47 @@ private Q_SLOTS:
         text().setLanguage(before);
     }
 
-    void lateCallbacksAfterTheControllerIsGoneTouchNothing()
+    void lateEventsAfterTheControllerIsGoneTouchNothing()
     {
         auto home = std::make_unique<Home>();
-        std::shared_ptr<MainSubControllerStatusCallbacks> callbacks = home->callbacks;
-        callbacks->onConnectedToVPN();
         home->controller.reset();
-        QCoreApplication::processEvents();
-        callbacks->onDisconnectedFromVPN(false, false);
-        callbacks->onConnectionUnReachable();
-        QCoreApplication::processEvents();
+        home->deliver([](auto &c) { c.onConnectedToVPN(); });
+        home->deliver([](auto &c) { c.onDisconnectedFromVPN(false, false); });
+        home->deliver([](auto &c) { c.onConnectionUnReachable(); });
         QVERIFY(home->actions.events.isEmpty());
         QVERIFY(home->link.reportedStates.isEmpty());
     }
 
-    void callbacksFromTheLinkThreadRunOnTheMainThread()
+    void eventsFromTheLinkThreadRunOnTheMainThread()
     {
         Home home;
-        std::thread linkThread([&home] {
-            home.callbacks->onConnectingToVPN(true);
-            home.callbacks->onConnectedToVPN();
+        const std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> link = home.events.vpnStatusDelegate();
+        std::thread linkThread([link] {
+            link->onConnectingToVPN(true);
+            link->onConnectedToVPN();
         });
         linkThread.join();
         QTRY_COMPARE(home.link.reportedStates, (QList<State>{State::connecting, State::connected}));
-        QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::disconnect);
     }
 
-    void windowShownRepeatsTheConnectedEntry()
+    // The first paint, a shown window and the router's replay paint the model; none posts a
+    // notification, and only the replay reports the state and sends its record.
+    void refreshesPostNothingAndOnlyTheReplayReports()
     {
-        Home home;
-        home.actions.state = State::connected;
+        Home home(false);
+        home.controller->view();
         home.controller->windowShown();
         home.controller->windowShown();
-        home.scheduler.advance(1s);
-        QCOMPARE(home.eventTypes(), (QList<int>{19, 19}));
-        QCOMPARE(home.link.reportedStates, (QList<State>{State::connected, State::connected}));
+        home.scheduler.advance(2s);
+        QVERIFY(home.eventTypes().isEmpty());
+        QVERIFY(home.link.reportedStates.isEmpty());
+        home.controller->updateStatusViewUIOnLoaded();
+        home.scheduler.advance(2s);
+        QCOMPARE(home.link.reportedStates, QList<State>{State::disconnected});
+        QCOMPARE(home.eventTypes(), QList<int>{22});
+        QVERIFY(home.link.notifications.isEmpty());
+        QCOMPARE(home.view()->connectionStateField()->text(),
+                 text().text(LocalizationKey::mainViewConnectToLabel));
     }
 
     void unexpectedOrderKeepsTheDisplayConsistent()
@@ -572,6 +574,7 @@ private Q_SLOTS:
         home.scheduler.advance(1s);
         QCOMPARE(ticks.size(), 5);
         // Connecting after connected: the connecting display, the ticker stopped.
+        home.actions.state = State::connecting;
         home.deliver([](auto &c) { c.onConnectingToVPN(true); });
         QVERIFY(!home.controller->connectedTimerHelper());
         QVERIFY(home.view()->connectionInfoView()->isHidden());

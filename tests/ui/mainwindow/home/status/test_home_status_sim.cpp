@@ -1,5 +1,5 @@
-// The home tab against the real stand-in daemon (kestrovad-sim --control): it holds the link's
-// VPN-status and connectivity roles and follows connecting, connected, an interrupted and
+// The home tab against the real stand-in daemon (kestrovad-sim --control): over the link's events
+// and the model it follows connecting, connected, an interrupted and
 // reconnecting tunnel, the Always-On reconnect banner (switching Always-On off through the
 // daemon), an error with its message and a dropped tunnel, with the records the daemon receives.
 
@@ -17,6 +17,7 @@
 #include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/buttons/ImageHoverableButton.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
@@ -40,17 +41,6 @@ public:
     {
         reported << state;
         KestrovaHomeStatusLink::reportConnectionState(state);
-    }
-};
-
-class RecordingHome : public MainSubController
-{
-public:
-    using MainSubController::MainSubController;
-    QStringList banner;
-    void showErrorView(const QString &title, const QString &description) override
-    {
-        banner << title + u'|' + description;
     }
 };
 
@@ -111,7 +101,12 @@ private Q_SLOTS:
         FakeMainWindowRouting routing;
         RecordingStatusLink link;
         linguaset::Localizer &text = linguaset::Localizer::shared();
-        RecordingHome home(model, actions, routing, Scheduler::main(), Clock::system(), center, text, link);
+        // The link's events, as the composition installs them.
+        ConnectionEvents events;
+        KestrovaXPC::setVpnStatusUpdatesDelegate(events.vpnStatusDelegate());
+        KestrovaXPC::setConnectivityDelegate(events.connectivityDelegate());
+        MainSubController home(model, events, actions, routing, Scheduler::main(), Clock::system(), center,
+                               text, link);
         MainHomeView *view = static_cast<MainHomeView *>(home.view());
         view->resize(540, 720);
         view->show();
@@ -197,7 +192,9 @@ private Q_SLOTS:
              {u"params"_qs,
               QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"The gateway did not answer."_qs}}}}},
              {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 0}}}})));
-        QTRY_COMPARE_WITH_TIMEOUT(home.banner, QStringList{u"|The gateway did not answer."_qs}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.bannerState().has_value(), 5000);
+        QCOMPARE(home.bannerState()->description, u"The gateway did not answer."_qs);
+        QVERIFY(!home.bannerState()->title);
         QCOMPARE(button->currentState(), ConnectButtonStates::connect);
     }
 };

@@ -1,0 +1,376 @@
+#include "ui/mainwindow/home/HomeBanners.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
+#include "states/ConnectionEvents.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+
+#include <QEvent>
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+constexpr int kBannerMargin = 16;
+// A version longer than this is cut for display.
+constexpr int kMaxVersionLength = 32;
+
+template <typename F, typename... A> auto call(const F &function, A &&...args)
+{
+    using R = decltype(function(std::forward<A>(args)...));
+    if (!function)
+        return R();
+    return function(std::forward<A>(args)...);
+}
+
+// Re-places the banner when the home view changes size.
+class BannerPlacer : public QObject
+{
+public:
+    explicit BannerPlacer(std::function<void()> place) : m_place(std::move(place)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            m_place();
+        return false;
+    }
+
+private:
+    std::function<void()> m_place;
+};
+
+} // namespace
+
+HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localizer, QObject *parent)
+    : QObject(parent), m_localizer(localizer)
+{
+    connect(&events, &ConnectionEvents::connectionUnreachable, this, &HomeBanners::onConnectionUnreachable);
+    connect(&events, &ConnectionEvents::connectionReachable, this, &HomeBanners::onConnectionReachable);
+    connect(&events, &ConnectionEvents::errorConnectingToVPN, this,
+            [this](const XQVPNConnectionError &error) {
+                log().info(
+                    QStringLiteral("MainSubController: onErrorConnectingToVPN_handler called with error: ") +
+                    error.message);
+                showErrorView(QString(), error.message);
+            });
+}
+
+void HomeBanners::attach(MainHomeView *view)
+{
+    m_view = view;
+    // A banner asked for before the widgets existed.
+    applyBannerState();
+}
+
+void HomeBanners::onConnectionUnreachable()
+{
+    log().info(QStringLiteral("onConnectionUnReachable.."));
+    QString first = m_localizer.text(LocalizationKey::internetConnectionUnavailableErrorPart1);
+    if (first.contains(QLatin1String("%1")))
+        first = first.arg(GlobalConstants::appProductName());
+    showErrorView(QString(),
+                  first + u'\n' + m_localizer.text(LocalizationKey::internetConnectionUnavailableErrorPart2));
+    m_isConnectionReachable = false;
+}
+
+void HomeBanners::onConnectionReachable()
+{
+    log().info(QStringLiteral("onConnectionReachable.."));
+    if (!m_isConnectionReachable)
+        hideErrorView();
+    m_isConnectionReachable = true;
+}
+
+MainErrorView *HomeBanners::bannerView()
+{
+    if (m_errorView || !m_view)
+        return m_errorView.data();
+    m_errorView = new MainErrorView(m_localizer, m_view);
+    m_errorView->setDelegate(this);
+    m_errorView->hide();
+    m_placer = std::make_unique<BannerPlacer>([this] { placeBanner(); });
+    m_view->installEventFilter(m_placer.get());
+    return m_errorView.data();
+}
+
+void HomeBanners::placeBanner()
+{
+    if (!m_errorView || !m_view)
+        return;
+    const int width = std::max(200, m_view->width() - 2 * kBannerMargin);
+    // Width first: the height follows the description's wrapping at that width.
+    m_errorView->resize(width, std::max(m_errorView->height(), MainErrorView::kChromeHeight));
+    m_errorViewHeight = m_errorView->requiredHeight();
+    m_errorView->setGeometry(kBannerMargin, kBannerMargin, width, m_errorViewHeight);
+    m_errorView->layoutContent();
+    m_errorView->raise();
+}
+
+void HomeBanners::showBanner(const NotificationPopupType &type, const std::optional<QString> &title,
+                             const QString &description, const std::optional<QString> &buttonTitle)
+{
+    m_bannerState = BannerState{type, title, description, buttonTitle};
+    applyBannerState();
+}
+
+void HomeBanners::applyBannerState()
+{
+    if (!m_bannerState) {
+        if (m_errorView)
+            m_errorView->hide();
+        return;
+    }
+    MainErrorView *banner = bannerView();
+    if (!banner)
+        return;
+    banner->configure(m_bannerState->type, m_bannerState->title, m_bannerState->description,
+                      m_bannerState->buttonTitle);
+    placeBanner();
+    banner->raise();
+    banner->show();
+}
+
+void HomeBanners::sizeChanged(QWidget *view, int newHeight)
+{
+    if (!m_errorView || view != m_errorView.data())
+        return;
+    m_errorViewHeight = newHeight;
+    if (m_view)
+        m_errorView->setGeometry(kBannerMargin, kBannerMargin, m_errorView->width(), newHeight);
+    m_errorView->layoutContent();
+}
+
+// --- show and hide ---------------------------------------------------------------------------
+
+void HomeBanners::showErrorView(const QString &errorTitle, const QString &errorDescription)
+{
+    m_notificationData.reset();
+    const std::optional<QString> title =
+        errorTitle.isEmpty() ? std::nullopt : std::optional<QString>(errorTitle);
+    log().info(QStringLiteral("MainSubController: showErrorView called with title: ") +
+               (title ? QStringLiteral("Optional(\"%1\")").arg(*title) : QStringLiteral("nil")) +
+               QStringLiteral(", description: ") + errorDescription);
+    showBanner(NotificationPopupType::error(), title, errorDescription);
+    log().info(QStringLiteral("Error view is now visible"));
+    if (!call(m_environment.isFullUIWindowShown) && !call(m_environment.isLoggedIn)) {
+        log().info(
+            QStringLiteral("FullUI is hidden and user is not logged in — showing system error notification"));
+        if (m_environment.showUserNotification)
+            m_environment.showUserNotification(title.value_or(GlobalConstants::appProductName()),
+                                               errorDescription, QAUINotificationCategory::error);
+    }
+}
+
+void HomeBanners::hideErrorView()
+{
+    m_notificationData.reset();
+    log().info(QStringLiteral("MainSubController: hideErrorView called — hiding error view"));
+    m_bannerState.reset();
+    applyBannerState();
+}
+
+void HomeBanners::showStandaloneTrustedNetworkBanner()
+{
+    log().info(QStringLiteral("MainSubController: showing standalone Trusted Network banner"));
+    m_notificationData.reset();
+    showBanner(NotificationPopupType::trustedNetwork(),
+               m_localizer.text(LocalizationKey::trustedNetworkOnTitle),
+               m_localizer.text(LocalizationKey::trustedNetworkIaDisabledMsg));
+}
+
+void HomeBanners::hideStandaloneTrustedNetworkBannerIfNeeded()
+{
+    if (!m_bannerState || !(m_bannerState->type == NotificationPopupType::trustedNetwork()))
+        return;
+    log().info(QStringLiteral("MainSubController: hiding standalone Trusted Network banner"));
+    hideErrorView();
+}
+
+void HomeBanners::showUpdateAvailableNotification()
+{
+    log().info(QStringLiteral("MainSubController: showUpdateAvailableNotification called"));
+    m_notificationData.reset();
+    if (!call(m_environment.isUpdateAvailable) || call(m_environment.isSilentUpdateAvailable))
+        return;
+    QString version = call(m_environment.latestAppVersion).simplified();
+    if (version.isEmpty()) {
+        log().warning(QStringLiteral("MainSubController: the update offer names no version — no banner"));
+        return;
+    }
+    if (version.size() > kMaxVersionLength)
+        version = version.left(kMaxVersionLength) + QStringLiteral("…");
+    const QString message =
+        m_localizer.text(LocalizationKey::updateAvailableMessage, {GlobalConstants::appProductName()})
+            .replace(QStringLiteral("|version|"), version);
+    log().info(QStringLiteral("Regular update available, version: ") + version);
+    const BannerState update{NotificationPopupType::update(),
+                             m_localizer.text(LocalizationKey::updateAvailableTitle), message, std::nullopt};
+    log().info(QStringLiteral("Configured errorView with regular update"));
+    if (!call(m_environment.isFullUIWindowShown)) {
+        log().info(QStringLiteral("Showing regular update notification"));
+        if (m_environment.showUserNotification)
+            m_environment.showUserNotification(m_localizer.text(LocalizationKey::silentUpdateAvailableTitle),
+                                               message, QAUINotificationCategory::doUpdate);
+    }
+    log().info(QStringLiteral("Error view is now visible"));
+    m_bannerState = update;
+    applyBannerState();
+}
+
+void HomeBanners::showSilentUpdateSuccessMessage()
+{
+    log().info(QStringLiteral("MainSubController: showSilentUpdateSuccessMessage called"));
+    if (!call(m_environment.showSilentSuccessMessage))
+        return;
+    const QString version = call(m_environment.appVersion);
+    const QString build = call(m_environment.appBuildNumber);
+    log().info(QStringLiteral("Silent update success flag is set — showing success message for version ") +
+               version + QLatin1Char('.') + build);
+    m_notificationData.reset();
+    hideErrorView();
+    showBanner(
+        NotificationPopupType::silentUpdateSucccess(),
+        m_localizer.text(LocalizationKey::silentUpdateSuccessTitle, {GlobalConstants::appProductName()}),
+        m_localizer.text(LocalizationKey::silentUpdateSuccessSubtitle, {version, build}));
+    log().info(QStringLiteral("Resetting showSilentSuccessMessage flag in UserDefaults"));
+    call(m_environment.clearSilentSuccessMessage);
+}
+
+void HomeBanners::showDaemonConnectingMessage()
+{
+    log().info(QStringLiteral("MainSubController: showDaemonConnectingMessage called"));
+    hideErrorView();
+    showBanner(NotificationPopupType::daemonConnecting(),
+               m_localizer.text(LocalizationKey::daemonConnectionRetryingTitle),
+               m_localizer.text(LocalizationKey::daemonConnectionRetryingSubtitle));
+}
+
+void HomeBanners::showDaemonConnectionFailedMessage()
+{
+    log().info(QStringLiteral("MainSubController: showDaemonConnectionFailedMessage called"));
+    hideErrorView();
+    showBanner(NotificationPopupType::daemonConnectionFailed(),
+               m_localizer.text(LocalizationKey::daemonConnectionFailedTitle),
+               m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+}
+
+void HomeBanners::showAppearanceBanners()
+{
+    showSilentUpdateSuccessMessage();
+    if (m_bannerState && m_bannerState->type == NotificationPopupType::silentUpdateSucccess())
+        return;
+    if (call(m_environment.isStandaloneTrustedNetworkPauseAnnounced))
+        showStandaloneTrustedNetworkBanner();
+}
+
+void HomeBanners::refreshTexts()
+{
+    log().info(QStringLiteral("UILocalizableObserver: error view visible: ") +
+               (m_bannerState ? QStringLiteral("true") : QStringLiteral("false")) +
+               QStringLiteral(", notification type: ") +
+               (m_bannerState ? m_bannerState->type : NotificationPopupType::error()).name());
+    if (!m_bannerState)
+        return;
+    using Kind = NotificationPopupType::Kind;
+    switch (m_bannerState->type.kind) {
+    case Kind::update:
+        showUpdateAvailableNotification();
+        return;
+    case Kind::silentUpdateSucccess:
+        showSilentUpdateSuccessMessage();
+        return;
+    case Kind::daemonConnecting:
+        showDaemonConnectingMessage();
+        return;
+    case Kind::daemonConnectionFailed:
+        showDaemonConnectionFailedMessage();
+        return;
+    case Kind::trustedNetwork:
+        showStandaloneTrustedNetworkBanner();
+        return;
+    case Kind::error:
+    case Kind::appManagementBlocked:
+    case Kind::silentUpdate:
+        return;
+    }
+}
+
+// --- the banner's buttons ----------------------------------------------------------------------
+
+void HomeBanners::cancelTap()
+{
+    hideErrorView();
+    log().info(QStringLiteral("MainErrorViewDelegate: cancelTap triggered — error view hidden"));
+}
+
+void HomeBanners::tryAgainTap()
+{
+    if (!m_notificationData) {
+        call(m_actions.tryAgain);
+        log().info(
+            QStringLiteral("MainErrorViewDelegate: tryAgainTap triggered — attempting to connect again"));
+        return;
+    }
+    if (!m_notificationData->action) {
+        log().info(QStringLiteral("No action specified for the notification TelsryAgain button"));
+        return;
+    }
+    log().info(QStringLiteral("Executing notification action for id: ") + m_notificationData->id);
+    // A copy: the action may replace or remove the notification.
+    const std::function<void()> action = m_notificationData->action;
+    action();
+}
+
+void HomeBanners::updateNowTap()
+{
+    log().info(QStringLiteral("MainErrorViewDelegate: updateNowTap triggered — launching update manually"));
+    log().info(QStringLiteral("UpdateService: Launch update manually via button"));
+    hideErrorView();
+    call(m_actions.routeToUpdate);
+    log().info(QStringLiteral("MainErrorViewDelegate: updateNowTap — routeToUpdate called"));
+}
+
+void HomeBanners::onNotificationTap()
+{
+    log().info(QStringLiteral("MainErrorViewDelegate: onNotificationTap triggered — routing to update"));
+    call(m_actions.routeToUpdate);
+}
+
+void HomeBanners::openSystemSettingsTap()
+{
+    call(m_environment.openHelpAddress);
+}
+
+// --- notifications of other services -----------------------------------------------------------
+
+void HomeBanners::presentNotification(const NotificationData &data)
+{
+    log().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") + data.title);
+    showBanner(NotificationPopupType::error(), data.title, data.message, data.buttonTitle);
+    m_notificationData = data;
+}
+
+void HomeBanners::removeNotification(const QString &id)
+{
+    if (!id.isEmpty() && (!m_notificationData || m_notificationData->id != id))
+        return;
+    log().info(QStringLiteral("Removing notification with id: ") +
+               (id.isEmpty() ? QStringLiteral("nil (all)") : id));
+    m_bannerState.reset();
+    applyBannerState();
+    m_notificationData.reset();
+}
+
+void HomeBanners::routeToUpdate()
+{
+    log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
+    // Over the home tab's window when it exists; its widgets are not built for this.
+    QWidget *over = m_view.data();
+    if (!m_environment.presentUpdateWindow || !m_environment.presentUpdateWindow(over))
+        log().warning(QStringLiteral("Can't show AutoUpdateViewController"));
+}

@@ -1,0 +1,68 @@
+#include "ui/mainwindow/home/HomeConnectedTicker.h"
+
+#include "platform/logging/Logger.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "services/mainwindow/MainWindowActions.h"
+#include "states/DaemonModel.h"
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+} // namespace
+
+HomeConnectedTicker::HomeConnectedTicker(DaemonModel &model, MainWindowActions &actions, Scheduler &scheduler,
+                                         const Clock &clock, NotificationCenter &center, QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_scheduler(scheduler), m_clock(clock),
+      m_center(center)
+{
+    connect(&m_model, &DaemonModel::connectionStateChanged, this, &HomeConnectedTicker::follow);
+    if (m_model.connectionState() == XQVPNConnectionState::connected)
+        start();
+}
+
+HomeConnectedTicker::~HomeConnectedTicker()
+{
+    reset();
+}
+
+void HomeConnectedTicker::follow(XQVPNConnectionState state)
+{
+    if (state == XQVPNConnectionState::connected)
+        start();
+    else
+        reset();
+}
+
+void HomeConnectedTicker::start()
+{
+    reset();
+    std::optional<QDateTime> begin = m_actions.vpnConnectedDateTime();
+    if (begin && !begin->isValid()) {
+        log().warning(QStringLiteral("MainSubController: the daemon's connection start is not a date"));
+        begin.reset();
+    }
+    m_helper = std::make_unique<ConnectedTimerHelper>(begin, m_scheduler, m_clock);
+    log().info(QStringLiteral("connectedTimerHelper initialized with start date: ") +
+               (begin ? QStringLiteral("Optional(\"%1\")").arg(begin->toString(Qt::ISODateWithMs))
+                      : QStringLiteral("nil")));
+    NotificationCenter *center = &m_center;
+    m_helper->onConnectionTimeUpdated = [center](double elapsed) {
+        center->post(tickTimeUpdated, {{timeConnectedKey, connectedTimeString(elapsed)}});
+    };
+    m_helper->startTimer();
+    log().info(QStringLiteral("Connection timer started"));
+}
+
+void HomeConnectedTicker::reset()
+{
+    if (!m_helper)
+        return;
+    log().info(QStringLiteral("MainSubController: resetConnectedTimer called"));
+    m_helper->onConnectionTimeUpdated = nullptr;
+    m_helper->stopTimer();
+    m_helper.reset();
+}

@@ -1,0 +1,199 @@
+#include "ui/mainwindow/home/HomeStatusPresenter.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "services/mainwindow/MainWindowActions.h"
+#include "shared/LocalizationKey.h"
+#include "states/ConnectionEvents.h"
+#include "states/DaemonModel.h"
+#include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainConnectionInfoView.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+
+namespace {
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+HomeStateDisplay::State displayState(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        return HomeStateDisplay::State::connected;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        return HomeStateDisplay::State::connecting;
+    case XQVPNConnectionState::disconnected:
+        break;
+    }
+    return HomeStateDisplay::State::disconnected;
+}
+
+} // namespace
+
+HomeStatusPresenter::HomeStatusPresenter(DaemonModel &model, ConnectionEvents &events,
+                                         MainWindowActions &actions, linguaset::Localizer &localizer,
+                                         QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_localizer(localizer)
+{
+    connect(&m_model, &DaemonModel::connectionStateChanged, this, &HomeStatusPresenter::showState);
+    connect(&events, &ConnectionEvents::alwaysOnStatusChanged, this, &HomeStatusPresenter::followAlwaysOn);
+    connect(&events, &ConnectionEvents::internalIpChanged, this,
+            [this](const std::optional<QString> &address) {
+                if (m_view)
+                    m_view->connectionInfoView()->updateInternalIp(address);
+            });
+}
+
+void HomeStatusPresenter::attach(MainHomeView *view)
+{
+    m_view = view;
+    if (m_alwaysOnReconnectShown) {
+        m_view->alwaysOnReconnectView()->setHidden(false);
+        m_view->controllerContainerView()->setHidden(true);
+    }
+    refresh();
+}
+
+void HomeStatusPresenter::refresh()
+{
+    if (m_alwaysOnReconnectShown && m_model.connectionState() != XQVPNConnectionState::disconnected) {
+        apply(HomeStateDisplay::forState(HomeStateDisplay::State::alwaysOnReconnect, facts()));
+        return;
+    }
+    showState(m_model.connectionState());
+}
+
+void HomeStatusPresenter::showState(XQVPNConnectionState state)
+{
+    if (state != XQVPNConnectionState::connected && state != XQVPNConnectionState::connecting &&
+        state != XQVPNConnectionState::reconnecting && state != XQVPNConnectionState::disconnected)
+        log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
+                          .arg(int(state)));
+    const HomeStateDisplay::State shown = displayState(state);
+    log().info(QStringLiteral("MainSubController: showing connection state %1").arg(int(shown)));
+    apply(HomeStateDisplay::forState(shown, facts()));
+    if (shown == HomeStateDisplay::State::disconnected)
+        hideAlwaysOnReconnect();
+}
+
+void HomeStatusPresenter::showIntentionalDisconnect()
+{
+    hideAlwaysOnReconnect();
+    if (m_view)
+        m_view->setConnectionState(m_localizer.text(LocalizationKey::disconnectedStatusTitle),
+                                   HomeStateDisplay::disconnectedStateColor());
+    log().info(QStringLiteral("Connection state label set to disconnected"));
+    setButtonState(ConnectButtonStates::connect);
+    log().info(QStringLiteral("Connect button state set to .connect"));
+}
+
+void HomeStatusPresenter::showConnectionError()
+{
+    apply(HomeStateDisplay::forState(HomeStateDisplay::State::connectionError, facts()));
+}
+
+HomeStateDisplay::Facts HomeStatusPresenter::facts() const
+{
+    HomeStateDisplay::Facts facts;
+    facts.alwaysOn = m_actions.enableAlwaysOn();
+    facts.trustedWired = m_actions.isTrustedWiredNetwork();
+    return facts;
+}
+
+void HomeStatusPresenter::apply(const HomeStateDisplay &display)
+{
+    using Visibility = HomeStateDisplay::Visibility;
+    if (display.vpnSettingsChangingDisabled)
+        m_actions.setVpnSettingsChangingDisabled(*display.vpnSettingsChangingDisabled);
+    if (display.autoReconnectInProgress)
+        m_actions.setAutoReconnectInProgress(*display.autoReconnectInProgress);
+    if (m_view) {
+        if (display.button)
+            setButtonState(*display.button);
+        if (display.labelKey && display.labelColor)
+            m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
+        if (display.graphic)
+            m_view->networkView()->changeConnectionState(*display.graphic);
+        MainConnectionInfoView *info = m_view->connectionInfoView();
+        if (display.connectionInfo == Visibility::hidden) {
+            info->setHidden(true);
+        } else if (display.connectionInfo == Visibility::shown) {
+            info->resetGatewayLocation();
+            info->setHidden(false);
+            info->updateGatewayLocation();
+            log().info(QStringLiteral("Region name updated in connectionInfoView"));
+        }
+    }
+    if (display.alwaysOnReconnect == Visibility::shown) {
+        m_alwaysOnReconnectShown = true;
+        if (m_view) {
+            m_view->alwaysOnReconnectView()->setHidden(false);
+            m_view->controllerContainerView()->setHidden(true);
+            log().info(QStringLiteral("alwaysOnReconnectView shown"));
+        }
+    } else if (display.alwaysOnReconnect == Visibility::hidden) {
+        hideAlwaysOnReconnect();
+    }
+}
+
+void HomeStatusPresenter::presentAlwaysOnReconnect()
+{
+    log().info(QStringLiteral("presentAlwaysOnReconnect called"));
+    if (!m_actions.currentNetwork()) {
+        log().info(QStringLiteral("presentAlwaysOnReconnect skipped: currentNetwork is nil"));
+        return;
+    }
+    if (m_alwaysOnReconnectShown) {
+        log().info(
+            QStringLiteral("presentAlwaysOnReconnect skipped: alwaysOnReconnectView is already visible"));
+        return;
+    }
+    log().info(QStringLiteral("Starting Always-On reconnect UI flow"));
+    m_actions.setAutoReconnectInProgress(true);
+    apply(HomeStateDisplay::forState(HomeStateDisplay::State::alwaysOnReconnect, facts()));
+}
+
+void HomeStatusPresenter::hideAlwaysOnReconnect()
+{
+    if (!m_alwaysOnReconnectShown)
+        return;
+    log().info(QStringLiteral("hideAlwaysOnReconnect called"));
+    m_alwaysOnReconnectShown = false;
+    m_actions.setAutoReconnectInProgress(false);
+    if (!m_view)
+        return;
+    m_view->controllerContainerView()->setHidden(false);
+    m_view->alwaysOnReconnectView()->setHidden(true);
+    log().info(QStringLiteral("alwaysOnReconnectView hidden"));
+}
+
+void HomeStatusPresenter::setButtonState(ConnectButtonStates state)
+{
+    if (m_view)
+        m_view->connectButton()->setState(state);
+}
+
+void HomeStatusPresenter::followAlwaysOn(bool status)
+{
+    if (status)
+        setButtonState(ConnectButtonStates::disconnectDisabled);
+    else if (m_actions.connectionState() == XQVPNConnectionState::connected)
+        setButtonState(ConnectButtonStates::disconnect);
+    else
+        setButtonState(ConnectButtonStates::connect);
+}
+
+void HomeStatusPresenter::updateLocale()
+{
+    if (!m_view)
+        return;
+    HomeStateDisplay::State shown = displayState(m_model.connectionState());
+    if (m_alwaysOnReconnectShown)
+        shown = HomeStateDisplay::State::alwaysOnReconnect;
+    const HomeStateDisplay display = HomeStateDisplay::forState(shown, facts());
+    m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
+}

@@ -1,0 +1,258 @@
+#include "ui/mainwindow/home/HomeStatusReactions.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/logging/Logger.h"
+#include "services/mainwindow/HomeStatusLink.h"
+#include "services/mainwindow/MainWindowActions.h"
+#include "shared/LocalizationKey.h"
+#include "shared/Scheduler.h"
+#include "states/ConnectionEvents.h"
+#include "states/DaemonModel.h"
+#include "states/ThreadCallStack.h"
+#include "ui/mainwindow/home/HomeNotificationChoice.h"
+#include "ui/mainwindow/home/HomeStatusAnalytics.h"
+#include "ui/mainwindow/home/HomeStatusPresenter.h"
+
+#include <QPointer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+logweave::Logger &log()
+{
+    return logweave::uiLogger();
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString optionalName(const std::optional<ZQNetworkItem> &network)
+{
+    return network ? QStringLiteral("Optional(\"%1\")").arg(network->name) : QStringLiteral("nil");
+}
+
+} // namespace
+
+HomeStatusReactions::HomeStatusReactions(DaemonModel &model, ConnectionEvents &events,
+                                         MainWindowActions &actions, HomeStatusLink &statusLink,
+                                         Scheduler &scheduler, linguaset::Localizer &localizer,
+                                         HomeStatusPresenter &presenter, QObject *parent)
+    : QObject(parent), m_model(model), m_actions(actions), m_statusLink(statusLink), m_scheduler(scheduler),
+      m_localizer(localizer), m_presenter(presenter), m_notice(model.connectionState()),
+      m_reachable(model.isDaemonReachable())
+{
+    // The link coming or going is a new baseline, never news; every value is stored before the
+    // model's first signal of a change.
+    connect(&m_model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
+        m_reachable = reachable;
+        m_notice.baseline(m_model.connectionState());
+    });
+    connect(&m_model, &DaemonModel::connectionStateChanged, this, [this](XQVPNConnectionState state) {
+        if (m_reachable)
+            m_notice.stateChanged(state);
+        else
+            m_notice.baseline(state);
+    });
+    connect(&events, &ConnectionEvents::connectedToVPN, this,
+            [this] { onConnected(m_notice.connectedIsNews()); });
+    connect(&events, &ConnectionEvents::connectingToVPN, this, &HomeStatusReactions::onConnecting);
+    connect(&events, &ConnectionEvents::disconnectedFromVPN, this, [this](bool intentional, bool byUser) {
+        onDisconnected(intentional, byUser, m_notice.disconnectedIsNews());
+    });
+    connect(&events, &ConnectionEvents::reconnectingToVPN, this, &HomeStatusReactions::onReconnecting);
+    connect(&events, &ConnectionEvents::reconnectRequested, this, &HomeStatusReactions::onReconnecting);
+    connect(&events, &ConnectionEvents::errorConnectingToVPN, this, &HomeStatusReactions::onError);
+    connect(&events, &ConnectionEvents::connectionInterrupted, this, &HomeStatusReactions::onInterrupted);
+    connect(&events, &ConnectionEvents::trustedWiredNetworkStatusUpdated, this,
+            &HomeStatusReactions::onTrustedWiredNetworkStatusUpdated);
+    connect(&events, &ConnectionEvents::latencyMeasured, this, &HomeStatusReactions::onLatency);
+    connect(&events, &ConnectionEvents::unsecuredNetworkConnected, this, [this] { m_isUnsecured = true; });
+    connect(&events, &ConnectionEvents::securedNetworkConnected, this, [this] { m_isUnsecured = false; });
+}
+
+QString HomeStatusReactions::text(int key) const
+{
+    return m_localizer.text(key);
+}
+
+void HomeStatusReactions::replayState()
+{
+    const XQVPNConnectionState state = m_model.connectionState();
+    log().info(QStringLiteral("MainSubController: replaying connection state %1").arg(int(state)));
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        onConnected(false);
+        return;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        onConnecting(false);
+        return;
+    case XQVPNConnectionState::disconnected:
+        break;
+    }
+    disconnectedEntry(false, false);
+}
+
+void HomeStatusReactions::disconnectedEntry(bool intentional, bool triggeredByUser)
+{
+    m_presenter.showState(XQVPNConnectionState::disconnected);
+    onDisconnected(intentional, triggeredByUser, false);
+}
+
+void HomeStatusReactions::onConnected(bool announce)
+{
+    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectedToVPN — current network: ") +
+               optionalName(m_actions.currentNetwork()));
+    m_statusLink.reportConnectionState(XQVPNConnectionState::connected);
+    if (announce)
+        showConnectedNotification();
+    sendConnectedEventLater();
+}
+
+void HomeStatusReactions::sendConnectedEventLater()
+{
+    QPointer<HomeStatusReactions> weak(this);
+    m_scheduler.scheduleAfter(1000ms, [weak] {
+        if (!weak)
+            return;
+        const HomeStatusAnalytics::Facts facts{weak->m_actions.currentNetwork(),
+                                               weak->m_actions.internalIPAddress(),
+                                               weak->m_statusLink.vpnProtocolAnalyticsValue()};
+        weak->m_actions.sendAnalytics(HomeStatusAnalytics::connected(facts));
+    });
+}
+
+void HomeStatusReactions::onConnecting(bool intentional)
+{
+    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectingToVPN — current network: ") +
+               optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") +
+               boolText(intentional));
+    m_statusLink.reportConnectionState(XQVPNConnectionState::connecting);
+    if (!intentional)
+        m_actions.sendAnalytics(
+            HomeStatusAnalytics::autoConnect({m_actions.currentNetwork(), std::nullopt, 0}));
+}
+
+void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser, bool announce)
+{
+    log().info(
+        QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onDisconnectedFromVPN — current network: ") +
+        optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") + boolText(intentional) +
+        QStringLiteral(", triggeredByUser: ") + boolText(triggeredByUser));
+    m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
+    m_presenter.hideAlwaysOnReconnect();
+    if (announce)
+        showDisconnectedNotification();
+    if (intentional && triggeredByUser)
+        return;
+    const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), std::nullopt,
+                                           m_statusLink.vpnProtocolAnalyticsValue()};
+    m_actions.sendAnalytics(HomeStatusAnalytics::disconnected(facts));
+}
+
+void HomeStatusReactions::onReconnecting()
+{
+    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
+    log().info(
+        QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN — current network: ") +
+        optionalName(network));
+    changeToAutoReconnectState();
+    const bool alwaysOn = m_statusLink.alwaysOnOn();
+    const HomeNotificationChoice choice = HomeNotificationChoice::reconnecting(
+        alwaysOn, m_statusLink.killSwitchOn(), [this](int key) { return text(key); });
+    log().info(choice.logLine);
+    m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
+    m_actions.sendAnalytics(HomeStatusAnalytics::autoConnect({network, std::nullopt, 0}));
+}
+
+void HomeStatusReactions::changeToAutoReconnectState()
+{
+    log().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
+    if (m_statusLink.alwaysOnOn()) {
+        const bool wasShown = m_presenter.isAlwaysOnReconnectShown();
+        m_presenter.presentAlwaysOnReconnect();
+        if (!wasShown && m_presenter.isAlwaysOnReconnectShown())
+            m_statusLink.reportConnectionState(XQVPNConnectionState::connecting);
+        return;
+    }
+    if (m_statusLink.isConnectedToVPN()) {
+        log().info(QStringLiteral("changeToAutoReconnectState -- skipping, isConnectedToVPN true"));
+        return;
+    }
+    m_actions.setAutoReconnectInProgress(true);
+    onConnecting(false);
+}
+
+void HomeStatusReactions::onError(const XQVPNConnectionError &error)
+{
+    log().info(QStringLiteral("onErrorConnectingToVPN: ") + error.message);
+    m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
+    m_presenter.showConnectionError();
+    m_presenter.showState(XQVPNConnectionState::disconnected);
+    onDisconnected(false, false, m_notice.disconnectedIsNews());
+    QPointer<HomeStatusReactions> weak(this);
+    m_scheduler.scheduleAfter(0ms, [weak] {
+        if (weak)
+            weak->m_presenter.hideAlwaysOnReconnect();
+    });
+}
+
+void HomeStatusReactions::onInterrupted(const std::optional<ZQError> &error)
+{
+    log().info(QStringLiteral("ConnectionToVPNInterrupted called"));
+    const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), m_actions.internalIPAddress(),
+                                           m_statusLink.vpnProtocolAnalyticsValue()};
+    m_actions.sendAnalytics(HomeStatusAnalytics::interrupted(facts, error, threadCallStack(20)));
+}
+
+void HomeStatusReactions::onTrustedWiredNetworkStatusUpdated()
+{
+    if (!m_actions.isTrustedWiredNetwork() && m_actions.enableAlwaysOn())
+        return;
+    m_statusLink.refreshMenusSwgStatus();
+    if (m_actions.connectionState() != XQVPNConnectionState::disconnected)
+        return;
+    if (m_statusLink.isTrustedNetworkPauseAnnounced())
+        return;
+    m_statusLink.showNotification(text(LocalizationKey::trustedNetworkOnTitle),
+                                  text(LocalizationKey::alwaysOnDisabledMsg),
+                                  QAUINotificationCategory::connecivity);
+}
+
+void HomeStatusReactions::onLatency(const QString &result, qint64 vpnProtocol)
+{
+    log().info(QStringLiteral("MainSubController -- onVPNLatencyMeasurementResultReceived: ") + result);
+    const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), m_actions.internalIPAddress(), 0};
+    log().info(QStringLiteral("Ping event: ") +
+               HomeStatusAnalytics::latency(facts, result, vpnProtocol).description());
+}
+
+void HomeStatusReactions::showConnectedNotification()
+{
+    if (!m_statusLink.connectNotificationsOn())
+        return;
+    HomeNotificationChoice::ConnectedFacts facts;
+    facts.wifiSecurity = m_statusLink.enableWiFiSecurity();
+    facts.unsecured = m_isUnsecured;
+    facts.startedOnLaunch = m_statusLink.wasVPNStartedOnLaunch();
+    if (const std::optional<ZQNetworkItem> network = m_actions.currentNetwork())
+        facts.locationName = network->name;
+    const HomeNotificationChoice choice =
+        HomeNotificationChoice::connected(facts, [this](int key) { return text(key); });
+    log().info(choice.logLine);
+    m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
+}
+
+void HomeStatusReactions::showDisconnectedNotification()
+{
+    if (!m_statusLink.connectNotificationsOn())
+        return;
+    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
+    const HomeNotificationChoice choice =
+        HomeNotificationChoice::disconnected(network ? std::optional<QString>(network->name) : std::nullopt);
+    m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
+    log().info(choice.logLine);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/daemonlink/types/ZQError.h"
+#include "platform/vpnapi/XQVPNConnectionError.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
+#include "ui/mainwindow/home/ConnectionChangeNotice.h"
+
+#include <QObject>
+
+#include <optional>
+
+class ConnectionEvents;
+class DaemonModel;
+class HomeStatusLink;
+class HomeStatusPresenter;
+class MainWindowActions;
+class Scheduler;
+
+namespace linguaset {
+class Localizer;
+}
+
+// What only the daemon's connection events can tell the home tab: the state report to the
+// application model, the analytics records, the user notifications (only for a real change of
+// the tunnel) and the Always-On reconnect. The screen itself follows the model (the presenter).
+// The replay entries are for the window router; they never post a notification.
+class HomeStatusReactions : public QObject
+{
+    Q_OBJECT
+
+public:
+    HomeStatusReactions(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
+                        HomeStatusLink &statusLink, Scheduler &scheduler, linguaset::Localizer &localizer,
+                        HomeStatusPresenter &presenter, QObject *parent = nullptr);
+
+    // The router's replay of the model's state: the report and the records of that state.
+    void replayState();
+    // A disconnect the application or the user made (sign-out, a disconnect during an automatic
+    // reconnect): the report, the screen, the record unless both flags hold.
+    void disconnectedEntry(bool intentional, bool triggeredByUser);
+    // The reconnect look: the Always-On view, or an automatic reconnect when no tunnel is up.
+    void changeToAutoReconnectState();
+    bool isUnsecured() const { return m_isUnsecured; }
+
+private:
+    void onConnected(bool announce);
+    void onConnecting(bool intentional);
+    void onDisconnected(bool intentional, bool triggeredByUser, bool announce);
+    void onReconnecting();
+    void onError(const XQVPNConnectionError &error);
+    void onInterrupted(const std::optional<ZQError> &error);
+    void onTrustedWiredNetworkStatusUpdated();
+    void onLatency(const QString &result, qint64 vpnProtocol);
+    void showConnectedNotification();
+    void showDisconnectedNotification();
+    void sendConnectedEventLater();
+    QString text(int key) const;
+
+    DaemonModel &m_model;
+    MainWindowActions &m_actions;
+    HomeStatusLink &m_statusLink;
+    Scheduler &m_scheduler;
+    linguaset::Localizer &m_localizer;
+    HomeStatusPresenter &m_presenter;
+    ConnectionChangeNotice m_notice;
+    bool m_reachable = false;
+    bool m_isUnsecured = false;
+};
