@@ -328,7 +328,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     env.removeAllDeliveredNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
     env.openUrl = openWebAddress;
-    env.makeAuthWelcomeController = [this, viewContext]() -> std::unique_ptr<appnav::AuthWelcomeController> {
+    env.makeAuthWelcomeController = [this, viewContext]() -> std::unique_ptr<appnav::SignInScreen> {
         ::AuthWelcomeController::Environment screen;
         screen.state = [this]() -> std::optional<AuthentificationEntityState> {
             if (!m_authService)
@@ -379,7 +379,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         (*updateWindow)->activateWindow();
         return true;
     };
-    env.makeMainSubController = [this, presentUpdateWindow]() -> std::unique_ptr<appnav::MainSubController> {
+    env.makeMainSubController = [this, presentUpdateWindow]() -> std::unique_ptr<appnav::HomeTabScreen> {
         auto home = std::make_unique<::MainSubController>(
             *m_model, *m_connectionEvents, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(),
             Clock::system(), NotificationCenter::defaultCenter(), linguaset::Localizer::shared(),
@@ -429,7 +429,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     // Tenant-awareness home tab.
     env.makeTenantAwarenessHomeSubController =
-        [this]() -> std::unique_ptr<appnav::TenantAwarenessHomeSubController> {
+        [this]() -> std::unique_ptr<appnav::TenantAwarenessHomeScreen> {
         return std::make_unique<::TenantAwarenessHomeSubController>(
             *m_model,
             [] {
@@ -437,7 +437,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             },
             linguaset::Localizer::shared());
     };
-    env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsSubController> {
+    env.makeStatisticsSubController = [this]() -> std::unique_ptr<appnav::StatisticsTabScreen> {
         auto page = std::make_unique<::StatisticsSubController>(
             std::make_shared<XPCStatisticsDataSource>(linguaset::Localizer::shared()), m_statisticsAnalytics,
             Scheduler::main(), linguaset::Localizer::shared());
@@ -448,7 +448,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     // Support tab (main and tenant-awareness windows) and the tenant-awareness window.
     m_supportActions = std::make_unique<KestrovaSupportActions>();
     m_logsFolder = std::make_unique<LocalLogsFolder>();
-    env.makeSupportSubController = [this]() -> std::unique_ptr<appnav::SupportSubController> {
+    env.makeSupportSubController = [this]() -> std::unique_ptr<appnav::SupportTabScreen> {
         ::SupportSubController::Environment support;
         support.openExternalLink = [this](const QUrl &url) { m_navigator->openExternalLink(url); };
         support.openSupportController = [this] { m_navigator->openSupportController(); };
@@ -457,7 +457,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             NotificationCenter::defaultCenter(), Scheduler::main(), linguaset::Localizer::shared());
     };
     env.makeFullUITenantAwarenessViewController =
-        [this]() -> std::unique_ptr<appnav::FullUITenantAwarenessViewController> {
+        [this]() -> std::unique_ptr<appnav::TenantAwarenessWindowScreen> {
         using TopTab = TenantAwarenessMenuBarModel::TopTab;
         ::FullUITenantAwarenessViewController::Environment window;
         window.state = [this] {
@@ -494,12 +494,12 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     // Locations tab.
     m_mainWindowRouting->setNetworkSelector(
         [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
-    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsSubController> {
+    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsTabScreen> {
         return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
                                                           *m_mainWindowRouting, Scheduler::main(),
                                                           linguaset::Localizer::shared());
     };
-    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::GeneralViewController> {
+    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::MainWindowScreen> {
         return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
                                                          Scheduler::main(), linguaset::Localizer::shared());
     };
@@ -568,7 +568,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     // Quick-access window: the panel under the tray icon, fed by the daemon model and the menu service.
     m_quickAccessActions = std::make_unique<KestrovaQAUISectionActions>(
         [this](QObject *sender) { m_router->connectTap(QVariant::fromValue(sender)); });
-    env.makeQAUIMenuWindowController = [this]() -> std::unique_ptr<appnav::QAUIMenuWindowController> {
+    env.makeQAUIMenuWindowController = [this]() -> std::unique_ptr<appnav::QuickAccessWindowScreen> {
         ::QAUIMenuWindowController::Environment quickAccess;
         quickAccess.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
         quickAccess.analytics = &m_statisticsAnalytics;
@@ -703,7 +703,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     recovery.setNeedsAttention = [this](bool value) { m_tray->setNeedsAttention(value); };
     recovery.showSignInRecoveryError = [this] {
-        if (auto *signIn = dynamic_cast<appnav::AuthWelcomeController *>(
+        if (auto *signIn = dynamic_cast<appnav::SignInScreen *>(
                 m_navigator->authWindowController()->contentViewController()))
             signIn->showAppManagementRecoveryError();
     };
@@ -782,7 +782,7 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
     m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
     env.router = m_menuRouter.get();
     env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
-    env.isQAUIWindowShown = [] { return appnav::QAUIMenuWindowController::isQAUIWindowShown; };
+    env.isQAUIWindowShown = [] { return appnav::QuickAccessWindowScreen::isQAUIWindowShown; };
     env.quit = [this] { endAsPolicyAllows(true); };
     env.signOut = [this] { endAsPolicyAllows(false); };
     env.makeStatusItemController = [this](MenuControllerDataSource *source,

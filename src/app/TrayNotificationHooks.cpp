@@ -4,8 +4,8 @@
 #include "platform/logging/Logger.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "ui/router/AppNavigatorUI.h"
-#include "ui/router/placeholders/FullUIBaseWindowController.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/FullUIBaseWindowController.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QGuiApplication>
 
@@ -46,7 +46,7 @@ bool TrayNotificationHooks::hasNavigator() const
 
 bool TrayNotificationHooks::isQAUIWindowShown() const
 {
-    return appnav::QAUIMenuWindowController::isQAUIWindowShown;
+    return appnav::QuickAccessWindowScreen::isQAUIWindowShown;
 }
 
 bool TrayNotificationHooks::isFullUIWindowShown() const

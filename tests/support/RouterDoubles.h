@@ -99,7 +99,7 @@ private:
     CallLog &m_log;
 };
 
-class RecordingHomeTab : public appnav::MainSubController
+class RecordingHomeTab : public appnav::HomeTabScreen
 {
 public:
     explicit RecordingHomeTab(CallLog &log) : m_log(log) {}
@@ -154,7 +154,7 @@ private:
     CallLog &m_log;
 };
 
-class RecordingLocationsTab : public appnav::LocationsSubController
+class RecordingLocationsTab : public appnav::LocationsTabScreen
 {
 public:
     explicit RecordingLocationsTab(CallLog &log) : m_log(log) {}
@@ -186,23 +186,23 @@ public:
     {
         return nullptr;
     }
-    appnav::MainSubController *mainSubController() const override
+    appnav::HomeTabScreen *mainSubController() const override
     {
         return const_cast<RecordingHomeTab *>(&home);
     }
-    appnav::LocationsSubController *locationsSubController() const override
+    appnav::LocationsTabScreen *locationsSubController() const override
     {
         return const_cast<RecordingLocationsTab *>(&locations);
     }
     appnav::SettingsContainerController *settingsSubController() const override { return nullptr; }
-    appnav::SupportSubController *supportSubController() const override { return nullptr; }
-    appnav::StatisticsSubController *statisticsSubController() const override { return nullptr; }
-    appnav::GeneralViewController *generalWindowContentController() const override { return nullptr; }
-    appnav::TenantAwarenessHomeSubController *tenantAwarenessController() const override { return nullptr; }
+    appnav::SupportTabScreen *supportSubController() const override { return nullptr; }
+    appnav::StatisticsTabScreen *statisticsSubController() const override { return nullptr; }
+    appnav::MainWindowScreen *generalWindowContentController() const override { return nullptr; }
+    appnav::TenantAwarenessHomeScreen *tenantAwarenessController() const override { return nullptr; }
     appnav::SettingsGeneralController *settingsGeneralSubController() const override { return nullptr; }
     appnav::SettingsNetworkController *settingsNetworkSubController() const override { return nullptr; }
     appnav::SettingsProtocolController *settingsProtocolSubController() const override { return nullptr; }
-    appnav::QAUIMenuWindowController *generalQAUIWindowViewController() const override { return nullptr; }
+    appnav::QuickAccessWindowScreen *generalQAUIWindowViewController() const override { return nullptr; }
     appnav::QAUISignOutController *qaUISignOutController() const override { return nullptr; }
     bool isGeneralWindowCurrent() const override { return generalCurrent; }
     appnav::AuthWindowAppearance authWindowAppearance() const override

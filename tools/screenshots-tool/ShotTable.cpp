@@ -119,7 +119,7 @@ void openSupportTab(Nav &nav)
     nav.openMainWindow();
     nav.changeAppMode(AppMode::fullApplication);
     nav.generalWindowContentController()->selectTab(
-        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::support));
+        appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::support));
 }
 
 ::SupportSubController *supportPage(Nav &nav)
@@ -151,7 +151,7 @@ void openMain(Nav &nav)
     nav.openMainWindow();
     nav.changeAppMode(AppMode::fullApplication);
     nav.generalWindowContentController()->selectTab(
-        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::home));
+        appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::home));
 }
 
 std::function<QWidget *(Nav &)> mainWithBanner(NotificationPopupType::Kind kind)
@@ -200,7 +200,7 @@ void openLocations(Nav &nav, const QString &search = {}, bool empty = false)
     nav.openMainWindow();
     nav.changeAppMode(AppMode::fullApplication);
     nav.generalWindowContentController()->selectTab(
-        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+        appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::networks));
     auto *tab = dynamic_cast<::LocationsSubController *>(nav.locationsSubController());
     if (!tab || !tab->pageView())
         return;
@@ -392,8 +392,8 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) {
              nav.openMainWindow();
              nav.changeAppMode(AppMode::fullApplication);
-             nav.generalWindowContentController()->selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(
-                 appnav::GeneralMenuBarModel::TopTab::statistics));
+             nav.generalWindowContentController()->selectTab(
+                 appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::statistics));
          },
          [](Nav &nav) { return nav.generalWindowController()->window(); },
          [](Nav &nav) { nav.closeMainWindow(); }},

@@ -1,7 +1,7 @@
 #include "app/routing/StartupNavigatorAdapter.h"
 
 #include "ui/router/AppNavigatorUIProtocol.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 StartupNavigatorAdapter::StartupNavigatorAdapter(appnav::AppNavigatorUIProtocol &navigator)
     : m_navigator(navigator)
@@ -32,7 +32,7 @@ void StartupNavigatorAdapter::selectExitTab()
 {
     if (auto *general = m_navigator.generalWindowContentController())
         general->selectTab(
-            appnav::GeneralMenuBarModel::MenuBar::bottomTab(appnav::GeneralMenuBarModel::BottomTab::exit));
+            appnav::MainWindowTabs::MenuBar::bottomTab(appnav::MainWindowTabs::BottomTab::exit));
 }
 
 void StartupNavigatorAdapter::openLastClosedWindow(bool hasVisibleWindows)
@@ -72,12 +72,12 @@ void StartupNavigatorAdapter::navigateToMainWindowIfNeeded()
 
 void StartupNavigatorAdapter::applicationWillBecomeActive()
 {
-    if (appnav::MainSubController *home = m_navigator.mainSubController())
+    if (appnav::HomeTabScreen *home = m_navigator.mainSubController())
         home->applicationWillBecomeActive();
 }
 
 void StartupNavigatorAdapter::applicationDidResignActive()
 {
-    if (appnav::MainSubController *home = m_navigator.mainSubController())
+    if (appnav::HomeTabScreen *home = m_navigator.mainSubController())
         home->applicationDidResignActive();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QColor>
 #include <QList>
@@ -11,9 +11,9 @@
 // One tab of the main window's side menu: what it shows and which tab value it stands for.
 struct MenuBarTab
 {
-    using TopTab = appnav::GeneralMenuBarModel::TopTab;
-    using BottomTab = appnav::GeneralMenuBarModel::BottomTab;
-    using MenuBar = appnav::GeneralMenuBarModel::MenuBar;
+    using TopTab = appnav::MainWindowTabs::TopTab;
+    using BottomTab = appnav::MainWindowTabs::BottomTab;
+    using MenuBar = appnav::MainWindowTabs::MenuBar;
 
     MenuBar value;
     int titleKey = -1;   // -1: no title (icon only)

@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
-using TopTab = appnav::GeneralMenuBarModel::TopTab;
-using BottomTab = appnav::GeneralMenuBarModel::BottomTab;
-using MenuBar = appnav::GeneralMenuBarModel::MenuBar;
+using TopTab = appnav::MainWindowTabs::TopTab;
+using BottomTab = appnav::MainWindowTabs::BottomTab;
+using MenuBar = appnav::MainWindowTabs::MenuBar;
 
 namespace {
 
@@ -140,7 +140,7 @@ void GeneralViewController::updateAppVersionField()
 
 void GeneralViewController::selectTab(const MenuBar &tab)
 {
-    appnav::GeneralViewController::selectTab(tab);
+    appnav::MainWindowScreen::selectTab(tab);
     if (!isViewLoaded()) {
         // Marked and embedded once the frame exists.
         if (tab.isTop)

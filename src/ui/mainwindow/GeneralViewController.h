@@ -3,7 +3,7 @@
 #include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/TabPageHost.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QHash>
 #include <QPointer>
@@ -27,7 +27,7 @@ class Localizer;
 // The main window's root: the side menu on the left and, to its right, the page of the chosen
 // tab. Made once at start-up with a bare host widget; the frame is built when the window first
 // shows. The statistics tab comes and goes with the daemon's flag. Main thread.
-class GeneralViewController : public LazyHostController, public appnav::GeneralViewController
+class GeneralViewController : public LazyHostController, public appnav::MainWindowScreen
 {
     Q_OBJECT
 
@@ -43,14 +43,14 @@ public:
     QWidget *view() const override { return m_host.data(); }
     bool isViewLoaded() const override { return m_menuBarView != nullptr; }
 
-    void selectTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
+    void selectTab(const appnav::MainWindowTabs::MenuBar &tab) override;
     void dismissModalViewController() override;
     void didSelectMenuBarTab(const MenuBarTab &tab);
     // The daemon's statistics flag changed (absent: nothing changes).
     void onDaemonStateUpdated(std::optional<bool> isStatisticsPageEnabled);
     bool isStatisticsTabShown() const;
     // The embedded page's tab; none when nothing is embedded.
-    std::optional<appnav::GeneralMenuBarModel::TopTab> embeddedTab() const { return m_pages.tab(); }
+    std::optional<appnav::MainWindowTabs::TopTab> embeddedTab() const { return m_pages.tab(); }
     void updateAppVersionField();
 
     MainMenuBarView *menuBarView() const { return m_menuBarView; }
@@ -65,7 +65,7 @@ protected:
     void viewDidDisappear() override;
 
 private:
-    void showController(const appnav::GeneralMenuBarModel::MenuBar &tab);
+    void showController(const appnav::MainWindowTabs::MenuBar &tab);
     void showAbout();
 
     DaemonModel &m_model;
@@ -79,8 +79,8 @@ private:
     QWidget *m_contentView = nullptr;
     MainMenuController *m_mainMenu = nullptr;
     QMenuBar *m_menuBarWidget = nullptr;
-    TabPageHost<appnav::GeneralMenuBarModel::TopTab> m_pages;
+    TabPageHost<appnav::MainWindowTabs::TopTab> m_pages;
     // A tab chosen before the frame existed.
-    std::optional<appnav::GeneralMenuBarModel::MenuBar> m_pendingTab;
+    std::optional<appnav::MainWindowTabs::MenuBar> m_pendingTab;
     bool m_statisticsEnabled = false;
 };

@@ -26,7 +26,7 @@ void NavigatorMainWindowRouting::confirmTrustedWiredConnect(std::function<void(b
     });
 }
 
-void NavigatorMainWindowRouting::selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab)
+void NavigatorMainWindowRouting::selectMainWindowTab(const appnav::MainWindowTabs::MenuBar &tab)
 {
     auto *navigator = m_navigator ? m_navigator() : nullptr;
     if (auto *general = navigator ? navigator->generalWindowContentController() : nullptr)
@@ -39,9 +39,9 @@ void NavigatorMainWindowRouting::openSettingsController()
         navigator->openSettingsController();
 }
 
-appnav::ContentController *NavigatorMainWindowRouting::tabController(appnav::GeneralMenuBarModel::TopTab tab)
+appnav::ContentController *NavigatorMainWindowRouting::tabController(appnav::MainWindowTabs::TopTab tab)
 {
-    using Tab = appnav::GeneralMenuBarModel::TopTab;
+    using Tab = appnav::MainWindowTabs::TopTab;
     auto *navigator = m_navigator ? m_navigator() : nullptr;
     if (!navigator) {
         logweave::uiLogger().warning(QStringLiteral("app navigator unavailable"));

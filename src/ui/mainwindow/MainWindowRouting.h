@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/router/placeholders/MainWindowControllers.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QVariant>
 
@@ -22,10 +22,10 @@ public:
     // The trusted-network popup; respond(true) when the user confirmed. May never answer.
     virtual void confirmTrustedWiredConnect(std::function<void(bool confirmed)> respond) = 0;
     // The main window shows the given tab (when the home tab is embedded in it).
-    virtual void selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab) = 0;
+    virtual void selectMainWindowTab(const appnav::MainWindowTabs::MenuBar &tab) = 0;
     virtual void openSettingsController() = 0;
     // The page controller of a top tab; none for a tab without one.
-    virtual appnav::ContentController *tabController(appnav::GeneralMenuBarModel::TopTab tab) = 0;
+    virtual appnav::ContentController *tabController(appnav::MainWindowTabs::TopTab tab) = 0;
 
     // --- the locations tab (defaults do nothing, for doubles that never reach them) -------------
     // The router's home tab of the main window.
@@ -45,9 +45,9 @@ public:
 
     void openModalWindow(appnav::ModalViewControllerType type) override;
     void confirmTrustedWiredConnect(std::function<void(bool confirmed)> respond) override;
-    void selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override;
+    void selectMainWindowTab(const appnav::MainWindowTabs::MenuBar &tab) override;
     void openSettingsController() override;
-    appnav::ContentController *tabController(appnav::GeneralMenuBarModel::TopTab tab) override;
+    appnav::ContentController *tabController(appnav::MainWindowTabs::TopTab tab) override;
     void openHomeController() override;
     void homeConnectTap(const QVariant &sender) override;
     void selectNetwork(const ZQNetworkItem &network) override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/onboarding/OnBoardingPageControllerN.h"
-#include "ui/router/placeholders/ContentController.h"
+#include "ui/router/screens/ContentController.h"
 
 #include <QPointer>
 

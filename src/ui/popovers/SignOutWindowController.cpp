@@ -104,7 +104,7 @@ void SignOutWindowController::openModalWindow(appnav::ModalViewControllerType ty
     case T::quit:
     case T::signOut:
     case T::uninstall:
-        if (appnav::QAUIMenuWindowController::isQAUIWindowShown && hideQAUI)
+        if (appnav::QuickAccessWindowScreen::isQAUIWindowShown && hideQAUI)
             hideQAUI();
         present([this, type](std::function<void()> ready) {
             m_modalViewController->configure(type, std::move(ready));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/Scheduler.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -229,13 +229,13 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
 
 void QAUIMenuWindowController::showLoggedOutController()
 {
-    appnav::QAUIMenuWindowController::showLoggedOutController();
+    appnav::QuickAccessWindowScreen::showLoggedOutController();
     setContent(loggedOutController());
 }
 
 void QAUIMenuWindowController::showLoggedInController()
 {
-    appnav::QAUIMenuWindowController::showLoggedInController();
+    appnav::QuickAccessWindowScreen::showLoggedInController();
     if (m_loggedOutController)
         m_loggedOutController->onAuthErrorRecieved();
     setContent(loggedInController());
@@ -243,7 +243,7 @@ void QAUIMenuWindowController::showLoggedInController()
 
 void QAUIMenuWindowController::routeToOnBoardingController()
 {
-    appnav::QAUIMenuWindowController::routeToOnBoardingController();
+    appnav::QuickAccessWindowScreen::routeToOnBoardingController();
     log().info(QStringLiteral("QAUI: Route to on boarding controller..."));
     auto page = std::make_unique<QAUIOnBoardingPageViewController>(m_context);
     page->setAppNavigator(m_env.navigator ? m_env.navigator() : nullptr);
@@ -253,7 +253,7 @@ void QAUIMenuWindowController::routeToOnBoardingController()
 
 void QAUIMenuWindowController::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
-    appnav::QAUIMenuWindowController::setLoggedOutControllerMode(tenantAwarenessState);
+    appnav::QuickAccessWindowScreen::setLoggedOutControllerMode(tenantAwarenessState);
     const QAUILoggedOutState state =
         tenantAwarenessState ? QAUILoggedOutState::tenantAwareness : QAUILoggedOutState::clearInstall;
     // Not built yet: it starts in this state when it is.
@@ -266,7 +266,7 @@ void QAUIMenuWindowController::setLoggedOutControllerMode(bool tenantAwarenessSt
 
 void QAUIMenuWindowController::showAppManagementRecovery()
 {
-    appnav::QAUIMenuWindowController::showAppManagementRecovery();
+    appnav::QuickAccessWindowScreen::showAppManagementRecovery();
     if (QAUILoggedOutViewController *content = loggedOutController(); content->loggedOutView())
         content->loggedOutView()->showAppManagementRecovery();
 }

@@ -5,7 +5,7 @@
 #include "ui/quickaccess/QAUIWindowPositioning.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutState.h"
 #include "ui/router/MenuControllerProtocol.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QObject>
 
@@ -31,7 +31,7 @@ class QWindow;
 // loses activation to another window or application, and on a click outside it and its submenu.
 // Its contents follow the daemon model themselves; it passes the menu calls on. Main thread.
 class QAUIMenuWindowController : public QObject,
-                                 public appnav::QAUIMenuWindowController,
+                                 public appnav::QuickAccessWindowScreen,
                                  public MenuControllerProtocol,
                                  public QAUINetworkGroupsViewDelegate
 {
@@ -66,7 +66,7 @@ public:
     // The content shown now (the signed-out one until another is chosen).
     QWidget *contentViewController();
 
-    // appnav::QAUIMenuWindowController
+    // appnav::QuickAccessWindowScreen
     void showWindow() override;
     void close() override;
     void didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition) override;

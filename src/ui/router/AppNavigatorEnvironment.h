@@ -13,17 +13,17 @@ class Scheduler;
 
 namespace appnav {
 
-class AuthWelcomeController;
+class SignInScreen;
 class ContentController;
-class GeneralViewController;
-class LocationsSubController;
-class MainSubController;
-class QAUIMenuWindowController;
+class MainWindowScreen;
+class LocationsTabScreen;
+class HomeTabScreen;
+class QuickAccessWindowScreen;
 class QAUISignOutController;
-class StatisticsSubController;
-class SupportSubController;
-class FullUITenantAwarenessViewController;
-class TenantAwarenessHomeSubController;
+class StatisticsTabScreen;
+class SupportTabScreen;
+class TenantAwarenessWindowScreen;
+class TenantAwarenessHomeScreen;
 
 // The application delegate as the window router reaches it. Main thread.
 class NavigatorAppDelegate
@@ -97,28 +97,27 @@ struct AppNavigatorEnvironment
 
     std::function<void(const QUrl &)> openUrl;
     // Makes the home tab; a plain one when empty.
-    std::function<std::unique_ptr<MainSubController>()> makeMainSubController;
+    std::function<std::unique_ptr<HomeTabScreen>()> makeMainSubController;
     // Makes the main window's content (side menu and tab pages); a plain one when empty.
-    std::function<std::unique_ptr<GeneralViewController>()> makeGeneralViewController;
+    std::function<std::unique_ptr<MainWindowScreen>()> makeGeneralViewController;
     // Makes the statistics tab; a stand-in without a view when empty.
-    std::function<std::unique_ptr<StatisticsSubController>()> makeStatisticsSubController;
+    std::function<std::unique_ptr<StatisticsTabScreen>()> makeStatisticsSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
-    std::function<std::unique_ptr<AuthWelcomeController>()> makeAuthWelcomeController;
+    std::function<std::unique_ptr<SignInScreen>()> makeAuthWelcomeController;
     // Makes the modal window of quit, sign-out, uninstall and the trusted-network prompt; an empty
     // stand-in when empty.
     std::function<std::unique_ptr<QAUISignOutController>()> makeQAUISignOutController;
     // Onboarding window: makes its content (the onboarding pages); an empty window when empty.
     std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
     // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
-    std::function<std::unique_ptr<QAUIMenuWindowController>()> makeQAUIMenuWindowController;
+    std::function<std::unique_ptr<QuickAccessWindowScreen>()> makeQAUIMenuWindowController;
     // Support tab and tenant-awareness window: stand-ins without a view when empty.
-    std::function<std::unique_ptr<SupportSubController>()> makeSupportSubController;
-    std::function<std::unique_ptr<FullUITenantAwarenessViewController>()>
-        makeFullUITenantAwarenessViewController;
+    std::function<std::unique_ptr<SupportTabScreen>()> makeSupportSubController;
+    std::function<std::unique_ptr<TenantAwarenessWindowScreen>()> makeFullUITenantAwarenessViewController;
     // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
-    std::function<std::unique_ptr<TenantAwarenessHomeSubController>()> makeTenantAwarenessHomeSubController;
+    std::function<std::unique_ptr<TenantAwarenessHomeScreen>()> makeTenantAwarenessHomeSubController;
     // Locations tab: makes the locations list; a stand-in without a view when empty.
-    std::function<std::unique_ptr<LocationsSubController>()> makeLocationsSubController;
+    std::function<std::unique_ptr<LocationsTabScreen>()> makeLocationsSubController;
     // Settings window: makes the settings page and its three tabs. Required, and it must make all
     // four: the router has no stand-ins for them.
     std::function<SettingsControllers()> makeSettingsControllers;

@@ -43,33 +43,33 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeOnBoardingPageController ? m_env.makeOnBoardingPageController() : nullptr;
     m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"),
                                                                                 std::move(onBoardingContent));
-    std::unique_ptr<GeneralViewController> generalContent =
+    std::unique_ptr<MainWindowScreen> generalContent =
         m_env.makeGeneralViewController ? m_env.makeGeneralViewController() : nullptr;
     if (!generalContent)
-        generalContent = std::make_unique<GeneralViewController>();
+        generalContent = std::make_unique<MainWindowScreen>();
     m_generalWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"), std::move(generalContent));
     m_generalQAUIWindowViewController =
         m_env.makeQAUIMenuWindowController ? m_env.makeQAUIMenuWindowController() : nullptr;
     if (!m_generalQAUIWindowViewController)
-        m_generalQAUIWindowViewController = std::make_unique<QAUIMenuWindowController>();
+        m_generalQAUIWindowViewController = std::make_unique<QuickAccessWindowScreen>();
     m_qaUISignOutController = m_env.makeQAUISignOutController ? m_env.makeQAUISignOutController() : nullptr;
     if (!m_qaUISignOutController)
         m_qaUISignOutController = std::make_unique<QAUISignOutController>();
     m_mainSubController = m_env.makeMainSubController ? m_env.makeMainSubController() : nullptr;
     if (!m_mainSubController)
-        m_mainSubController = std::make_unique<MainSubController>();
+        m_mainSubController = std::make_unique<HomeTabScreen>();
     m_locationsSubController =
         m_env.makeLocationsSubController ? m_env.makeLocationsSubController() : nullptr;
     if (!m_locationsSubController)
-        m_locationsSubController = std::make_unique<LocationsSubController>();
+        m_locationsSubController = std::make_unique<LocationsTabScreen>();
     m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
     if (!m_supportSubController)
-        m_supportSubController = std::make_unique<SupportSubController>();
+        m_supportSubController = std::make_unique<SupportTabScreen>();
     m_statisticsSubController =
         m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
     if (!m_statisticsSubController)
-        m_statisticsSubController = std::make_unique<StatisticsSubController>();
+        m_statisticsSubController = std::make_unique<StatisticsTabScreen>();
     // The settings page and its tabs have no stand-ins: whoever composes the router makes them.
     if (!m_env.makeSettingsControllers)
         qFatal("AppNavigatorUI needs the settings controllers' maker");
@@ -80,23 +80,23 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     m_settingsGeneralSubController = std::move(settings.general);
     m_settingsProtocolSubController = std::move(settings.protocol);
     m_settingsNetworkSubController = std::move(settings.network);
-    std::unique_ptr<AuthWelcomeController> authContent =
+    std::unique_ptr<SignInScreen> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
-        authContent = std::make_unique<AuthWelcomeController>();
+        authContent = std::make_unique<SignInScreen>();
     m_authWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
-    std::unique_ptr<FullUITenantAwarenessViewController> tenantContent =
+    std::unique_ptr<TenantAwarenessWindowScreen> tenantContent =
         m_env.makeFullUITenantAwarenessViewController ? m_env.makeFullUITenantAwarenessViewController()
                                                       : nullptr;
     if (!tenantContent)
-        tenantContent = std::make_unique<FullUITenantAwarenessViewController>();
+        tenantContent = std::make_unique<TenantAwarenessWindowScreen>();
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
         QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
     m_tenantAwarenessController =
         m_env.makeTenantAwarenessHomeSubController ? m_env.makeTenantAwarenessHomeSubController() : nullptr;
     if (!m_tenantAwarenessController)
-        m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeSubController>();
+        m_tenantAwarenessController = std::make_unique<TenantAwarenessHomeScreen>();
 
     // A closing full-size window leaves the taskbar: back to tray-only.
     for (auto *controller : {m_onBoardingWindowController.get(), m_generalWindowController.get(),
@@ -148,9 +148,9 @@ void AppNavigatorUI::after(std::chrono::milliseconds delay, std::function<void()
         });
 }
 
-GeneralViewController *AppNavigatorUI::generalWindowContentController() const
+MainWindowScreen *AppNavigatorUI::generalWindowContentController() const
 {
-    return dynamic_cast<GeneralViewController *>(m_generalWindowController->contentViewController());
+    return dynamic_cast<MainWindowScreen *>(m_generalWindowController->contentViewController());
 }
 
 bool AppNavigatorUI::isGeneralWindowCurrent() const
@@ -276,11 +276,11 @@ void AppNavigatorUI::updateStatedUI()
         return;
     }
     log().info(QStringLiteral("AppNavigatorUI: Update state UI"));
-    if (auto *auth = dynamic_cast<AuthWelcomeController *>(m_authWindowController->contentViewController())) {
+    if (auto *auth = dynamic_cast<SignInScreen *>(m_authWindowController->contentViewController())) {
         log().info(QStringLiteral("AppNavigatorUI: Update auth controller"));
         auth->updateStatedUI(false);
     }
-    if (auto *tenant = dynamic_cast<FullUITenantAwarenessViewController *>(
+    if (auto *tenant = dynamic_cast<TenantAwarenessWindowScreen *>(
             m_fullUITenantAwarenessWindowController->contentViewController())) {
         log().info(QStringLiteral("AppNavigatorUI: Update full tenant awarenesss controller"));
         tenant->updateStatedUI(false);
@@ -324,7 +324,7 @@ void AppNavigatorUI::openHomeController()
     if (generalWindowContentController()) {
         later([this] {
             if (auto *general = generalWindowContentController())
-                general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::home));
+                general->selectTab(MainWindowTabs::MenuBar::topTab(MainWindowTabs::TopTab::home));
         });
         return;
     }
@@ -340,8 +340,8 @@ void AppNavigatorUI::openSettingsController()
     moveApplicationWindowToForeground();
     ContentController *content =
         m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
-    if (auto *general = dynamic_cast<GeneralViewController *>(content)) {
-        general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::settings));
+    if (auto *general = dynamic_cast<MainWindowScreen *>(content)) {
+        general->selectTab(MainWindowTabs::MenuBar::topTab(MainWindowTabs::TopTab::settings));
         return;
     }
     log().warning(QStringLiteral("AppNavigatorUI: Settings controller unavailable"));
@@ -410,7 +410,7 @@ void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
     if (m_env.didHandleNotificationResponse && m_env.didHandleNotificationResponse()) {
         if (m_env.setDidHandleNotificationResponse)
             m_env.setDidHandleNotificationResponse(false);
-        if (QAUIMenuWindowController::isQAUIWindowShown || FullUIBaseWindowController::isFullUIWindowShown)
+        if (QuickAccessWindowScreen::isQAUIWindowShown || FullUIBaseWindowController::isFullUIWindowShown)
             return;
         log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> QAUI"));
         m_generalQAUIWindowViewController->showWindow();
@@ -421,11 +421,11 @@ void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
     log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> FullUI"));
     ContentController *content =
         m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
-    if (dynamic_cast<GeneralViewController *>(content)) {
+    if (dynamic_cast<MainWindowScreen *>(content)) {
         if (FullUIBaseWindowController::isFullUIWindowShown)
             m_generalWindowController->showWindow();
-    } else if (dynamic_cast<AuthWelcomeController *>(content) ||
-               dynamic_cast<FullUITenantAwarenessViewController *>(content)) {
+    } else if (dynamic_cast<SignInScreen *>(content) ||
+               dynamic_cast<TenantAwarenessWindowScreen *>(content)) {
         effectiveAuthWindowController()->showWindow();
     } else if (m_currentWindowController) {
         m_currentWindowController->showWindow();

@@ -34,19 +34,16 @@ public:
     {
         return m_onBoardingWindowController.get();
     }
-    MainSubController *mainSubController() const override { return m_mainSubController.get(); }
-    LocationsSubController *locationsSubController() const override { return m_locationsSubController.get(); }
+    HomeTabScreen *mainSubController() const override { return m_mainSubController.get(); }
+    LocationsTabScreen *locationsSubController() const override { return m_locationsSubController.get(); }
     SettingsContainerController *settingsSubController() const override
     {
         return m_settingsSubController.get();
     }
-    SupportSubController *supportSubController() const override { return m_supportSubController.get(); }
-    StatisticsSubController *statisticsSubController() const override
-    {
-        return m_statisticsSubController.get();
-    }
-    GeneralViewController *generalWindowContentController() const override;
-    TenantAwarenessHomeSubController *tenantAwarenessController() const override
+    SupportTabScreen *supportSubController() const override { return m_supportSubController.get(); }
+    StatisticsTabScreen *statisticsSubController() const override { return m_statisticsSubController.get(); }
+    MainWindowScreen *generalWindowContentController() const override;
+    TenantAwarenessHomeScreen *tenantAwarenessController() const override
     {
         return m_tenantAwarenessController.get();
     }
@@ -62,7 +59,7 @@ public:
     {
         return m_settingsProtocolSubController.get();
     }
-    QAUIMenuWindowController *generalQAUIWindowViewController() const override
+    QuickAccessWindowScreen *generalQAUIWindowViewController() const override
     {
         return m_generalQAUIWindowViewController.get();
     }
@@ -123,17 +120,17 @@ private:
     std::unique_ptr<FullUIBaseWindowController> m_authWindowController;
     std::unique_ptr<FullUIBaseWindowController> m_fullUITenantAwarenessWindowController;
     FullUIBaseWindowController *m_currentWindowController = nullptr;
-    std::unique_ptr<QAUIMenuWindowController> m_generalQAUIWindowViewController;
+    std::unique_ptr<QuickAccessWindowScreen> m_generalQAUIWindowViewController;
     std::unique_ptr<QAUISignOutController> m_qaUISignOutController;
-    std::unique_ptr<MainSubController> m_mainSubController;
-    std::unique_ptr<LocationsSubController> m_locationsSubController;
-    std::unique_ptr<SupportSubController> m_supportSubController;
-    std::unique_ptr<StatisticsSubController> m_statisticsSubController;
+    std::unique_ptr<HomeTabScreen> m_mainSubController;
+    std::unique_ptr<LocationsTabScreen> m_locationsSubController;
+    std::unique_ptr<SupportTabScreen> m_supportSubController;
+    std::unique_ptr<StatisticsTabScreen> m_statisticsSubController;
     std::unique_ptr<SettingsContainerController> m_settingsSubController;
     std::unique_ptr<SettingsGeneralController> m_settingsGeneralSubController;
     std::unique_ptr<SettingsNetworkController> m_settingsNetworkSubController;
     std::unique_ptr<SettingsProtocolController> m_settingsProtocolSubController;
-    std::unique_ptr<TenantAwarenessHomeSubController> m_tenantAwarenessController;
+    std::unique_ptr<TenantAwarenessHomeScreen> m_tenantAwarenessController;
     AuthWindowAppearance m_authWindowAppearance = AuthWindowAppearance::signIn;
 };
 

@@ -156,9 +156,9 @@ void AppNavigatorUI::navigateOnLogout()
 {
     log().info(QStringLiteral("AppNavigatorUI: Navigate for logout..."));
     hideModalWindow();
-    if (GeneralViewController *general = generalWindowContentController()) {
+    if (MainWindowScreen *general = generalWindowContentController()) {
         general->dismissModalViewController();
-        general->selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::home));
+        general->selectTab(MainWindowTabs::MenuBar::topTab(MainWindowTabs::TopTab::home));
     }
     m_mainSubController->onDisconnectedFromVPN(true, false);
     if (m_env.autoReconnectInProgress && m_env.autoReconnectInProgress())

@@ -2,9 +2,9 @@
 
 #include "states/interfaces/AppMode.h"
 #include "ui/router/AuthWindowAppearance.h"
-#include "ui/router/placeholders/FullUIBaseWindowController.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/FullUIBaseWindowController.h"
+#include "ui/router/screens/MainWindowScreens.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QUrl>
 
@@ -23,17 +23,17 @@ public:
     virtual FullUIBaseWindowController *currentWindowController() const = 0;
     virtual FullUIBaseWindowController *authWindowController() const = 0;
     virtual FullUIBaseWindowController *fullUITenantAwarenessWindowController() const = 0;
-    virtual MainSubController *mainSubController() const = 0;
-    virtual LocationsSubController *locationsSubController() const = 0;
+    virtual HomeTabScreen *mainSubController() const = 0;
+    virtual LocationsTabScreen *locationsSubController() const = 0;
     virtual SettingsContainerController *settingsSubController() const = 0;
-    virtual SupportSubController *supportSubController() const = 0;
-    virtual StatisticsSubController *statisticsSubController() const = 0;
-    virtual GeneralViewController *generalWindowContentController() const = 0;
-    virtual TenantAwarenessHomeSubController *tenantAwarenessController() const = 0;
+    virtual SupportTabScreen *supportSubController() const = 0;
+    virtual StatisticsTabScreen *statisticsSubController() const = 0;
+    virtual MainWindowScreen *generalWindowContentController() const = 0;
+    virtual TenantAwarenessHomeScreen *tenantAwarenessController() const = 0;
     virtual SettingsGeneralController *settingsGeneralSubController() const = 0;
     virtual SettingsNetworkController *settingsNetworkSubController() const = 0;
     virtual SettingsProtocolController *settingsProtocolSubController() const = 0;
-    virtual QAUIMenuWindowController *generalQAUIWindowViewController() const = 0;
+    virtual QuickAccessWindowScreen *generalQAUIWindowViewController() const = 0;
     virtual QAUISignOutController *qaUISignOutController() const = 0;
     virtual bool isGeneralWindowCurrent() const = 0;
     virtual AuthWindowAppearance authWindowAppearance() const = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/router/placeholders/ContentController.h"
+#include "ui/router/screens/ContentController.h"
 
 #include <QString>
 

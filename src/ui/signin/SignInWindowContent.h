@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 #include "ui/signin/AuthWelcomeController.h"
 
 #include <QPointer>
@@ -9,7 +9,7 @@ namespace appnav {
 
 // The sign-in window's content as the router holds it: the sign-in screen, which draws the
 // authentication UI state. The window it is placed in owns the screen's widget.
-class SignInWindowContent : public AuthWelcomeController
+class SignInWindowContent : public SignInScreen
 {
 public:
     SignInWindowContent(::AuthWelcomeController::Environment environment, const ViewContext &context);

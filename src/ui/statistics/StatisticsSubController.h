@@ -4,7 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/statistics/StatisticsDataSource.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 #include "ui/statistics/StatisticsViewModel.h"
 
 #include <QObject>
@@ -28,7 +28,7 @@ class Localizer;
 // posture. The view model polls exactly while the tab is selected and its window is visible,
 // not minimised and exposed. Main thread only.
 class StatisticsSubController : public QObject,
-                                public appnav::StatisticsSubController,
+                                public appnav::StatisticsTabScreen,
                                 public linguaset::UILocalizableObserver
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 #include "ui/support/SupportControllerModel.h"
 #include "ui/support/SupportTab.h"
 
@@ -33,7 +33,7 @@ class Localizer;
 // and troubleshooting rows, the contact block and the reset-agent button, all as the daemon's
 // configuration says. The page is built when first asked for. Main thread.
 class SupportSubController : public QObject,
-                             public appnav::SupportSubController,
+                             public appnav::SupportTabScreen,
                              public linguaset::UILocalizableObserver
 {
     Q_OBJECT

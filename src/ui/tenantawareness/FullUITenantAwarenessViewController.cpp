@@ -245,7 +245,7 @@ void FullUITenantAwarenessViewController::showController(const MenuBar &tab)
     if (!controller)
         log().warning(QStringLiteral("app navigator unavailable"));
     m_pages.show(tab.top, controller, [this](appnav::ContentController *shown) {
-        if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeSubController *>(shown))
+        if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeScreen *>(shown))
             home->setSignInDelegate(this);
     });
 }

@@ -5,7 +5,7 @@
 #include "states/entity/AuthentificationEntityState.h"
 #include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/TabPageHost.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
 #include <QPointer>
@@ -33,7 +33,7 @@ class Localizer;
 // of the chosen tab, a loader while the device posture is checked, a banner and a version line.
 // The frame is built when its host is first polished. Main thread.
 class FullUITenantAwarenessViewController : public LazyHostController,
-                                            public appnav::FullUITenantAwarenessViewController,
+                                            public appnav::TenantAwarenessWindowScreen,
                                             public appnav::SignInDelegate,
                                             public NotificationPresenting,
                                             public linguaset::UILocalizableObserver

@@ -1,6 +1,6 @@
 #include "ui/tray/QuickAccessMenuController.h"
 
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 QuickAccessMenuController::QuickAccessMenuController(Environment environment) : m_env(std::move(environment))
 {
@@ -8,7 +8,7 @@ QuickAccessMenuController::QuickAccessMenuController(Environment environment) : 
 
 bool QuickAccessMenuController::isShown() const
 {
-    return appnav::QAUIMenuWindowController::isQAUIWindowShown;
+    return appnav::QuickAccessWindowScreen::isQAUIWindowShown;
 }
 
 MenuControllerProtocol *QuickAccessMenuController::menu() const

@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace appnav {
-class QAUIMenuWindowController;
+class QuickAccessWindowScreen;
 }
 
 // The quick-access window as the status item's menu UI: a click toggles it under the icon, signed
@@ -19,7 +19,7 @@ class QuickAccessMenuController : public MenuControllerProtocol
 public:
     struct Environment
     {
-        appnav::QAUIMenuWindowController *window = nullptr;
+        appnav::QuickAccessWindowScreen *window = nullptr;
         // The same window as a menu UI; none: menu calls are dropped.
         std::function<MenuControllerProtocol *()> menu;
         // The tray icon's geometry (empty where the desktop does not tell) and the pointer.
@@ -29,7 +29,7 @@ public:
 
     explicit QuickAccessMenuController(Environment environment);
 
-    appnav::QAUIMenuWindowController *window() const { return m_env.window; }
+    appnav::QuickAccessWindowScreen *window() const { return m_env.window; }
     // True while the window is shown.
     bool isShown() const;
 

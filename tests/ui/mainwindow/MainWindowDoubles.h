@@ -68,7 +68,7 @@ class FakeMainWindowRouting : public MainWindowRouting
 {
 public:
     QList<appnav::ModalViewControllerType> modals;
-    QList<appnav::GeneralMenuBarModel::MenuBar> selectedTabs;
+    QList<appnav::MainWindowTabs::MenuBar> selectedTabs;
     std::function<void(bool)> pendingConfirmation;
     int settingsOpened = 0;
     QHash<int, appnav::ContentController *> controllers;
@@ -78,12 +78,9 @@ public:
     {
         pendingConfirmation = std::move(respond);
     }
-    void selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override
-    {
-        selectedTabs << tab;
-    }
+    void selectMainWindowTab(const appnav::MainWindowTabs::MenuBar &tab) override { selectedTabs << tab; }
     void openSettingsController() override { ++settingsOpened; }
-    appnav::ContentController *tabController(appnav::GeneralMenuBarModel::TopTab tab) override
+    appnav::ContentController *tabController(appnav::MainWindowTabs::TopTab tab) override
     {
         return controllers.value(int(tab), nullptr);
     }

@@ -12,7 +12,7 @@
 #include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/DebouncedText.h"
 #include "ui/mainwindow/MainMenuBarView.h"
-#include "ui/router/placeholders/FullUIBaseWindowController.h"
+#include "ui/router/screens/FullUIBaseWindowController.h"
 
 #include <QtTest>
 
@@ -180,10 +180,10 @@ private Q_SLOTS:
         QCOMPARE(titles, tabs);
         QCOMPARE(model.hasStatisticsTab(), flag.value_or(false));
         QCOMPARE(model.bottomTabsInOrder().size(), 2);
-        QCOMPARE(model.bottomTabsInOrder().at(0).value, appnav::GeneralMenuBarModel::MenuBar::bottomTab(
-                                                            appnav::GeneralMenuBarModel::BottomTab::logout));
-        QCOMPARE(model.bottomTabsInOrder().at(1).value, appnav::GeneralMenuBarModel::MenuBar::bottomTab(
-                                                            appnav::GeneralMenuBarModel::BottomTab::exit));
+        QCOMPARE(model.bottomTabsInOrder().at(0).value,
+                 appnav::MainWindowTabs::MenuBar::bottomTab(appnav::MainWindowTabs::BottomTab::logout));
+        QCOMPARE(model.bottomTabsInOrder().at(1).value,
+                 appnav::MainWindowTabs::MenuBar::bottomTab(appnav::MainWindowTabs::BottomTab::exit));
         QVERIFY(!(model.bottomTabsInOrder().at(0) == model.bottomTabsInOrder().at(1)));
     }
 

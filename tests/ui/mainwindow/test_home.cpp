@@ -32,7 +32,7 @@
 
 using namespace std::chrono_literals;
 using State = XQVPNConnectionState;
-using TopTab = appnav::GeneralMenuBarModel::TopTab;
+using TopTab = appnav::MainWindowTabs::TopTab;
 
 namespace {
 
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(general.menuBarView()->topTabs()->rowCount(), showing ? 4 : 5);
         Q_EMIT home.model.statisticsPageEnabledChanged(true);
         QVERIFY(general.isStatisticsTabShown());
-        general.selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(TopTab::statistics));
+        general.selectTab(appnav::MainWindowTabs::MenuBar::topTab(TopTab::statistics));
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::statistics));
         Q_EMIT home.model.statisticsPageEnabledChanged(false);
         QVERIFY(!general.isStatisticsTabShown());
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(general.menuBarView()->topTabs()->rowCount(), 4);
         // Switched off while another tab shows: only the tab goes.
         Q_EMIT home.model.statisticsPageEnabledChanged(true);
-        general.selectTab(appnav::GeneralMenuBarModel::MenuBar::topTab(TopTab::settings));
+        general.selectTab(appnav::MainWindowTabs::MenuBar::topTab(TopTab::settings));
         Q_EMIT home.model.statisticsPageEnabledChanged(false);
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::settings));
     }

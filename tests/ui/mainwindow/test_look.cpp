@@ -71,7 +71,7 @@ private Q_SLOTS:
         NullHomeStatusLink statusLink;
         MainSubController home(model, events, actions, routing, scheduler, scheduler.clock(), center, text,
                                statusLink);
-        routing.controllers.insert(int(appnav::GeneralMenuBarModel::TopTab::home), &home);
+        routing.controllers.insert(int(appnav::MainWindowTabs::TopTab::home), &home);
         GeneralViewController general(model, actions, routing, scheduler, text);
         QWidget window;
         auto *layout = new QVBoxLayout(&window);

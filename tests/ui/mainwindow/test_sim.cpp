@@ -35,7 +35,7 @@
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
-using TopTab = appnav::GeneralMenuBarModel::TopTab;
+using TopTab = appnav::MainWindowTabs::TopTab;
 
 class TestMainWindowWithSim : public QObject
 {

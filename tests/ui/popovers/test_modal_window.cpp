@@ -150,13 +150,13 @@ private Q_SLOTS:
         Window w;
         QStringList order;
         w.window.hideQAUI = [&order] { order << QStringLiteral("hideQAUI"); };
-        appnav::QAUIMenuWindowController::isQAUIWindowShown = true;
+        appnav::QuickAccessWindowScreen::isQAUIWindowShown = true;
         w.window.openTrustedNetworkPopup({});
         QVERIFY(order.isEmpty());
         w.window.hideModalWindow();
         w.window.openModalWindow(T::quit);
         QCOMPARE(order, QStringList{QStringLiteral("hideQAUI")});
-        appnav::QAUIMenuWindowController::isQAUIWindowShown = false;
+        appnav::QuickAccessWindowScreen::isQAUIWindowShown = false;
     }
 
     // Cancel during a pending validation hides the window and the verdict is dropped.

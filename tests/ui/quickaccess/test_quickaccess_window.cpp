@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(p.window->contentViewController(), p.window->loggedOutController());
         p.window->showLoggedInController();
         QCOMPARE(p.window->contentViewController(), p.window->loggedInController());
-        QCOMPARE(p.window->screen(), appnav::QAUIMenuWindowController::Screen::loggedIn);
+        QCOMPARE(p.window->screen(), appnav::QuickAccessWindowScreen::Screen::loggedIn);
         m_log->mark();
         p.window->routeToOnBoardingController();
         QVERIFY(qobject_cast<QAUIOnBoardingPageViewController *>(p.window->contentViewController()));

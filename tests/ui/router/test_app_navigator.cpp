@@ -14,7 +14,7 @@
 using namespace std::chrono_literals;
 using appnav::AppNavigatorUI;
 using appnav::FullUIBaseWindowController;
-using appnav::QAUIMenuWindowController;
+using appnav::QuickAccessWindowScreen;
 
 namespace {
 
@@ -78,7 +78,7 @@ struct Fixture
     QList<const appnav::ContentController *> madeSettings; // container, general, network, protocol
     std::unique_ptr<AppNavigatorUI> navigator;
 
-    explicit Fixture(std::function<std::unique_ptr<appnav::AuthWelcomeController>()> makeSignIn = {})
+    explicit Fixture(std::function<std::unique_ptr<appnav::SignInScreen>()> makeSignIn = {})
     {
         appnav::AppNavigatorEnvironment env;
         env.makeAuthWelcomeController = std::move(makeSignIn);
@@ -107,16 +107,16 @@ struct Fixture
         env.makeMainSubController = [this] {
             auto tab = std::make_unique<RecordingHomeTab>(log);
             home = tab.get();
-            return std::unique_ptr<appnav::MainSubController>(std::move(tab));
+            return std::unique_ptr<appnav::HomeTabScreen>(std::move(tab));
         };
         env.scheduler = &scheduler;
         navigator = std::make_unique<AppNavigatorUI>(std::move(env));
-        QAUIMenuWindowController::isQAUIWindowShown = false;
+        QuickAccessWindowScreen::isQAUIWindowShown = false;
         FullUIBaseWindowController::isFullUIWindowShown = false;
     }
     ~Fixture()
     {
-        QAUIMenuWindowController::isQAUIWindowShown = false;
+        QuickAccessWindowScreen::isQAUIWindowShown = false;
         FullUIBaseWindowController::isFullUIWindowShown = false;
     }
 };
@@ -184,7 +184,7 @@ private Q_SLOTS:
         }
         // Tray-only closes no window; the full window shows the current one and hides the tray window.
         QVERIFY(f.navigator->generalWindowController()->isVisible());
-        QCOMPARE(QAUIMenuWindowController::isQAUIWindowShown, mode == int(AppMode::userAgent));
+        QCOMPARE(QuickAccessWindowScreen::isQAUIWindowShown, mode == int(AppMode::userAgent));
     }
 
     void reopenDecision_data()
@@ -236,7 +236,7 @@ private Q_SLOTS:
             c->orderOut();
         f.navigator->hideQAUI();
         f.notificationAnswered = answered;
-        QAUIMenuWindowController::isQAUIWindowShown = qauiShown;
+        QuickAccessWindowScreen::isQAUIWindowShown = qauiShown;
         FullUIBaseWindowController::isFullUIWindowShown = fullShown;
 
         f.navigator->openLastClosedWindow(hasVisibleWindows);
@@ -284,7 +284,7 @@ private Q_SLOTS:
                  << QStringLiteral("menu.onAuthErrorRecieved") << QStringLiteral("menu.openStatusBarWindow");
         QCOMPARE(f.log.calls, expected);
         QCOMPARE(f.navigator->generalWindowContentController()->selectedTab(),
-                 appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::home));
+                 appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::home));
         QCOMPARE(f.navigator->currentWindowController(), f.navigator->authWindowController());
     }
 
@@ -321,7 +321,7 @@ private Q_SLOTS:
         AuthentificationEntityState state = AuthentificationEntityState::unauthorised();
         int signIns = 0;
         ::AuthWelcomeController *screen = nullptr;
-        Fixture f([&]() -> std::unique_ptr<appnav::AuthWelcomeController> {
+        Fixture f([&]() -> std::unique_ptr<appnav::SignInScreen> {
             ::AuthWelcomeController::Environment e;
             e.state = [&state]() -> std::optional<AuthentificationEntityState> { return state; };
             e.reconnectPending = [] { return false; };
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(signIns, 1);
 
         // The recovery notice reaches the screen through the router's content controller.
-        auto *content = dynamic_cast<appnav::AuthWelcomeController *>(
+        auto *content = dynamic_cast<appnav::SignInScreen *>(
             f.navigator->authWindowController()->contentViewController());
         QVERIFY(content);
         content->showAppManagementRecoveryError();

@@ -39,7 +39,7 @@ public:
 };
 
 // A page that counts how often it was shown and left.
-class Page : public appnav::TenantAwarenessHomeSubController
+class Page : public appnav::TenantAwarenessHomeScreen
 {
 public:
     explicit Page(QString name) : m_name(std::move(name)), m_view(new QWidget)

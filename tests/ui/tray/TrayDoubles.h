@@ -91,7 +91,7 @@ class RecordingNavigator : public appnav::AppNavigatorUIProtocol
 public:
     explicit RecordingNavigator(CallLog &log) : m_log(log) {}
 
-    appnav::QAUIMenuWindowController *quickAccess = nullptr;
+    appnav::QuickAccessWindowScreen *quickAccess = nullptr;
 
     appnav::FullUIBaseWindowController *generalWindowController() const override { return nullptr; }
     appnav::FullUIBaseWindowController *currentWindowController() const override { return nullptr; }
@@ -100,17 +100,17 @@ public:
     {
         return nullptr;
     }
-    appnav::MainSubController *mainSubController() const override { return nullptr; }
-    appnav::LocationsSubController *locationsSubController() const override { return nullptr; }
+    appnav::HomeTabScreen *mainSubController() const override { return nullptr; }
+    appnav::LocationsTabScreen *locationsSubController() const override { return nullptr; }
     appnav::SettingsContainerController *settingsSubController() const override { return nullptr; }
-    appnav::SupportSubController *supportSubController() const override { return nullptr; }
-    appnav::StatisticsSubController *statisticsSubController() const override { return nullptr; }
-    appnav::GeneralViewController *generalWindowContentController() const override { return nullptr; }
-    appnav::TenantAwarenessHomeSubController *tenantAwarenessController() const override { return nullptr; }
+    appnav::SupportTabScreen *supportSubController() const override { return nullptr; }
+    appnav::StatisticsTabScreen *statisticsSubController() const override { return nullptr; }
+    appnav::MainWindowScreen *generalWindowContentController() const override { return nullptr; }
+    appnav::TenantAwarenessHomeScreen *tenantAwarenessController() const override { return nullptr; }
     appnav::SettingsGeneralController *settingsGeneralSubController() const override { return nullptr; }
     appnav::SettingsNetworkController *settingsNetworkSubController() const override { return nullptr; }
     appnav::SettingsProtocolController *settingsProtocolSubController() const override { return nullptr; }
-    appnav::QAUIMenuWindowController *generalQAUIWindowViewController() const override { return quickAccess; }
+    appnav::QuickAccessWindowScreen *generalQAUIWindowViewController() const override { return quickAccess; }
     appnav::QAUISignOutController *qaUISignOutController() const override { return nullptr; }
     bool isGeneralWindowCurrent() const override { return false; }
     appnav::AuthWindowAppearance authWindowAppearance() const override

@@ -6,7 +6,7 @@
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 #include "ui/tray/StatusItemController.h"
 #include "ui/tray/StatusItemIcon.h"
 #include "ui/tray/StatusItemMenuController.h"
@@ -26,7 +26,7 @@ struct Fixture
 {
     CallLog log;
     RecordingNavigator navigator{log};
-    appnav::QAUIMenuWindowController quickAccess;
+    appnav::QuickAccessWindowScreen quickAccess;
     FakeDataSource source;
     RecordingDelegate delegate{log};
     FakeScheduler scheduler;
@@ -204,18 +204,18 @@ private Q_SLOTS:
         Q_EMIT f.item->statusItem()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(f.log.calls, atOnce);
         f.scheduler.advance(99ms);
-        QVERIFY(!appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        QVERIFY(!appnav::QuickAccessWindowScreen::isQAUIWindowShown);
         f.scheduler.advance(1ms);
         QCOMPARE(f.log.calls, atOnce);
-        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        QVERIFY(appnav::QuickAccessWindowScreen::isQAUIWindowShown);
         // A second click closes it; opening on request while open leaves it open.
         f.item->openStatusBarWindow();
-        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        QVERIFY(appnav::QuickAccessWindowScreen::isQAUIWindowShown);
         f.item->didClickStatusItemHandler();
         f.scheduler.advance(100ms);
-        QVERIFY(!appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        QVERIFY(!appnav::QuickAccessWindowScreen::isQAUIWindowShown);
         f.item->openStatusBarWindow();
-        QVERIFY(appnav::QAUIMenuWindowController::isQAUIWindowShown);
+        QVERIFY(appnav::QuickAccessWindowScreen::isQAUIWindowShown);
     }
 
     // Without a router the plain menu is attached by sign-in state; with one no menu is attached.

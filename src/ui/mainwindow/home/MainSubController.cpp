@@ -349,7 +349,7 @@ void MainSubController::routeToNetworks()
 {
     log().info(QStringLiteral("MainSubController: routeToNetworks called — navigating to Networks tab"));
     m_routing.selectMainWindowTab(
-        appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::networks));
+        appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::networks));
 }
 
 void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network)

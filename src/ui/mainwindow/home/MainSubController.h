@@ -8,7 +8,7 @@
 #include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeConnectedTicker.h"
 #include "ui/mainwindow/home/MainHomeView.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,7 +37,7 @@ class Localizer;
 // presenter and the ticker to DaemonModel, the reactions, the banners and the chips to the
 // model and ConnectionEvents as well. A refresh of the screen only paints.
 class MainSubController : public QObject,
-                          public appnav::MainSubController,
+                          public appnav::HomeTabScreen,
                           public linguaset::UILocalizableObserver,
                           public NSImageViewClickable,
                           public NotificationPresenting

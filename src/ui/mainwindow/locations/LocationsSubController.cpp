@@ -222,7 +222,7 @@ void LocationsSubController::connectToLocation(const ZQNetworkItem &network)
         [this, network] {
             m_routing.selectNetwork(network);
             m_routing.selectMainWindowTab(
-                appnav::GeneralMenuBarModel::MenuBar::topTab(appnav::GeneralMenuBarModel::TopTab::home));
+                appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::home));
         },
         this);
 }

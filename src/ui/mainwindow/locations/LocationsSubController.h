@@ -5,7 +5,7 @@
 #include "ui/mainwindow/locations/LocationsPageView.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/models/LocationsModel.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +23,7 @@ class Scheduler;
 // network's confirmation where it applies) or switches, then brings the home tab forward.
 // Made once with the router; its widgets are built when the view is first asked for.
 class LocationsSubController : public QObject,
-                               public appnav::LocationsSubController,
+                               public appnav::LocationsTabScreen,
                                public linguaset::UILocalizableObserver,
                                public LocationSeachBarViewDelegate
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +20,7 @@ class Localizer;
 // organisation): a title and subtitle about private access, the trusted-network and web-gateway
 // chips and a sign-in button handed to the screen's sign-in delegate. No connect controls.
 class TenantAwarenessHomeSubController : public QObject,
-                                         public appnav::TenantAwarenessHomeSubController,
+                                         public appnav::TenantAwarenessHomeScreen,
                                          public linguaset::UILocalizableObserver
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include "ui/kit/buttons/HoverableBgButton.h"
 #include "ui/quickaccess/signedout/QAUINotificationView.h"
 #include "ui/quickaccess/signedout/QAUISignedOutStyle.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QHash>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "ui/quickaccess/signedout/QAUILoggedOutState.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutStateMachine.h"
 #include "ui/router/MenuControllerProtocol.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QList>
 

@@ -10,7 +10,7 @@
 #include "ui/kit/loaders/SquaresLoader.h"
 #include "ui/kit/views/ResetButtonView.h"
 #include "ui/quickaccess/signedout/QAUISignedOutStyle.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "ui/kit/views/ResetButtonView.h"
 #include "ui/quickaccess/signedout/QAUINotificationView.h"
 #include "ui/quickaccess/signedout/QAUISignedOutStyle.h"
-#include "ui/router/placeholders/MainWindowControllers.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -30,10 +30,10 @@ public:
     void openHomeController() override { log->append(u"openHome"_qs); }
     void homeConnectTap(const QVariant &) override { log->append(u"homeConnectTap"_qs); }
     void selectNetwork(const ZQNetworkItem &network) override { log->append(u"select "_qs + network.id); }
-    void selectMainWindowTab(const appnav::GeneralMenuBarModel::MenuBar &tab) override
+    void selectMainWindowTab(const appnav::MainWindowTabs::MenuBar &tab) override
     {
         FakeMainWindowRouting::selectMainWindowTab(tab);
-        log->append(tab.top == appnav::GeneralMenuBarModel::TopTab::home ? u"tab home"_qs : u"tab other"_qs);
+        log->append(tab.top == appnav::MainWindowTabs::TopTab::home ? u"tab home"_qs : u"tab other"_qs);
     }
     void confirmTrustedWiredConnect(std::function<void(bool confirmed)> respond) override
     {

@@ -36,7 +36,7 @@ class HomeNavigator : public RecordingNavigator
 {
 public:
     HomeNavigator(CallLog &log, MainSubController &home) : RecordingNavigator(log), m_home(home) {}
-    appnav::MainSubController *mainSubController() const override { return &m_home; }
+    appnav::HomeTabScreen *mainSubController() const override { return &m_home; }
 
 private:
     MainSubController &m_home;

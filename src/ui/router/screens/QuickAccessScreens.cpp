@@ -1,8 +1,8 @@
-#include "ui/router/placeholders/QuickAccessControllers.h"
+#include "ui/router/screens/QuickAccessScreens.h"
 
 namespace appnav {
 
-bool QAUIMenuWindowController::isQAUIWindowShown = false;
+bool QuickAccessWindowScreen::isQAUIWindowShown = false;
 
 QAUISignOutController::~QAUISignOutController()
 {
@@ -15,7 +15,7 @@ void QAUISignOutController::openModalWindow(ModalViewControllerType type)
     case ModalViewControllerType::quit:
     case ModalViewControllerType::signOut:
     case ModalViewControllerType::uninstall:
-        if (QAUIMenuWindowController::isQAUIWindowShown && hideQAUI)
+        if (QuickAccessWindowScreen::isQAUIWindowShown && hideQAUI)
             hideQAUI();
         break;
     case ModalViewControllerType::trustedNetworkPopup:
@@ -47,12 +47,12 @@ bool QAUISignOutController::isModalWindowVisible() const
     return m_window && m_window->isVisible();
 }
 
-QAUIMenuWindowController::~QAUIMenuWindowController()
+QuickAccessWindowScreen::~QuickAccessWindowScreen()
 {
     delete m_window.data();
 }
 
-QWidget *QAUIMenuWindowController::window() const
+QWidget *QuickAccessWindowScreen::window() const
 {
     if (!m_window) {
         m_window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
@@ -61,7 +61,7 @@ QWidget *QAUIMenuWindowController::window() const
     return m_window.data();
 }
 
-void QAUIMenuWindowController::showWindow()
+void QuickAccessWindowScreen::showWindow()
 {
     if (modalOwner && modalOwner->isModalWindowVisible())
         return;
@@ -74,15 +74,14 @@ void QAUIMenuWindowController::showWindow()
         hideFullUI();
 }
 
-void QAUIMenuWindowController::close()
+void QuickAccessWindowScreen::close()
 {
     isQAUIWindowShown = false;
     if (m_window && m_window->isVisible())
         m_window->hide();
 }
 
-void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometry,
-                                                  const QPoint &clickPosition)
+void QuickAccessWindowScreen::didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition)
 {
     Q_UNUSED(statusItemGeometry);
     Q_UNUSED(clickPosition);

@@ -1,4 +1,4 @@
-#include "ui/router/placeholders/FullUIBaseWindowController.h"
+#include "ui/router/screens/FullUIBaseWindowController.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -45,13 +45,13 @@ private:
 
 // The window under the tray icon. This base is a plain stand-in (an empty window that a click
 // toggles); the quick-access window derives from it.
-class QAUIMenuWindowController
+class QuickAccessWindowScreen
 {
 public:
     enum class Screen { loggedOut, loggedIn, onBoarding };
 
-    QAUIMenuWindowController() = default;
-    virtual ~QAUIMenuWindowController();
+    QuickAccessWindowScreen() = default;
+    virtual ~QuickAccessWindowScreen();
 
     // Does nothing while the modal window is visible; else shows itself and closes the full UI.
     virtual void showWindow();

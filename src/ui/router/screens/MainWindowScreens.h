@@ -4,16 +4,17 @@
 #include "platform/daemonlink/types/ZQNetworkItem.h"
 #include "platform/daemonlink/types/ZQNetworksModel.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
-#include "ui/router/placeholders/ContentController.h"
+#include "ui/router/screens/ContentController.h"
 #include "ui/router/SettingsControllers.h"
 
 #include <QVariant>
 
-// Stand-ins for the main window's screens, with just the operations the router uses.
-// The main-window work replaces them.
+// The screens of the full windows as the router holds them: the operations it calls, each with a
+// do-nothing default. The windows (src/ui/mainwindow, signin, support, statistics,
+// tenantawareness) implement them; the router's factories make them.
 namespace appnav {
 
-struct GeneralMenuBarModel
+struct MainWindowTabs
 {
     enum class TopTab { home, networks, statistics, settings, support };
     enum class BottomTab { logout, exit };
@@ -28,24 +29,24 @@ struct GeneralMenuBarModel
     };
 };
 
-class GeneralViewController : public ContentController, public SupportTabSelectableProtocol
+class MainWindowScreen : public ContentController, public SupportTabSelectableProtocol
 {
 public:
     QString description() const override { return QStringLiteral("GeneralViewController"); }
-    virtual void selectTab(const GeneralMenuBarModel::MenuBar &tab) { m_selectedTab = tab; }
+    virtual void selectTab(const MainWindowTabs::MenuBar &tab) { m_selectedTab = tab; }
     virtual void dismissModalViewController() {}
     void selectSupportTab() override
     {
-        selectTab(GeneralMenuBarModel::MenuBar::topTab(GeneralMenuBarModel::TopTab::support));
+        selectTab(MainWindowTabs::MenuBar::topTab(MainWindowTabs::TopTab::support));
     }
-    GeneralMenuBarModel::MenuBar selectedTab() const { return m_selectedTab; }
+    MainWindowTabs::MenuBar selectedTab() const { return m_selectedTab; }
 
 private:
-    GeneralMenuBarModel::MenuBar m_selectedTab;
+    MainWindowTabs::MenuBar m_selectedTab;
 };
 
 // The home tab.
-class MainSubController : public ContentController
+class HomeTabScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("MainSubController"); }
@@ -83,7 +84,7 @@ public:
 };
 
 // The locations tab.
-class LocationsSubController : public ContentController
+class LocationsTabScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("LocationsSubController"); }
@@ -92,13 +93,13 @@ public:
     virtual void disableForceUpdateUI() {}
 };
 
-class SupportSubController : public ContentController
+class SupportTabScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("SupportSubController"); }
 };
 
-class StatisticsSubController : public ContentController, public StatisticsPostureResetting
+class StatisticsTabScreen : public ContentController, public StatisticsPostureResetting
 {
 public:
     QString description() const override { return QStringLiteral("StatisticsSubController"); }
@@ -118,7 +119,7 @@ public:
 };
 
 // The tenant-awareness home tab.
-class TenantAwarenessHomeSubController : public ContentController
+class TenantAwarenessHomeScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("TenantAwarenessHomeSubController"); }
@@ -132,7 +133,7 @@ private:
 };
 
 // The sign-in screens of the two looks.
-class AuthWelcomeController : public ContentController
+class SignInScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("AuthWelcomeController"); }
@@ -140,7 +141,7 @@ public:
     virtual void showAppManagementRecoveryError() {}
 };
 
-class FullUITenantAwarenessViewController : public ContentController, public SupportTabSelectableProtocol
+class TenantAwarenessWindowScreen : public ContentController, public SupportTabSelectableProtocol
 {
 public:
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
