@@ -275,14 +275,44 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
 {
     m_delegate = &delegate;
     m_bridge = std::make_shared<Bridge>(*this);
-    Bridge *b = m_bridge.get();
     m_resetActions = std::make_shared<ApplicationResetAgentActions>();
+    makeDaemonState();
+    makeRouterAndMenus();
+    appnav::AppNavigatorEnvironment env = navigatorEnvironment();
+    addSignInWindow(env);
+    addMainWindow(env);
+    makeUpdateWindow();
+    addHomeTabs(env);
+    addSupportAndTenantAwarenessWindow(env);
+    addSettingsWindow(env);
+    addModalWindow(env);
+    addQuickAccessAndOnboarding(env);
+    // The router makes every screen now: the home tab's parts connect to the model and the
+    // connection events before the application's handlers below.
+    m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
+    m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
+    makeAuthService(delegate);
+    makeDaemonEventHandlers();
+    connectServiceLayer();
+    makeRecoveryDriver();
+    // The status item enters the tray with the Dock menu as its context menu.
+    m_tray->attachContextMenu();
+    if (auto *item = dynamic_cast<StatusItemController *>(m_tray->statusItemController()))
+        item->show();
+    return m_startupNavigator;
+}
 
+void TrayComposition::makeDaemonState()
+{
     // The tray icon follows the daemon's connection state from the first state frame, windows or not.
     m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
     // The link's connection events; their receivers run in the order they connect.
     m_connectionEvents = std::make_unique<ConnectionEvents>();
+}
 
+void TrayComposition::makeRouterAndMenus()
+{
+    Bridge *b = m_bridge.get();
     // Router operations.
     AppRouter::Environment routerEnvironment;
     routerEnvironment.link = RouterDaemonLink::kestrova();
@@ -296,15 +326,17 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
     m_tray = makeMenuService();
-    // What every view controller is given: the router and the localizer.
-    const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
+}
 
-    // The window router, with the sign-in screen as the sign-in window's content.
+appnav::AppNavigatorEnvironment TrayComposition::navigatorEnvironment()
+{
+    Bridge *b = m_bridge.get();
     appnav::AppNavigatorEnvironment env;
+    // The window router, with the sign-in screen as the sign-in window's content.
     env.appDelegate = [b]() -> appnav::NavigatorAppDelegate * { return b; };
     env.menuService = m_tray.get();
     env.ssoReLoginCoordinator = b;
-    env.isLoggedIn = [] { return KestrovaXPC::isLoggedIn(); };
+    env.isLoggedIn = [this] { return m_model->isLoggedIn(); };
     env.shouldLaunchFastLogin = [] { return KestrovaXPC::shouldLaunchFastLogin(); };
     env.doesFastLoginAvailable = [] { return KestrovaXPC::doesFastLoginAvailable(); };
     env.isSSOEnabled = [] { return KestrovaXPC::ssoFeatureData().isSSOEnabled; };
@@ -328,6 +360,12 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     env.removeAllDeliveredNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
     env.openUrl = openWebAddress;
+    return env;
+}
+
+void TrayComposition::addSignInWindow(appnav::AppNavigatorEnvironment &env)
+{
+    const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
     env.makeAuthWelcomeController = [this, viewContext]() -> std::unique_ptr<appnav::SignInScreen> {
         ::AuthWelcomeController::Environment screen;
         screen.state = [this]() -> std::optional<AuthentificationEntityState> {
@@ -351,6 +389,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         };
         return std::make_unique<appnav::SignInWindowContent>(std::move(screen), viewContext);
     };
+}
+
+void TrayComposition::addMainWindow(appnav::AppNavigatorEnvironment &env)
+{
     // The main window: controllers made with the router, widgets built when first shown.
     m_mainWindowActions =
         std::make_unique<KestrovaMainWindowActions>([](std::function<void(const QString &)> handler) {
@@ -359,15 +401,27 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         });
     m_mainWindowRouting = std::make_unique<NavigatorMainWindowRouting>(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); });
-    // Home tab: made here, by the router's factory, so its parts subscribe to the model and the
-    // connection events before the daemon-event handler below. Its banners, the forced-update
-    // display, the location choice and the update window.
-    m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
+    // Locations tab.
+    m_mainWindowRouting->setNetworkSelector(
+        [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
+    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsTabScreen> {
+        return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
+                                                          *m_mainWindowRouting, Scheduler::main(),
+                                                          linguaset::Localizer::shared());
+    };
+    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::MainWindowScreen> {
+        return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
+                                                         Scheduler::main(), linguaset::Localizer::shared());
+    };
+}
+
+void TrayComposition::makeUpdateWindow()
+{
+    // Over a window of the application (the home tab's, the settings page's).
     auto updateLink =
         std::make_shared<UpdateWindowLink>([this]() -> AppRouterProtocol * { return m_router.get(); });
     auto updateWindow = std::make_shared<QPointer<AutoUpdateViewController>>();
-    // The update window over a window of the application (the home tab's, the settings page's).
-    const auto presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
+    m_presentUpdateWindow = [updateLink, updateWindow](QWidget *over) {
         if (!*updateWindow) {
             auto *sheet = new AutoUpdateViewController(*updateLink, linguaset::Localizer::shared(),
                                                        Scheduler::main(), over ? over->window() : nullptr);
@@ -379,7 +433,15 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         (*updateWindow)->activateWindow();
         return true;
     };
-    env.makeMainSubController = [this, presentUpdateWindow]() -> std::unique_ptr<appnav::HomeTabScreen> {
+}
+
+void TrayComposition::addHomeTabs(appnav::AppNavigatorEnvironment &env)
+{
+    // Home tab: made by the router's factory before the daemon-event handler connects, so its
+    // parts are the first receivers of the model and the connection events. Its banners, the
+    // forced-update display and the location choice.
+    m_homeStatusLink = std::make_unique<KestrovaHomeStatusLink>();
+    env.makeMainSubController = [this]() -> std::unique_ptr<appnav::HomeTabScreen> {
         auto home = std::make_unique<::MainSubController>(
             *m_model, *m_connectionEvents, *m_mainWindowActions, *m_mainWindowRouting, Scheduler::main(),
             Clock::system(), NotificationCenter::defaultCenter(), linguaset::Localizer::shared(),
@@ -418,7 +480,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             if (m_tray)
                 m_tray->updateSelectedNetwork();
         };
-        banners.presentUpdateWindow = presentUpdateWindow;
+        banners.presentUpdateWindow = m_presentUpdateWindow;
         banners.openHelpAddress = [] {
             const QUrl help(KestrovaXPC::appConfig().userGuideURL, QUrl::StrictMode);
             if (help.isValid() && !help.host().isEmpty())
@@ -445,6 +507,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 [raw = page.get()] { raw->settingsUpdated(); });
         return page;
     };
+}
+
+void TrayComposition::addSupportAndTenantAwarenessWindow(appnav::AppNavigatorEnvironment &env)
+{
     // Support tab (main and tenant-awareness windows) and the tenant-awareness window.
     m_supportActions = std::make_unique<KestrovaSupportActions>();
     m_logsFolder = std::make_unique<LocalLogsFolder>();
@@ -491,23 +557,15 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         return std::make_unique<::FullUITenantAwarenessViewController>(
             std::move(window), *m_model, Scheduler::main(), linguaset::Localizer::shared());
     };
-    // Locations tab.
-    m_mainWindowRouting->setNetworkSelector(
-        [this](const ZQNetworkItem &network) { m_router->selectNetwork(network); });
-    env.makeLocationsSubController = [this]() -> std::unique_ptr<appnav::LocationsTabScreen> {
-        return std::make_unique<::LocationsSubController>(*m_model, *m_mainWindowActions,
-                                                          *m_mainWindowRouting, Scheduler::main(),
-                                                          linguaset::Localizer::shared());
-    };
-    env.makeGeneralViewController = [this]() -> std::unique_ptr<appnav::MainWindowScreen> {
-        return std::make_unique<::GeneralViewController>(*m_model, *m_mainWindowActions, *m_mainWindowRouting,
-                                                         Scheduler::main(), linguaset::Localizer::shared());
-    };
+}
+
+void TrayComposition::addSettingsWindow(appnav::AppNavigatorEnvironment &env)
+{
     // Settings window: the page and its tabs, made together; the page finds its tabs among them.
     m_settingsActions = std::make_unique<KestrovaSettingsActions>(
         [] { return ServiceLayer::sharedAppModel().vpnSettingsChangingDisabled(); },
         [] { return ServiceLayer::shared().checkForNewVersion(); });
-    env.makeSettingsControllers = [this, presentUpdateWindow]() -> appnav::SettingsControllers {
+    env.makeSettingsControllers = [this]() -> appnav::SettingsControllers {
         appnav::SettingsControllers made;
         // General tab: "check for updates" opens the app-info popover or the update window.
         ::SettingsGeneralController::Environment generalTab;
@@ -516,7 +574,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
                 m_navigator->qaUISignOutController()->openModalWindow(
                     appnav::ModalViewControllerType::appInfoView);
         };
-        generalTab.presentUpdateWindow = presentUpdateWindow;
+        generalTab.presentUpdateWindow = m_presentUpdateWindow;
         made.general = std::make_unique<::SettingsGeneralController>(
             *m_settingsActions, std::move(generalTab), Scheduler::main(), NotificationCenter::defaultCenter(),
             linguaset::Localizer::shared());
@@ -544,6 +602,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             linguaset::Localizer::shared());
         return made;
     };
+}
+
+void TrayComposition::addModalWindow(appnav::AppNavigatorEnvironment &env)
+{
     // Quit, sign-out and uninstall: the modal window over the daemon's termination road.
     m_terminationLink = std::make_unique<KestrovaServiceTerminationLink>();
     ServiceTerminationController::Actions terminationActions;
@@ -558,6 +620,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
         return std::make_unique<SignOutWindowController>(*m_termination, linguaset::Localizer::shared(),
                                                          Scheduler::main());
     };
+}
+
+void TrayComposition::addQuickAccessAndOnboarding(appnav::AppNavigatorEnvironment &env)
+{
+    const ViewContext viewContext{linguaset::Localizer::shared(), m_router.get()};
     // Onboarding: the pages end through the router, which stores that they were seen.
     env.makeOnBoardingPageController = [this, viewContext]() -> std::unique_ptr<appnav::ContentController> {
         OnBoardingPageControllerN::Environment pages;
@@ -595,9 +662,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     loggedOut.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
     m_quickAccessLoggedOutActions = std::make_unique<KestrovaQAUILoggedOutActions>(std::move(loggedOut));
-    m_navigator = std::make_unique<appnav::AppNavigatorUI>(std::move(env));
-    m_startupNavigator = std::make_shared<StartupNavigatorAdapter>(*m_navigator);
+}
 
+void TrayComposition::makeAuthService(AppDelegate &delegate)
+{
+    Bridge *b = m_bridge.get();
     // The authentication UI service redraws the sign-in window through the router.
     AuthServiceUI::Environment authEnvironment;
     authEnvironment.navigator = [b]() -> AuthServiceUINavigator * { return b; };
@@ -614,7 +683,11 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
             const auto auth = weakAuth.lock();
             return auth ? auth->authentificationEntityState() : AuthentificationEntityState();
         });
+}
 
+void TrayComposition::makeDaemonEventHandlers()
+{
+    Bridge *b = m_bridge.get();
     // The daemon's events for the application delegate.
     DaemonEventHandler::Environment events;
     events.link = RouterDaemonLink::kestrova();
@@ -661,12 +734,17 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     };
     remote.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
     m_remoteUI = std::make_shared<RemoteUIEventHandler>(std::move(remote));
+}
 
+void TrayComposition::connectServiceLayer()
+{
+    Bridge *b = m_bridge.get();
     // The service layer's long-lived services and its ways back to the delegate and the windows.
     ServiceLayer &services = ServiceLayer::shared();
     services.setAppRouter(b);
     services.setMenuService(std::shared_ptr<ServiceLayerMenuService>(std::shared_ptr<void>(), m_tray.get()));
     // Idle sign-out goes through the authentication UI service, as a user's sign-out does.
+    std::weak_ptr<AuthServiceUI> weakAuth = m_authService;
     services.setIdleSignoutServiceFactory([weakAuth] {
         return IdleSignoutService::create(
             nullptr, std::make_shared<SystemLogoutService>(
@@ -680,7 +758,7 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     // The standalone trusted-network banner on the surface the user has.
     auto *trustedNetworkBanner = new TrustedNetworkBannerRouter(
         [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); },
-        [] { return KestrovaXPC::isLoggedIn(); }, this);
+        [this] { return m_model->isLoggedIn(); }, this);
     services.standaloneTrustedNetworkController().setUiDelegate(trustedNetworkBanner, trustedNetworkBanner);
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
@@ -692,7 +770,10 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     notifier.setMenuService(m_tray.get());
     notifier.setWindows(m_notificationHooks.get());
     notifier.setDaemonLink(m_notificationHooks.get());
+}
 
+void TrayComposition::makeRecoveryDriver()
+{
     // App-management recovery.
     AppManagementRecoveryDriver::Environment recovery;
     recovery.installDelegate = [](const std::shared_ptr<AppManagementRecoveryDelegate> &driver) {
@@ -714,12 +795,6 @@ std::shared_ptr<AppNavigatorUIProtocol> TrayComposition::create(AppDelegate &del
     recovery.openUrl = openWebAddress;
     recovery.openMainWindow = [this] { m_navigator->openMainWindow(); };
     m_recoveryDriver = std::make_shared<AppManagementRecoveryDriver>(std::move(recovery));
-
-    // The status item enters the tray with the Dock menu as its context menu.
-    m_tray->attachContextMenu();
-    if (auto *item = dynamic_cast<StatusItemController *>(m_tray->statusItemController()))
-        item->show();
-    return m_startupNavigator;
 }
 
 void TrayComposition::willFinishLaunching()

@@ -5,9 +5,11 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class AppDelegate;
+class QWidget;
 class AppManagementRecoveryDriver;
 class AppRouter;
 class AuthServiceUI;
@@ -34,7 +36,8 @@ class TrayNotificationHooks;
 class ZQSSOReLoginCoordinator;
 namespace appnav {
 class AppNavigatorUI;
-}
+struct AppNavigatorEnvironment;
+} // namespace appnav
 
 // Builds the tray application's user interface around the application delegate: the window
 // router with the sign-in window, the authentication UI service, the login callback URL handler,
@@ -80,6 +83,22 @@ private:
     // Sign-out and quit from the tray open the modal window, which asks the daemon what the
     // organisation's policy wants and acts on its verdict.
     void endAsPolicyAllows(bool quit);
+    // The wiring steps of create(), in their order.
+    void makeDaemonState();
+    void makeRouterAndMenus();
+    appnav::AppNavigatorEnvironment navigatorEnvironment();
+    void addSignInWindow(appnav::AppNavigatorEnvironment &env);
+    void addMainWindow(appnav::AppNavigatorEnvironment &env);
+    void makeUpdateWindow();
+    void addHomeTabs(appnav::AppNavigatorEnvironment &env);
+    void addSupportAndTenantAwarenessWindow(appnav::AppNavigatorEnvironment &env);
+    void addSettingsWindow(appnav::AppNavigatorEnvironment &env);
+    void addModalWindow(appnav::AppNavigatorEnvironment &env);
+    void addQuickAccessAndOnboarding(appnav::AppNavigatorEnvironment &env);
+    void makeAuthService(AppDelegate &delegate);
+    void makeDaemonEventHandlers();
+    void connectServiceLayer();
+    void makeRecoveryDriver();
     // The tray's menus, fed by the daemon model and answering through the router.
     std::unique_ptr<MenuService> makeMenuService();
 
@@ -96,6 +115,8 @@ private:
     std::unique_ptr<SettingsActions> m_settingsActions;
     std::unique_ptr<NavigatorMainWindowRouting> m_mainWindowRouting;
     std::shared_ptr<ResetAgentActions> m_resetActions;
+    // Opens the update window over a window of the application (made once, reused).
+    std::function<bool(QWidget *over)> m_presentUpdateWindow;
     // Support tab and troubleshooting: the daemon's side and the logs folder.
     std::unique_ptr<SupportActions> m_supportActions;
     std::unique_ptr<LogsFolderAccess> m_logsFolder;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -91,6 +92,14 @@ bool SimTray::start()
     if (!up || m_quit) {
         m_error = m_quit ? QStringLiteral("the application quit during start-up")
                          : QStringLiteral("the application did not connect to the daemon");
+        return false;
+    }
+    // The launch's first navigation is due at once after connecting: let it run before the test
+    // moves the daemon (a timer queued now fires after it).
+    bool settled = false;
+    QTimer::singleShot(0, [&settled] { settled = true; });
+    if (!waitFor([&settled] { return settled; })) {
+        m_error = QStringLiteral("the launch's navigation did not run");
         return false;
     }
     return true;

@@ -29,7 +29,8 @@ public:
     ~SimTray();
 
     // Starts the daemon and the application and waits until the link stands with the daemon's
-    // snapshot in the model. False (with the reason in error()) when either did not come up.
+    // snapshot in the model and the launch's first navigation has run. False (with the reason in error())
+    // when either did not come up.
     bool start();
     QString error() const { return m_error; }
 

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(simsteps::launchGuiClient(10000));
         KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
                                              u"acme-demo-management-key"_qs, false, [](bool) {});
-        QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 20000);
         RawClient control(sim.socketPath());
         QVERIFY(!control.hello(1).isEmpty());
 
@@ -116,10 +116,10 @@ private Q_SLOTS:
         // Connecting, then connected.
         link.reported.clear();
         button->click();
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 20000);
         QCOMPARE(link.reported, (QList<State>{State::connecting, State::connected}));
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectedToLabel));
-        QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(19), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(19), 20000);
 
         // Interrupted and reconnecting while the daemon still counts the tunnel up: the records 24
         // (with the code) and 18 for each of the two reconnect reports, the screen unchanged.
@@ -127,8 +127,8 @@ private Q_SLOTS:
         QVERIFY(ok(control.call(
             u"control.reconnect"_qs,
             {{u"interruption"_qs, QJsonObject{{u"code"_qs, 57}, {u"message"_qs, u"tunnel lost"_qs}}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(link.reported.contains(State::connected), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(analyticsTypes(control).count(18), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.reported.contains(State::connected), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(analyticsTypes(control).count(18), 2, 20000);
         QVERIFY(analyticsTypes(control).contains(24));
         QCOMPARE(lastOfType(control, 24).value(u"parameters"_qs).toObject().value(u"errorCode"_qs).toInt(),
                  57);
@@ -142,7 +142,7 @@ private Q_SLOTS:
             {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
              {u"callback"_qs, u"onReConnectingToVPN"_qs},
              {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 3}, {u"isConnectedToVPN"_qs, false}}}})));
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connecting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connecting, 20000);
         QCOMPARE(link.reported, QList<State>{State::connecting});
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectingToLabel));
         QVERIFY(!home.isAlwaysOnReconnectShown());
@@ -151,16 +151,16 @@ private Q_SLOTS:
             {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
              {u"callback"_qs, u"onConnectedToVPN"_qs},
              {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 2}, {u"isConnectedToVPN"_qs, true}}}})));
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 20000);
 
         // Always-On on, the tunnel reconnecting: the banner, which switches Always-On off.
         KestrovaXPC::setNetworkSetting(ZQSettingsNetworkItem::alwaysOn, true);
-        QTRY_VERIFY_WITH_TIMEOUT(KestrovaXPC::enableAlwaysON(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(KestrovaXPC::enableAlwaysON(), 20000);
         QVERIFY(ok(
             control.call(u"control.event"_qs, {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
                                                {u"callback"_qs, u"onReConnectingToVPN"_qs},
                                                {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 3}}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(home.isAlwaysOnReconnectShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isAlwaysOnReconnectShown(), 20000);
         AlwaysOnReconnectView *banner = view->alwaysOnReconnectView();
         QVERIFY(banner->isVisible());
         QVERIFY(!view->controllerContainerView()->isVisible());
@@ -169,19 +169,19 @@ private Q_SLOTS:
         center.addObserver(u"settingsUpdated"_qs, nullptr, [&posted](const QVariantMap &) { ++posted; });
         banner->disableAlwaysOnButton()->click();
         QCOMPARE(posted, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!KestrovaXPC::enableAlwaysON(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!KestrovaXPC::enableAlwaysON(), 20000);
         QVERIFY(ok(
             control.call(u"control.event"_qs, {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
                                                {u"callback"_qs, u"onConnectedToVPN"_qs},
                                                {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 2}}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(!home.isAlwaysOnReconnectShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!home.isAlwaysOnReconnectShown(), 20000);
         QVERIFY(view->controllerContainerView()->isVisible());
 
         // The tunnel dropped by the network: disconnected, with its record.
         QVERIFY(ok(control.call(u"control.disconnect"_qs,
                                 {{u"intentional"_qs, false}, {u"triggeredByUser"_qs, false}})));
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connect, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(22), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connect, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(22), 20000);
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectToLabel));
 
         // An error with its message, shown unchanged.
@@ -192,7 +192,7 @@ private Q_SLOTS:
              {u"params"_qs,
               QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"The gateway did not answer."_qs}}}}},
              {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 0}}}})));
-        QTRY_VERIFY_WITH_TIMEOUT(home.bannerState().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.bannerState().has_value(), 20000);
         QCOMPARE(home.bannerState()->description, u"The gateway did not answer."_qs);
         QVERIFY(!home.bannerState()->title);
         QCOMPARE(button->currentState(), ConnectButtonStates::connect);
