@@ -917,9 +917,11 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
-        // Main window: the daemon restarted, then gone.
+        // Main window and quick-access window: the daemon restarted, then gone.
         {QStringLiteral("main"), QStringLiteral("daemon-restarted")},
+        {QStringLiteral("quickaccess"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},
+        {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone")},
         // Quick-access window, signed out (recovery last: it stays for the run).
         {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},
