@@ -117,22 +117,6 @@ void DockMenuBarController::setInformationPlaceholders()
     setText("ipItem", line(K::menuBarMenuIpAddressLabel));
 }
 
-void DockMenuBarController::showConnectionState(XQVPNConnectionState state)
-{
-    switch (state) {
-    case XQVPNConnectionState::connected:
-        setConnectedState();
-        return;
-    case XQVPNConnectionState::disconnected:
-        setDisconnectedState();
-        return;
-    case XQVPNConnectionState::connecting:
-    case XQVPNConnectionState::reconnecting:
-        break;
-    }
-    setConnectingState();
-}
-
 void DockMenuBarController::setDisconnectedState()
 {
     setText("connectItem", m_localizer.text(LocalizationKey::connectLabel));

@@ -54,22 +54,6 @@ StatusItemMenuController::StatusItemMenuController(MenuControllerDataSource *dat
     followDaemon();
 }
 
-void StatusItemMenuController::showConnectionState(XQVPNConnectionState state)
-{
-    switch (state) {
-    case XQVPNConnectionState::connected:
-        setConnectedState();
-        return;
-    case XQVPNConnectionState::disconnected:
-        setDisconnectedState();
-        return;
-    case XQVPNConnectionState::connecting:
-    case XQVPNConnectionState::reconnecting:
-        break;
-    }
-    setConnectingState();
-}
-
 StatusItemMenuController::~StatusItemMenuController() = default;
 
 void StatusItemMenuController::localizeItems()

@@ -28,9 +28,9 @@ public:
     void updateAppMode() override;
 
     // What the menu shows for the model's state (connecting also stands for reconnecting).
-    void setConnectedState();
-    void setDisconnectedState();
-    void setConnectingState();
+    void setConnectedState() override;
+    void setDisconnectedState() override;
+    void setConnectingState() override;
     void updateConnectedTime(const QString &time);
     void reloadLastUsedLocations();
     void reloadLocationLists();
@@ -39,7 +39,6 @@ public:
     void updateLocale() override { localizeItems(); }
 
 protected:
-    void showConnectionState(XQVPNConnectionState state) override;
     void showConnectedTime(const QString &time) override { updateConnectedTime(time); }
     void showLocationLists() override { reloadLocationLists(); }
     void showLastUsedLocations() override { reloadLastUsedLocations(); }

@@ -154,3 +154,19 @@ void TrayMenuController::quitTap(QObject *sender)
     if (m_delegate)
         m_delegate->quitTapped(sender);
 }
+
+void TrayMenuController::showConnectionState(XQVPNConnectionState state)
+{
+    switch (state) {
+    case XQVPNConnectionState::connected:
+        setConnectedState();
+        return;
+    case XQVPNConnectionState::disconnected:
+        setDisconnectedState();
+        return;
+    case XQVPNConnectionState::connecting:
+    case XQVPNConnectionState::reconnecting:
+        break;
+    }
+    setConnectingState();
+}

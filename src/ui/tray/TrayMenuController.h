@@ -67,8 +67,12 @@ protected:
     // Subscribes to the model and the ticker and shows the model's state now; the subclass calls
     // it once its items exist.
     void followDaemon();
-    // What each menu shows for a state, the time and the lists.
-    virtual void showConnectionState(XQVPNConnectionState state) = 0;
+    // What each menu shows for a state (connecting also stands for reconnecting), the time and
+    // the lists.
+    void showConnectionState(XQVPNConnectionState state);
+    virtual void setConnectedState() = 0;
+    virtual void setDisconnectedState() = 0;
+    virtual void setConnectingState() = 0;
     virtual void showConnectedTime(const QString &time) = 0;
     virtual void showLocationLists() = 0;
     virtual void showLastUsedLocations() = 0;

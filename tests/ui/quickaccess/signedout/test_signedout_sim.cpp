@@ -4,19 +4,11 @@
 // daemon's recovery state.
 
 #include "SimHarness.h"
-#include "support/TestEnvironment.h"
+#include "SimTray.h"
 
 #include "app/AppDelegate.h"
-#include "app/interfaces/AppLaunchOptions.h"
-#include "app/KestrovaDaemonLink.h"
-#include "app/QuitController.h"
-#include "app/ServiceLayerAdapter.h"
 #include "app/TrayComposition.h"
-#include "app/WindowlessNavigator.h"
 #include "platform/daemonlink/types/ZQError.h"
-#include "services/notifications/QAUINotifier.h"
-#include "services/servicelayer/ServiceLayer.h"
-#include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/buttons/HoverableBgButton.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
@@ -41,78 +33,29 @@ namespace {
 
 constexpr int kLimitMs = 20000;
 
-class NoLaunchOptions : public AppLaunchOptions
-{
-public:
-    void writeToCLILog(const QString &) override {}
-    void printToConsole(const QString &) override {}
-    void applyLaunchOptions() override {}
-};
-
 } // namespace
 
 class TestSignedOutWithSim : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<RawClient> m_control;
-    std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
-    std::shared_ptr<TrayComposition> m_ui;
-    std::unique_ptr<AppDelegate> m_delegate;
-    bool m_quit = false;
+    std::unique_ptr<SimTray> m_tray;
 
     ::QAUIMenuWindowController *window() const
     {
         return dynamic_cast<::QAUIMenuWindowController *>(
-            m_ui->navigator()->generalQAUIWindowViewController());
+            m_tray->navigator().generalQAUIWindowViewController());
     }
     QAUILoggedOutViewController *signedOut() const { return window()->loggedOutController(); }
-    bool waitFor(const std::function<bool()> &condition)
-    {
-        if (QTest::qWaitFor(condition, kLimitMs))
-            return true;
-        qWarning().noquote() << "--- daemon ---\n" << QString::fromUtf8(m_sim->log());
-        return false;
-    }
+    bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition, kLimitMs); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_sim = std::make_unique<SimProcess>(true);
-        QVERIFY2(m_sim->started(), m_sim->log().constData());
-        qputenv("KESTROVAD_SOCKET", m_sim->socketPath().toUtf8());
-        m_control = std::make_unique<RawClient>(m_sim->socketPath());
-        QVERIFY(!m_control->hello(1).isEmpty());
-
-        // The tray's start-up as the tray program runs it, without the single-instance channel,
-        // the autostart entry and the browser endpoint (pages are followed by the test).
-        ServiceLayer::shared().setCommandLineProcessClassifier([](const QStringList &) { return true; });
-        m_sso = ZQSSOReLoginCoordinator::create();
-        m_ui = std::make_shared<TrayComposition>(m_sso);
-        AppDelegate::Collaborators c;
-        c.link = std::make_shared<KestrovaDaemonLink>();
-        c.navigator = std::make_shared<WindowlessNavigator>();
-        c.launchOptions = std::make_shared<NoLaunchOptions>();
-        c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
-        c.ssoReLoginCoordinator = m_sso;
-        c.ui = m_ui;
-        c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
-        c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
-        c.removeNativeNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
-        c.exitProcess = [this] { m_quit = true; };
-        m_delegate = std::make_unique<AppDelegate>(std::move(c));
-        m_delegate->applicationWillFinishLaunching();
-        m_delegate->applicationDidFinishLaunching();
-        QVERIFY(waitFor([this] {
-            return m_quit || (m_delegate->phase() == AppDelegate::Phase::connected && m_ui->daemonModel() &&
-                              m_ui->daemonModel()->hasSnapshot());
-        }));
-        QVERIFY2(!m_quit, "the application quit during start-up");
+        m_tray = std::make_unique<SimTray>();
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
         QVERIFY(window());
-        QVERIFY(!m_ui->daemonModel()->isLoggedIn());
+        QVERIFY(!m_tray->model().isLoggedIn());
         // The launch's own navigation runs just after connecting: a first start routes the window
         // to the onboarding.
         QVERIFY(waitFor([this] {
@@ -125,10 +68,7 @@ private Q_SLOTS:
     {
         if (window())
             window()->close();
-        m_delegate.reset();
-        m_ui.reset();
-        m_control.reset();
-        m_sim.reset();
+        m_tray.reset();
     }
 
     // A login error reaches the window as a banner in place of the clear-install view.
@@ -142,7 +82,7 @@ private Q_SLOTS:
                                             QStringLiteral("invalid_credentials"));
         error.displayTitle = QStringLiteral("Sign-in refused");
         error.displayMessage = QStringLiteral("Ask your administrator <b>now</b>.");
-        const QJsonObject reply = m_control->call(
+        const QJsonObject reply = m_tray->control().call(
             QStringLiteral("control.event"),
             {{QStringLiteral("delegate"), QStringLiteral("login")},
              {QStringLiteral("callback"), QStringLiteral("onLoginError")},
@@ -173,22 +113,22 @@ private Q_SLOTS:
         QCOMPARE(signedOut()->state(), QAUILoggedOutState::clearInstall);
         QVERIFY(view->isVisible());
         QVERIFY(waitFor([&] { return banners->notificationViews().isEmpty(); }));
-        QVERIFY(waitFor([this] { return m_control->requests(QStringLiteral("login")).size() == 1; }));
+        QVERIFY(waitFor([this] { return m_tray->control().requests(QStringLiteral("login")).size() == 1; }));
 
         // Without a browser endpoint the daemon logs the page to open.
         QUrl page;
         QVERIFY(waitFor([&] {
             const QRegularExpressionMatch match =
                 QRegularExpression(QStringLiteral("open this page to sign in: (\\S+)"))
-                    .match(QString::fromUtf8(m_sim->log()));
+                    .match(QString::fromUtf8(m_tray->sim().log()));
             if (match.hasMatch())
                 page = QUrl(match.captured(1));
             return page.isValid() && !page.isEmpty();
         }));
         const QUrl callback = followSignInPage(page);
-        QVERIFY2(callback.isValid() && !callback.isEmpty(), m_sim->log().constData());
-        m_delegate->handleCallbackURL(callback.toString(QUrl::FullyEncoded));
-        QVERIFY(waitFor([&] { return m_ui->daemonModel()->isLoggedIn(); }));
+        QVERIFY2(callback.isValid() && !callback.isEmpty(), m_tray->sim().log().constData());
+        m_tray->delegate().handleCallbackURL(callback.toString(QUrl::FullyEncoded));
+        QVERIFY(waitFor([&] { return m_tray->model().isLoggedIn(); }));
         QVERIFY(waitFor([&] { return panel->contentViewController() == panel->loggedInController(); }));
         // The loader the extended authentication started stopped with the sign-in.
         QCOMPARE(view->logoutViewState(), QAUILogOutViewState::normal);
@@ -200,7 +140,7 @@ private Q_SLOTS:
     {
         QAUIStatusLoggedOutView *view = signedOut()->loggedOutView();
         QVERIFY(!view->isShowingAppManagementRecovery());
-        const QJsonObject reply = m_control->call(
+        const QJsonObject reply = m_tray->control().call(
             QStringLiteral("control.event"),
             {{QStringLiteral("delegate"), QStringLiteral("appManagementRecovery")},
              {QStringLiteral("callback"), QStringLiteral("recoveryStateDidChange")},
