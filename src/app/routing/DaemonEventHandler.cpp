@@ -21,18 +21,26 @@ DaemonEventHandler::DaemonEventHandler(Environment environment) : m_env(std::mov
 
 void DaemonEventHandler::onMain(std::function<void()> work) const
 {
+    // A step that comes due after the handler is gone does nothing.
+    auto guarded = [alive = std::weak_ptr<const bool>(m_alive), work = std::move(work)] {
+        if (!alive.expired())
+            work();
+    };
     if (m_env.mainQueue)
-        m_env.mainQueue(std::move(work));
+        m_env.mainQueue(std::move(guarded));
     else
-        postToMainThread(std::move(work));
+        postToMainThread(std::move(guarded));
 }
 
 void DaemonEventHandler::after(std::chrono::milliseconds delay, std::function<void()> work) const
 {
     // Scheduled from the main thread, since the main scheduler's timers live there.
     Scheduler *scheduler = m_env.scheduler;
-    onMain([scheduler, delay, work = std::move(work)] {
-        (scheduler ? *scheduler : Scheduler::main()).scheduleAfter(delay, work);
+    onMain([scheduler, delay, alive = std::weak_ptr<const bool>(m_alive), work = std::move(work)] {
+        (scheduler ? *scheduler : Scheduler::main()).scheduleAfter(delay, [alive, work] {
+            if (!alive.expired())
+                work();
+        });
     });
 }
 

@@ -64,4 +64,6 @@ private:
     appnav::AppNavigatorUIProtocol *navigator() const;
 
     Environment m_env;
+    // Held weakly by every queued and delayed step.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

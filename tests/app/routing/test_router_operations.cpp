@@ -249,6 +249,20 @@ private Q_SLOTS:
         QCOMPARE(f.log.calls, QStringList{QStringLiteral("setCurrentNetwork a")});
     }
 
+    // Queued and delayed steps of a daemon-event handler that is gone run nothing.
+    void delayedStepsEndWithEventHandler()
+    {
+        Fixture f;
+        f.navigator.generalCurrent = true;
+        f.events->onApplicationConfigLoaded(TLVNConfig());
+        f.mainQueue.drain();
+        f.events->onApplicationConfigLoaded(TLVNConfig());
+        f.events.reset();
+        f.mainQueue.drain();
+        f.scheduler.advance(5s);
+        QCOMPARE(f.log.calls, QStringList());
+    }
+
     void appModeObservers()
     {
         Fixture f;
