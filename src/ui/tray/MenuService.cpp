@@ -129,12 +129,6 @@ void MenuService::reloadLastUsedLocations()
     log().info(QStringLiteral("MenuService: the menus follow the daemon's locations"));
 }
 
-void MenuService::onConnectionStatusUpdated(XQVPNConnectionState state)
-{
-    log().info(QStringLiteral("onConnectionStatusUpdated... by state ") + xqVPNConnectionStateName(state) +
-               QStringLiteral(" (the menus follow the daemon model)"));
-}
-
 void MenuService::updateIPAddress(const ZQPublicIPInfo &info)
 {
     if (movedToMain([info](MenuService &self) { self.updateIPAddress(info); }))

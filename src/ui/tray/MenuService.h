@@ -111,7 +111,6 @@ public:
 
     // Kept for their callers; the menus follow DaemonModel (state, current location, posture,
     // locations) themselves, so these only log.
-    void onConnectionStatusUpdated(XQVPNConnectionState state);
     void updateSelectedNetwork();
     void dpcStatusUpdated() override;
     void reloadLastUsedLocations();

@@ -74,8 +74,7 @@ private Q_SLOTS:
     void stateCallsReachNoController_data()
     {
         QTest::addColumn<QString>("call");
-        for (const char *call : {"connected", "connecting", "reconnecting", "disconnected",
-                                 "updateSelectedNetwork", "dpcStatusUpdated", "reloadLastUsedLocations"})
+        for (const char *call : {"updateSelectedNetwork", "dpcStatusUpdated", "reloadLastUsedLocations"})
             QTest::newRow(call) << QString::fromLatin1(call);
     }
 
@@ -85,15 +84,7 @@ private Q_SLOTS:
         Fixture f;
         f.ready();
         MenuService &s = *f.service;
-        if (call == QLatin1String("connected"))
-            s.onConnectionStatusUpdated(XQVPNConnectionState::connected);
-        else if (call == QLatin1String("connecting"))
-            s.onConnectionStatusUpdated(XQVPNConnectionState::connecting);
-        else if (call == QLatin1String("reconnecting"))
-            s.onConnectionStatusUpdated(XQVPNConnectionState::reconnecting);
-        else if (call == QLatin1String("disconnected"))
-            s.onConnectionStatusUpdated(XQVPNConnectionState::disconnected);
-        else if (call == QLatin1String("updateSelectedNetwork"))
+        if (call == QLatin1String("updateSelectedNetwork"))
             s.updateSelectedNetwork();
         else if (call == QLatin1String("dpcStatusUpdated"))
             s.dpcStatusUpdated();
