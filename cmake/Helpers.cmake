@@ -36,4 +36,96 @@ function(viv_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;${ARG_ENV}"
         TIMEOUT 300)
+    # Once every folder has added its links: which precompiled set fits depends on them.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL viv_reuse_precompiled [[${name}]])")
+endfunction()
+
+# viv_add_test_run(<name> <executable> [ENV <VAR=value>...]): one more CTest run of a test
+# executable that viv_add_test made, with other environment values (the same binary, built once).
+function(viv_add_test_run name executable)
+    cmake_parse_arguments(ARG "" "" "ENV" ${ARGN})
+    add_test(NAME ${name} COMMAND ${executable})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;${ARG_ENV}"
+        TIMEOUT 300)
+endfunction()
+
+# Precompiled headers (cmake/pch). The big libraries precompile their own set; a library with the
+# same Qt modules and flags, and every test, reuses one of them: the Widgets set when it links Qt
+# Widgets, the core set otherwise (Qt's headers test the module macros, so a header only fits
+# targets with the same modules; GCC's -Winvalid-pch, an error under -Werror, says when not).
+# Clang refuses a header built under other macros: there only the libraries precompile.
+option(VIVIREDAVAR_PCH "Precompile the Qt and standard headers the sources share" ON)
+
+# Whether `target` links Qt Widgets, directly or through the libraries it links.
+function(_viv_links_widgets out target)
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending item)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" item "${item}")
+        if(item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        if(item STREQUAL "Qt6::Widgets" OR item STREQUAL "Qt::Widgets")
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${item})
+            continue()
+        endif()
+        get_target_property(imported ${item} IMPORTED)
+        if(imported)
+            continue()
+        endif()
+        get_target_property(direct ${item} LINK_LIBRARIES)
+        get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+        foreach(list IN ITEMS direct interface)
+            if(${list})
+                list(APPEND pending ${${list}})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# viv_precompile(<target> CORE|WIDGETS [SHARED]): the target precompiles that set itself; with
+# SHARED, the targets that fit reuse it (viv_reuse_precompiled).
+function(viv_precompile target set)
+    if(NOT VIVIREDAVAR_PCH)
+        return()
+    endif()
+    string(TOLOWER "${set}" header)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
+    if("SHARED" IN_LIST ARGN)
+        set_property(GLOBAL PROPERTY VIVIREDAVAR_PCH_${set} ${target})
+    endif()
+endfunction()
+
+# viv_reuse_precompiled(<target>): the target reuses the set that fits it (see above); under
+# clang, a library precompiles its own instead and other targets go without.
+function(viv_reuse_precompiled target)
+    if(NOT VIVIREDAVAR_PCH)
+        return()
+    endif()
+    _viv_links_widgets(widgets ${target})
+    if(widgets)
+        set(set WIDGETS)
+    else()
+        set(set CORE)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            string(TOLOWER "${set}" header)
+            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
+        endif()
+        return()
+    endif()
+    get_property(owner GLOBAL PROPERTY VIVIREDAVAR_PCH_${set})
+    if(owner AND NOT owner STREQUAL target)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
 endfunction()
