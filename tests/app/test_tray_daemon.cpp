@@ -1,4 +1,3 @@
-#include "SimHarness.h"
 #include "TrayRun.h"
 
 #include "support/TestEnvironment.h"
@@ -85,18 +84,6 @@ class TestTrayDaemon : public QObject
     Q_OBJECT
 
 private:
-    // Waits; on failure the tray's and the daemon's logs go to the test log.
-    static bool waitFor(TrayRun &run, SimProcess &sim, const std::function<bool()> &condition,
-                        const char *what)
-    {
-        if (QTest::qWaitFor(condition, kLimitMs))
-            return true;
-        qWarning().noquote() << "--- tray ---\n"
-                             << run.output() << "\n--- daemon ---\n"
-                             << QString::fromUtf8(sim.log());
-        QTest::qFail(what, __FILE__, __LINE__);
-        return false;
-    }
     // The tray's connection as the daemon lists it; empty while there is none.
     static QJsonObject trayClient(RawClient &control)
     {
@@ -145,20 +132,17 @@ private Q_SLOTS:
         QVERIFY(bus.registerService(kService));
 
         TestEnvironment env;
-        SimProcess sim(true);
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
-        TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(
-                run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                "the tray did not register its endpoint"))
+        SimTrayRun tray();
+        QVERIFY(tray.started());
+        RawClient &control = tray.control();
+        TrayRun &run = tray.launch(env, false);
+        if (!tray.waitFor([&] { return hasEndpoint(trayClient(control)); },
+                          "the tray did not register its endpoint"))
             return;
 
         const auto press = [&](const QString &category, const QString &key,
                                const std::function<bool()> &effect, const char *what) {
-            if (!waitFor(
-                    run, sim, [&] { return server.latest(category).has_value(); }, what))
+            if (!tray.waitFor([&] { return server.latest(category).has_value(); }, what))
                 return false;
             const auto call = *server.latest(category);
             if (key != QLatin1String("default") && !call.actions.contains(key)) {
@@ -167,14 +151,13 @@ private Q_SLOTS:
                 return false;
             }
             server.invoke(call.id, key);
-            return waitFor(run, sim, effect, what);
+            return tray.waitFor(effect, what);
         };
 
         // Signed in: the main window opens and stays in front.
         event(control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
               {{QStringLiteral("isLoggedIn"), true}});
-        if (!waitFor(
-                run, sim,
+        if (!tray.waitFor(
                 [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
                 "signed in"))
             return;
@@ -190,8 +173,7 @@ private Q_SLOTS:
 
         // The main window is in front: a notice shown as a badge only is not presented.
         event(control, QStringLiteral("remoteUI"), QStringLiteral("onUnstableNetworkDetected"));
-        if (!waitFor(
-                run, sim,
+        if (!tray.waitFor(
                 [&] {
                     return run.output().contains(
                         QStringLiteral("notification not presented while the application is frontmost"));
@@ -203,9 +185,8 @@ private Q_SLOTS:
         // A refused sign-in shows the error banner of the quick-access window.
         event(control, QStringLiteral("login"), QStringLiteral("onLoginError"),
               {{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), 2}}}});
-        if (!waitFor(
-                run, sim, [&] { return run.output().contains(QStringLiteral("QAUI: error banner '")); },
-                "the error banner"))
+        if (!tray.waitFor([&] { return run.output().contains(QStringLiteral("QAUI: error banner '")); },
+                          "the error banner"))
             return;
 
         // A click on the session-expired notice opens the sign-in window.
@@ -226,29 +207,21 @@ private Q_SLOTS:
     void daemonRestart()
     {
         TestEnvironment env;
-        SimProcess sim(true);
-        QVERIFY2(sim.started(), sim.log().constData());
-        auto control = std::make_unique<RawClient>(sim.socketPath());
-        QVERIFY(!control->hello(1).isEmpty());
-        TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(
-                run, sim, [&] { return hasEndpoint(trayClient(*control)); },
-                "the tray did not register its endpoint"))
+        SimTrayRun tray();
+        QVERIFY(tray.started());
+        TrayRun &run = tray.launch(env, false);
+        if (!tray.waitFor([&] { return hasEndpoint(trayClient(tray.control())); },
+                          "the tray did not register its endpoint"))
             return;
-        event(*control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
+        event(tray.control(), QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
               {{QStringLiteral("isLoggedIn"), true}});
-        if (!waitFor(
-                run, sim,
+        if (!tray.waitFor(
                 [&] { return run.output().contains(QStringLiteral("Setting auth = .authenticated")); },
                 "signed in"))
             return;
 
-        control.reset();
-        QVERIFY2(sim.restart(), sim.log().constData());
-        control = std::make_unique<RawClient>(sim.socketPath());
-        QVERIFY(!control->hello(1).isEmpty());
-        if (!waitFor(
-                run, sim,
+        QVERIFY(tray.restartDaemon());
+        if (!tray.waitFor(
                 [&] {
                     return run.output().contains(QStringLiteral(
                         "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
@@ -256,22 +229,21 @@ private Q_SLOTS:
                 "the application stayed signed in"))
             return;
         // What start-up told the daemon is told the new one.
-        if (!waitFor(
-                run, sim, [&] { return hasEndpoint(trayClient(*control)); },
-                "the endpoint was not registered again"))
+        if (!tray.waitFor([&] { return hasEndpoint(trayClient(tray.control())); },
+                          "the endpoint was not registered again"))
             return;
-        QCOMPARE(control->requests(QStringLiteral("setupAppPath")).size(), 1);
-        QCOMPARE(control->requests(QStringLiteral("setupLocale")).size(), 1);
+        QCOMPARE(tray.control().requests(QStringLiteral("setupAppPath")).size(), 1);
+        QCOMPARE(tray.control().requests(QStringLiteral("setupLocale")).size(), 1);
         const QJsonObject opened =
-            control
-                ->call(QStringLiteral("control.openURL"),
-                       {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
-                        {QStringLiteral("clientId"), trayClient(*control).value(QLatin1String("clientId"))}})
+            tray.control()
+                .call(QStringLiteral("control.openURL"),
+                      {{QStringLiteral("url"), QStringLiteral("https://example.com/sign-in")},
+                       {QStringLiteral("clientId"),
+                        trayClient(tray.control()).value(QLatin1String("clientId"))}})
                 .value(QLatin1String("result"))
                 .toObject();
         QVERIFY2(opened.value(QLatin1String("opened")).toBool(), QJsonDocument(opened).toJson().constData());
-        QVERIFY(waitFor(
-            run, sim,
+        QVERIFY(tray.waitFor(
             [&] { return run.openedPages().contains(QStringLiteral("https://example.com/sign-in")); },
             "the page did not open"));
     }
@@ -280,16 +252,14 @@ private Q_SLOTS:
     void browserFailureIsReported()
     {
         TestEnvironment env;
-        SimProcess sim(true);
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        SimTrayRun tray();
+        QVERIFY(tray.started());
+        RawClient &control = tray.control();
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("BROWSER"), QStringLiteral("/bin/false"));
-        TrayRun run(env, sim.socketPath(), false, extra);
-        if (!waitFor(
-                run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                "the tray did not register its endpoint"))
+        TrayRun &run = tray.launch(env, false, extra);
+        if (!tray.waitFor([&] { return hasEndpoint(trayClient(control)); },
+                          "the tray did not register its endpoint"))
             return;
         const QJsonObject result =
             control
@@ -299,8 +269,7 @@ private Q_SLOTS:
                 .value(QLatin1String("result"))
                 .toObject();
         QVERIFY2(!result.value(QLatin1String("opened")).toBool(), QJsonDocument(result).toJson().constData());
-        QVERIFY(waitFor(
-            run, sim,
+        QVERIFY(tray.waitFor(
             [&] {
                 return run.output().contains(
                     QStringLiteral("the browser could not be opened for the sign-in page"));
@@ -313,16 +282,15 @@ private Q_SLOTS:
     void trayIconFollowsConnectionState()
     {
         TestEnvironment env;
-        SimProcess sim(true, [](QJsonObject &scenario) {
+        SimTrayRun tray([](QJsonObject &scenario) {
             QJsonObject state = scenario.value(QLatin1String("state")).toObject();
             state.insert(QStringLiteral("connectionState"), 2);
             state.insert(QStringLiteral("isConnectedToVPN"), true);
             scenario.insert(QStringLiteral("state"), state);
         });
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
-        TrayRun run(env, sim.socketPath(), false);
+        QVERIFY(tray.started());
+        RawClient &control = tray.control();
+        TrayRun &run = tray.launch(env, false);
         // The icon's image names as the status item resolves them, repeats folded.
         const QString prefix = QStringLiteral("Resolved icon name: ");
         const auto icons = [&] {
@@ -335,9 +303,8 @@ private Q_SLOTS:
             }
             return names;
         };
-        if (!waitFor(
-                run, sim, [&] { return icons().size() == 2; },
-                "the first state frame did not reach the icon"))
+        if (!tray.waitFor([&] { return icons().size() == 2; },
+                          "the first state frame did not reach the icon"))
             return;
         QCOMPARE(icons(),
                  QStringList({QStringLiteral("menuBarNotAssociated"), QStringLiteral("menuBarConnected")}));
@@ -348,14 +315,12 @@ private Q_SLOTS:
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
               {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
               {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}});
-        if (!waitFor(
-                run, sim, [&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
+        if (!tray.waitFor([&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
             return;
         // Nobody is signed in: a connecting tunnel still shows the disconnected icon.
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
               {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
-        if (!waitFor(
-                run, sim,
+        if (!tray.waitFor(
                 [&] {
                     return run.output().contains(QStringLiteral(
                         "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
@@ -372,22 +337,20 @@ private Q_SLOTS:
     void commandsBesideTheTray()
     {
         TestEnvironment env;
-        SimProcess sim(true);
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        SimTrayRun tray();
+        QVERIFY(tray.started());
+        RawClient &control = tray.control();
 
         // The tray starts while `delay 15` runs.
         QProcess delay;
         QProcessEnvironment delayEnvironment = QProcessEnvironment::systemEnvironment();
-        delayEnvironment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        delayEnvironment.insert(QStringLiteral("KESTROVAD_SOCKET"), tray.sim().socketPath());
         delay.setProcessEnvironment(delayEnvironment);
         delay.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("delay"), QStringLiteral("15")});
         QVERIFY(delay.waitForStarted(5000));
-        TrayRun run(env, sim.socketPath(), false);
-        if (!waitFor(
-                run, sim, [&] { return hasEndpoint(trayClient(control)); },
-                "the tray did not come up beside a command"))
+        TrayRun &run = tray.launch(env, false);
+        if (!tray.waitFor([&] { return hasEndpoint(trayClient(control)); },
+                          "the tray did not come up beside a command"))
             return;
         QVERIFY(!run.output().contains(QStringLiteral("Found conflicting app running")));
         QCOMPARE(run.tray().state(), QProcess::Running);

@@ -1,4 +1,3 @@
-#include "SimHarness.h"
 #include "TrayRun.h"
 
 #include "support/TestEnvironment.h"
@@ -41,21 +40,15 @@ private Q_SLOTS:
     void browserSignInThroughHandOver()
     {
         TestEnvironment env;
-        SimProcess sim(true);
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        SimTrayRun tray;
+        QVERIFY(tray.started());
+        SimProcess &sim = tray.sim();
+        RawClient &control = tray.control();
 
-        TrayRun run(env, sim.socketPath(), true);
+        TrayRun &run = tray.launch(env, true);
         // On failure the whole story goes to the test log (QtTest cuts long messages).
-        const auto waitFor = [&](const std::function<bool()> &condition, const char *what) {
-            if (QTest::qWaitFor(condition, kLimitMs))
-                return true;
-            qWarning().noquote() << "--- tray ---\n"
-                                 << run.output() << "\n--- daemon ---\n"
-                                 << QString::fromUtf8(sim.log());
-            QTest::qFail(what, __FILE__, __LINE__);
-            return false;
+        const auto waitFor = [&tray](const std::function<bool()> &condition, const char *what) {
+            return tray.waitFor(condition, what);
         };
 
         // A first start signed out offers the onboarding; its log-in leads to the sign-in window, whose

@@ -1,8 +1,7 @@
 #pragma once
 
-// Steps the window tests against the stand-in daemon share: starting and stopping it around a
-// test case, opening the GUI client's link, signing in, and control requests. Header-only: the
-// window tests link the daemon link themselves; the harness library does not.
+// Steps the window tests against the stand-in daemon share beside SimLink: scenario edits and
+// control requests on a connection of the test's own. Header-only.
 
 #include "SimHarness.h"
 
@@ -43,54 +42,6 @@ inline ScenarioEdit signedIn(std::function<void(QJsonObject &state)> tweak = {})
             tweak(state);
         scenario.insert(QStringLiteral("state"), state);
     };
-}
-
-// Starts the sim with its control requests; once it listens, the link finds it through
-// KESTROVAD_SOCKET.
-inline std::unique_ptr<SimProcess> startForEnvironment(const ScenarioEdit &edit = {})
-{
-    auto sim = std::make_unique<SimProcess>(true, edit);
-    if (sim->started())
-        qputenv("KESTROVAD_SOCKET", sim->socketPath().toUtf8());
-    return sim;
-}
-
-// The shared link's clients connect to that socket.
-inline void useSocket(const QString &socketPath)
-{
-    daemonlink::DaemonLinkHub::shared().setOptionsFactory([socketPath](int) {
-        daemonlink::DaemonClientOptions options;
-        options.socketPath = socketPath;
-        return options;
-    });
-}
-
-// The end of a test case: the link lets go, the sim's log shows when a test failed, the sim stops.
-inline void stop(std::unique_ptr<SimProcess> &sim)
-{
-    daemonlink::DaemonLinkHub::shared().reset();
-    if (sim && QTest::currentTestFailed())
-        qWarning().noquote() << "kestrovad-sim log:\n" << sim->log();
-    sim.reset();
-}
-
-// Opens the GUI client's link; true once it is up within the time.
-inline bool launchGuiClient(int timeoutMs = 5000)
-{
-    auto launched = std::make_shared<std::atomic<bool>>(false);
-    KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false, [launched] { *launched = true; });
-    return QTest::qWaitFor([launched] { return launched->load(); }, timeoutMs);
-}
-
-// Signs in with the scenario's demo management key; true once the daemon accepted it within the
-// time.
-inline bool signInWithDemoKey(int timeoutMs = 10000)
-{
-    auto proceeds = std::make_shared<std::atomic<int>>(-1);
-    KestrovaXPC::loginUsingImplicitToken(QStringLiteral("acme"), QStringLiteral("ada.lovelace@acme.example"),
-                                         QStringLiteral("acme-demo-management-key"), false,
-                                         [proceeds](bool ok) { *proceeds = ok ? 1 : 0; });
-    return QTest::qWaitFor([proceeds] { return proceeds->load() == 1; }, timeoutMs);
 }
 
 // A control request on a connection of its own; the answer, or {"failed": ...} (also when none

@@ -1,11 +1,21 @@
 #pragma once
 
+// The tray program as a process of its own against the stand-in daemon. Header-only: the test
+// target names the program (VIVIREDAVAR_BINARY).
+
+#include "SimHarness.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 inline constexpr int kLimitMs = 60000;
 
@@ -105,4 +115,75 @@ private:
     QProcess m_tray;
     QByteArray m_output;
     QString m_opened;
+};
+
+// The stand-in daemon with a control client that said hello, and the tray process against it.
+// A wait that runs out, and the end of a failed test, print the tray's output and the daemon's log.
+class SimTrayRun
+{
+public:
+    explicit SimTrayRun(const std::function<void(QJsonObject &)> &tweak = {}) : m_sim(true, tweak) {}
+    ~SimTrayRun()
+    {
+        if (QTest::currentTestFailed() && !m_printed)
+            printLogs();
+    }
+    SimTrayRun(const SimTrayRun &) = delete;
+    SimTrayRun &operator=(const SimTrayRun &) = delete;
+
+    // The daemon listens and the control client has its snapshot.
+    bool started()
+    {
+        if (m_sim.started() && connectControl())
+            return true;
+        printLogs();
+        return false;
+    }
+    // Starts the tray process (`startSignIn`: the sign-in button is pressed once the window shows).
+    TrayRun &launch(const TestEnvironment &env, bool startSignIn, const QProcessEnvironment &extra = {})
+    {
+        m_run.emplace(env, m_sim.socketPath(), startSignIn, extra);
+        return *m_run;
+    }
+    // Kills the daemon and starts it again on the same socket; a new control client says hello.
+    bool restartDaemon()
+    {
+        m_control.reset();
+        if (m_sim.restart() && connectControl())
+            return true;
+        printLogs();
+        return false;
+    }
+    // Waits up to kLimitMs; when it runs out, prints the logs and fails the test with `what`.
+    bool waitFor(const std::function<bool()> &condition, const char *what)
+    {
+        if (QTest::qWaitFor(condition, kLimitMs))
+            return true;
+        printLogs();
+        QTest::qFail(what, __FILE__, __LINE__);
+        return false;
+    }
+
+    SimProcess &sim() { return m_sim; }
+    RawClient &control() { return *m_control; }
+    TrayRun &run() { return *m_run; }
+
+private:
+    bool connectControl()
+    {
+        m_control = std::make_unique<RawClient>(m_sim.socketPath());
+        return !m_control->hello(1).isEmpty();
+    }
+    void printLogs()
+    {
+        m_printed = true;
+        qWarning().noquote() << "--- tray ---\n"
+                             << (m_run ? m_run->output() : QString()) << "\n--- daemon ---\n"
+                             << QString::fromUtf8(m_sim.log());
+    }
+
+    SimProcess m_sim;
+    std::unique_ptr<RawClient> m_control;
+    std::optional<TrayRun> m_run;
+    bool m_printed = false;
 };

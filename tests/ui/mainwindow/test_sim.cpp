@@ -4,8 +4,8 @@
 // daemon's flag.
 
 #include "MainWindowDoubles.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
-#include "SimHarness.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonClient.h"
@@ -43,15 +43,14 @@ class TestMainWindowWithSim : public QObject
 
 private:
     TestEnvironment m_env;
-    QString m_socket;
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<SimLink> m_sim;
 
     // `viviredavar status` beside the window.
     QString status()
     {
         QProcess cli;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"KESTROVAD_SOCKET"_qs, m_socket);
+        environment.insert(u"KESTROVAD_SOCKET"_qs, m_sim->socketPath());
         cli.setProcessEnvironment(environment);
         cli.start(QStringLiteral(VIVIREDAVAR_BINARY), {u"status"_qs});
         if (!cli.waitForFinished(20000))
@@ -67,18 +66,17 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(200));
+        m_sim = std::make_unique<SimLink>(simsteps::connectDelay(200));
         QVERIFY(m_sim->started());
-        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase() { simsteps::stop(m_sim); }
+    void cleanup() { m_sim->printLogIfFailed(); }
+    void cleanupTestCase() { m_sim.reset(); }
 
     void connectsShowsConnectedAndDisconnects()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        QVERIFY(simsteps::signInWithDemoKey(10000));
+        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);
 
         NotificationCenter center;
@@ -126,7 +124,7 @@ private Q_SLOTS:
 
         // The statistics tab comes and goes with the daemon's flag.
         daemonlink::DaemonClientOptions options;
-        options.socketPath = m_socket;
+        options.socketPath = m_sim->socketPath();
         options.agentType = 1;
         options.postNotifications = false;
         options.name = u"control"_qs;

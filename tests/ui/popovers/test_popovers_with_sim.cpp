@@ -3,7 +3,8 @@
 // The quit and sign-out actions make the same daemon requests as the application's quit and
 // sign-out, so the daemon's answers show whether its policy let them through.
 
-#include "SimHarness.h"
+#include "sim/SimLink.h"
+#include "sim/SimSteps.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/SettingsControllerDoubles.h"
@@ -42,8 +43,7 @@ class TestPopoversWithSim : public QObject
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<RawClient> m_control;
+    std::unique_ptr<SimLink> m_sim;
     linguaset::Localizer m_localizer;
     KestrovaServiceTerminationLink m_link;
     QStringList m_done; // what the daemon said to the actions
@@ -71,18 +71,19 @@ private:
 
     void setPolicy(int action, int flow, int lockoutSeconds = 30)
     {
-        const QJsonObject reply = m_control->call(QStringLiteral("control.termination"),
-                                                  {{QStringLiteral("action"), action},
-                                                   {QStringLiteral("flow"), flow},
-                                                   {QStringLiteral("adminCode"), QLatin1String(kAdminCode)},
-                                                   {QStringLiteral("freeAttempts"), 1},
-                                                   {QStringLiteral("lockoutSeconds"), lockoutSeconds}});
+        const QJsonObject reply = m_sim->control().call(
+            QStringLiteral("control.termination"), {{QStringLiteral("action"), action},
+                                                    {QStringLiteral("flow"), flow},
+                                                    {QStringLiteral("adminCode"), QLatin1String(kAdminCode)},
+                                                    {QStringLiteral("freeAttempts"), 1},
+                                                    {QStringLiteral("lockoutSeconds"), lockoutSeconds}});
         QVERIFY(reply.value(QLatin1String("ok")).toBool());
     }
     void signIn()
     {
-        m_control->call(QStringLiteral("control.state"),
-                        {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), true}}}});
+        m_sim->control().call(
+            QStringLiteral("control.state"),
+            {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("isLoggedIn"), true}}}});
         QTRY_VERIFY(KestrovaXPC::isLoggedIn());
     }
     // Through the router's route, as the tray menu and the main window open it.
@@ -93,6 +94,16 @@ private:
         QTRY_VERIFY(window()->isModalWindowVisible());
     }
     QByteArray simLog() { return m_sim->log(); }
+    // The seconds the daemon still makes the user wait before the code for `action` counts again.
+    QString daemonSecondsToWait(int action)
+    {
+        return m_sim->control()
+            .call(QStringLiteral("shouldServiceTerminate"), {{QStringLiteral("action"), action}})
+            .value(QLatin1String("result"))
+            .toObject()
+            .value(QLatin1String("detail"))
+            .toString();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -100,26 +111,12 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnvironment>();
         QDir().mkpath(m_env->path(QStringLiteral("logs")));
         m_log = std::make_unique<LogCapture>(m_env->path(QStringLiteral("logs")), QStringLiteral("ui"));
-        m_sim = std::make_unique<SimProcess>(true, [](QJsonObject &scenario) {
-            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-            state.insert(QStringLiteral("isLoggedIn"), true);
-            scenario.insert(QStringLiteral("state"), state);
-        });
-        QVERIFY(m_sim->started());
-        daemonlink::DaemonLinkHub::shared().setOptionsFactory([this](int) {
-            daemonlink::DaemonClientOptions options;
-            options.socketPath = m_sim->socketPath();
+        m_sim = std::make_unique<SimLink>(simsteps::signedIn(), [](daemonlink::DaemonClientOptions &options) {
             options.postNotifications = false;
             options.defaultTimeout = 2s; // the link's time limit, short for the test
-            return options;
         });
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY(launched->load());
-        m_control = std::make_unique<RawClient>(m_sim->socketPath());
-        QTRY_VERIFY(m_control->isConnected());
-        QVERIFY(!m_control->hello(1).isEmpty());
+        QVERIFY(m_sim->started());
+        QVERIFY(m_sim->connect());
 
         ServiceTerminationController::Actions actions;
         actions.quit = [this] {
@@ -155,14 +152,13 @@ private Q_SLOTS:
     void cleanup()
     {
         m_navigator->hideModalWindow();
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << simLog();
+        m_sim->printLogIfFailed();
     }
 
     void cleanupTestCase()
     {
         m_navigator.reset();
-        daemonlink::DaemonLinkHub::shared().reset();
+        m_sim.reset();
     }
 
     // Quit and sign-out under each policy; the code is the one the daemon shows, or the
@@ -260,7 +256,7 @@ private Q_SLOTS:
         m_scheduler->advance(2s);
         QVERIFY(panel->quitTapAvailable());
         // The daemon's own lock has run out too by the time the user tries again.
-        QTest::qWait(3100);
+        QTRY_COMPARE_WITH_TIMEOUT(daemonSecondsToWait(0), QStringLiteral("0"), 10000);
         panel->enterCodeField()->clear();
         QTest::keyClicks(panel->enterCodeField(), QLatin1String(kAdminCode));
         panel->quitButton()->click();
@@ -282,12 +278,12 @@ private Q_SLOTS:
     void failedUninstallShowsTheDaemonsError()
     {
         setPolicy(2, 0);
-        const QJsonObject rule =
-            m_control->call(QStringLiteral("control.overrideReply"),
-                            {{QStringLiteral("method"), QStringLiteral("uninstallAgent")},
-                             {QStringLiteral("error"),
-                              QJsonObject{{QStringLiteral("code"), -2},
-                                          {QStringLiteral("message"), QStringLiteral("Removal refused")}}}});
+        const QJsonObject rule = m_sim->control().call(
+            QStringLiteral("control.overrideReply"),
+            {{QStringLiteral("method"), QStringLiteral("uninstallAgent")},
+             {QStringLiteral("error"),
+              QJsonObject{{QStringLiteral("code"), -2},
+                          {QStringLiteral("message"), QStringLiteral("Removal refused")}}}});
         QVERIFY(rule.value(QLatin1String("ok")).toBool());
         open(T::uninstall);
         host()->popoverWarningView()->confirmButton()->click();
@@ -304,9 +300,9 @@ private Q_SLOTS:
     void cancelDuringValidation()
     {
         setPolicy(1, 0);
-        m_control->call(QStringLiteral("control.delayReply"),
-                        {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")},
-                         {QStringLiteral("delayMs"), 400}});
+        m_sim->control().call(QStringLiteral("control.delayReply"),
+                              {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")},
+                               {QStringLiteral("delayMs"), 400}});
         open(T::quit);
         host()->popoverWarningView()->confirmButton()->click();
         host()->popoverWarningView()->cancelButton()->click();
@@ -320,9 +316,9 @@ private Q_SLOTS:
     void unknownVerdictStopsTheSpinner()
     {
         setPolicy(1, 1);
-        m_control->call(QStringLiteral("control.overrideReply"),
-                        {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")},
-                         {QStringLiteral("result"), QJsonObject{{QStringLiteral("result"), 42}}}});
+        m_sim->control().call(QStringLiteral("control.overrideReply"),
+                              {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")},
+                               {QStringLiteral("result"), QJsonObject{{QStringLiteral("result"), 42}}}});
         open(T::quit);
         auto *panel = host()->popoverConfirmationCodeView();
         QTest::keyClicks(panel->enterCodeField(), panel->generatedCodeField()->text());
@@ -338,8 +334,8 @@ private Q_SLOTS:
     void validationWithoutAnswer()
     {
         setPolicy(1, 0);
-        m_control->call(QStringLiteral("control.dropReply"),
-                        {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")}});
+        m_sim->control().call(QStringLiteral("control.dropReply"),
+                              {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")}});
         open(T::quit);
         host()->popoverWarningView()->confirmButton()->click();
         QVERIFY(host()->popoverWarningView()->isLoading());

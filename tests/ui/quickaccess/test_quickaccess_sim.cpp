@@ -3,6 +3,7 @@
 // of the daemon's locations, and a location chosen there connects to it.
 
 #include "QuickAccessDoubles.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
@@ -74,25 +75,23 @@ class TestQuickAccessWithSim : public QObject
 
 private:
     TestEnvironment m_env;
-    QString m_socket;
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<SimLink> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
         // The scenario's own connection delay.
-        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(800));
+        m_sim = std::make_unique<SimLink>(simsteps::connectDelay(800));
         QVERIFY(m_sim->started());
-        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase() { simsteps::stop(m_sim); }
+    void cleanup() { m_sim->printLogIfFailed(); }
+    void cleanupTestCase() { m_sim.reset(); }
 
     void submenuLocationConnects()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        QVERIFY(simsteps::signInWithDemoKey(10000));
+        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.locations(), 10000);
 
         LinkMenu menu(model);

@@ -9,7 +9,8 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "services/settings/KestrovaSettingsActions.h"
-#include "sim/SimHarness.h"
+#include "sim/SimLink.h"
+#include "sim/SimSteps.h"
 #include "states/MainThreadQueue.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/buttons/TooltipHoverButton.h"
@@ -86,35 +87,18 @@ private:
     TestEnvironment m_environment;
     linguaset::Localizer m_localizer;
     NotificationCenter m_notifications;
-    std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<RawClient> m_control;
+    std::unique_ptr<SimLink> m_sim;
     std::unique_ptr<KestrovaSettingsActions> m_actions;
     std::shared_ptr<SettingsReports> m_reports;
     std::unique_ptr<SettingsNetworkController> m_network;
 
     void start(const std::function<void(QJsonObject &state)> &tweak = {})
     {
-        m_sim = std::make_unique<SimProcess>(true, [tweak](QJsonObject &scenario) {
-            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-            state.insert(QStringLiteral("isLoggedIn"), true);
-            if (tweak)
-                tweak(state);
-            scenario.insert(QStringLiteral("state"), state);
-        });
+        m_sim = std::make_unique<SimLink>(simsteps::signedIn(tweak));
         QVERIFY(m_sim->started());
-        DaemonLinkHub::shared().setOptionsFactory([socket = m_sim->socketPath()](int) {
-            DaemonClientOptions options;
-            options.socketPath = socket;
-            return options;
-        });
         m_reports = std::make_shared<SettingsReports>(m_notifications); // the link holds it weakly
         KestrovaXPC::setSettingsDelegate(m_reports);
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY(launched->load());
-        m_control = std::make_unique<RawClient>(m_sim->socketPath());
-        QVERIFY(!m_control->hello(1).isEmpty());
+        QVERIFY(m_sim->connect());
         m_actions = std::make_unique<KestrovaSettingsActions>();
         m_network = std::make_unique<SettingsNetworkController>(*m_actions, Scheduler::main(),
                                                                 m_notifications, m_localizer);
@@ -157,13 +141,9 @@ private Q_SLOTS:
     {
         m_network.reset();
         m_actions.reset();
-        DaemonLinkHub::shared().reset();
+        m_sim.reset();
         KestrovaXPC::setSettingsDelegate(nullptr);
         m_reports.reset();
-        if (QTest::currentTestFailed() && m_sim)
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
-        m_control.reset();
-        m_sim.reset();
     }
 
     void switchesChangeTheDaemon()
@@ -224,7 +204,7 @@ private Q_SLOTS:
         m_network->removeTrustedNetwork(ZQWiFiNetwork(u"Cafe-Guest"_qs));
         QTRY_VERIFY(!daemonSettings().trustedWifiStatus.value);
         QTRY_COMPARE(m_network->rowViews().size(), 3);
-        QCOMPARE(m_control->requests(u"setNetworkSetting"_qs).size(), 7);
+        QCOMPARE(m_sim->control().requests(u"setNetworkSetting"_qs).size(), 7);
     }
 
     // The default scenario enforces Wi-Fi security: the row is locked with the administrator's
@@ -247,7 +227,7 @@ private Q_SLOTS:
 
         // Another Wi-Fi network with an odd name, read after the cooldown: shown as plain text.
         const QJsonObject reply =
-            m_control->call(u"control.wifiSsid"_qs, {{u"ssid"_qs, u"<b>Lab</b>\t1"_qs}});
+            m_sim->control().call(u"control.wifiSsid"_qs, {{u"ssid"_qs, u"<b>Lab</b>\t1"_qs}});
         QVERIFY(reply.value(u"ok"_qs).toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!m_network->ssidUpdateInProgress(), 8000);
         QTest::mouseClick(m_network->cell(Item::trustedNetworks)->settingSwitch(), Qt::LeftButton);
@@ -293,7 +273,7 @@ private Q_SLOTS:
             QTRY_COMPARE((daemonSettings().*field).value, !before);
             QTRY_COMPARE(switchOf(item)->on(), !before);
         }
-        QCOMPARE(m_control->requests(u"setGeneralSetting"_qs).size(), 5);
+        QCOMPARE(m_sim->control().requests(u"setGeneralSetting"_qs).size(), 5);
         const QMap<QString, QString> cli = cliSettings();
         QCOMPARE(cli.value(u"Connect On Launch"_qs), u"on"_qs);
         QCOMPARE(cli.value(u"Enable Notifications"_qs), u"off"_qs);
@@ -307,19 +287,19 @@ private Q_SLOTS:
         QTest::mouseClick(switchOf(G::extensiveLogsCollection), Qt::LeftButton);
         QTRY_VERIFY(KestrovaXPC::extensiveLogsCollectionStatus().isEnabled);
         QVERIFY(general.messageText().isEmpty());
-        QJsonObject reply = m_control->call(u"control.overrideReply"_qs,
-                                            {{u"method"_qs, u"setExtensiveLogsCollectionEnabled"_qs},
-                                             {u"result"_qs, QJsonObject{{u"success"_qs, false}}}});
+        QJsonObject reply = m_sim->control().call(u"control.overrideReply"_qs,
+                                                  {{u"method"_qs, u"setExtensiveLogsCollectionEnabled"_qs},
+                                                   {u"result"_qs, QJsonObject{{u"success"_qs, false}}}});
         QVERIFY(reply.value(u"ok"_qs).toBool());
         QTest::mouseClick(switchOf(G::extensiveLogsCollection), Qt::LeftButton);
         QTRY_VERIFY(!general.messageText().isEmpty());
         QVERIFY(switchOf(G::extensiveLogsCollection)->on());
 
         // A general change the daemon refuses: the switch shows the daemon's value again.
-        reply =
-            m_control->call(u"control.overrideReply"_qs,
-                            {{u"method"_qs, u"setGeneralSetting"_qs},
-                             {u"error"_qs, QJsonObject{{u"code"_qs, 4}, {u"message"_qs, u"Refused"_qs}}}});
+        reply = m_sim->control().call(
+            u"control.overrideReply"_qs,
+            {{u"method"_qs, u"setGeneralSetting"_qs},
+             {u"error"_qs, QJsonObject{{u"code"_qs, 4}, {u"message"_qs, u"Refused"_qs}}}});
         QVERIFY(reply.value(u"ok"_qs).toBool());
         QTest::mouseClick(switchOf(G::connectOnLaunch), Qt::LeftButton);
         QVERIFY(!switchOf(G::connectOnLaunch)->on());
@@ -338,8 +318,9 @@ private Q_SLOTS:
             QCOMPARE(LocaleStorage(store).chooseUILanguage({u"de-DE"_qs}), m_localizer.locale());
             QCOMPARE(general.switchCell(G::connectOnLaunch)->settingTitleField()->text(),
                      m_localizer.text(293));
-            QTRY_VERIFY(!m_control->requests(u"setupLocale"_qs).isEmpty() &&
-                        m_control->requests(u"setupLocale"_qs)
+            QTRY_VERIFY(!m_sim->control().requests(u"setupLocale"_qs).isEmpty() &&
+                        m_sim->control()
+                                .requests(u"setupLocale"_qs)
                                 .last()
                                 .toObject()
                                 .value(u"params"_qs)
@@ -347,7 +328,7 @@ private Q_SLOTS:
                                 .value(u"locale"_qs)
                                 .toString() == code);
         }
-        QCOMPARE(m_control->requests(u"setupLocale"_qs).size(), 5);
+        QCOMPARE(m_sim->control().requests(u"setupLocale"_qs).size(), 5);
         QCOMPARE(general.switchCell(G::connectOnLaunch)->settingTitleField()->text(),
                  u"Connect on launch"_qs);
         m_localizer.setLocaleStorage(nullptr);

@@ -4,7 +4,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
 #include "services/statistics/XPCStatisticsDataSource.h"
-#include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 #include "ui/statistics/StatisticsCardView.h"
@@ -42,8 +42,7 @@ private:
     TestEnvironment m_environment;
     linguaset::Localizer m_localizer;
     NoAnalytics m_analytics;
-    std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<RawClient> m_control;
+    std::unique_ptr<SimLink> m_sim;
     std::unique_ptr<StatisticsSubController> m_controller;
     std::unique_ptr<QWidget> m_window;
 
@@ -61,11 +60,11 @@ private:
         return card ? card->card().value : QString();
     }
 
-    int requestsOf(const QString &method) { return int(m_control->requests(method).size()); }
+    int requestsOf(const QString &method) { return int(m_sim->control().requests(method).size()); }
 
     void control(const QString &method, const QJsonObject &params)
     {
-        const QJsonObject reply = m_control->call(method, params);
+        const QJsonObject reply = m_sim->control().call(method, params);
         QVERIFY2(reply.value(QLatin1String("ok")).toBool(), QJsonDocument(reply).toJson().constData());
     }
 
@@ -86,12 +85,9 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_sim = std::make_unique<SimProcess>(true, simsteps::signedIn());
+        m_sim = std::make_unique<SimLink>(simsteps::signedIn());
         QVERIFY(m_sim->started());
-        simsteps::useSocket(m_sim->socketPath());
-        QVERIFY(simsteps::launchGuiClient());
-        m_control = std::make_unique<RawClient>(m_sim->socketPath());
-        QVERIFY(!m_control->hello(1).isEmpty());
+        QVERIFY(m_sim->connect());
         m_controller = std::make_unique<StatisticsSubController>(
             std::make_shared<XPCStatisticsDataSource>(m_localizer, QLocale(u"en_US"_qs)), m_analytics,
             Scheduler::main(), m_localizer);
@@ -101,10 +97,6 @@ private Q_SLOTS:
     {
         m_controller.reset();
         m_window.reset();
-        DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed() && m_sim)
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
-        m_control.reset();
         m_sim.reset();
     }
 

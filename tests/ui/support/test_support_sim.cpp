@@ -5,7 +5,7 @@
 #include "platform/localization/Localizer.h"
 #include "services/support/KestrovaSupportActions.h"
 #include "services/support/LogsFolder.h"
-#include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 #include "ui/support/TroubleshootingFlow.h"
@@ -47,8 +47,7 @@ class TestSupportSim : public QObject
 private:
     TestEnvironment m_environment;
     linguaset::Localizer m_localizer;
-    std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<RawClient> m_control;
+    std::unique_ptr<SimLink> m_sim;
     KestrovaSupportActions m_actions;
     QStringList m_revealed;
     std::unique_ptr<LocalLogsFolder> m_folder;
@@ -56,23 +55,20 @@ private:
 
     QString documents() const { return m_environment.path(u"Documents"_qs); }
     QString logsFolder() const { return documents() + u"/Tessel Vyse Logs"_qs; }
-    int requestsOf(const QString &method) { return int(m_control->requests(method).size()); }
+    int requestsOf(const QString &method) { return int(m_sim->control().requests(method).size()); }
 
     void control(const QString &method, const QJsonObject &params)
     {
-        const QJsonObject reply = m_control->call(method, params);
+        const QJsonObject reply = m_sim->control().call(method, params);
         QVERIFY2(reply.value(QLatin1String("ok")).toBool(), QJsonDocument(reply).toJson().constData());
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_sim = std::make_unique<SimProcess>(true, simsteps::signedIn());
+        m_sim = std::make_unique<SimLink>(simsteps::signedIn());
         QVERIFY(m_sim->started());
-        simsteps::useSocket(m_sim->socketPath());
-        QVERIFY(simsteps::launchGuiClient());
-        m_control = std::make_unique<RawClient>(m_sim->socketPath());
-        QVERIFY(!m_control->hello(1).isEmpty());
+        QVERIFY(m_sim->connect());
         QDir(documents()).removeRecursively();
         m_revealed.clear();
         m_folder = std::make_unique<LocalLogsFolder>([this] { return std::optional<QString>(documents()); },
@@ -86,10 +82,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_flow.reset();
-        DaemonLinkHub::shared().reset();
-        if (QTest::currentTestFailed() && m_sim)
-            qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
-        m_control.reset();
         m_sim.reset();
     }
 
@@ -126,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(m_revealed, QStringList{logsFolder()});
         // Analytics 62 then 63 reached the daemon.
         QTRY_VERIFY(requestsOf(u"sendAnalytics"_qs) >= 2);
-        const QJsonArray events = m_control->call(u"control.analytics"_qs)
+        const QJsonArray events = m_sim->control()
+                                      .call(u"control.analytics"_qs)
                                       .value(QLatin1String("result"))
                                       .toObject()
                                       .value(QLatin1String("events"))

@@ -123,22 +123,22 @@ private Q_SLOTS:
         QVERIFY(host.waitForStarted());
 
         // A slow tunnel, so the connecting icon stays long enough to be seen.
-        SimProcess sim(true, [](QJsonObject &scenario) {
+        SimTrayRun tray([](QJsonObject &scenario) {
             QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
             connection.insert(QStringLiteral("connectDelayMs"), 3000);
             scenario.insert(QStringLiteral("connection"), connection);
         });
-        QVERIFY2(sim.started(), sim.log().constData());
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        QVERIFY(tray.started());
+        RawClient &control = tray.control();
 
         QProcessEnvironment display;
         display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
         display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (qEnvironmentVariableIsSet("XAUTHORITY"))
             display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
-        TrayRun run(env, sim.socketPath(), true, display);
+        TrayRun &run = tray.launch(env, true, display);
 
+        // The tray's output and the daemon's log come from the fixture.
         bool failed = true;
         const auto dump = qScopeGuard([&] {
             if (!failed)
@@ -146,9 +146,6 @@ private Q_SLOTS:
             if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
                 QGuiApplication::primaryScreen()->grabWindow(0).save(
                     dir + QStringLiteral("/tray-host-failure.png"));
-            qWarning().noquote() << "--- tray ---\n"
-                                 << run.output() << "\n--- daemon ---\n"
-                                 << QString::fromUtf8(sim.log());
         });
         const auto waitFor = [](const std::function<bool()> &condition) {
             return QTest::qWaitFor(condition, kLimitMs);

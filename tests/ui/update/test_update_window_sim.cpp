@@ -1,7 +1,7 @@
 // The update window against the stand-in daemon's update offer: the question, the download with
 // its progress, the verified package and the install request the daemon receives.
 
-#include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -65,30 +65,20 @@ private Q_SLOTS:
     {
         // Where the package goes, as the daemon's configuration names it.
         const QString destination = m_environment.path(QStringLiteral("update/OrvelQuadeVyse.zip"));
-        SimProcess sim(true, [&destination](QJsonObject &scenario) {
-            for (const QString &section : {QStringLiteral("state"), QStringLiteral("signedInState")}) {
-                QJsonObject state = scenario.value(section).toObject();
-                if (!state.contains(QLatin1String("appConfig")))
-                    continue;
-                QJsonObject config = state.value(QLatin1String("appConfig")).toObject();
-                config.insert(QStringLiteral("updateDestination"), destination);
-                state.insert(QStringLiteral("appConfig"), config);
-                scenario.insert(section, state);
-            }
-        });
-        QVERIFY(sim.started());
-        DaemonLinkHub &hub = DaemonLinkHub::shared();
-        hub.reset();
-        hub.setOptionsFactory([&](int) {
-            DaemonClientOptions options;
-            options.socketPath = sim.socketPath();
-            options.notificationCenter = &m_center;
-            return options;
-        });
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY(launched->load());
+        SimLink sim(
+            [&destination](QJsonObject &scenario) {
+                for (const QString &section : {QStringLiteral("state"), QStringLiteral("signedInState")}) {
+                    QJsonObject state = scenario.value(section).toObject();
+                    if (!state.contains(QLatin1String("appConfig")))
+                        continue;
+                    QJsonObject config = state.value(QLatin1String("appConfig")).toObject();
+                    config.insert(QStringLiteral("updateDestination"), destination);
+                    state.insert(QStringLiteral("appConfig"), config);
+                    scenario.insert(section, state);
+                }
+            },
+            [this](DaemonClientOptions &options) { options.notificationCenter = &m_center; });
+        QVERIFY(sim.connect());
         QTRY_VERIFY(KestrovaXPC::appConfig().latestAppVersion.has_value());
 
         // The stand-in daemon serves its package over plain http on the loopback interface.
@@ -113,8 +103,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destination).isFile());
 
         // Restart: the daemon is asked to install it.
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        RawClient &control = sim.control();
         window.updateConfirmView()->confirmButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!control.requests(QStringLiteral("prepareToInstallAppAutoUpdate")).isEmpty(),
                                  10000);
@@ -123,7 +112,6 @@ private Q_SLOTS:
         QCOMPARE(window.visibleView(), window.updateConfirmView());
 
         window.hide();
-        hub.reset();
     }
 };
 

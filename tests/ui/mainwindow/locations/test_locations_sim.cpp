@@ -3,6 +3,7 @@
 // location switches with connectToAnotherLocation.
 
 #include "LocationsDoubles.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
@@ -55,24 +56,22 @@ class TestLocationsWithSim : public QObject
 
 private:
     TestEnvironment m_env;
-    QString m_socket;
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<SimLink> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(200));
+        m_sim = std::make_unique<SimLink>(simsteps::connectDelay(200));
         QVERIFY(m_sim->started());
-        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase() { simsteps::stop(m_sim); }
+    void cleanup() { m_sim->printLogIfFailed(); }
+    void cleanupTestCase() { m_sim.reset(); }
 
     void fillsSearchesConnectsAndSwitches()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        QVERIFY(simsteps::signInWithDemoKey(10000));
+        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
         QStringList log;
@@ -86,7 +85,7 @@ private Q_SLOTS:
         view->show();
 
         daemonlink::DaemonClientOptions options;
-        options.socketPath = m_socket;
+        options.socketPath = m_sim->socketPath();
         options.agentType = 1;
         options.postNotifications = false;
         options.name = u"control"_qs;

@@ -3,8 +3,8 @@
 // network, posture compliant and not, and a forced update; each section follows.
 
 #include "SectionsHost.h"
-#include "SimHarness.h"
 
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
@@ -63,30 +63,28 @@ class TestQuickAccessSectionsWithSim : public QObject
 
 private:
     TestEnvironment m_env;
-    QString m_socket;
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<SimLink> m_sim;
 
 private Q_SLOTS:
     void initTestCase()
     {
         qRegisterMetaType<XQVPNConnectionState>();
         qRegisterMetaType<DPCComplianceStatus>();
-        m_sim = simsteps::startForEnvironment(simsteps::connectDelay(800));
+        m_sim = std::make_unique<SimLink>(simsteps::connectDelay(800));
         QVERIFY(m_sim->started());
-        m_socket = m_sim->socketPath();
     }
 
-    void cleanupTestCase() { simsteps::stop(m_sim); }
+    void cleanup() { m_sim->printLogIfFailed(); }
+    void cleanupTestCase() { m_sim.reset(); }
 
     void sectionsFollowTheDaemon()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        QVERIFY(simsteps::signInWithDemoKey(10000));
+        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation() && model.locations(), 10000);
 
         daemonlink::DaemonClientOptions options;
-        options.socketPath = m_socket;
+        options.socketPath = m_sim->socketPath();
         options.agentType = 1;
         options.postNotifications = false;
         options.name = u"control"_qs;

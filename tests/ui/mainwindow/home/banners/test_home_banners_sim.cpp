@@ -3,6 +3,7 @@
 // application's daemon-event handler, and the banner goes when the daemon is back.
 
 #include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/RouterDoubles.h"
 #include "support/TestEnvironment.h"
@@ -51,25 +52,17 @@ class TestHomeBannersWithSim : public QObject
     TestEnvironment m_env;
 
 private Q_SLOTS:
-    void cleanupTestCase() { daemonlink::DaemonLinkHub::shared().reset(); }
-
     void daemonLinkLostAndBack()
     {
-        std::unique_ptr<SimProcess> sim = simsteps::startForEnvironment();
-        QVERIFY(sim->started());
         // Quick retries, so the "failed" report comes within the test.
-        const QString socket = sim->socketPath();
-        daemonlink::DaemonLinkHub::shared().setOptionsFactory([socket](int) {
-            daemonlink::DaemonClientOptions options;
-            options.socketPath = socket;
+        SimLink sim({}, [](daemonlink::DaemonClientOptions &options) {
             options.retryInitialDelay = 100ms;
             options.retryMaxDelay = 300ms;
             options.quickRetries = 2;
-            return options;
         });
+        QVERIFY(sim.started());
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        QVERIFY(simsteps::signInWithDemoKey(10000));
+        QVERIFY(sim.signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 10000);
 
         NotificationCenter center;
@@ -111,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(shown(), std::nullopt);
 
         // The daemon goes: retrying, then failed once the quick retries are spent.
-        sim->stop();
+        sim.process().stop();
         QTRY_COMPARE_WITH_TIMEOUT(shown(), std::optional<Kind>(Kind::daemonConnecting), 5000);
         QCOMPARE(home.errorView()->titleField()->toolTip(),
                  text.text(LocalizationKey::daemonConnectionRetryingTitle));
@@ -120,15 +113,12 @@ private Q_SLOTS:
                  text.text(LocalizationKey::daemonConnectionFailedTitle));
 
         // The daemon is back: the link reconnects and the banner goes.
-        QVERIFY2(sim->start(), sim->log().constData());
+        QVERIFY2(sim.process().start(), sim.log().constData());
         QTRY_COMPARE_WITH_TIMEOUT(shown(), std::nullopt, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(model.isDaemonReachable(), 5000);
 
         for (NotificationCenter::Token token : tokens)
             linkCenter.removeObserver(token);
-        if (QTest::currentTestFailed())
-            qWarning().noquote() << "kestrovad-sim log:\n" << sim->log();
-        daemonlink::DaemonLinkHub::shared().reset();
     }
 };
 

@@ -1,7 +1,7 @@
 // The connection graphic following the stand-in daemon (kestrovad-sim --control): the daemon's
 // connection state reaches the graphic through the state model, as on the home tab.
 
-#include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -49,20 +49,10 @@ private Q_SLOTS:
 
     void followsTheDaemon()
     {
-        SimProcess sim(true);
+        SimLink sim({}, [this](DaemonClientOptions &options) { options.notificationCenter = &m_center; });
         QVERIFY(sim.started());
-        hub().reset();
-        hub().setOptionsFactory([&](int) {
-            DaemonClientOptions options;
-            options.socketPath = sim.socketPath();
-            options.notificationCenter = &m_center;
-            return options;
-        });
         DaemonModel model(hub());
-        auto launched = std::make_shared<std::atomic<bool>>(false);
-        KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::gui, false,
-                                               [launched] { *launched = true; });
-        QTRY_VERIFY(launched->load());
+        QVERIFY(sim.connect());
         QTRY_VERIFY(model.hasSnapshot());
 
         MainNetworkView::Environment environment;
@@ -85,8 +75,7 @@ private Q_SLOTS:
         view.updateNetworkIcon(frankfurt);
         QTRY_VERIFY(view.scene().networkImage().isSameObject(germany));
 
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        RawClient &control = sim.control();
         const auto setState = [&](int state) {
             const QJsonObject reply = control.call(
                 u"control.state"_qs, {{u"changes"_qs, QJsonObject{{u"connectionState"_qs, state}}}});
@@ -123,8 +112,6 @@ private Q_SLOTS:
         QCOMPARE(view.scene().tickingAnimationCount(), 0);
         view.show();
         QTRY_COMPARE(view.scene().tickingAnimationCount(), 31);
-
-        hub().reset();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "MainWindowDoubles.h"
 #include "sim/SimHarness.h"
+#include "sim/SimLink.h"
 #include "sim/SimSteps.h"
 #include "support/TestEnvironment.h"
 
@@ -81,20 +82,14 @@ private:
     TestEnvironment m_env;
 
 private Q_SLOTS:
-    void cleanupTestCase() { daemonlink::DaemonLinkHub::shared().reset(); }
-
     void followsEveryStateOfTheDaemon()
     {
-        SimProcess sim(true, simsteps::connectDelay(200));
+        SimLink sim(simsteps::connectDelay(200));
         QVERIFY(sim.started());
-        qputenv("KESTROVAD_SOCKET", sim.socketPath().toUtf8());
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(simsteps::launchGuiClient(10000));
-        KestrovaXPC::loginUsingImplicitToken(u"acme"_qs, u"ada.lovelace@acme.example"_qs,
-                                             u"acme-demo-management-key"_qs, false, [](bool) {});
+        QVERIFY(sim.signIn(20000));
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation().has_value(), 20000);
-        RawClient control(sim.socketPath());
-        QVERIFY(!control.hello(1).isEmpty());
+        RawClient &control = sim.control();
 
         NotificationCenter center;
         KestrovaMainWindowActions actions;
