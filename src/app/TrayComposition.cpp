@@ -765,6 +765,7 @@ void TrayComposition::connectServiceLayer()
     hooks.navigator = [this] { return m_navigator.get(); };
     hooks.startBrowserSignIn = startBrowserSignIn;
     hooks.openUrl = openWebAddress;
+    hooks.routeToUpdate = [this] { m_router->routeToUpdate(); };
     m_notificationHooks = std::make_unique<TrayNotificationHooks>(std::move(hooks));
     QAUINotifier &notifier = QAUINotifier::shared();
     notifier.setMenuService(m_tray.get());

@@ -2,7 +2,6 @@
 
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
-#include "services/servicelayer/ServiceLayer.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/FullUIBaseWindowController.h"
 #include "ui/router/screens/QuickAccessScreens.h"
@@ -81,10 +80,10 @@ void TrayNotificationHooks::showGeneralWindow()
         nav->generalWindowController()->showWindow();
 }
 
-void TrayNotificationHooks::handleCheckUpdates()
+void TrayNotificationHooks::routeToUpdate()
 {
-    // The General settings tab has no manual check of its own yet: the service layer's check.
-    ServiceLayer::shared().checkForNewVersion();
+    if (m_env.routeToUpdate)
+        m_env.routeToUpdate();
 }
 
 void TrayNotificationHooks::openAuthWindow(bool shouldTriggerSSO)

@@ -21,6 +21,8 @@ public:
         // A browser sign-in as the sign-in button starts it (its callback must be accepted).
         std::function<void()> startBrowserSignIn;
         std::function<void(const QUrl &)> openUrl;
+        // The application router's update road.
+        std::function<void()> routeToUpdate;
         // The notifications switch of the pending settings; default: the daemon link's.
         std::function<bool()> notificationsEnabled;
         // The rest of the daemon requests; default: the daemon link's.
@@ -39,7 +41,7 @@ public:
     void showError(const QString &title, const QString &description, std::optional<bool> animated) override;
     void clearAllErrors(std::optional<bool> animated) override;
     void showGeneralWindow() override;
-    void handleCheckUpdates() override;
+    void routeToUpdate() override;
     void openAuthWindow(bool shouldTriggerSSO) override;
     void moveApplicationWindowToForeground() override;
     void openUrl(const QUrl &url) override;

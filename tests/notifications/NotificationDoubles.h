@@ -97,7 +97,7 @@ public:
         calls << QStringLiteral("clearAllErrors(%1)").arg(animated.value_or(true) ? u"true" : u"false");
     }
     void showGeneralWindow() override { calls << QStringLiteral("showGeneralWindow"); }
-    void handleCheckUpdates() override { calls << QStringLiteral("handleCheckUpdates"); }
+    void routeToUpdate() override { calls << QStringLiteral("routeToUpdate"); }
     void openAuthWindow(bool shouldTriggerSSO) override
     {
         calls << QStringLiteral("openAuthWindow(%1)").arg(shouldTriggerSSO ? u"true" : u"false");

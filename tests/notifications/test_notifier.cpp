@@ -256,12 +256,11 @@ void TestNotifier::response_data()
     const QStringList status{QStringLiteral("openStatusBarWindow")};
     const QStringList auth{QStringLiteral("openAuthWindow(false)"),
                            QStringLiteral("moveApplicationWindowToForeground")};
-    const QStringList update{QStringLiteral("showGeneralWindow"), QStringLiteral("handleCheckUpdates")};
+    const QStringList update{QStringLiteral("routeToUpdate")};
 
-    QTest::newRow("update button") << Category::doUpdate << raw(Category::doUpdate) << none << update
-                                   << QStringList{QStringLiteral("settingsTapped")} << false;
-    QTest::newRow("update body") << Category::doUpdate << body << none << update
-                                 << QStringList{QStringLiteral("settingsTapped")} << false;
+    QTest::newRow("update button") << Category::doUpdate << raw(Category::doUpdate) << none << update << none
+                                   << false;
+    QTest::newRow("update body") << Category::doUpdate << body << none << update << none << false;
     QTest::newRow("signin button") << Category::doSignin << raw(Category::doSignin)
                                    << QStringList{QStringLiteral("login")} << none << none << true;
     QTest::newRow("connectivity body") << Category::connecivity << body << none << none << status << true;

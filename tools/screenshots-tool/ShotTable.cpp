@@ -3,6 +3,7 @@
 #include "DaemonSteps.h"
 #include "StandInDaemon.h"
 
+#include "app/TrayComposition.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
 #include "states/DaemonModel.h"
@@ -28,10 +29,15 @@
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
+#include "ui/tray/MenuService.h"
+#include "ui/tray/StatusItemController.h"
 #include <QAbstractButton>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWidget>
 
@@ -45,6 +51,54 @@ namespace {
 
 using Nav = appnav::AppNavigatorUI;
 using State = XQVPNConnectionState;
+
+TrayComposition *trayComposition = nullptr;
+
+// The tray icon as it shows now, on a light and a dark panel, at the sizes panels use.
+class TrayIconStrip : public QWidget
+{
+public:
+    explicit TrayIconStrip(QIcon icon) : m_icon(std::move(icon))
+    {
+        setWindowTitle(QStringLiteral("Tray icon"));
+        setFixedSize(2 * kPanelWidth, kHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QList<QColor> panels{QColor(QStringLiteral("#EDEDED")), QColor(QStringLiteral("#232629"))};
+        for (int p = 0; p < panels.size(); ++p) {
+            const QRect panel(p * kPanelWidth, 0, kPanelWidth, kHeight);
+            painter.fillRect(panel, panels.at(p));
+            int x = panel.left() + 8;
+            for (const int size : {16, 22, 32}) {
+                m_icon.paint(&painter, QRect(x, (kHeight - size) / 2, size, size));
+                x += size + 10;
+            }
+        }
+    }
+
+private:
+    static constexpr int kPanelWidth = 104;
+    static constexpr int kHeight = 44;
+    QIcon m_icon;
+};
+
+QWidget *trayIconStrip()
+{
+    static QPointer<QWidget> strip;
+    if (strip || !trayComposition)
+        return strip;
+    auto *item = dynamic_cast<StatusItemController *>(trayComposition->tray()->statusItemController());
+    if (!item)
+        return nullptr;
+    strip = new TrayIconStrip(item->statusItem()->icon());
+    strip->setAttribute(Qt::WA_DeleteOnClose);
+    strip->show();
+    return strip;
+}
 
 // The quick-access panel shown with a group's submenu open.
 void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
@@ -368,10 +422,21 @@ bool bannersShown(QAUILoggedOutViewController &content, int count)
 
 } // namespace
 
+void setTrayComposition(TrayComposition *composition)
+{
+    trayComposition = composition;
+}
+
 // Add a window here, with the router's routes that open, find and close it.
 const QList<WindowRoute> &windowRoutes()
 {
     static const QList<WindowRoute> routes{
+        // The tray icon in the state, on a light and a dark panel.
+        {QStringLiteral("trayicon"), [](Nav &) { trayIconStrip(); }, [](Nav &) { return trayIconStrip(); },
+         [](Nav &) {
+             if (QWidget *strip = trayIconStrip())
+                 strip->close();
+         }},
         {QStringLiteral("signin"), [](Nav &nav) { nav.openAuthWindow(false); },
          [](Nav &nav) { return nav.authWindowController()->window(); },
          [](Nav &nav) { nav.closeAuthWindow(); }},
@@ -839,11 +904,15 @@ const QList<Shot> &shotList()
 {
     static const QList<Shot> shots{
         {QStringLiteral("signin"), QStringLiteral("signed-out")},
+        {QStringLiteral("trayicon"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess"), QStringLiteral("disconnected")},
+        {QStringLiteral("trayicon"), QStringLiteral("disconnected")},
         {QStringLiteral("main"), QStringLiteral("disconnected")},
         {QStringLiteral("quickaccess"), QStringLiteral("connecting")},
+        {QStringLiteral("trayicon"), QStringLiteral("connecting")},
         {QStringLiteral("main"), QStringLiteral("connecting")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected")},
+        {QStringLiteral("trayicon"), QStringLiteral("connected")},
         {QStringLiteral("main"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess"), QStringLiteral("error")},
         {QStringLiteral("main"), QStringLiteral("error")},
@@ -922,6 +991,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone")},
+        {QStringLiteral("trayicon"), QStringLiteral("daemon-gone")},
         // Quick-access window, signed out (recovery last: it stays for the run).
         {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},

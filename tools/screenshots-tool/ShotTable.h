@@ -7,6 +7,7 @@
 
 class DaemonModel;
 class QWidget;
+class TrayComposition;
 namespace appnav {
 class AppNavigatorUI;
 }
@@ -51,6 +52,8 @@ const QList<DaemonState> &daemonStates();
 const QList<Shot> &shotList();
 
 const WindowRoute *findWindow(const QString &name);
+// The composition whose tray icon the "trayicon" pictures show; none while no tray runs.
+void setTrayComposition(TrayComposition *composition);
 const DaemonState *findState(const QString &name);
 
 } // namespace shots

@@ -30,6 +30,7 @@ public:
     QString error() const { return m_error; }
 
     appnav::AppNavigatorUI &navigator() const;
+    TrayComposition &composition() const { return *m_ui; }
     DaemonModel &model() const;
 
 private:

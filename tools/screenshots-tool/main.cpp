@@ -241,6 +241,7 @@ int runScale(int argc, char **argv)
         shots::TrayUnderTest tray;
         if (!tray.start())
             return failed(tray.error(), &daemon);
+        shots::setTrayComposition(&tray.composition());
         // The start-up's own navigation (the sign-in window of a signed-out start) comes first.
         shots::settle(1500ms);
 
@@ -291,6 +292,7 @@ int runScale(int argc, char **argv)
             route->close(tray.navigator());
             shots::settle(200ms);
         }
+        shots::setTrayComposition(nullptr);
     }
     std::fflush(stdout);
     if (options->keep) {

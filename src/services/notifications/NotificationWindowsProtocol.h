@@ -32,8 +32,8 @@ public:
     virtual void clearAllErrors(std::optional<bool> animated) = 0;
     // generalWindowController.showWindow: opens the main window.
     virtual void showGeneralWindow() = 0;
-    // settingsGeneralSubController.handleCheckUpdates(): the manual update check.
-    virtual void handleCheckUpdates() = 0;
+    // The application router's update road: the full application and the update window.
+    virtual void routeToUpdate() = 0;
     // openAuthWindow(shouldTriggerSSO:).
     virtual void openAuthWindow(bool shouldTriggerSSO) = 0;
     virtual void moveApplicationWindowToForeground() = 0;

@@ -564,17 +564,10 @@ void QAUINotifier::didReceive(const NotificationResponse &response)
 
     switch (*category) {
     case QAUINotificationCategory::doUpdate: {
+        // "Update Now" installs the offered update: the update window, as the home banner's
+        // button opens it (a manual check would find the switch of automatic updates in the way).
         if (hasNavigator)
-            m_windows->showGeneralWindow();
-        if (m_menuService)
-            m_menuService->settingsTapped();
-        m_scheduler->scheduleAfter(
-            checkUpdatesDelay,
-            [this] {
-                if (m_windows && m_windows->hasNavigator())
-                    m_windows->handleCheckUpdates();
-            },
-            this);
+            m_windows->routeToUpdate();
         QMutexLocker locker(&m_stateMutex);
         m_notifiedOnUpdate = true;
         return;

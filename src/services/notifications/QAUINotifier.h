@@ -43,7 +43,6 @@ public:
 
     static constexpr std::chrono::milliseconds permissionTimeout{5000};
     static constexpr std::chrono::milliseconds deliveryDelay{2000};
-    static constexpr std::chrono::milliseconds checkUpdatesDelay{500};
 
     // Takes the desktop service (a child from now on); scheduler null means Scheduler::main().
     explicit QAUINotifier(std::unique_ptr<DesktopNotifications> desktop, Scheduler *scheduler = nullptr,

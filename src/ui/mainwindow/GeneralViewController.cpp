@@ -178,8 +178,11 @@ void GeneralViewController::didSelectMenuBarTab(const MenuBarTab &tab)
         if (self)
             self->m_routing.openModalWindow(type);
     });
-    if (tab.value.bottom == BottomTab::exit)
+    if (tab.value.bottom == BottomTab::exit) {
         m_actions.sendAnalytics(AnalyticsEvent::tzClickQuit(true));
+        // The prompt comes over the window: a quit the user cancels leaves it where it was.
+        return;
+    }
     if (m_host && m_host->window() != m_host.data())
         m_host->window()->close();
 }

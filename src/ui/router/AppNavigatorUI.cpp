@@ -1,6 +1,7 @@
 #include "ui/router/AppNavigatorUI.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 #include "states/MainThreadQueue.h"
 
@@ -47,8 +48,9 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeGeneralViewController ? m_env.makeGeneralViewController() : nullptr;
     if (!generalContent)
         generalContent = std::make_unique<MainWindowScreen>();
-    m_generalWindowController =
-        std::make_unique<FullUIBaseWindowController>(QStringLiteral("General"), std::move(generalContent));
+    // The main window carries the product's name alone.
+    m_generalWindowController = std::make_unique<FullUIBaseWindowController>(
+        GlobalConstants::appProductName(), std::move(generalContent));
     m_generalQAUIWindowViewController =
         m_env.makeQAUIMenuWindowController ? m_env.makeQAUIMenuWindowController() : nullptr;
     if (!m_generalQAUIWindowViewController)

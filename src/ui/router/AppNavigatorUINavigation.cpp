@@ -134,10 +134,15 @@ void AppNavigatorUI::skipOnBoardingScreen()
     openAuthWindow();
     if (m_env.isSSOEnabled && m_env.isSSOEnabled())
         return;
-    after(300ms, [this] {
-        if (m_env.menuService)
-            m_env.menuService->openStatusBarWindow();
-    });
+    // The sign-in window follows the pages in both modes; in the menu bar's mode the pages were in
+    // the quick-access window, which gives way to it.
+    FullUIBaseWindowController *auth = effectiveAuthWindowController();
+    if (auth->isVisible())
+        return;
+    if (isUserAgentMode())
+        hideQAUI();
+    auth->centerOnScreen(0);
+    auth->showWindow();
 }
 
 void AppNavigatorUI::navigateToMainWindowIfNeeded()

@@ -50,7 +50,7 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
     for (const char *header : {"privateHeaderItem", "publicHeaderItem", "favoritesHeaderItem"})
         item(QString::fromLatin1(header))->setVisible(false);
 
-    updateLocale();
+    applyBaseTitles();
     m_dockMenu = m_loggedOutMenu;
     for (const char *name : {"connectedItem", "timeConnectedItem", "ipItem"})
         item(QString::fromLatin1(name))->setEnabled(false);
@@ -68,6 +68,13 @@ void DockMenuBarController::setText(const char *name, const QString &text)
 }
 
 void DockMenuBarController::updateLocale()
+{
+    applyBaseTitles();
+    // The base titles alone would offer Connect while connected.
+    showStateAgain();
+}
+
+void DockMenuBarController::applyBaseTitles()
 {
     using K = LocalizationKey;
     setText("connectItem", m_localizer.text(K::connectLabel));
@@ -115,6 +122,8 @@ void DockMenuBarController::setInformationPlaceholders()
     setText("connectedItem", line(K::mainViewConnectedToLabel));
     setText("timeConnectedItem", line(K::mainConnectionTimeConnected));
     setText("ipItem", line(K::menuBarMenuIpAddressLabel));
+    m_shownAddress.reset();
+    m_shownTime.reset();
 }
 
 void DockMenuBarController::setDisconnectedState()
@@ -144,10 +153,12 @@ void DockMenuBarController::setUpgradeState()
     setText("connectItem", m_localizer.text(LocalizationKey::upgradeTitle));
     item(QStringLiteral("connectItem"))->setEnabled(true);
     setInformationPlaceholders();
+    m_upgradeShown = true;
 }
 
 void DockMenuBarController::updateIPAddress(const ZQPublicIPInfo &info)
 {
+    m_shownAddress = info;
     setText("ipItem", m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
 }
 

@@ -40,7 +40,7 @@ public:
     void reloadLastUsedLocations();
     void reloadLocationLists();
 
-    // UILocalizableObserver: the base titles again.
+    // UILocalizableObserver: the base titles, then what the menu showed, in the new language.
     void updateLocale() override;
 
 protected:
@@ -49,6 +49,7 @@ protected:
     void showLastUsedLocations() override { reloadLastUsedLocations(); }
 
 private:
+    void applyBaseTitles();
     void setText(const char *name, const QString &text);
     void setInformationPlaceholders();
 

@@ -290,8 +290,11 @@ void MenuService::openQuitOrSignOutModal(bool isQuit)
 
 void MenuService::minimizeTapped(QObject *)
 {
-    if (auto *router = navigator())
+    // Tray only: the full windows go into the tray, where the tray icon brings them back.
+    if (auto *router = navigator()) {
         router->changeAppMode(AppMode::userAgent);
+        router->hideFullUI();
+    }
 }
 
 void MenuService::showApplicationTapped(QObject *)

@@ -36,7 +36,7 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                                            DaemonModel &model, linguaset::Localizer &localizer,
                                            QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_model(model), m_statusItem(new QSystemTrayIcon(this)),
-      m_daemonReachable(model.isDaemonReachable())
+      m_daemonReachable(model.isDaemonReachable()), m_loggedIn(model.isLoggedIn())
 {
     appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
     if (navigator) {
@@ -78,6 +78,11 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     connect(&model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
         m_daemonReachable = reachable;
         log().info(QStringLiteral("StatusItem daemon reachable changed to ") + word(reachable));
+        updateMenuBarStatusIcon();
+    });
+    // Signed out and signed in while disconnected share an image name but not a picture.
+    connect(&model, &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
+        m_loggedIn = loggedIn;
         updateMenuBarStatusIcon();
     });
     m_state = model.connectionState();
@@ -159,13 +164,24 @@ void StatusItemController::updateMenuBarStatusIcon()
         name = statusitemicon::name(false, m_state, source && source->shouldStartTenantAwarenessOnLaunch());
         log().info(QStringLiteral("Resolved icon name: ") + name);
     }
-    const NSImage image = NSImage::imageNamed(name);
+    const statusitemicon::Look look = statusitemicon::look(name, showsAttention(), isSignedIn());
+    const NSImage image = NSImage::imageNamed(statusitemicon::picture(look));
     if (image.isNull()) {
         log().warning(QStringLiteral("Can't set status item image"));
         return;
     }
     m_iconName = name;
+    m_look = look;
     m_statusItem->setIcon(image.icon());
+}
+
+bool StatusItemController::isSignedIn() const
+{
+    const std::optional<AuthentificationEntityState> entity =
+        m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
+    if (entity && entity->kind() == AuthentificationEntityState::Case::unauthorised)
+        return false;
+    return m_loggedIn;
 }
 
 void StatusItemController::updateStatusItemMenu(bool loggedIn)

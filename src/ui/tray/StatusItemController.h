@@ -3,6 +3,7 @@
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "states/entity/AuthentificationEntityState.h"
 #include "ui/tray/MenuControllerProtocol.h"
+#include "ui/tray/StatusItemIcon.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,6 +58,8 @@ public:
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
     // The name of the image shown now.
     QString iconName() const { return m_iconName; }
+    // What it is drawn as: the name, told apart by the mark and whether someone is signed in.
+    statusitemicon::Look look() const { return m_look; }
     // The recovery's mark.
     bool needsAttention() const { return m_needsAttention; }
     // Only a change is logged and redrawn.
@@ -96,6 +99,7 @@ private:
     void updateStatedUI();
     void updateMenuBarStatusIcon();
     void updateStatusItemMenu(bool loggedIn);
+    bool isSignedIn() const;
     Scheduler &scheduler() const;
 
     Environment m_env;
@@ -105,6 +109,8 @@ private:
     QPointer<QMenu> m_attachedMenu;
     bool m_needsAttention = false;
     bool m_daemonReachable = false;
+    bool m_loggedIn = false;
     XQVPNConnectionState m_state = XQVPNConnectionState::disconnected;
     QString m_iconName;
+    statusitemicon::Look m_look = statusitemicon::Look::signedOut;
 };

@@ -94,6 +94,7 @@ void StatusItemMenuController::setUpgradeState()
 {
     setDisconnectedState();
     item(QStringLiteral("connectItem"))->setText(m_localizer.text(LocalizationKey::upgradeTitle));
+    m_upgradeShown = true;
 }
 
 void StatusItemMenuController::setConnectingState()
@@ -138,6 +139,7 @@ void StatusItemMenuController::queueEnabling(bool connected)
 
 void StatusItemMenuController::updateIPAddress(const ZQPublicIPInfo &info)
 {
+    m_shownAddress = info;
     item(QStringLiteral("ipItem"))
         ->setText(m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
 }

@@ -36,7 +36,11 @@ public:
     void reloadLocationLists();
 
     // UILocalizableObserver
-    void updateLocale() override { localizeItems(); }
+    void updateLocale() override
+    {
+        localizeItems();
+        showStateAgain();
+    }
 
 protected:
     void showConnectedTime(const QString &time) override { updateConnectedTime(time); }

@@ -55,8 +55,10 @@ void TrayMenuController::followDaemon()
                 return;
             QMetaObject::invokeMethod(this, [this, text = time.toString()] {
                 // A tick of a connection the menu does not show (the daemon is gone) is not shown.
-                if (m_shownState == XQVPNConnectionState::connected)
+                if (m_shownState == XQVPNConnectionState::connected) {
+                    m_shownTime = text;
                     showConnectedTime(text);
+                }
             });
         });
     }
@@ -157,6 +159,7 @@ void TrayMenuController::quitTap(QObject *sender)
 
 void TrayMenuController::showConnectionState(XQVPNConnectionState state)
 {
+    m_upgradeShown = false;
     switch (state) {
     case XQVPNConnectionState::connected:
         setConnectedState();
@@ -169,4 +172,18 @@ void TrayMenuController::showConnectionState(XQVPNConnectionState state)
         break;
     }
     setConnectingState();
+}
+
+void TrayMenuController::showStateAgain()
+{
+    const bool upgrade = m_upgradeShown;
+    const std::optional<ZQPublicIPInfo> address = m_shownAddress;
+    const std::optional<QString> time = m_shownTime;
+    showConnectionState(m_shownState);
+    if (upgrade)
+        setUpgradeState();
+    if (address)
+        updateIPAddress(*address);
+    if (time && m_shownState == XQVPNConnectionState::connected)
+        showConnectedTime(*time);
 }

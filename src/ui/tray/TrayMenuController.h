@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class DaemonModel;
 class LocationListMenu;
 class NotificationCenter;
@@ -70,6 +72,9 @@ protected:
     // What each menu shows for a state (connecting also stands for reconnecting), the time and
     // the lists.
     void showConnectionState(XQVPNConnectionState state);
+    // After the base titles of a language change: what the menu showed before, in the new
+    // language (the state, the upgrade offer, the public address and the connected time).
+    void showStateAgain();
     virtual void setConnectedState() = 0;
     virtual void setDisconnectedState() = 0;
     virtual void setConnectingState() = 0;
@@ -97,6 +102,10 @@ protected:
     linguaset::Localizer &m_localizer;
     NotificationCenter *m_ticker;
     XQVPNConnectionState m_shownState = XQVPNConnectionState::disconnected;
+    // What the menu shows beside the state, for a language change; the subclass keeps them.
+    bool m_upgradeShown = false;
+    std::optional<ZQPublicIPInfo> m_shownAddress;
+    std::optional<QString> m_shownTime;
     QMenu *m_loggedInMenu;
     QMenu *m_loggedOutMenu;
     LocationListMenu *m_publicList = nullptr;

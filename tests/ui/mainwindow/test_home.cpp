@@ -413,26 +413,30 @@ private Q_SLOTS:
         QCOMPARE(home.controller->homeView(), embedded);
     }
 
-    void bottomTabsCloseTheWindowThenOpenTheModal_data()
+    void bottomTabsOpenTheModal_data()
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<appnav::ModalViewControllerType>("modal");
         QTest::addColumn<int>("events");
-        QTest::newRow("sign out") << 0 << appnav::ModalViewControllerType::signOut << 0;
-        QTest::newRow("quit") << 1 << appnav::ModalViewControllerType::quit << 1;
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("sign out closes the window")
+            << 0 << appnav::ModalViewControllerType::signOut << 0 << false;
+        // A quit the user may cancel: the prompt comes over the window.
+        QTest::newRow("quit keeps the window") << 1 << appnav::ModalViewControllerType::quit << 1 << true;
     }
-    void bottomTabsCloseTheWindowThenOpenTheModal()
+    void bottomTabsOpenTheModal()
     {
         QFETCH(int, button);
         QFETCH(appnav::ModalViewControllerType, modal);
         QFETCH(int, events);
+        QFETCH(bool, windowStays);
         Home home;
         GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
         QWidget window;
         (new QVBoxLayout(&window))->addWidget(general.view());
         window.show();
         general.menuBarView()->bottomButtons().at(button)->click();
-        QVERIFY(!window.isVisible());
+        QCOMPARE(window.isVisible(), windowStays);
         QCOMPARE(home.actions.events.size(), events);
         if (events)
             QCOMPARE(home.actions.events.first(), AnalyticsEvent::tzClickQuit(true));
@@ -440,6 +444,7 @@ private Q_SLOTS:
         QVERIFY(home.routing.modals.isEmpty());
         home.scheduler.advance(1ms);
         QCOMPARE(home.routing.modals, QList<appnav::ModalViewControllerType>{modal});
+        QCOMPARE(window.isVisible(), windowStays);
     }
 
     void versionField()

@@ -275,12 +275,13 @@ private Q_SLOTS:
         f.service->signInTapped(nullptr);
         f.service->supportTapped(nullptr);
         f.service->settingsTapped(nullptr);
-        QCOMPARE(f.log.calls, (QStringList{QStringLiteral("nav.changeAppMode userAgent"),
-                                           QStringLiteral("nav.changeAppMode fullApplication"),
-                                           QStringLiteral("nav.changeAppMode fullApplication"),
-                                           QStringLiteral("nav.openAuthWindow 1"),
-                                           QStringLiteral("nav.openSupportController"),
-                                           QStringLiteral("nav.openSettingsController")}));
+        QCOMPARE(
+            f.log.calls,
+            (QStringList{QStringLiteral("nav.changeAppMode userAgent"), QStringLiteral("nav.hideFullUI"),
+                         QStringLiteral("nav.changeAppMode fullApplication"),
+                         QStringLiteral("nav.changeAppMode fullApplication"),
+                         QStringLiteral("nav.openAuthWindow 1"), QStringLiteral("nav.openSupportController"),
+                         QStringLiteral("nav.openSettingsController")}));
     }
 
     void appModeChangeReachesBoth()

@@ -391,23 +391,65 @@ private Q_SLOTS:
                 QStringLiteral("quitTapped quitItem"), QStringLiteral("quitTapped loggedOutQuitItem")}));
     }
 
-    // A language change retitles both menus with the base titles, the connect item included.
-    void languageChangeRetitles()
+    void languageChangeKeepsTheState_data()
     {
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<bool>("upgrade");
+        QTest::addColumn<int>("connectKey");
+        using S = XQVPNConnectionState;
+        QTest::newRow("connected") << S::connected << false
+                                   << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("connecting") << S::connecting << false
+                                    << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("disconnected") << S::disconnected << false << int(LocalizationKey::connectLabel);
+        QTest::newRow("upgrade offered") << S::disconnected << true << int(LocalizationKey::upgradeTitle);
+    }
+
+    // A language change retitles both menus and shows what they showed before in the new
+    // language: the connect item never offers the opposite of what it does.
+    void languageChangeKeepsTheState()
+    {
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(bool, upgrade);
+        QFETCH(int, connectKey);
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
-        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        dock.setConnectedState();
-        menu.setConnectedState();
+        source.current = location(QStringLiteral("de"));
+        NotificationCenter ticker;
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared(), &ticker);
+        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared(), &ticker);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connecting);
+        Q_EMIT m_model->connectionStateChanged(state);
+        if (upgrade) {
+            dock.setUpgradeState();
+            menu.setUpgradeState();
+        }
+        const ZQPublicIPInfo address(QStringLiteral("203.0.113.24"));
+        dock.updateIPAddress(address);
+        menu.updateIPAddress(address);
+        ticker.post(QStringLiteral("tickTimeUpdated"),
+                    {{QStringLiteral("timeConnected"), QStringLiteral("00:01:02")}});
+        QCoreApplication::processEvents();
+
         linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
-        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::connectLabel));
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(connectKey));
+        QCOMPARE(dock.item(QStringLiteral("ipItem"))->text(),
+                 text(LocalizationKey::menuBarMenuIpAddressLabel) + address.ipAddress);
+        QCOMPARE(menu.item(QStringLiteral("ipItem"))->text(),
+                 text(LocalizationKey::menuBarMenuIpAddressLabel) + address.ipAddress);
+        const bool connected = state == XQVPNConnectionState::connected;
+        if (state != XQVPNConnectionState::connecting)
+            QVERIFY(dock.item(QStringLiteral("connectedItem"))
+                        ->text()
+                        .startsWith(text(LocalizationKey::mainViewConnectedToLabel)));
+        QCOMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text().endsWith(QStringLiteral("00:01:02")),
+                 connected);
+        QCOMPARE(menu.item(QStringLiteral("connectItem"))->isVisible(),
+                 !connected && state != XQVPNConnectionState::connecting);
+        if (upgrade)
+            QCOMPARE(menu.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
         QCOMPARE(dock.item(QStringLiteral("signOutItem"))->text(), text(LocalizationKey::signOutTitle));
-        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(),
-                 text(LocalizationKey::menuBarConnectedToManagementLabel));
-        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
-                 text(LocalizationKey::menuBarConnectedToManagementLabel));
         QCOMPARE(menu.item(QStringLiteral("quitItem"))->text(), text(LocalizationKey::quitTitle));
         QCOMPARE(menu.item(QStringLiteral("showItem"))->text(), QStringLiteral("Orvel Quade Vyse anzeigen"));
         QVERIFY(text(LocalizationKey::quitTitle) != QStringLiteral("Quit"));

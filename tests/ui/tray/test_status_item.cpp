@@ -6,6 +6,7 @@
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/assets/NSImage.h"
 #include "ui/router/screens/QuickAccessScreens.h"
 #include "ui/tray/StatusItemController.h"
 #include "ui/tray/StatusItemIcon.h"
@@ -101,6 +102,67 @@ private Q_SLOTS:
         QFETCH(bool, tenantAwareness);
         QFETCH(QString, icon);
         QCOMPARE(statusitemicon::name(attention, state, tenantAwareness), icon);
+    }
+
+    // The five situations the user tells apart on the panel, each through the controller as the
+    // model reports it: the image name stays the table's, the picture says why it was chosen.
+    void fiveLooksDiffer_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("look");
+        using S = XQVPNConnectionState;
+        using L = statusitemicon::Look;
+        QTest::newRow("signed out") << false << S::disconnected << true << u"menuBarNotAssociated"_qs
+                                    << int(L::signedOut);
+        QTest::newRow("disconnected")
+            << true << S::disconnected << true << u"menuBarNotAssociated"_qs << int(L::disconnected);
+        QTest::newRow("connecting") << true << S::connecting << true << u"menuBarConnecting"_qs
+                                    << int(L::connecting);
+        QTest::newRow("connected") << true << S::connected << true << u"menuBarConnected"_qs
+                                   << int(L::connected);
+        QTest::newRow("error: daemon gone")
+            << true << S::disconnected << false << u"menuBarNotAssociated"_qs << int(L::attention);
+        QTest::newRow("error: signed out, daemon gone")
+            << false << S::disconnected << false << u"menuBarNotAssociated"_qs << int(L::attention);
+    }
+
+    void fiveLooksDiffer()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(bool, reachable);
+        QFETCH(QString, icon);
+        QFETCH(int, look);
+        Fixture f(true);
+        Q_EMIT f.model.loggedInChanged(signedIn);
+        f.state(XQVPNConnectionState::connecting);
+        f.state(state);
+        Q_EMIT f.model.daemonReachableChanged(reachable);
+        QCOMPARE(f.item->iconName(), icon);
+        QCOMPARE(int(f.item->look()), look);
+        // What the panel shows at 16 px is that look's picture, and no other look's.
+        const QImage shown = f.item->statusItem()->icon().pixmap(16, 16).toImage();
+        for (int other = 0; other <= int(statusitemicon::Look::attention); ++other) {
+            const QImage picture = NSImage::imageNamed(statusitemicon::picture(statusitemicon::Look(other)))
+                                       .icon()
+                                       .pixmap(16, 16)
+                                       .toImage();
+            QCOMPARE(picture == shown, other == look);
+        }
+    }
+
+    // Signing in or out redraws the disconnected icon at once.
+    void signInRedraws()
+    {
+        Fixture f(true);
+        QCOMPARE(f.item->look(), statusitemicon::Look::signedOut);
+        Q_EMIT f.model.loggedInChanged(true);
+        QCOMPARE(f.item->look(), statusitemicon::Look::disconnected);
+        Q_EMIT f.model.loggedInChanged(false);
+        QCOMPARE(f.item->look(), statusitemicon::Look::signedOut);
     }
 
     // The icon follows the model's states; the tenant flag is read at each disconnected state.

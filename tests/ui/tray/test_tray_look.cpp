@@ -14,12 +14,13 @@
 #include <QPainter>
 #include <QtTest>
 
-// What the tray shows: the four icons on a light and a dark panel at several sizes and scales,
+// What the tray shows: the five icons on a light and a dark panel at several sizes and scales,
 // and the menus. With VIVIREDAVAR_GRAB_DIR set the pictures are saved there.
 namespace {
 
-const QStringList iconNames{QStringLiteral("menuBarConnected"), QStringLiteral("menuBarConnecting"),
-                            QStringLiteral("menuBarDisconnected"), QStringLiteral("menuBarNotAssociated")};
+const QStringList iconNames{QStringLiteral("menuBarSignedOut"), QStringLiteral("menuBarDisconnected"),
+                            QStringLiteral("menuBarConnecting"), QStringLiteral("menuBarConnected"),
+                            QStringLiteral("menuBarNotAssociated")};
 
 void save(const QImage &image, const QString &name)
 {
@@ -101,6 +102,41 @@ private Q_SLOTS:
             for (const QString &name : iconNames)
                 save(NSImage::imageNamed(name).toImage(QSize(22, 22), dpr),
                      QStringLiteral("tray-icon-%1@%2x").arg(name).arg(int(dpr)));
+        }
+    }
+
+    // At 16 px on either panel each of the five pictures differs from every other in a good
+    // part of its pixels, not in a shade only.
+    void fiveLooksToldApartAt16px()
+    {
+        for (const QColor panel : {QColor(QStringLiteral("#F2F2F2")), QColor(QStringLiteral("#1E1E1E"))}) {
+            QList<QImage> onPanel;
+            for (const QString &name : iconNames) {
+                QImage image(16, 16, QImage::Format_ARGB32);
+                image.fill(panel);
+                QPainter painter(&image);
+                NSImage::imageNamed(name).draw(&painter, QRectF(0, 0, 16, 16));
+                painter.end();
+                onPanel << image;
+            }
+            for (int a = 0; a < onPanel.size(); ++a) {
+                for (int b = a + 1; b < onPanel.size(); ++b) {
+                    int differing = 0;
+                    for (int y = 0; y < 16; ++y) {
+                        for (int x = 0; x < 16; ++x) {
+                            const QColor pa = onPanel.at(a).pixelColor(x, y);
+                            const QColor pb = onPanel.at(b).pixelColor(x, y);
+                            const int distance = std::abs(pa.red() - pb.red()) +
+                                                 std::abs(pa.green() - pb.green()) +
+                                                 std::abs(pa.blue() - pb.blue());
+                            differing += distance > 120 ? 1 : 0;
+                        }
+                    }
+                    QVERIFY2(differing >= 20,
+                             qPrintable(iconNames.at(a) + u" / "_qs + iconNames.at(b) + u" on "_qs +
+                                        panel.name() + u": "_qs + QString::number(differing)));
+                }
+            }
         }
     }
 

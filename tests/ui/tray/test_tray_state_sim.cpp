@@ -10,6 +10,8 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/settings/SettingsGeneralController.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
@@ -109,6 +111,36 @@ private Q_SLOTS:
         QObject::disconnect(later);
         QCOMPARE(seen, QStringList{icon});
         QCOMPARE(item->state(), state);
+    }
+
+    // A language chosen in Settings while connected: the Dock menu offers Disconnect in the new
+    // language (not its base title Connect) and keeps the address line's value.
+    void languageChangeKeepsTheMenuState()
+    {
+        SimTray &tray = *m_tray;
+        QVERIFY(connectFirstLocation(tray));
+        DockMenuBarController *menu = dock(tray);
+        QVERIFY(menu);
+        linguaset::Localizer &localizer = linguaset::Localizer::shared();
+        QCOMPARE(text("connectItem", tray),
+                 localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel));
+        const ZQPublicIPInfo address(u"198.51.100.7"_qs);
+        menu->updateIPAddress(address);
+
+        auto *settings =
+            dynamic_cast<::SettingsGeneralController *>(tray.navigator().settingsGeneralSubController());
+        QVERIFY(settings);
+        settings->didSelectLanguage(linguaset::AppLocale::de);
+        QCOMPARE(localizer.languageCode(), u"de"_qs);
+        const QString disconnect = localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QVERIFY(disconnect != u"Disconnect"_qs);
+        QCOMPARE(text("connectItem", tray), disconnect);
+        QCOMPARE(text("ipItem", tray),
+                 localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + address.ipAddress);
+        QCOMPARE(text("signOutItem", tray), localizer.text(LocalizationKey::signOutTitle));
+
+        settings->didSelectLanguage(linguaset::AppLocale::en);
+        QCOMPARE(text("connectItem", tray), u"Disconnect"_qs);
     }
 
     // While the daemon is gone nothing says protected: disconnected with the mark, the Dock menu

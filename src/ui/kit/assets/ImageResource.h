@@ -14,6 +14,7 @@
     X(menuBarConnecting, "menuBarConnecting")                                                                \
     X(menuBarDisconnected, "menuBarDisconnected")                                                            \
     X(menuBarNotAssociated, "menuBarNotAssociated")                                                          \
+    X(menuBarSignedOut, "menuBarSignedOut")                                                                  \
     X(statusItemLoginBtn, "statusItemLoginBtn")                                                              \
     X(statusItemLoginBtnHover, "statusItemLoginBtnHover")                                                    \
     X(qauiUpdateNowButton, "QAUIupdateNowButton")                                                            \

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShortcut>
 
 using namespace std::chrono_literals;
 
@@ -20,6 +21,20 @@ OnBoardingPageControllerBase::OnBoardingPageControllerBase(const DotColors &dotC
     m_pageControl->setCursor(Qt::PointingHandCursor);
     m_pageControl->installEventFilter(this);
     m_pageControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    // Left and Right page through wherever the focus is inside the pages: a focused button would
+    // otherwise take them to move the focus.
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            const bool forward = (key == Qt::Key_Right) != (layoutDirection() == Qt::RightToLeft);
+            if (forward)
+                navigateForward();
+            else
+                navigateBack();
+        });
+    }
 }
 
 OnBoardingPageControllerBase::~OnBoardingPageControllerBase()
