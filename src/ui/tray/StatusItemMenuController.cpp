@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/tray/LocationMenu.h"
 
 #include <QAction>
@@ -139,7 +140,8 @@ void StatusItemMenuController::queueEnabling(bool connected)
 void StatusItemMenuController::updateIPAddress(const ZQPublicIPInfo &info)
 {
     item(QStringLiteral("ipItem"))
-        ->setText(m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
+        ->setText(m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) +
+                  daemontext::menuText(info.ipAddress));
 }
 
 void StatusItemMenuController::updateConnectedTime(const QString &time)
