@@ -22,7 +22,7 @@ struct Road
     daemonlink::StateMirror mirror;
 };
 
-void apply(Road &road, const wire::DeferredValues &deferred)
+void applyFrame(Road &road, const wire::DeferredValues &deferred)
 {
     if (road.message.kind == wire::MessageKind::Snapshot)
         road.mirror.replace(road.message.state, deferred);
@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fuzz::require(deferredRoad.message.kind == fullRoad.message.kind);
 
-    apply(deferredRoad, deferred);
-    apply(fullRoad, {});
+    applyFrame(deferredRoad, deferred);
+    applyFrame(fullRoad, {});
     compare(deferredRoad, fullRoad, deferred);
     // The same frame again: what the mirror keeps of an unchanged report still reads the same.
-    apply(deferredRoad, deferred);
-    apply(fullRoad, {});
+    applyFrame(deferredRoad, deferred);
+    applyFrame(fullRoad, {});
     compare(deferredRoad, fullRoad, deferred);
     return 0;
 }
