@@ -124,6 +124,106 @@ private Q_SLOTS:
         QCOMPARE(mirror.state(), state);
     }
 
+    // The same frame through the cut (members put off, parsed by the mirror when read) and
+    // through a whole document: the same state, or refused on both roads.
+    void deferredRoadReadsAsAFullParse_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("everyMember");
+        QTest::addColumn<bool>("valid");
+
+        QTest::newRow("member named twice, list first")
+            << QByteArray(R"({"kind":"snapshot","state":{"isLoggedIn":true,)"
+                          R"("networks":{"networks":[{"id":"a","name":"A"}]},"networks":null}})")
+            << false << true;
+        QTest::newRow("member named twice, list last")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":7,)"
+                          R"("networks":{"networks":[{"id":"a","name":"A"}]}}})")
+            << false << true;
+        QTest::newRow("every member, named twice")
+            << QByteArray(R"({"kind":"state","changes":{"isLoggedIn":false,"isLoggedIn":true,)"
+                          R"("settings":{"a":1},"settings":[2]}})")
+            << true << true;
+        QTest::newRow("escaped names")
+            << QByteArray(
+                   R"({"kind":"snapshot","state":{"\u0069sLoggedIn":true,"wired\rustedNetworks":["x"],)"
+                   R"("n\u0065tworks":{"networks":[{"id":"b","n\u0061me":"B"}],"lastUsedIds":["b"]}}})")
+            << true << true;
+        QTest::newRow("escaped list name")
+            << QByteArray(R"({"kind":"snapshot","state":{"n\u0065tworks":{"networks":[{"id":"b"}]}}})")
+            << false << true;
+        QTest::newRow("state named twice")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":{"networks":[{"id":"a"}]}},)"
+                          R"("state":{"isLoggedIn":true}})")
+            << false << true;
+        QTest::newRow("escaped container name")
+            << QByteArray(R"({"kind":"snapshot","st\u0061te":{"networks":{"networks":[{"id":"a"}]}}})")
+            << false << true;
+        QTest::newRow("changes beside state")
+            << QByteArray(R"({"kind":"snapshot","changes":{"networks":{"networks":[{"id":"c"}]}},)"
+                          R"("state":{"isLoggedIn":true}})")
+            << false << true;
+        QTest::newRow("bad token inside the list")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":{"networks":[tru]}}})") << false << false;
+        // Qt's parser takes an unknown escape and a raw control character; the cut leaves them to it.
+        QTest::newRow("unknown escape inside the list")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":{"networks":["\q"]}}})") << false << true;
+        QTest::newRow("number out of range inside the list")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":{"networks":[1e999]}}})") << false
+            << false;
+        QTest::newRow("fraction inside the list")
+            << QByteArray(R"({"kind":"snapshot","state":{"networks":{"networks":[],"x":1.5e3}}})") << false
+            << true;
+        QTest::newRow("control character inside the list")
+            << QByteArray("{\"kind\":\"snapshot\",\"state\":{\"networks\":{\"networks\":[\"a\x01\"]}}}")
+            << false << true;
+    }
+
+    void deferredRoadReadsAsAFullParse()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, everyMember);
+        QFETCH(bool, valid);
+
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+        QCOMPARE(error.error == QJsonParseError::NoError, valid);
+
+        wire::FrameDecoder decoder;
+        decoder.setDeferredKeys(everyMember ? QSet<QString>{wire::kEveryMember} : kNetworks, 0);
+        decoder.append(wire::encodeRawFrame(payload));
+        QJsonObject cut;
+        wire::DeferredValues deferred;
+        const auto status = decoder.next(&cut, &deferred);
+        if (!valid) {
+            QCOMPARE(status, wire::FrameDecoder::Status::Error);
+            return;
+        }
+        QCOMPARE(status, wire::FrameDecoder::Status::Frame);
+
+        wire::Message whole;
+        wire::Message cutMessage;
+        QVERIFY(wire::parseMessage(document.object(), &whole, nullptr));
+        QVERIFY(wire::parseMessage(cut, &cutMessage, nullptr));
+        StateMirror full;
+        StateMirror deferredMirror;
+        if (whole.kind == wire::MessageKind::Snapshot) {
+            full.replace(whole.state);
+            deferredMirror.replace(cutMessage.state, deferred);
+        } else {
+            full.merge(whole.state);
+            deferredMirror.merge(cutMessage.state, deferred);
+        }
+        const auto expected = full.object<ZQNetworksModel>(QStringLiteral("networks"), true);
+        const auto read = deferredMirror.object<ZQNetworksModel>(QStringLiteral("networks"), true);
+        QCOMPARE(bool(read), bool(expected));
+        if (expected)
+            QCOMPARE(*read, *expected);
+        QCOMPARE(deferredMirror.value(QStringLiteral("isLoggedIn")),
+                 full.value(QStringLiteral("isLoggedIn")));
+        QCOMPARE(deferredMirror.state(), full.state());
+    }
+
     void decoderDefersOnlyLargeFrames()
     {
         wire::FrameDecoder decoder;

@@ -201,6 +201,47 @@ bool holdReconnecting(StandInDaemon &daemon)
                                                              {QStringLiteral("isConnectedToVPN"), false}}}});
 }
 
+QString hostileText()
+{
+    return QStringLiteral(
+        R"(<b>Bold</b> <img src="file:///etc/passwd"> <a href="https://evil.example/">link</a>)");
+}
+
+bool showHostileTexts(StandInDaemon &daemon)
+{
+    const QString text = hostileText();
+    const QString userName = QString(2000, QLatin1Char('W'));
+    const QJsonObject location{{QStringLiteral("id"), QStringLiteral("hostile")},
+                               {QStringLiteral("name"), text},
+                               {QStringLiteral("displayName"), text},
+                               {QStringLiteral("iconSource"), QStringLiteral(":/flags/de.svg")},
+                               {QStringLiteral("isPrivate"), false},
+                               {QStringLiteral("isAutomatic"), false},
+                               {QStringLiteral("vpnConfig"),
+                                QJsonObject{{QStringLiteral("identifier"), QStringLiteral("hostile")},
+                                            {QStringLiteral("gatewayLocation"), text},
+                                            {QStringLiteral("publicIP"), QStringLiteral("198.51.100.99")},
+                                            {QStringLiteral("vpnProtocol"), 1}}}};
+    return signIn(daemon) &&
+           accepted(daemon, QStringLiteral("control.state"),
+                    {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("recentUserName"), userName},
+                                                             {QStringLiteral("latestRegionName"), text}}}}) &&
+           accepted(
+               daemon, QStringLiteral("control.event"),
+               {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                {QStringLiteral("callback"), QStringLiteral("onConnectedToVPN")},
+                {QStringLiteral("changes"), QJsonObject{{QStringLiteral("connectionState"), 2},
+                                                        {QStringLiteral("isConnectedToVPN"), true},
+                                                        {QStringLiteral("currentNetwork"), location}}}}) &&
+           accepted(daemon, QStringLiteral("control.event"),
+                    {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                     {QStringLiteral("callback"), QStringLiteral("onErrorConnectingToVPN")},
+                     {QStringLiteral("params"),
+                      QJsonObject{{QStringLiteral("error"),
+                                   QJsonObject{{QStringLiteral("message"), text + QLatin1Char(' ') + text},
+                                               {QStringLiteral("code"), 4}}}}}});
+}
+
 bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled)
 {
     QJsonArray flags;

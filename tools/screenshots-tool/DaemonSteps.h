@@ -25,6 +25,10 @@ bool setForcedUpdate(StandInDaemon &daemon, bool available);
 // Home tab: Always-On as the user switches it; a running tunnel that reconnects and stays there.
 bool setAlwaysOn(StandInDaemon &daemon, bool on);
 bool holdReconnecting(StandInDaemon &daemon);
+// Daemon texts that look like markup, and one far too long: a location, its region and the user
+// name (connected to that location), and a connection error.
+QString hostileText();
+bool showHostileTexts(StandInDaemon &daemon);
 // The daemon process: killed (the tray finds it gone), and running again (with the scenario's
 // state) when it was stopped.
 bool stopDaemon(StandInDaemon &daemon);

@@ -880,6 +880,12 @@ const QList<DaemonState> &daemonStates()
              return running(d) && setForcedUpdate(d, false) && signOut(d) && setAppManagementRecovery(d);
          },
          [](const DaemonModel &m) { return !m.isLoggedIn(); }},
+        // Daemon texts that look like markup, and a user name far too long, while connected.
+        {QStringLiteral("hostile-text"), [](StandInDaemon &d) { return running(d) && showHostileTexts(d); },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::connected) && m.currentLocation() &&
+                    m.currentLocation()->title() == hostileText();
+         }},
         // The daemon stopped while connected and started again (it comes back signed out: the
         // user signs in again), disconnected.
         {QStringLiteral("daemon-restarted"),
@@ -986,6 +992,9 @@ const QList<Shot> &shotList()
         {QStringLiteral("settings-general-de"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-general-it"), QStringLiteral("settings-default")},
         {QStringLiteral("settings-language-menu"), QStringLiteral("settings-default")},
+        // Main window, quick-access window and tray menu: daemon texts shown literally.
+        {QStringLiteral("main"), QStringLiteral("hostile-text")},
+        {QStringLiteral("quickaccess"), QStringLiteral("hostile-text")},
         // Main window and quick-access window: the daemon restarted, then gone.
         {QStringLiteral("main"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-restarted")},

@@ -7,6 +7,7 @@
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/MainMenuBarView.h"
@@ -95,6 +96,7 @@ void GeneralViewController::viewDidLoad()
     m_appVersionField->setFont(FontConstants::interRegular(11));
     m_appVersionField->setContentsMargins(16, 0, 12, 0);
     m_appVersionField->setWordWrap(true);
+    m_appVersionField->setTextFormat(Qt::PlainText);
     QPalette versionPalette = m_appVersionField->palette();
     versionPalette.setColor(QPalette::WindowText, NSColor::secondaryGray());
     m_appVersionField->setPalette(versionPalette);
@@ -135,7 +137,17 @@ void GeneralViewController::updateAppVersionField()
         return;
     const QString version = m_actions.appVersionText();
     const std::optional<QString> name = m_actions.recentUserName();
-    m_appVersionField->setText(name && !name->isEmpty() ? *name + QStringLiteral(" - ") + version : version);
+    if (!name || name->isEmpty()) {
+        m_appVersionField->setText(version);
+        m_appVersionField->setToolTip(QString());
+        return;
+    }
+    // The user name on one line of the side menu's width, so that a long one cannot widen the window.
+    const QMargins margins = m_appVersionField->contentsMargins();
+    const QString shown = daemontext::elided(*name, m_appVersionField->font(),
+                                             m_menuBarView->width() - margins.left() - margins.right());
+    m_appVersionField->setText(shown + QStringLiteral(" - ") + version);
+    m_appVersionField->setToolTip(shown == *name ? QString() : daemontext::toolTip(*name));
 }
 
 void GeneralViewController::selectTab(const MenuBar &tab)

@@ -13,6 +13,7 @@ PopoverConfirmationCodeView::PopoverConfirmationCodeView(linguaset::Localizer &l
 {
     m_generatedCodeField = new QLabel(this);
     m_generatedCodeField->setObjectName(QStringLiteral("generatedCodeField"));
+    m_generatedCodeField->setTextFormat(Qt::PlainText);
     m_generatedCodeField->setAlignment(Qt::AlignCenter);
     m_generatedCodeField->setFixedHeight(52);
     m_generatedCodeField->setTextInteractionFlags(Qt::NoTextInteraction);

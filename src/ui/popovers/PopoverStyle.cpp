@@ -70,6 +70,7 @@ QLabel *errorLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("errorField"));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(FontConstants::interRegular(12));
     label->setWordWrap(true);
     setTextColor(label, NSColor::alertRed());

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/SettingsNetworkItem.h"
@@ -175,7 +176,7 @@ void SettingsTrustedNetworksViewCell::updateSSID(const std::optional<QString> &s
         m_isConnectedToWifi = true;
         const QString shown = SsidText::display(*ssid);
         m_newTrustedNetworkTitleField->setText(shown);
-        m_newTrustedNetworkTitleField->setToolTip(shown);
+        m_newTrustedNetworkTitleField->setToolTip(daemontext::toolTip(shown));
         m_newTrustedNetworkTitleField->setAccessibleName(shown);
     } else {
         m_ssid.reset();

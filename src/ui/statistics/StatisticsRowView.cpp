@@ -1,6 +1,7 @@
 #include "ui/statistics/StatisticsRowView.h"
 
 #include "ui/kit/assets/NSImage.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/statistics/ElidingLabel.h"
@@ -72,8 +73,8 @@ void StatisticsRowView::setRow(const DisplayRow &row)
     const bool hasNote = row.note && !row.note->isEmpty();
     const QString tooltip = hasNote ? row.value + QStringLiteral("\n\n") + *row.note : QString();
     m_hint->setVisible(hasNote);
-    m_value->setToolTip(tooltip);
-    m_hint->setToolTip(tooltip);
+    m_value->setToolTip(daemontext::toolTip(tooltip));
+    m_hint->setToolTip(daemontext::toolTip(tooltip));
     m_value->setAccessibleName(hasNote ? row.value + QStringLiteral(". ") + tooltip : row.value);
 
     m_detail->setVisible(row.detail.has_value());

@@ -8,6 +8,7 @@
 #include "states/interfaces/UserNotificationPosting.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
@@ -211,7 +212,17 @@ void FullUITenantAwarenessViewController::updateAppVersion()
         return;
     const QString version = m_env.appVersionText ? m_env.appVersionText() : QString();
     const std::optional<QString> name = m_env.recentUserName ? m_env.recentUserName() : std::nullopt;
-    m_appVersionField->setText(name && !name->isEmpty() ? *name + QStringLiteral(" - ") + version : version);
+    if (!name || name->isEmpty()) {
+        m_appVersionField->setText(version);
+        m_appVersionField->setToolTip(QString());
+        return;
+    }
+    // The user name on one line of the side menu's width, so that a long one cannot widen the window.
+    const QMargins margins = m_appVersionField->contentsMargins();
+    const QString shown = daemontext::elided(*name, m_appVersionField->font(),
+                                             SideMenuTabList::barWidth - margins.left() - margins.right());
+    m_appVersionField->setText(shown + QStringLiteral(" - ") + version);
+    m_appVersionField->setToolTip(shown == *name ? QString() : daemontext::toolTip(*name));
 }
 
 void FullUITenantAwarenessViewController::setLoaderStatusText()

@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/tray/LocationMenu.h"
 
 #include <QAction>
@@ -159,7 +160,8 @@ void DockMenuBarController::setUpgradeState()
 void DockMenuBarController::updateIPAddress(const ZQPublicIPInfo &info)
 {
     m_shownAddress = info;
-    setText("ipItem", m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
+    setText("ipItem", m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) +
+                          daemontext::menuText(info.ipAddress));
 }
 
 void DockMenuBarController::updateConnectedTime(const QString &time)

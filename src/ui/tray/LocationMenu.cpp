@@ -1,6 +1,7 @@
 #include "ui/tray/LocationMenu.h"
 
 #include "ui/kit/assets/NSImage.h"
+#include "ui/kit/extensions/DaemonText.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -28,8 +29,7 @@ QString title(const ZQNetworkItem &location)
     QString text = location.title();
     if (text.trimmed().isEmpty())
         text = location.id;
-    text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return text;
+    return daemontext::menuText(text);
 }
 
 QAction *makeItem(const ZQNetworkItem &location, bool enabled, QObject *parent,

@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/tray/LocationMenu.h"
 
 #include <QAction>
@@ -141,7 +142,8 @@ void StatusItemMenuController::updateIPAddress(const ZQPublicIPInfo &info)
 {
     m_shownAddress = info;
     item(QStringLiteral("ipItem"))
-        ->setText(m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) + info.ipAddress);
+        ->setText(m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) +
+                  daemontext::menuText(info.ipAddress));
 }
 
 void StatusItemMenuController::updateConnectedTime(const QString &time)

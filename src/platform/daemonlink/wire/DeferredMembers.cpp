@@ -1,5 +1,7 @@
 #include "platform/daemonlink/wire/DeferredMembers.h"
 
+#include "platform/vpnapi/JsonTextReader.h"
+
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -135,26 +137,52 @@ struct Span
     QString key;
 };
 
-// The members of the object at the cursor; spans of the deferred ones go to *spans.
-bool scanStateObject(Scanner &s, const QSet<QString> &keys, std::vector<Span> *spans)
+// A member name as the document reads it: escapes decoded. False for a name it cannot decode.
+bool decodeKey(const QByteArray &raw, QString *key)
+{
+    if (!raw.contains('\\')) {
+        *key = QString::fromUtf8(raw);
+        return true;
+    }
+    const QByteArray quoted = '"' + raw + '"';
+    JsonTextReader reader(quoted);
+    return reader.readString(key) && reader.atEnd();
+}
+
+// Whether the text is one JSON value that the document parser reads the same way; anything the
+// reader cannot vouch for (numbers with a fraction, deep nesting, bad text) stays in the payload.
+bool checkedValue(const char *begin, const char *end)
+{
+    JsonTextReader reader(QByteArrayView(begin, end - begin));
+    return reader.skipValue() && reader.atEnd();
+}
+
+// The members of the object at the cursor; spans of the deferred ones go to *spans. A member
+// named twice fails the scan: the document keeps the last one, and the frame is left to it.
+bool scanStateObject(Scanner &s, const char *data, const QSet<QString> &keys, std::vector<Span> *spans)
 {
     const bool everyMember = keys.contains(kEveryMember);
     if (!s.take('{'))
         return false;
     if (s.take('}'))
         return true;
+    QSet<QString> seen;
     do {
         s.skipSpace();
         QByteArray rawKey;
-        if (!s.string(&rawKey) || !s.take(':'))
+        QString key;
+        if (!s.string(&rawKey) || !s.take(':') || !decodeKey(rawKey, &key))
             return false;
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
         s.skipSpace();
         const qsizetype start = s.offset();
         const char first = s.peek();
         if (!s.value())
             return false;
-        const QString key = QString::fromUtf8(rawKey);
-        if ((first == '{' || first == '[') && (everyMember || keys.contains(key)))
+        if ((first == '{' || first == '[') && (everyMember || keys.contains(key)) &&
+            checkedValue(data + start, data + s.offset()))
             spans->push_back({start, s.offset(), key});
     } while (s.take(','));
     return s.take('}');
@@ -171,14 +199,24 @@ QByteArray deferMembers(const QByteArray &payload, const QSet<QString> &keys, De
     if (!s.take('{'))
         return payload;
     if (!s.take('}')) {
+        // Top-level names as the document reads them: one named twice, or both state containers
+        // in one frame, leave the frame to the document.
+        QSet<QString> seen;
+        bool stateSeen = false;
         do {
             s.skipSpace();
             QByteArray rawKey;
-            if (!s.string(&rawKey) || !s.take(':'))
+            QString key;
+            if (!s.string(&rawKey) || !s.take(':') || !decodeKey(rawKey, &key) || seen.contains(key))
                 return payload;
+            seen.insert(key);
             s.skipSpace();
-            if ((rawKey == "state" || rawKey == "changes") && s.peek() == '{' && spans.empty()) {
-                if (!scanStateObject(s, keys, &spans))
+            const bool container = key == QLatin1String("state") || key == QLatin1String("changes");
+            if (container && stateSeen)
+                return payload;
+            stateSeen = stateSeen || container;
+            if (container && s.peek() == '{') {
+                if (!scanStateObject(s, payload.constData(), keys, &spans))
                     return payload;
             } else if (!s.value()) {
                 return payload;

@@ -10,9 +10,6 @@ namespace daemonlink::wire {
 
 namespace {
 constexpr qsizetype kHeaderSize = 4;
-// Frames below this size are parsed whole: putting a value off would not pay (the cut costs a
-// few instructions a byte, the JSON document some sixty).
-constexpr qsizetype kDeferFromSize = 4 * 1024;
 } // namespace
 
 QByteArray encodeRawFrame(const QByteArray &payload)
@@ -73,7 +70,7 @@ FrameDecoder::Status FrameDecoder::next(QJsonObject *message, DeferredValues *de
                                                  static_cast<qsizetype>(length));
     if (deferred) {
         deferred->clear();
-        if (!m_deferredKeys.isEmpty() && payload.size() >= kDeferFromSize)
+        if (!m_deferredKeys.isEmpty() && payload.size() >= m_deferFromSize)
             payload = deferMembers(payload, m_deferredKeys, deferred);
     }
     QJsonParseError parseError{};

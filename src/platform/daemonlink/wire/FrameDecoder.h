@@ -25,8 +25,16 @@ public:
     // Takes the next complete frame into *message. With deferred keys set, large values of those
     // state fields come out as raw text in *deferred instead (see deferMembers).
     Status next(QJsonObject *message, DeferredValues *deferred = nullptr);
-    // State fields whose large values are handed over unparsed.
-    void setDeferredKeys(const QSet<QString> &keys) { m_deferredKeys = keys; }
+    // Frames below this size are parsed whole: putting a value off would not pay (the cut costs a
+    // few instructions a byte, the JSON document some sixty).
+    static constexpr qsizetype kDeferFromSize = 4 * 1024;
+
+    // State fields whose large values are handed over unparsed, in frames from fromSize bytes.
+    void setDeferredKeys(const QSet<QString> &keys, qsizetype fromSize = kDeferFromSize)
+    {
+        m_deferredKeys = keys;
+        m_deferFromSize = fromSize;
+    }
 
     bool hasFailed() const { return m_failed; }
     QString errorString() const { return m_error; }
@@ -37,6 +45,7 @@ private:
     Status fail(const QString &error);
 
     QSet<QString> m_deferredKeys;
+    qsizetype m_deferFromSize = kDeferFromSize;
     QByteArray m_buffer;
     qsizetype m_offset = 0;
     bool m_failed = false;

@@ -5,6 +5,7 @@
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -20,7 +21,7 @@ MainConnectionInfoView::MainConnectionInfoView(linguaset::Localizer &localizer, 
                                                QWidget *parent)
     : QWidget(parent), m_localizer(localizer), m_actions(actions), m_scheduler(scheduler), m_center(center),
       m_ipAddressString(scheduler, publicIpDebounce,
-                        [this](const QString &text) { m_publicIpField->setText(text); })
+                        [this](const QString &text) { daemontext::setElidedText(m_publicIpField, text); })
 {
     setObjectName(QStringLiteral("connectionInfoView"));
     auto *layout = new QGridLayout(this);
@@ -62,11 +63,12 @@ MainConnectionInfoView::MainConnectionInfoView(linguaset::Localizer &localizer, 
         ++column;
     }
     m_timeConnectedField->setText(QStringLiteral("00:00:00"));
-    m_externalIpField->setText(notDefinedText);
-    m_gatewayLocationField->setText(notAvailableText);
+    daemontext::setElidedText(m_externalIpField, notDefinedText);
+    daemontext::setElidedText(m_gatewayLocationField, notAvailableText);
     setLocalizedTitles();
     // The first value reaches the field like any other.
-    m_publicIpField->setText(m_localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel));
+    daemontext::setElidedText(m_publicIpField,
+                              m_localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel));
     m_ipAddressString.set(m_localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel));
     startObserveLocalization(m_localizer);
 }
@@ -101,7 +103,7 @@ void MainConnectionInfoView::setVisible(bool visible)
 
 void MainConnectionInfoView::resetGatewayLocation()
 {
-    m_gatewayLocationField->setText(notAvailableText);
+    daemontext::setElidedText(m_gatewayLocationField, notAvailableText);
 }
 
 void MainConnectionInfoView::updateGatewayLocation()
@@ -111,7 +113,8 @@ void MainConnectionInfoView::updateGatewayLocation()
         if (!alive.lock())
             return;
         const std::optional<QString> region = m_actions.latestRegionName();
-        m_gatewayLocationField->setText(region && !region->isEmpty() ? *region : notAvailableText);
+        daemontext::setElidedText(m_gatewayLocationField,
+                                  region && !region->isEmpty() ? *region : notAvailableText);
     });
 }
 
@@ -120,12 +123,13 @@ void MainConnectionInfoView::updateInternalIp(const std::optional<QString> &addr
     std::optional<QString> shown = address;
     if (!shown || shown->isEmpty())
         shown = m_actions.internalIPAddress();
-    m_externalIpField->setText(shown && !shown->isEmpty() ? *shown : notDefinedText);
+    daemontext::setElidedText(m_externalIpField, shown && !shown->isEmpty() ? *shown : notDefinedText);
 }
 
 void MainConnectionInfoView::refreshPublicIp()
 {
-    m_publicIpField->setText(m_localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel));
+    daemontext::setElidedText(m_publicIpField,
+                              m_localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel));
     std::weak_ptr<bool> alive = m_alive;
     m_actions.refreshPublicIp([this, alive](const QString &address) {
         if (alive.lock())

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/home/MainHomeView.h"
 
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
@@ -62,6 +63,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     m_networkTitleField->setAlignment(Qt::AlignCenter);
     m_networkTitleField->setMinimumHeight(52);
     m_networkTitleField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_networkTitleField->setTextFormat(Qt::PlainText);
     setTextColor(m_networkTitleField, Qt::white);
     container->addWidget(m_networkTitleField);
 
@@ -123,9 +125,10 @@ void MainHomeView::setNetworkTitle(const QString &title)
     // The page's width less its margins; before the first layout the window's default.
     const int pageWidth = contentsRect().width() > 100 ? contentsRect().width() : 540;
     const qreal width = std::max(100, pageWidth - 64);
-    m_networkTitleField->setFont(fittingFont(title, width - 8, 8, 40));
-    m_networkTitleField->setText(title);
-    m_networkTitleField->setAccessibleName(title);
+    const QString bounded = daemontext::bounded(title);
+    m_networkTitleField->setFont(fittingFont(bounded, width - 8, 8, 40));
+    daemontext::setElidedText(m_networkTitleField, title);
+    m_networkTitleField->setAccessibleName(bounded);
 }
 
 void MainHomeView::setConnectionState(const QString &text, const QColor &color)

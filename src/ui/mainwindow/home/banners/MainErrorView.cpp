@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -107,9 +108,11 @@ void MainErrorView::configure(const NotificationPopupType &type, const std::opti
     m_type = type;
     m_look = MainErrorViewLook::forType(type);
     m_title = title ? singleLine(*title) : m_localizer.text(LocalizationKey::mainErrorTitleDefault);
-    m_descriptionField->setText(description);
-    m_descriptionField->setToolTip(description);
-    m_descriptionField->setAccessibleName(description);
+    // Cut before any layout: the banner shows a few lines, and laying out a huge text stalls.
+    const QString shownDescription = daemontext::bounded(description);
+    m_descriptionField->setText(shownDescription);
+    m_descriptionField->setToolTip(daemontext::toolTip(description));
+    m_descriptionField->setAccessibleName(shownDescription);
     setCursor(m_look.pointingHandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(m_look.bodyClickRoutesToUpdate ? Qt::TabFocus : Qt::NoFocus);
 
@@ -132,8 +135,8 @@ void MainErrorView::configure(const NotificationPopupType &type, const std::opti
         setActionTitle(singleLine(*buttonTitle), false);
         m_tryAgainButton->show();
     }
-    setAccessibleName(m_title);
-    setAccessibleDescription(description);
+    setAccessibleName(daemontext::bounded(m_title));
+    setAccessibleDescription(shownDescription);
     layoutContent();
     update();
     if (m_delegate)
@@ -173,8 +176,8 @@ void MainErrorView::layoutContent()
 {
     const int textWidth = descriptionWidth();
     const QFontMetrics titleMetrics(m_titleField->font());
-    m_titleField->setText(titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
-    m_titleField->setToolTip(m_title);
+    m_titleField->setText(titleMetrics.elidedText(daemontext::bounded(m_title), Qt::ElideRight, textWidth));
+    m_titleField->setToolTip(daemontext::toolTip(m_title));
     m_titleField->setGeometry(kTextLeft, 14, textWidth, 17);
     m_descriptionField->setGeometry(kTextLeft, 14 + 17 + 4, textWidth, descriptionHeight(textWidth));
 

@@ -1,0 +1,94 @@
+#include "ui/kit/extensions/DaemonText.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextDocument>
+
+namespace daemontext {
+
+QString bounded(const QString &text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength || maxLength < 1)
+        return text;
+    qsizetype keep = maxLength - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QString toolTip(const QString &text)
+{
+    const QString shown = bounded(text, kMaxToolTipLength);
+    // A tooltip is rich text exactly when Qt guesses so; only then does it need escaping.
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+}
+
+QString menuText(const QString &text, qsizetype maxLength)
+{
+    QString shown = bounded(text, maxLength);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return shown;
+}
+
+QString elided(const QString &text, const QFont &font, int width)
+{
+    QString line = bounded(text);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QFontMetrics(font).elidedText(line, Qt::ElideRight, std::max(0, width));
+}
+
+namespace {
+
+constexpr char kFullTextProperty[] = "vivDaemonFullText";
+
+void applyElided(QLabel *label)
+{
+    const QString full = label->property(kFullTextProperty).toString();
+    const QString shown = elided(full, label->font(), label->contentsRect().width());
+    if (label->text() != shown)
+        label->setText(shown);
+    label->setToolTip(shown == full ? QString() : toolTip(full));
+}
+
+// Cuts the label's text again when its width or font changes.
+class ElideOnResize : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            applyElided(static_cast<QLabel *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void setElidedText(QLabel *label, const QString &text)
+{
+    if (!label->property(kFullTextProperty).isValid()) {
+        label->installEventFilter(new ElideOnResize(label));
+        QSizePolicy policy = label->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        label->setSizePolicy(policy);
+        label->setWordWrap(false);
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setProperty(kFullTextProperty, text);
+    applyElided(label);
+}
+
+QString fullText(const QLabel *label)
+{
+    const QVariant full = label->property(kFullTextProperty);
+    return full.isValid() ? full.toString() : label->text();
+}
+
+} // namespace daemontext

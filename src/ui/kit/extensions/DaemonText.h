@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QLabel;
+
+// Texts that come from the daemon or a server (location names, banners, errors, user names,
+// support entries): shown literally, never as markup, and cut before any layout so that a huge
+// text neither widens a window nor stalls the GUI thread.
+namespace daemontext {
+
+// Longest text a label lays out; a longer one is cut first (laying out a megabyte takes seconds).
+inline constexpr qsizetype kMaxShownLength = 1000;
+// Longest text of a menu item.
+inline constexpr qsizetype kMaxMenuLength = 80;
+// Longest text a tooltip shows.
+inline constexpr qsizetype kMaxToolTipLength = 4000;
+
+// The text cut to at most maxLength characters, the last of them an ellipsis; a surrogate pair
+// is never split.
+QString bounded(const QString &text, qsizetype maxLength = kMaxShownLength);
+
+// A tooltip showing the text literally. Qt takes a tooltip that looks like markup as rich text,
+// so such a text goes in escaped inside a paragraph (new lines kept); any other stays as it is.
+QString toolTip(const QString &text);
+
+// The text of a menu item: an ampersand shows as itself instead of marking a shortcut key, and a
+// tab does not start a shortcut column; cut to maxLength characters.
+QString menuText(const QString &text, qsizetype maxLength = kMaxMenuLength);
+
+// The text on one line, cut with an ellipsis to width pixels in font.
+QString elided(const QString &text, const QFont &font, int width);
+
+// Shows the text in the label as plain text on one line, cut with an ellipsis to the label's
+// width (again whenever its size or font changes), the full text in its tooltip when cut. The
+// label no longer asks its layout for the width of its text.
+void setElidedText(QLabel *label, const QString &text);
+// The text last given to setElidedText, else the label's text.
+QString fullText(const QLabel *label);
+
+} // namespace daemontext
