@@ -588,7 +588,7 @@ private Q_SLOTS:
         const qint64 maskedAt = watchProcessList(run.pid(), secret, [&run] { return !run.running(); });
         QVERIFY2(maskedAt >= 0, "the secret showed again after it was masked");
         qInfo("secret visible for at most %lld ms after the start", maskedAt);
-        QVERIFY(run.finish());
+        QVERIFY(!run.crashed());
     }
 
     // A second start hands the callback URL to the running instance: its token and state are

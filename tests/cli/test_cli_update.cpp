@@ -624,14 +624,18 @@ private Q_SLOTS:
             QCOMPARE(readFile(path), kestrovadsim::LocalWebServer::packageBytes(0, packageSize));
         if (words.first() == QLatin1String("prepareForDowngrade") && words.size() > 1) {
             const QJsonArray requests = control.requests(QStringLiteral("prepareForDowngrade"));
-            QCOMPARE(requests.size(), 1);
-            QCOMPARE(requests.at(0)
-                         .toObject()
-                         .value(QLatin1String("params"))
-                         .toObject()
-                         .value(QLatin1String("targetVersion"))
-                         .toString(),
-                     words.at(1));
+            // A target that is no version never reaches the daemon.
+            const bool refused =
+                expected.constFirst().endsWith(QStringLiteral("the target is not a version"));
+            QCOMPARE(requests.size(), refused ? 0 : 1);
+            if (!refused)
+                QCOMPARE(requests.at(0)
+                             .toObject()
+                             .value(QLatin1String("params"))
+                             .toObject()
+                             .value(QLatin1String("targetVersion"))
+                             .toString(),
+                         words.at(1));
         }
     }
 };

@@ -136,11 +136,6 @@ ReDownloadStatus Updater::download()
                 QStringLiteral("\", only HTTPS is allowed"));
         return ReDownloadStatus::failed;
     }
-    if (m_expectedSha256.isEmpty()) {
-        // Size and link prove nothing of the bytes, which are installed with the daemon's rights.
-        m_print(QStringLiteral("Error downloading: the update offer carries no SHA-256"));
-        return ReDownloadStatus::failed;
-    }
 
     const QString folder =
         m_folder ? *m_folder : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -156,6 +151,11 @@ ReDownloadStatus Updater::download()
     }
     const QString location = QDir(folder).filePath(QLatin1String(packageFileName));
     m_location = location;
+    if (m_expectedSha256.isEmpty()) {
+        // Size and link prove nothing of the bytes, which are installed with the daemon's rights.
+        m_print(QStringLiteral("Error downloading: the update offer carries no SHA-256"));
+        return ReDownloadStatus::failed;
+    }
 
     ReDownloadStatus status = ReDownloadStatus::notPresent;
     bool existingFile = false;
