@@ -74,7 +74,8 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 
     // A running instance takes the callback URL (or the activation) and this process ends,
     // before anything could treat it as a conflicting instance.
-    const std::optional<QString> callbackURL = callbackURLArgument(app.arguments());
+    const QStringList arguments = words.arguments.isEmpty() ? app.arguments() : words.arguments;
+    const std::optional<QString> callbackURL = callbackURLArgument(arguments);
     SingleInstanceChannel channel;
     if (!channel.listen()) {
         const auto result = SingleInstanceChannel::handOver(channel.socketPath(), callbackURL);
@@ -83,10 +84,7 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
     }
 
-    auto environment = std::make_shared<LaunchEnvironment>(app.arguments(), words.maskedArguments);
-    // Both copies are taken: the callback URL's token and state leave the process list.
-    if (words.hideSecretsInProcessArguments)
-        words.hideSecretsInProcessArguments(argc, argv);
+    auto environment = std::make_shared<LaunchEnvironment>(arguments, words.maskedArguments);
     // A command runs beside the tray: only another tray instance conflicts.
     ServiceLayer::shared().setCommandLineProcessClassifier(words.isCommandLineProcess);
     AppDelegate::Collaborators c;

@@ -34,8 +34,9 @@ struct TrayLaunchWords
 {
     // The argument line with its secrets masked, for the log; none: logged as it is.
     std::function<QString(const QString &)> maskedArguments;
-    // Overwrites the secrets in the process's own argument memory; none: left as they are.
-    std::function<void(int argc, char **argv)> hideSecretsInProcessArguments;
+    // The launch words as given, secrets intact (argv holds them masked); empty: the
+    // application's arguments.
+    QStringList arguments;
     // True when a process with these arguments runs a command: beside the tray it is no
     // conflicting instance. None: every other instance conflicts.
     std::function<bool(const QStringList &arguments)> isCommandLineProcess;

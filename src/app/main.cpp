@@ -1,10 +1,13 @@
 #include "appcli/CommandLineEntry.h"
+#include "appcli/ProcessLaunchWords.h"
+#include "platform/utilities/ProcessProtection.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,10 +31,25 @@ std::string trayProgramPath()
 // callback URL, launch options) is the tray application, which this process becomes.
 int main(int argc, char **argv)
 {
-    if (const auto status = runCommandLine(argc, argv))
+    // First of all: the secrets leave the process list, then the process becomes non-dumpable.
+    const QStringList words = ProcessLaunchWords::take(argc, argv);
+    oqutilities::ProcessProtection::apply();
+    if (const auto status = runCommandLine(words, argc, argv))
         return *status;
     const std::string tray = trayProgramPath();
-    ::execv(tray.c_str(), argv);
+    if (ProcessLaunchWords::handToNextProgram(words, argc, argv)) {
+        ::execv(tray.c_str(), argv);
+    } else {
+        // No memory file for the words: the tray program gets them as they were given.
+        std::vector<QByteArray> given;
+        for (const QString &word : words)
+            given.push_back(word.toLocal8Bit());
+        std::vector<char *> pointers;
+        for (QByteArray &word : given)
+            pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+        ::execv(tray.c_str(), pointers.data());
+    }
     std::fprintf(stderr, "viviredavar: cannot start %s: %s\n", tray.c_str(), std::strerror(errno));
     return 1;
 }

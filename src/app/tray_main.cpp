@@ -1,21 +1,23 @@
 #include "app/TrayApplication.h"
 #include "appcli/AgentCLI.h"
-#include "appcli/CLIArgumentMasking.h"
 #include "appcli/CommandLineEntry.h"
+#include "appcli/ProcessLaunchWords.h"
+#include "platform/utilities/ProcessProtection.h"
 
 // The tray application (viviredavar without a command word execs this program). A command word
 // still runs the command line, as it does with viviredavar; the tray gets the command line's
 // reading of launch words from here, and links nothing else of it.
 int main(int argc, char **argv)
 {
-    if (const auto status = runCommandLine(argc, argv))
+    // First of all: the secrets leave the process list (viviredavar hands them over in a memory
+    // file), then the process becomes non-dumpable.
+    const QStringList given = ProcessLaunchWords::take(argc, argv);
+    oqutilities::ProcessProtection::apply();
+    if (const auto status = runCommandLine(given, argc, argv))
         return *status;
     TrayLaunchWords words;
+    words.arguments = given;
     words.maskedArguments = [](const QString &line) { return AgentCLI::shared().maskedArguments(line); };
-    words.hideSecretsInProcessArguments = [](int count, char **arguments) {
-        climasking::hideSecretsInProcessArguments(count, arguments,
-                                                  AgentCLI::shared().sensitiveURLParamNames());
-    };
     words.isCommandLineProcess = isCommandLineStart;
     return runTrayApplication(argc, argv, words);
 }

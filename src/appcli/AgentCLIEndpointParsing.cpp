@@ -4,6 +4,9 @@
 #include "platform/vpnapi/PredefinedEnvironment.h"
 #include "platform/vpnapi/TLVNSDK.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <limits>
 
 QString agentCLIEndpointParsingErrorRawValue(AgentCLIEndpointParsingError error)
@@ -13,6 +16,8 @@ QString agentCLIEndpointParsingErrorRawValue(AgentCLIEndpointParsingError error)
         return QStringLiteral("No arguments provided");
     case AgentCLIEndpointParsingError::argsMissing:
         return QStringLiteral("Not enough arguments provided");
+    case AgentCLIEndpointParsingError::invalidHost:
+        return QStringLiteral("Invalid host name provided");
     }
     return {};
 }
@@ -56,6 +61,31 @@ std::optional<quint32> parsePort(const QString &text)
     return quint32(value);
 }
 
+bool isHostName(const QString &text)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]{0,62})(\\.[A-Za-z0-9_]([A-Za-z0-9_-]{0,62}))*\\.?$"));
+    return text.size() <= 253 && name.match(text).hasMatch();
+}
+
+// What goes on to the daemon as a host: a host name, or an http(s) address of one (no user
+// information, no control characters or blanks).
+bool isHostOrAddress(const QString &text)
+{
+    if (!text.contains(QLatin1String("://")))
+        return isHostName(text);
+    if (text.size() > 2048)
+        return false;
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+           url.userInfo().isEmpty() && isHostName(url.host());
+}
+
 } // namespace
 
 std::variant<ZQEndpointConfig, AgentCLIEndpointParsingError>
@@ -79,5 +109,8 @@ AgentCLI::parseEndpointConfig(const std::optional<QStringList> &words)
     std::optional<QString> sdpv2Hostname;
     if (words->size() > 4)
         sdpv2Hostname = words->at(4);
+    if (!isHostName(words->at(0)) || !isHostOrAddress(words->at(1)) || !isHostOrAddress(words->at(2)) ||
+        (sdpv2Hostname && !isHostOrAddress(*sdpv2Hostname)))
+        return AgentCLIEndpointParsingError::invalidHost;
     return ZQEndpointConfig::custom(words->at(0), words->at(1), words->at(2), port, sdpv2Hostname);
 }

@@ -1,7 +1,6 @@
 #include "appcli/CommandLineEntry.h"
 
 #include "appcli/AgentCLI.h"
-#include "appcli/CLIArgumentMasking.h"
 #include "appcli/CommandLineLaunchEnvironment.h"
 #include "appcli/manager/AgentCLIManager.h"
 #include "appcli/manager/CLIConflictCheck.h"
@@ -71,6 +70,8 @@ void configureCommandLineConnections()
         daemonlink::DaemonClientOptions options;
         options.retryInitialDelay = std::chrono::milliseconds(200);
         options.quickRetries = 4;
+        // A daemon that accepts but does not answer is given up as quickly as a missing one.
+        options.snapshotSilenceLimit = std::chrono::milliseconds(3000);
         options.decodeLocationsOnArrival = false;
         // A command reads a few fields of a snapshot, the first connection's none at all.
         options.deferredStateKeys = {daemonlink::wire::kEveryMember};
@@ -81,12 +82,8 @@ void configureCommandLineConnections()
 
 } // namespace
 
-std::optional<int> runCommandLine(int argc, char **argv)
+std::optional<int> runCommandLine(const QStringList &processArguments, int argc, char **argv)
 {
-    QStringList processArguments;
-    for (int i = 0; i < argc; ++i)
-        processArguments.append(QString::fromLocal8Bit(argv[i]));
-
     // The terminal shows only what the command prints, also while the words are parsed.
     const bool consoleWasEnabled = logweave::LoggingBootstrap::consoleEnabled();
     logweave::LoggingBootstrap::setConsoleEnabled(false);
@@ -105,9 +102,6 @@ std::optional<int> runCommandLine(int argc, char **argv)
         logweave::LoggingBootstrap::setConsoleEnabled(consoleWasEnabled);
         return std::nullopt;
     }
-    // The words are parsed: keys and tokens leave the process list.
-    climasking::hideSecretsInProcessArguments(argc, argv, agent.sensitiveURLParamNames());
-
 #ifdef __GLIBC__
     // A command lives for a moment and its link threads parse large snapshots one after the
     // other: one heap for all threads grows and reallocates far cheaper than a heap per thread.
@@ -160,7 +154,12 @@ std::optional<int> runCommandLine(int argc, char **argv)
                                         {logweave::Tag::CLI});
             output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
         });
-    // A daemon that accepts but never answers must not hang the start either.
+    NotificationCenter::defaultCenter().addObserver(
+        daemonConnectionNotAnswering, nullptr, [&output](const QVariantMap &) {
+            logweave::cliLogger().error(QStringLiteral("CLI: daemon does not answer"), {logweave::Tag::CLI});
+            output.doExit(QStringLiteral("Error: com.kestrovad is not answering"));
+        });
+    // Nor may a daemon that answers the connection but none of the requests hang the start.
     static std::atomic<bool> connected{false};
     Scheduler::main().scheduleAfter(timeoutOverride.value_or(AgentCLIManager::defaultTimeout), [&output] {
         if (connected.load())

@@ -7,7 +7,9 @@
 // Runs the command line when the launch words name a command (or ask for the help): a headless
 // start under QCoreApplication that connects to the daemon, runs the command and ends the process
 // with its status. Returns none, without starting anything, when the words name no command.
-std::optional<int> runCommandLine(int argc, char **argv);
+// `words` are the launch words as given (ProcessLaunchWords::take); argc and argv, already
+// masked, go to QCoreApplication.
+std::optional<int> runCommandLine(const QStringList &words, int argc, char **argv);
 
 // True when a process started with these arguments runs a command (or the help) rather than the
 // tray application.

@@ -115,10 +115,10 @@ void LocalServerGuard::setBusy(QLocalSocket *socket, bool busy)
 
 bool LocalServerGuard::exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes)
 {
-    if (pendingBytes <= m_limits.maxPendingBytes)
+    if (pendingBytes < m_limits.maxPendingBytes)
         return false;
-    log(Level::warning,
-        QStringLiteral("request longer than %1 bytes, connection closed").arg(m_limits.maxPendingBytes));
+    log(Level::warning, QStringLiteral("unfinished request of %1 bytes or more, connection closed")
+                            .arg(m_limits.maxPendingBytes));
     close(socket);
     return true;
 }

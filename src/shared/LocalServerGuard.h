@@ -17,7 +17,8 @@ class QTimer;
 //   nothing in progress, or is turned away when every one has work in progress;
 // - a connection that sends nothing for idleTimeout (and has nothing in progress) is closed;
 // - a connection reads at most maxPendingBytes ahead; the owner closes one whose unfinished
-//   request grows past that (exceedsPendingLimit);
+//   request fills that (exceedsPendingLimit): a socket's buffer never holds more, so waiting for
+//   more would only wait for the idle limit;
 // - a server that stopped listening (Qt closes it for good when accept fails, for example when
 //   the process runs out of file descriptors) is logged and made to listen again.
 // Lives on the server's thread.
@@ -52,7 +53,7 @@ public:
     // While busy (a request being answered, or a connection kept open on purpose) the idle limit
     // does not apply and the connection is not displaced.
     void setBusy(QLocalSocket *socket, bool busy);
-    // True (and the connection aborted) when pendingBytes is over the limit.
+    // True (and the connection aborted) when pendingBytes of an unfinished request reach the limit.
     bool exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes);
 
     int connectionCount() const { return int(m_connections.size()); }

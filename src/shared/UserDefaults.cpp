@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+
 namespace {
 
 std::optional<bool> parseBool(const QVariant &value)
@@ -100,10 +104,17 @@ bool hasDamagedLines(const QString &path)
 UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    // Far larger than any real settings file: not read at all (QSettings would hold all of it).
-    const QFileInfo existing(filePath);
-    if (existing.isFile() && existing.size() > maximumFileSize)
-        setAsideOversizedFile(existing.size());
+    // Only a regular file is read: a FIFO would block the read for ever, a device (or a link to
+    // one) would never end. One far larger than any real settings file is not read either
+    // (QSettings would hold all of it). stat() follows links and never blocks.
+    struct stat status = {};
+    if (::stat(QFile::encodeName(filePath).constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            setAsideUnreadableFile(QStringLiteral("is not a regular file"));
+        else if (status.st_size > maximumFileSize)
+            setAsideUnreadableFile(
+                QStringLiteral("of %1 bytes is far too large").arg(qint64(status.st_size)));
+    }
     m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
     m_settings->setFallbacksEnabled(false);
     if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
@@ -128,23 +139,22 @@ QString UserDefaults::damagedCopyTarget() const
     return latest;
 }
 
-void UserDefaults::setAsideOversizedFile(qint64 size)
+void UserDefaults::setAsideUnreadableFile(const QString &reason)
 {
     const QString copy = damagedCopyTarget();
-    if (QFile::rename(m_filePath, copy)) {
+    // rename(2) moves the entry itself (a link, not its target) and never reads it, unlike
+    // QFile::rename, which falls back to copying.
+    if (std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(copy).constData()) == 0) {
         m_damagedCopyPath = copy;
-        logweave::uiLogger().warning(
-            QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
-                           "was not read; defaults apply; it was moved to ")
-                .arg(size) +
-            copy);
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file ") + reason +
+                                     QStringLiteral(" and was not read; defaults apply; it was moved to ") +
+                                     copy);
     } else {
         QFile::remove(m_filePath);
-        logweave::uiLogger().warning(
-            QStringLiteral("UserDefaults: settings file of %1 bytes is far too large and "
-                           "was not read; it could not be moved aside and was removed: ")
-                .arg(size) +
-            m_filePath);
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file ") + reason +
+                                     QStringLiteral(" and was not read; it could not be moved aside "
+                                                    "and was removed: ") +
+                                     m_filePath);
     }
 }
 

@@ -14,8 +14,9 @@
 // no value (defaults are never written). A value of the wrong type reads as the registered default
 // and logs one warning per key; a damaged file (lines QSettings cannot keep, text that is not
 // UTF-8) is copied aside before anything rewrites it: "<file>.damaged" keeps the first damage,
-// "<file>.damaged-1" the latest. A file over maximumFileSize is not read but moved aside, with
-// one warning. Safe to use from any thread.
+// "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file
+// (a FIFO, a device, a link to one), is not read but moved aside, with one warning. Safe to use from any
+// thread.
 class UserDefaults : public KeyValueStore
 {
 public:
@@ -57,7 +58,7 @@ private:
     void warnWrongType(const QString &key, const QVariant &value, const char *expected) const;
     void markWritten(const QString &key);
     void keepDamagedCopy();
-    void setAsideOversizedFile(qint64 size);
+    void setAsideUnreadableFile(const QString &reason);
     QString damagedCopyTarget() const;
 
     mutable QMutex m_mutex;

@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void silentConnectionsAreClosed();
     void quitConnectionOutlivesTheIdleLimit();
     void oversizedFrameIsNotHeld();
+    void oversizedLineIsNotHeld();
     void stoppedServerListensAgain();
 
 private:
@@ -234,6 +236,24 @@ void TestLocalSocketLimits::oversizedFrameIsNotHeld()
     // Others are still served.
     OpenUrlPeer daemon(services.endpoint());
     QTRY_VERIFY(daemon.answered());
+}
+
+// A line longer than any request, its end still to come, is closed at once, not after the
+// idle limit.
+void TestLocalSocketLimits::oversizedLineIsNotHeld()
+{
+    SingleInstanceChannel channel(instancePath());
+    QVERIFY(channel.listen());
+    QLocalSocket peer;
+    peer.connectToServer(instancePath());
+    QVERIFY(peer.waitForConnected(5000));
+    QElapsedTimer clock;
+    clock.start();
+    peer.write(QByteArray(SingleInstanceChannel::maximumRequestSize + 4096, 'x'));
+    QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+    QVERIFY2(clock.elapsed() < SingleInstanceChannel::defaultLimits().idleTimeout.count() / 2,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(handOver(QStringLiteral("orvelquadevyse://x/callback?code=1")), 0);
 }
 
 void TestLocalSocketLimits::stoppedServerListensAgain()

@@ -54,6 +54,19 @@ private Q_SLOTS:
                            QStringLiteral("more"),
                            QStringLiteral("words")}
             << custom + QStringLiteral("1234|https://v2.example.com");
+        // Only host names and http(s) addresses go on to the daemon.
+        const QString invalid = QStringLiteral("error:Invalid host name provided");
+        QTest::newRow("domain with a blank") << QStringList{QStringLiteral("exa mple.com"), b, c} << invalid;
+        QTest::newRow("domain as an address")
+            << QStringList{QStringLiteral("https://example.com"), b, c} << invalid;
+        QTest::newRow("control character in a host")
+            << QStringList{a, QStringLiteral("sdp.example.com\n[General]"), c} << invalid;
+        QTest::newRow("address with user information")
+            << QStringList{a, b, QStringLiteral("https://user:pw@api.example.com/")} << invalid;
+        QTest::newRow("other scheme") << QStringList{a, b, QStringLiteral("file:///etc/passwd")} << invalid;
+        QTest::newRow("sdpv2 not an address")
+            << QStringList{a, b, c, QStringLiteral("1234"), QStringLiteral("$(reboot)")} << invalid;
+        QTest::newRow("host name too long") << QStringList{a, QString(300, QLatin1Char('a')), c} << invalid;
     }
 
     void parse()

@@ -5,11 +5,25 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +35,112 @@ QString cliLogPath()
     return QString::fromUtf8(qgetenv("XDG_STATE_HOME")) +
            QStringLiteral("/com.orvelQuadeVyse.app/logs/TesselVyse/cli.log");
 }
+
+QByteArray processWords(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Watches a process's words in the process list while `until` is false: once they show masked,
+// the secret must never show again (neither in this program nor in one it execs). Returns the
+// milliseconds the secret was visible at the start, -1 when it showed after the masking.
+qint64 watchProcessList(qint64 pid, const QByteArray &secret, const std::function<bool()> &until)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 maskedAt = -1;
+    while (!until() && clock.elapsed() < 30000) {
+        const QByteArray words = processWords(pid);
+        if (words.contains(secret)) {
+            if (maskedAt >= 0)
+                return -1;
+        } else if (maskedAt < 0 && words.contains("***")) {
+            maskedAt = clock.elapsed();
+        }
+        QCoreApplication::processEvents();
+    }
+    return maskedAt;
+}
+
+// A daemon that takes the connection and then says nothing: accepted and left alone, or never
+// even taken from the listen queue.
+class SilentDaemon
+{
+public:
+    SilentDaemon(const QString &path, bool accepts) : m_path(path)
+    {
+        if (accepts) {
+            m_server.listen(path);
+            QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+                while (QLocalSocket *socket = m_server.nextPendingConnection())
+                    m_held.append(socket);
+            });
+            return;
+        }
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        ::listen(m_fd, 16);
+    }
+    ~SilentDaemon()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            QFile::remove(m_path);
+        }
+    }
+
+private:
+    QString m_path;
+    QLocalServer m_server;
+    QList<QLocalSocket *> m_held;
+    int m_fd = -1;
+};
+
+// The running tray application as a second process sees it: its instance socket takes the
+// hand-over request and answers only when told.
+class RunningInstance
+{
+public:
+    RunningInstance()
+    {
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString folder = m_runtime.filePath(QStringLiteral("com.orvelQuadeVyse.app"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_server.listen(folder + QStringLiteral("/instance.sock"));
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                m_peer = socket;
+                QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                                 [this, socket] { m_request += socket->readAll(); });
+            }
+        });
+    }
+    QString runtimeDirectory() const { return m_runtime.path(); }
+    bool received() const { return m_request.endsWith('\n'); }
+    QByteArray request() const { return m_request; }
+    void answer()
+    {
+        if (m_peer) {
+            m_peer->write("ok\n");
+            m_peer->flush();
+        }
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QLocalServer m_server;
+    QPointer<QLocalSocket> m_peer;
+    QByteArray m_request;
+};
+
+const QString kCallbackURL = QStringLiteral("orvelquadevyse://login.acme.example/"
+                                            "callback?id_token=t0k3n99&state=st4te77&tenant_id=acme");
 
 } // namespace
 
@@ -465,15 +585,120 @@ private Q_SLOTS:
         TestEnvironment env;
         // Nobody answers: the command stays up until its watchdog ends it.
         CliRun run(words, env.path(QStringLiteral("nobody-listens.sock")), CliRunOptions::limits(4000));
-        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(run.pid());
-        auto read = [&cmdline] {
-            QFile file(cmdline);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        QTRY_VERIFY(read().contains("***"));
-        QVERIFY(run.running());
-        QVERIFY(!read().contains(secret));
+        const qint64 maskedAt = watchProcessList(run.pid(), secret, [&run] { return !run.running(); });
+        QVERIFY2(maskedAt >= 0, "the secret showed again after it was masked");
+        qInfo("secret visible for at most %lld ms after the start", maskedAt);
+        QVERIFY(!run.crashed());
+    }
+
+    // A second start hands the callback URL to the running instance: its token and state are
+    // never in the process list once masked, neither in viviredavar nor in the tray program it
+    // execs, and least of all while the hand-over waits; the URL arrives whole.
+    void handOverHidesSecrets()
+    {
+        TestEnvironment env;
+        RunningInstance instance;
+        CliRunOptions options;
+        options.platform = QStringLiteral("offscreen");
+        options.runtimeDirectory = instance.runtimeDirectory();
+        CliRun run({kCallbackURL}, env.path(QStringLiteral("nobody-listens.sock")), options);
+        const qint64 maskedAt =
+            watchProcessList(run.pid(), "t0k3n99", [&instance] { return instance.received(); });
+        QVERIFY2(maskedAt >= 0, "the token showed again after it was masked");
+        QVERIFY2(instance.received(), run.errors().constData());
+        const QByteArray shown = processWords(run.pid());
+        QVERIFY2(shown.contains("id_token=***&state=***"), shown.constData());
+        QVERIFY(!shown.contains("st4te77"));
+        QVERIFY(instance.request().contains(kCallbackURL.toUtf8()));
+        instance.answer();
         QVERIFY(run.finish());
+        QCOMPARE(run.exitCode(), 0);
+        qInfo("token visible for at most %lld ms after the start", maskedAt);
+    }
+
+    // A daemon that accepts the connection but never answers ends a command as quickly as a
+    // missing one, with its own error.
+    void silentDaemon_data()
+    {
+        QTest::addColumn<bool>("accepts");
+        QTest::newRow("accepts and says nothing") << true;
+        QTest::newRow("never takes the connection") << false;
+    }
+
+    void silentDaemon()
+    {
+        QFETCH(bool, accepts);
+        TestEnvironment env;
+        const QString path = env.path(QStringLiteral("silent.sock"));
+        SilentDaemon daemon(path, accepts);
+        QElapsedTimer clock;
+        clock.start();
+        CliRun run({QStringLiteral("login"), QStringLiteral("status")}, path);
+        QVERIFY(QTest::qWaitFor([&run] { return !run.running(); }, 30000));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Check conflicting apps"),
+                                           QStringLiteral("Error: com.kestrovad is not answering")}));
+        QCOMPARE(run.exitCode(), 1);
+    }
+
+    // Neither the command line nor the tray program leaves a core file with what it holds,
+    // unless the developer option asks for one.
+    void coreDumps_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("command line") << false << false;
+        QTest::newRow("tray program") << true << false;
+        QTest::newRow("command line, developer option") << false << true;
+        QTest::newRow("tray program, developer option") << true << true;
+    }
+
+    void coreDumps()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, allowed);
+        QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+        QVERIFY(pattern.open(QIODevice::ReadOnly));
+        const QByteArray corePattern = pattern.readAll().trimmed();
+        if (corePattern.startsWith('|') || corePattern.contains('/'))
+            QSKIP("core files are not written beside the process here");
+#if defined(__SANITIZE_ADDRESS__)
+        if (allowed)
+            QSKIP("AddressSanitizer turns core files off itself");
+#endif
+        TestEnvironment env;
+        RunningInstance instance;
+        const QString socket = env.path(QStringLiteral("silent.sock"));
+        SilentDaemon daemon(socket, true);
+        QTemporaryDir workingDirectory;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socket);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), instance.runtimeDirectory());
+        if (allowed)
+            environment.insert(QStringLiteral("VIVIREDAVAR_ALLOW_CORE_DUMPS"), QStringLiteral("1"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDirectory.path());
+        process.setChildProcessModifier([] {
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_CORE, &unlimited);
+        });
+        process.start(QStringLiteral(VIVIREDAVAR_BINARY),
+                      tray ? QStringList{kCallbackURL}
+                           : QStringList{QStringLiteral("login"), QStringLiteral("status")});
+        QVERIFY(process.waitForStarted());
+        // Past the start of main(): the command prints its first line, the tray hands over.
+        if (tray)
+            QVERIFY(QTest::qWaitFor([&instance] { return instance.received(); }, 20000));
+        else
+            QVERIFY(QTest::qWaitFor([&process] { return process.canReadLine(); }, 20000));
+        ::kill(pid_t(process.processId()), SIGQUIT);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        const QStringList cores =
+            QDir(workingDirectory.path()).entryList({QStringLiteral("core*")}, QDir::Files);
+        QCOMPARE(!cores.isEmpty(), allowed);
     }
 };
 

@@ -210,7 +210,7 @@ private Q_SLOTS:
         // The download's own removal of the file already removed before it.
         const QString removal = QStringLiteral("Removing existing downloaded installer error: ");
         const QStringList fresh{QStringLiteral("file not exist <path>"), QStringLiteral("Downloading ...")};
-        QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1) << qint64(-1) << QString()
+        QTest::newRow("first run") << QByteArray("-") << zip << true << qint64(-1) << qint64(-1) << same
                                    << fresh << ReDownloadStatus::downloaded << QByteArray("GET")
                                    << QByteArray("=");
         QTest::newRow("first run, offer's size and SHA-256")
@@ -219,14 +219,15 @@ private Q_SLOTS:
         QTest::newRow("complete file confirmed by the offer's SHA-256")
             << package << zip << true << qint64(-1) << qint64(-1) << same << QStringList()
             << ReDownloadStatus::sizeMatching << QByteArray("HEAD") << QByteArray("=");
-        // A file of the right size proves nothing by itself.
-        QTest::newRow("file of the announced size, no SHA-256 to check it")
+        // Size and link prove nothing by themselves: nothing is fetched, nothing replaced.
+        QTest::newRow("no SHA-256 in the offer")
+            << QByteArray("-") << zip << true << qint64(-1) << qint64(16) << QString()
+            << QStringList{QStringLiteral("Error downloading: the update offer carries no SHA-256")}
+            << ReDownloadStatus::failed << QByteArray() << QByteArray("-");
+        QTest::newRow("no SHA-256 in the offer, a file of the announced size")
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << QString()
-            << QStringList{QStringLiteral(
-                               "CLI: Updater: existing file not used (no SHA-256 offered to check it), "
-                               "downloading again"),
-                           QStringLiteral("Downloading ..."), removal}
-            << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
+            << QStringList{QStringLiteral("Error downloading: the update offer carries no SHA-256")}
+            << ReDownloadStatus::failed << QByteArray() << QByteArray("fedcba9876543210");
         QTest::newRow("file of the announced size, other SHA-256")
             << QByteArray("fedcba9876543210") << zip << true << qint64(-1) << qint64(-1) << same
             << QStringList{QStringLiteral(
@@ -235,28 +236,28 @@ private Q_SLOTS:
                            QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("other size fetched again")
-            << QByteArray("old") << zip << true << qint64(-1) << qint64(-1) << QString()
+            << QByteArray("old") << zip << true << qint64(-1) << qint64(-1) << same
             << QStringList{QStringLiteral("CLI: Updater: size NOT EQUAL: Optional(16) != Optional(3)"),
                            QStringLiteral("Downloading ..."), removal}
             << ReDownloadStatus::downloaded << QByteArray("HEAD GET") << QByteArray("=");
         QTest::newRow("no size anywhere: the old file stays")
-            << QByteArray("old") << zip << false << qint64(-1) << qint64(-1) << QString()
+            << QByteArray("old") << zip << false << qint64(-1) << qint64(-1) << same
             << QStringList{QStringLiteral("Downloading ..."),
                            QStringLiteral("Error downloading: the package's size is not known")}
             << ReDownloadStatus::failed << QByteArray("HEAD GET") << QByteArray("old");
         QTest::newRow("no announced size, the offer's size")
-            << QByteArray("-") << zip << false << qint64(-1) << qint64(16) << QString() << fresh
+            << QByteArray("-") << zip << false << qint64(-1) << qint64(16) << same << fresh
             << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
         QTest::newRow("close-delimited body cut short")
-            << QByteArray("-") << zip << false << qint64(5) << qint64(16) << QString()
+            << QByteArray("-") << zip << false << qint64(5) << qint64(16) << same
             << (fresh + QStringList{QStringLiteral("Error downloading: received 5 of 16 bytes")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("close-delimited body, no size anywhere")
-            << QByteArray("-") << zip << false << qint64(5) << qint64(-1) << QString()
+            << QByteArray("-") << zip << false << qint64(5) << qint64(-1) << same
             << (fresh + QStringList{QStringLiteral("Error downloading: the package's size is not known")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("shorter than the offer")
-            << QByteArray("-") << zip << true << qint64(-1) << qint64(20) << QString()
+            << QByteArray("-") << zip << true << qint64(-1) << qint64(20) << same
             << (fresh +
                 QStringList{QStringLiteral("Error downloading: the server announces 16 bytes, expected 20")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
@@ -265,14 +266,18 @@ private Q_SLOTS:
             << (fresh + QStringList{QStringLiteral("Error downloading: SHA-256 does not match the offer")})
             << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
         QTest::newRow("text page") << QByteArray("-") << QByteArray("text/html") << true << qint64(-1)
-                                   << qint64(-1) << QString()
+                                   << qint64(-1) << same
                                    << (fresh + QStringList{QStringLiteral("Error downloading: nil")})
                                    << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
-        QTest::newRow("no content type counts as text")
-            << QByteArray("-") << QByteArray() << true << qint64(-1) << qint64(-1) << QString()
-            << (fresh + QStringList{QStringLiteral("Error downloading: nil")}) << ReDownloadStatus::failed
-            << QByteArray("GET") << QByteArray("-");
-        QTest::newRow("cut short") << QByteArray("-") << zip << true << qint64(5) << qint64(-1) << QString()
+        // Without a Content-Type the digest decides.
+        QTest::newRow("no content type, the offer's SHA-256")
+            << QByteArray("-") << QByteArray() << true << qint64(-1) << qint64(-1) << same << fresh
+            << ReDownloadStatus::downloaded << QByteArray("GET") << QByteArray("=");
+        QTest::newRow("no content type, other SHA-256")
+            << QByteArray("-") << QByteArray() << true << qint64(-1) << qint64(-1) << sha256("other")
+            << (fresh + QStringList{QStringLiteral("Error downloading: SHA-256 does not match the offer")})
+            << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
+        QTest::newRow("cut short") << QByteArray("-") << zip << true << qint64(5) << qint64(-1) << same
                                    << (fresh + QStringList{QStringLiteral("Error downloading: *")})
                                    << ReDownloadStatus::failed << QByteArray("GET") << QByteArray("-");
     }
@@ -346,7 +351,9 @@ private Q_SLOTS:
         server.setFile("/pkg/update.zip", file);
         server.setContentType("/pkg/update.zip", "application/zip");
         const QString folder = env.path(QStringLiteral("data/not/yet"));
-        const DownloadRun run = runDownload(server.url("/pkg/update.zip").toString(), folder);
+        DownloadOptions options;
+        options.offerSha256 = sha256(file.content);
+        const DownloadRun run = runDownload(server.url("/pkg/update.zip").toString(), folder, options);
         QCOMPARE(run.status, ReDownloadStatus::downloaded);
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("auto-update.zip"))), file.content);
     }
@@ -361,6 +368,7 @@ private Q_SLOTS:
         server.setContentType("/slow.zip", "application/zip");
         server.stallAfter = 10;
         DownloadOptions options;
+        options.offerSha256 = sha256(file.content);
         options.requestTimeoutSec = 1;
         const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), options);
         QCOMPARE(run.status, ReDownloadStatus::failed);
@@ -403,6 +411,7 @@ private Q_SLOTS:
         server.setContentType("/slow.zip", "application/zip");
         server.stallAfter = 10;
         DownloadOptions options;
+        options.offerSha256 = sha256(file.content);
         options.downloadTimeoutSec = 0.3;
         const DownloadRun run = runDownload(server.url("/slow.zip").toString(), env.home(), options);
         QCOMPARE(run.status, ReDownloadStatus::failed);
@@ -517,6 +526,10 @@ private Q_SLOTS:
         QTest::newRow("prepareForDowngrade without target")
             << w("prepareForDowngrade") << false << QString() << QString() << QByteArray("-") << none << 0
             << 0 << QStringList{QStringLiteral("Downgrade prepare FAILED: missing target version")} << 1;
+        QTest::newRow("prepareForDowngrade to no version")
+            << QStringList{QStringLiteral("prepareForDowngrade"), QStringLiteral("4.1;rm -rf ~")} << false
+            << QString() << QString() << QByteArray("-") << none << 0 << 0
+            << QStringList{QStringLiteral("Downgrade prepare FAILED: the target is not a version")} << 1;
         QTest::newRow("prepareForDowngrade")
             << w("prepareForDowngrade 4.1.0 4.0.0") << false << QString() << QString() << QByteArray("-")
             << none << 0 << 0
@@ -611,14 +624,18 @@ private Q_SLOTS:
             QCOMPARE(readFile(path), kestrovadsim::LocalWebServer::packageBytes(0, packageSize));
         if (words.first() == QLatin1String("prepareForDowngrade") && words.size() > 1) {
             const QJsonArray requests = control.requests(QStringLiteral("prepareForDowngrade"));
-            QCOMPARE(requests.size(), 1);
-            QCOMPARE(requests.at(0)
-                         .toObject()
-                         .value(QLatin1String("params"))
-                         .toObject()
-                         .value(QLatin1String("targetVersion"))
-                         .toString(),
-                     words.at(1));
+            // A target that is no version never reaches the daemon.
+            const bool refused =
+                expected.constFirst().endsWith(QStringLiteral("the target is not a version"));
+            QCOMPARE(requests.size(), refused ? 0 : 1);
+            if (!refused)
+                QCOMPARE(requests.at(0)
+                             .toObject()
+                             .value(QLatin1String("params"))
+                             .toObject()
+                             .value(QLatin1String("targetVersion"))
+                             .toString(),
+                         words.at(1));
         }
     }
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using linguaset::AppLocale;
 using namespace logweave;
 
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void damagedFileIsKept();
     void damagedCopiesAreBounded();
     void oversizedFileIsNotRead();
+    void specialFileIsNotRead_data();
+    void specialFileIsNotRead();
     void onboardingDecision();
     void initialAuthState();
     void localeStorage_data();
@@ -298,6 +302,41 @@ void TestUserDefaults::oversizedFileIsNotRead()
     }
     QCOMPARE(logLinesWith(QStringLiteral("far too large")) - before, 1);
     QCOMPARE(QFileInfo(path + QStringLiteral(".damaged")).size(), huge.size());
+    QVERIFY(QFileInfo(path).size() < 1024);
+    UserDefaults reopened(path);
+    QVERIFY(reopened.boolValue(SettingsUserDefaults::appLaunchedFirstTime));
+}
+
+void TestUserDefaults::specialFileIsNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero");
+    QTest::newRow("link to /dev/urandom") << QStringLiteral("/dev/urandom");
+}
+
+// A FIFO would block the start for ever, a device would be read without end.
+void TestUserDefaults::specialFileIsNotRead()
+{
+    QFETCH(QString, kind);
+    const QString path = freshPath();
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, path));
+    const int before = logLinesWith(QStringLiteral("is not a regular file"));
+    {
+        UserDefaults store(path);
+        QVERIFY(!store.contains(SettingsUserDefaults::showWelcomePage));
+        QCOMPARE(store.damagedCopyPath(), path + QStringLiteral(".damaged"));
+        store.setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(logLinesWith(QStringLiteral("is not a regular file")) - before, 1);
+    // The entry itself was moved, not what it points to.
+    const QFileInfo aside(path + QStringLiteral(".damaged"));
+    QCOMPARE(aside.isSymLink(), kind != QLatin1String("fifo"));
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
     QVERIFY(QFileInfo(path).size() < 1024);
     UserDefaults reopened(path);
     QVERIFY(reopened.boolValue(SettingsUserDefaults::appLaunchedFirstTime));

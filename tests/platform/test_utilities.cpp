@@ -166,6 +166,27 @@ private Q_SLOTS:
         QVERIFY(!reported.isEmpty());
     }
 
+    // A logs folder that is a link (to another user's folder, say) is refused for the tray and
+    // for the command line's sub-folder alike.
+    void linkedLogsFolderIsRefused()
+    {
+        const QString logs = Directories::logsDirectory();
+        QVERIFY(!logs.isEmpty());
+        const QString elsewhere = m_env.path(u"elsewhere"_s);
+        QVERIFY(QDir().mkpath(elsewhere + u"/TesselVyse"_s));
+        QVERIFY(QDir(logs).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, logs));
+        QCOMPARE(Directories::logsDirectory(), QString());
+        QString reported;
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, u"TesselVyse"_s,
+                                            [&](const QString &m) { reported = m; }),
+                 QString());
+        QVERIFY(!reported.isEmpty());
+        QVERIFY(QFile::remove(logs));
+        QCOMPARE(Directories::logsDirectory(LogsContext::CommandLine, u"TesselVyse"_s),
+                 logs + u"/TesselVyse"_s);
+    }
+
     void processListFindsOwnProcess()
     {
         const qint32 self = qint32(::getpid());

@@ -237,6 +237,78 @@ private Q_SLOTS:
         QCOMPARE(second.replies().size(), 2);
     }
 
+    // A burst opens a few pages, not one browser per request; every request still gets its answer.
+    void burstIsRateLimited()
+    {
+        RecordingOpener browser;
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
+        std::chrono::milliseconds now{100000};
+        provider.setClock([&now] { return now; });
+        Peer flood(provider.endpoint());
+        Peer other(provider.endpoint());
+        QVERIFY(flood.waitConnected());
+        QVERIFY(other.waitConnected());
+        recordingLog()->lines.clear();
+
+        for (int id = 1; id <= 300; ++id)
+            flood.request(id, QStringLiteral("https://example.org/%1").arg(id));
+        QTRY_COMPARE(flood.replies().size(), 300);
+        QCOMPARE(browser.opened.size(), GUIServicesProvider::maxOpensPerConnection);
+        const QList<wire::Message> replies = flood.replies();
+        for (int i = 0; i < replies.size(); ++i) {
+            QCOMPARE(replies.at(i).id, qint64(i + 1));
+            QCOMPARE(replies.at(i).ok, i < GUIServicesProvider::maxOpensPerConnection);
+            if (!replies.at(i).ok)
+                QCOMPARE(replies.at(i).errorCode, int(wire::InvalidState));
+        }
+        // The refusals are logged once, not once per request.
+        QCOMPARE(recordingLog()->lines.filter(QStringLiteral("too many pages")).size(), 1);
+
+        // Another connection has its own share, up to the limit for all.
+        for (int id = 1; id <= 10; ++id)
+            other.request(id, QStringLiteral("https://example.org/other"));
+        QTRY_COMPARE(other.replies().size(), 10);
+        QCOMPARE(browser.opened.size(),
+                 std::min(GUIServicesProvider::maxOpens, 2 * GUIServicesProvider::maxOpensPerConnection));
+
+        // A second later the flooding connection may open a page again.
+        now += std::chrono::seconds(1);
+        flood.request(301, QStringLiteral("https://example.org/later"));
+        QTRY_COMPARE(flood.replies().size(), 301);
+        QVERIFY(flood.replies().constLast().ok);
+        QCOMPARE(browser.opened.constLast(), QUrl(QStringLiteral("https://example.org/later")));
+    }
+
+    // A flood of connections logs its first few each second and a count of the rest.
+    void connectionFloodIsLoggedInBrief()
+    {
+        RecordingOpener browser;
+        GUIServicesProvider provider(validatorFor(::getuid()), browser.opener(),
+                                     m_env.path(QStringLiteral("run")));
+        std::chrono::milliseconds now{100000};
+        provider.setClock([&now] { return now; });
+        QSignalSpy accepted(&provider, &GUIServicesProvider::connectionAccepted);
+        recordingLog()->lines.clear();
+        for (int i = 0; i < 50; ++i) {
+            Peer peer(provider.endpoint());
+            QVERIFY(peer.waitConnected());
+            QTRY_COMPARE(accepted.size(), i + 1);
+        }
+        QCOMPARE(recordingLog()->lines.filter(QStringLiteral("new connection accepted")).size(),
+                 GUIServicesProvider::maxLoggedConnections);
+
+        now += std::chrono::seconds(1);
+        Peer later(provider.endpoint());
+        QVERIFY(later.waitConnected());
+        QTRY_COMPARE(accepted.size(), 51);
+        const QStringList lines = recordingLog()->lines;
+        QVERIFY(lines.contains(QStringLiteral("info %1 more connections were not logged")
+                                   .arg(50 - GUIServicesProvider::maxLoggedConnections)));
+        QCOMPARE(lines.filter(QStringLiteral("new connection accepted")).size(),
+                 GUIServicesProvider::maxLoggedConnections + 1);
+    }
+
     void refusesForeignPeer()
     {
         RecordingOpener browser;

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 
 TestHttpServer::TestHttpServer()
 {
@@ -108,6 +109,16 @@ void TestHttpServer::handle(QTcpSocket *socket, QByteArray &buffer)
     if (stallAfter >= 0) {
         socket->write(body.left(stallAfter));
         socket->flush();
+        return;
+    }
+    if (trickleEveryMs > 0) {
+        // One byte per tick: never silent long enough for a transfer time-out.
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, body, sent = qsizetype(0)]() mutable {
+            if (sent < body.size())
+                socket->write(body.mid(sent++, 1));
+        });
+        timer->start(trickleEveryMs);
         return;
     }
     if (cut >= 0 && cut < body.size()) {

@@ -48,6 +48,8 @@ public:
     QList<qint64> cutAfter;
     // Send this many body bytes, then keep the connection open without sending more.
     qint64 stallAfter = -1;
+    // Send the body one byte every this many milliseconds (0: all at once).
+    int trickleEveryMs = 0;
     QList<Request> requests;
     // Called with the request's index before it is answered.
     std::function<void(int index)> onRequest;

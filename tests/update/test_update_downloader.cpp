@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -49,6 +50,11 @@ public:
 
 const QByteArray etagA = "\"pkg-a-1\"";
 
+QString digestOf(const QByteArray &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 // Runs the event loop until the downloader reports ready or failed.
@@ -76,6 +82,7 @@ private Q_SLOTS:
     void packageChecks_data();
     void packageChecks();
     void verifiesThePackage();
+    void tricklingServerMeetsTheDeadline();
     void storedSizesOutOfRange_data();
     void storedSizesOutOfRange();
     void serviceChecksTheOffer();
@@ -83,7 +90,10 @@ private Q_SLOTS:
     void serviceStopDuringDownloadIsNotAFailure();
 
 private:
-    std::unique_ptr<AUDownloader> makeDownloader(qint64 maximumPackageSize = qint64(1) << 30);
+    // Expects the SHA-256 of m_content.
+    std::unique_ptr<AUDownloader>
+    makeDownloader(qint64 maximumPackageSize = qint64(1) << 30,
+                   std::chrono::milliseconds requestDeadline = std::chrono::hours(2));
 
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<UserDefaults> m_store;
@@ -116,15 +126,18 @@ void TestUpdateDownloader::cleanup()
     m_environment.reset();
 }
 
-std::unique_ptr<AUDownloader> TestUpdateDownloader::makeDownloader(qint64 maximumPackageSize)
+std::unique_ptr<AUDownloader> TestUpdateDownloader::makeDownloader(qint64 maximumPackageSize,
+                                                                   std::chrono::milliseconds requestDeadline)
 {
     AUDownloaderOptions options;
     options.maximumPackageSize = maximumPackageSize;
+    options.requestDeadline = requestDeadline;
     options.linkPolicy.allowHttpOnLoopback = true;
     options.privateDirectory = m_environment->path(QStringLiteral("private/update"));
     options.store = m_store.get();
     auto downloader = std::make_unique<AUDownloader>(m_destination, options);
     downloader->setDelegate(&m_delegate);
+    downloader->setExpectedPackage({std::nullopt, digestOf(m_content)});
     return downloader;
 }
 
@@ -209,7 +222,9 @@ void TestUpdateDownloader::interruptedTransfers()
     m_server->cutAfter = cuts;
     QByteArray expected = m_content;
     if (changeAfterFirst) {
+        // The offer names the package the server ends up with.
         expected = packageBytes(300 * 1024, 11);
+        m_downloader->setExpectedPackage({std::nullopt, digestOf(expected)});
         m_server->onRequest = [this, expected](int index) {
             if (index == 1) {
                 m_server->file("/a.zip").content = expected;
@@ -272,6 +287,7 @@ void TestUpdateDownloader::resumeDataLeftByEarlierProcess()
     m_server->requests.clear();
     m_delegate = RecordingDelegate();
     m_downloader = makeDownloader();
+    m_downloader->setExpectedPackage({std::nullopt, digestOf(m_server->file(path).content)});
     m_downloader->downloadUpdate(m_server->url(path).toString());
     WAIT_FOR_END();
     QCOMPARE(m_delegate.states.last(), AUDownloaderState::ready);
@@ -403,21 +419,22 @@ void TestUpdateDownloader::packageChecks_data()
     const QString same = QStringLiteral("=");
     const QString other = QString(64, QLatin1Char('0'));
     QTest::newRow("offer's size and SHA-256") << true << true << qint64(-1) << size << same << cap << true;
-    QTest::newRow("no length, offer's size")
-        << false << true << qint64(-1) << size << QString() << cap << true;
+    QTest::newRow("no length, offer's size") << false << true << qint64(-1) << size << same << cap << true;
     // A body that ends with the connection may have been cut: without a size it is not trusted.
     QTest::newRow("no length, no offered size")
-        << false << true << qint64(-1) << qint64(-1) << QString() << cap << false;
-    QTest::newRow("no length, ends early")
-        << false << false << qint64(1000) << size << QString() << cap << false;
+        << false << true << qint64(-1) << qint64(-1) << same << cap << false;
+    QTest::newRow("no length, ends early") << false << false << qint64(1000) << size << same << cap << false;
     QTest::newRow("announced length other than the offer's")
-        << true << true << qint64(-1) << size + 1 << QString() << cap << false;
+        << true << true << qint64(-1) << size + 1 << same << cap << false;
     QTest::newRow("announced length over the cap")
-        << true << true << qint64(-1) << qint64(-1) << QString() << size - 1 << false;
+        << true << true << qint64(-1) << qint64(-1) << same << size - 1 << false;
     QTest::newRow("no length, grows over the cap")
-        << false << true << qint64(-1) << qint64(-1) << QString() << size - 1 << false;
+        << false << true << qint64(-1) << qint64(-1) << same << size - 1 << false;
     QTest::newRow("other SHA-256 than the offer's")
         << true << true << qint64(-1) << qint64(-1) << other << cap << false;
+    // Size and link prove nothing of the bytes.
+    QTest::newRow("no SHA-256 in the offer")
+        << true << true << qint64(-1) << size << QString() << cap << false;
 }
 
 void TestUpdateDownloader::packageChecks()
@@ -445,6 +462,8 @@ void TestUpdateDownloader::packageChecks()
     WAIT_FOR_END();
     QCOMPARE(m_delegate.states.last(),
              ready ? AUDownloaderState::ready : AUDownloaderState::failedToDownload);
+    if (offerSha.isEmpty())
+        QVERIFY(m_server->requests.isEmpty());
     if (!ready) {
         QVERIFY(!QFile::exists(m_destination));
         QVERIFY(!m_downloader->latestDownloadedVersionLink());
@@ -486,6 +505,21 @@ void TestUpdateDownloader::storedSizesOutOfRange()
     }
     QCOMPARE(store.loadResumeData()->totalSize, read);
     QCOMPARE(store.loadPackageRecord()->size, read);
+}
+
+// One byte now and then never trips the transfer time-out: the request's deadline ends it.
+void TestUpdateDownloader::tricklingServerMeetsTheDeadline()
+{
+    m_server->trickleEveryMs = 20;
+    m_downloader = makeDownloader(qint64(1) << 30, std::chrono::milliseconds(800));
+    QElapsedTimer clock;
+    clock.start();
+    m_downloader->downloadUpdate(m_server->url("/a.zip").toString());
+    WAIT_FOR_END();
+    QCOMPARE(m_delegate.states.last(), AUDownloaderState::failedToDownload);
+    QVERIFY(clock.elapsed() >= 800);
+    QVERIFY(m_delegate.progress.isEmpty() || m_delegate.progress.last() < 1.0);
+    QVERIFY(!QFile::exists(m_destination));
 }
 
 void TestUpdateDownloader::verifiesThePackage()
@@ -573,6 +607,7 @@ void TestUpdateDownloader::serviceDownloadsAndAsksToInstall()
     m_server->cutAfter = {70000};
     ServiceRig rig(m_server->url("/a.zip").toString(), m_destination,
                    m_environment->path(QStringLiteral("private/update")), m_store.get());
+    rig.daemon->config.packageSha256 = digestOf(m_content);
     rig.service->startImmediatelyUpdate();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.daemon->installRequests.isEmpty(), 15000);
     QCOMPARE(rig.service->currentState(), AutoUpdateState::updateStarted);
@@ -593,6 +628,7 @@ void TestUpdateDownloader::serviceStopDuringDownloadIsNotAFailure()
     m_server->stallAfter = 5000;
     ServiceRig rig(m_server->url("/a.zip").toString(), m_destination,
                    m_environment->path(QStringLiteral("private/update")), m_store.get());
+    rig.daemon->config.packageSha256 = digestOf(m_content);
     rig.service->startImmediatelyUpdate();
     QTRY_VERIFY(rig.recorder->progressReports > 0);
     rig.service->stopUpdate(true);

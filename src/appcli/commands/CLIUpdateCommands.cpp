@@ -10,6 +10,7 @@
 #include "shared/GlobalConstants.h"
 #include "shared/StringExtensions.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 
 #include <atomic>
@@ -226,6 +227,12 @@ void CLIUpdateCommands::prepareForDowngrade(AgentCLI &agent)
         return;
     }
     const QString target = words.first();
+    // Only a version goes on to the daemon (which runs as root): one to four numbers.
+    static const QRegularExpression version(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
+    if (!version.match(target).hasMatch()) {
+        agent.outputManager().doExit(QStringLiteral("Downgrade prepare FAILED: the target is not a version"));
+        return;
+    }
     agent.outputManager().doPrint(QStringLiteral("Downgrade prepare started"));
     CLIOutputManagerProtocol *output = &agent.outputManager();
     KestrovaXPC::prepareForDowngrade(target, [output](DowngradePrepareStatus status) {

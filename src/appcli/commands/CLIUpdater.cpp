@@ -151,6 +151,11 @@ ReDownloadStatus Updater::download()
     }
     const QString location = QDir(folder).filePath(QLatin1String(packageFileName));
     m_location = location;
+    if (m_expectedSha256.isEmpty()) {
+        // Size and link prove nothing of the bytes, which are installed with the daemon's rights.
+        m_print(QStringLiteral("Error downloading: the update offer carries no SHA-256"));
+        return ReDownloadStatus::failed;
+    }
 
     ReDownloadStatus status = ReDownloadStatus::notPresent;
     bool existingFile = false;
@@ -179,9 +184,7 @@ ReDownloadStatus Updater::download()
         }
         // A size that fits proves nothing: only the offered SHA-256 lets the file be used as is.
         if (status == ReDownloadStatus::sizeMatching) {
-            const QString mismatch = m_expectedSha256.isEmpty()
-                                         ? QStringLiteral("no SHA-256 offered to check it")
-                                         : digestMismatch(location);
+            const QString mismatch = digestMismatch(location);
             if (!mismatch.isEmpty()) {
                 m_print(QStringLiteral("CLI: Updater: existing file not used (") + mismatch +
                         QStringLiteral("), downloading again"));
@@ -295,9 +298,8 @@ ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile, std::optiona
     }
     temporary->close();
 
-    QString mime = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (mime.isEmpty())
-        mime = QStringLiteral("text");
+    // No Content-Type says nothing either way: the size and the SHA-256 decide.
+    const QString mime = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     // The offer's size, else the one announced before (HEAD), else this answer's.
     const qint64 length = contentLength(*reply);
     const qint64 expected = expectedSize ? *expectedSize : length;

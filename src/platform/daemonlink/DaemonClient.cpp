@@ -86,6 +86,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     bool failedPosted = false;
     LinkScheduler::TaskId reconnectTask = 0;
     LinkScheduler::TaskId sweepTask = 0;
+    LinkScheduler::TaskId silenceTask = 0; // while the snapshot is awaited
     std::vector<std::function<void()>> connectedCallbacks;
 
     bool post(std::function<void()> fn)
@@ -285,6 +286,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         log().debug(label() + QStringLiteral("connected to daemon pid %1, sending hello").arg(peer.pid),
                     {logweave::Tag::XPC});
         phase = Phase::AwaitingSnapshot;
+        armSilenceLimit();
         {
             std::lock_guard lock(pendingMutex);
             firstIdOfConnection = nextId;
@@ -301,9 +303,48 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             dropAfterWriteFailure();
     }
 
+    // A daemon that accepted the connection but says nothing (hung, or never accepting from its
+    // backlog) is dropped like a lost one once it stayed silent for the limit.
+    void armSilenceLimit()
+    {
+        cancelSilenceLimit();
+        if (options.snapshotSilenceLimit <= std::chrono::milliseconds::zero())
+            return;
+        std::weak_ptr<Core> weak = weak_from_this();
+        auto task = std::make_shared<LinkScheduler::TaskId>(0);
+        *task = scheduler->schedule(options.snapshotSilenceLimit, [weak, task]() {
+            if (auto core = weak.lock()) {
+                core->post([weak, id = *task]() {
+                    if (auto self = weak.lock(); self && self->silenceTask == id)
+                        self->onDaemonSilent();
+                });
+            }
+        });
+        silenceTask = *task;
+    }
+
+    void cancelSilenceLimit()
+    {
+        if (silenceTask)
+            scheduler->cancel(std::exchange(silenceTask, 0));
+    }
+
+    void onDaemonSilent()
+    {
+        silenceTask = 0;
+        if (phase != Phase::AwaitingSnapshot)
+            return;
+        notify(daemonConnectionNotAnswering);
+        dropConnection(QStringLiteral("the daemon accepted the connection but sent nothing for %1 ms")
+                           .arg(options.snapshotSilenceLimit.count()),
+                       true);
+    }
+
     void onReadyRead()
     {
         QLocalSocket *current = socket;
+        if (phase == Phase::AwaitingSnapshot && current->bytesAvailable() > 0)
+            armSilenceLimit();
         decoder.append(current->readAll());
         while (socket == current) {
             QJsonObject object;
@@ -380,6 +421,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     void onSnapshotMirrored()
     {
+        cancelSilenceLimit();
         phase = Phase::Connected;
         connected = true;
         everConnected = true;
@@ -448,6 +490,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     void closeSocket(bool immediately)
     {
+        cancelSilenceLimit();
         writer.close();
         delete std::exchange(writeNotifier, nullptr);
         if (QLocalSocket *s = std::exchange(socket, nullptr)) {

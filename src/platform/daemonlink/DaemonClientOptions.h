@@ -32,10 +32,14 @@ struct DaemonClientOptions
 
     std::chrono::milliseconds defaultTimeout{30000};
     std::chrono::milliseconds retryInitialDelay{500};
-    std::chrono::milliseconds retryMaxDelay{8000};
+    // A daemon that starts again is found within this time.
+    std::chrono::milliseconds retryMaxDelay{1000};
     // Attempts announced as "retrying" before "failed" is posted; later attempts keep the
     // longest interval.
     int quickRetries = 5;
+    // While the snapshot is awaited: a daemon that sends nothing for this long is dropped as a
+    // fault (and daemonConnectionNotAnswering posted); zero waits for ever.
+    std::chrono::milliseconds snapshotSilenceLimit{0};
     QString name = QStringLiteral("link"); // in log lines
     // Told of every mirror change and of a lost connection; may be null.
     std::shared_ptr<MirrorObservers> mirrorObservers;

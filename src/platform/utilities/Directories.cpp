@@ -81,11 +81,16 @@ QString Directories::logsDirectory(LogsContext context, const QString &subDirNam
     };
     if (!subDirName.isEmpty() && !isPlainFolderName(subDirName))
         return fail(QStringLiteral("Logs directory: invalid sub-folder name"));
+    // Each level is checked on its own: the logs folder must not be a link when a sub-folder
+    // is asked for either.
     QString path = stateHome() + QLatin1Char('/') + applicationDirectoryName() + QStringLiteral("/logs");
-    if (!subDirName.isEmpty())
-        path += QLatin1Char('/') + subDirName;
     if (!ensurePrivateDirectory(path))
         return fail(QStringLiteral("Logs directory: cannot create private folder ") + path);
+    if (!subDirName.isEmpty()) {
+        path += QLatin1Char('/') + subDirName;
+        if (!ensurePrivateDirectory(path))
+            return fail(QStringLiteral("Logs directory: cannot create private folder ") + path);
+    }
     return path;
 }
 

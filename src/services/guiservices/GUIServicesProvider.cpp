@@ -55,7 +55,10 @@ LocalServerGuard::Limits GUIServicesProvider::defaultLimits()
 GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidatorProtocol> validator,
                                          UrlOpener opener, const QString &runtimeDirectory, QObject *parent,
                                          const LocalServerGuard::Limits &limits)
-    : QObject(parent), m_validator(std::move(validator)), m_opener(std::move(opener))
+    : QObject(parent), m_validator(std::move(validator)), m_opener(std::move(opener)), m_clock([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now().time_since_epoch());
+      })
 {
     if (!m_validator)
         qFatal("GUIServicesProvider needs a peer validator");
@@ -111,34 +114,66 @@ bool GUIServicesProvider::isListening() const
     return m_server && m_server->isListening();
 }
 
+bool GUIServicesProvider::logsConnection()
+{
+    using namespace std::chrono_literals;
+    const std::chrono::milliseconds now = m_clock();
+    if (m_connectionLogSecond.count() < 0 || now - m_connectionLogSecond >= 1s) {
+        if (m_connectionsNotLogged > 0) {
+            panekit::guiServiceLog().info([count = m_connectionsNotLogged]() -> QString {
+                return QStringLiteral("%1 more connections were not logged").arg(count);
+            });
+        }
+        m_connectionLogSecond = now;
+        m_connectionsLogged = 0;
+        m_connectionsNotLogged = 0;
+    }
+    if (m_connectionsLogged < maxLoggedConnections) {
+        ++m_connectionsLogged;
+        return true;
+    }
+    ++m_connectionsNotLogged;
+    return false;
+}
+
 void GUIServicesProvider::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         if (!m_guard->admit(socket))
             continue;
+        // A flood of connections must not rotate the log history away.
+        const bool logged = logsConnection();
         const qintptr descriptor = socket->socketDescriptor();
         const auto peer = codesign::readPeerCredentials(descriptor);
         const QString pid = peer ? QString::number(peer->pid) : QStringLiteral("unknown");
-        panekit::guiServiceLog().debug(
-            [pid]() -> QString { return QStringLiteral("Validating new connection from pid: ") + pid; });
+        if (logged) {
+            panekit::guiServiceLog().debug(
+                [pid]() -> QString { return QStringLiteral("Validating new connection from pid: ") + pid; });
+        }
         try {
             m_validator->validateXpcConnectionDynamic(descriptor);
         } catch (const CodeSignValidationError &error) {
             const QString why = error.description();
-            panekit::guiServiceLog().error([pid, why]() -> QString {
-                return QStringLiteral("Connection validation failed for pid: ") + pid +
-                       QStringLiteral(", error: ") + why;
-            });
+            if (logged) {
+                panekit::guiServiceLog().error([pid, why]() -> QString {
+                    return QStringLiteral("Connection validation failed for pid: ") + pid +
+                           QStringLiteral(", error: ") + why;
+                });
+            }
             socket->abort();
             socket->deleteLater();
             Q_EMIT connectionRefused();
             continue;
         }
-        panekit::guiServiceLog().debug([pid]() -> QString {
-            return QStringLiteral("Connection peer validation passed for pid: ") + pid;
-        });
+        if (logged) {
+            panekit::guiServiceLog().debug([pid]() -> QString {
+                return QStringLiteral("Connection peer validation passed for pid: ") + pid;
+            });
+        }
         serve(socket);
-        panekit::guiServiceLog().debug([]() -> QString { return QStringLiteral("new connection accepted"); });
+        if (logged)
+            panekit::guiServiceLog().debug(
+                []() -> QString { return QStringLiteral("new connection accepted"); });
         Q_EMIT connectionAccepted();
     }
 }
@@ -148,6 +183,7 @@ void GUIServicesProvider::serve(QLocalSocket *socket)
     socket->setParent(this);
     auto decoder = std::make_shared<wire::FrameDecoder>();
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_openingsBy.remove(socket); });
     // Answers count as activity: the idle limit applies again once a reply went out.
     connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { m_guard->setBusy(socket, false); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, decoder] {
@@ -214,6 +250,11 @@ void GUIServicesProvider::handleRequest(QLocalSocket *socket, qint64 id, const Q
                   wire::makeErrorReply(id, wire::InternalError, QStringLiteral("No browser available")));
         return;
     }
+    if (!admitOpening(socket)) {
+        sendReply(socket, wire::makeErrorReply(id, wire::InvalidState,
+                                               QStringLiteral("Too many pages to open, try again later")));
+        return;
+    }
 
     // The opener may answer on any thread, and must not answer twice.
     auto answered = std::make_shared<std::atomic_bool>(false);
@@ -239,6 +280,31 @@ void GUIServicesProvider::handleRequest(QLocalSocket *socket, qint64 id, const Q
             });
         }
     });
+}
+
+bool GUIServicesProvider::admitOpening(QLocalSocket *socket)
+{
+    using namespace std::chrono_literals;
+    const std::chrono::milliseconds now = m_clock();
+    const auto forget = [now](std::deque<std::chrono::milliseconds> &times) {
+        while (!times.empty() && now - times.front() >= 1s)
+            times.pop_front();
+    };
+    std::deque<std::chrono::milliseconds> &mine = m_openingsBy[socket];
+    forget(mine);
+    forget(m_openings);
+    if (mine.size() >= size_t(maxOpensPerConnection) || m_openings.size() >= size_t(maxOpens)) {
+        // One line a second at most, however long the flood.
+        if (m_lastRefusalLogged.count() < 0 || now - m_lastRefusalLogged >= 1s) {
+            m_lastRefusalLogged = now;
+            panekit::guiServiceLog().error(
+                []() -> QString { return QStringLiteral("too many pages to open, refusing requests"); });
+        }
+        return false;
+    }
+    mine.push_back(now);
+    m_openings.push_back(now);
+    return true;
 }
 
 void GUIServicesProvider::sendReply(QLocalSocket *socket, const QJsonObject &reply)

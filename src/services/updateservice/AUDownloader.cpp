@@ -81,6 +81,16 @@ AUDownloader::AUDownloader(const QString &destination, AUDownloaderOptions optio
       m_settings(m_options.store ? m_options.store : &SettingsUserDefaults::store()),
       m_network(new QNetworkAccessManager(this))
 {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!m_reply)
+            return;
+        log().error(
+            QStringLiteral("AUDownloader: the download did not finish within %1 s, giving up")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_options.requestDeadline).count()));
+        m_abort = AbortReason::refused;
+        m_reply->abort();
+    });
     log().info(QStringLiteral("AUDownloader: Setup complete"));
 }
 
@@ -167,6 +177,13 @@ void AUDownloader::startJob(quint64 generation, const QString &link)
     const QUrl url(link.trimmed(), QUrl::StrictMode);
     if (link.trimmed().isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
         log().error(QStringLiteral("AUDownloader: download url is wrong"));
+        failDownload();
+        return;
+    }
+    if (m_expected.sha256.trimmed().isEmpty()) {
+        // Size and link prove nothing about the bytes: the package is installed only when its
+        // digest matches the one the daemon offered.
+        log().error(QStringLiteral("AUDownloader: the update offer carries no SHA-256, refusing it"));
         failDownload();
         return;
     }
@@ -271,6 +288,7 @@ void AUDownloader::startRequest(const QUrl &url, qint64 offset, const QString &v
 
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
+    m_deadline.start(m_options.requestDeadline);
     connect(reply, &QNetworkReply::metaDataChanged, this, &AUDownloader::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &AUDownloader::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &AUDownloader::onFinished);
@@ -498,7 +516,9 @@ QString AUDownloader::packageMismatch(const QString &path, qint64 expectedSize) 
     if (file.size() != expectedSize)
         return QStringLiteral("size ") + QString::number(file.size()) + QStringLiteral(" instead of ") +
                QString::number(expectedSize);
-    if (!m_expected.sha256.trimmed().isEmpty()) {
+    if (m_expected.sha256.trimmed().isEmpty())
+        return QStringLiteral("the offer carries no SHA-256");
+    {
         QFile bytes(path);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!bytes.open(QIODevice::ReadOnly) || !hash.addData(&bytes))
@@ -572,6 +592,7 @@ void AUDownloader::cancelUpdateDownload()
 
 void AUDownloader::dropReply()
 {
+    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -25,6 +26,9 @@ struct AUDownloaderOptions
     UserDefaults *store = nullptr;
     // A transfer without any data for this long counts as a lost connection.
     std::chrono::milliseconds transferTimeout{180000};
+    // A request not finished this long after it began fails (a server trickling bytes would
+    // otherwise hold the download for ever).
+    std::chrono::milliseconds requestDeadline{std::chrono::hours(2)};
     // A package announced or growing past this is refused.
     qint64 maximumPackageSize = qint64(1) << 30;
 };
@@ -35,8 +39,9 @@ struct AUDownloaderOptions
 // names the link, validator and size it belongs to, so another link starts afresh. A server
 // that answers a range with the whole file restarts cleanly. A file link is copied as a
 // finished download. A package counts as downloaded only with the expected size (from the offer,
-// else as the server announced it; unknown or over maximumPackageSize fails) and, when the offer
-// gives one, the expected SHA-256. Main thread only; the delegate is called on it.
+// else as the server announced it; unknown or over maximumPackageSize fails) and the offer's
+// SHA-256; an offer without one is refused before anything is fetched. Main thread only; the
+// delegate is called on it.
 class AUDownloader : public QObject, public AUDownloaderProtocol
 {
     Q_OBJECT
@@ -121,5 +126,6 @@ private:
     bool m_jobPending = false;
     // Why this side aborted the transfer.
     enum class AbortReason { none, restartFresh, localFailure, refused };
+    QTimer m_deadline; // of the request in progress
     AbortReason m_abort = AbortReason::none;
 };

@@ -1,0 +1,121 @@
+#include "appcli/ProcessLaunchWords.h"
+
+#include "appcli/CLIArgumentMasking.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdlib>
+#include <optional>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kMemoryFileName[] = "viviredavar-launch-words";
+// Far more than any launch line (the callback URL is limited to 64 KiB).
+constexpr qint64 kMaximumSize = 1024 * 1024;
+
+QStringList wordsOf(int argc, char **argv)
+{
+    QStringList words;
+    words.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    return words;
+}
+
+// What the process list shows for `original` once its secrets are overwritten: the masked text,
+// cut to the original's length.
+QString shownInProcessList(const QString &original, const QString &masked)
+{
+    const QByteArray bytes = original.toLocal8Bit();
+    return QString::fromLocal8Bit(masked.toLocal8Bit().left(bytes.size()));
+}
+
+bool isOurMemoryFile(int fd)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaximumSize)
+        return false;
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    return target.startsWith(QStringLiteral("/memfd:") + QLatin1String(kMemoryFileName));
+}
+
+// The words handed over by the program that exec'd this one; none when there are none, or when
+// they do not belong to this argument list.
+std::optional<QStringList> handedWords(const QStringList &shown)
+{
+    const char *value = std::getenv(ProcessLaunchWords::descriptorVariable);
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const int fd = QByteArray(value).toInt(&ok);
+    // Not passed on to anything this process starts.
+    ::unsetenv(ProcessLaunchWords::descriptorVariable);
+    if (!ok || fd <= STDERR_FILENO || !isOurMemoryFile(fd))
+        return std::nullopt;
+    QByteArray bytes(kMaximumSize + 1, Qt::Uninitialized);
+    qint64 length = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, bytes.data() + length, size_t(bytes.size() - length), length);
+        if (got <= 0)
+            break;
+        length += got;
+    }
+    ::close(fd);
+    bytes.truncate(length);
+    QStringList words;
+    for (const QByteArray &word : bytes.split('\0'))
+        words.append(QString::fromLocal8Bit(word));
+    if (words.size() != shown.size())
+        return std::nullopt;
+    const QStringList masked = climasking::maskedWords(words.mid(1), climasking::defaultSensitiveNames());
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (shownInProcessList(words.at(i), masked.at(i - 1)) != shown.at(i))
+            return std::nullopt;
+    }
+    return words;
+}
+
+} // namespace
+
+QStringList ProcessLaunchWords::take(int argc, char **argv)
+{
+    QStringList words = wordsOf(argc, argv);
+    climasking::hideSecretsInProcessArguments(argc, argv, climasking::defaultSensitiveNames());
+    if (auto handed = handedWords(wordsOf(argc, argv)))
+        words = std::move(*handed);
+    return words;
+}
+
+bool ProcessLaunchWords::handToNextProgram(const QStringList &words, int argc, char **argv)
+{
+    if (words == wordsOf(argc, argv))
+        return true;
+    const int fd = ::memfd_create(kMemoryFileName, 0);
+    if (fd < 0)
+        return false;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            bytes += '\0';
+        bytes += words.at(i).toLocal8Bit();
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put <= 0) {
+            ::close(fd);
+            return false;
+        }
+        written += put;
+    }
+    if (::setenv(descriptorVariable, QByteArray::number(fd).constData(), 1) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+// The words a program was started with, taken before any other work: the secrets in them (a
+// sign-in key, a callback URL's token and state) are overwritten at once in the process's
+// argument memory, which every local user reads in the process list. When viviredavar execs the
+// tray program, the words that had secrets travel in an anonymous memory file the tray program
+// inherits, never in its argument list.
+class ProcessLaunchWords
+{
+public:
+    ProcessLaunchWords() = delete;
+
+    // Names the descriptor of the inherited memory file.
+    static constexpr char descriptorVariable[] = "VIVIREDAVAR_LAUNCH_WORDS_FD";
+
+    // The words as given (argv[0] first); argv keeps them with the secrets masked. A program
+    // started through handToNextProgram() gets the words handed to it.
+    static QStringList take(int argc, char **argv);
+
+    // Before exec'ing the next program with argv: when argv (masked) differs from `words`, puts
+    // `words` into a memory file that the next program inherits. False when that failed.
+    static bool handToNextProgram(const QStringList &words, int argc, char **argv);
+};
