@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(bus.registerService(kService));
 
         TestEnvironment env;
-        SimTrayRun tray();
+        SimTrayRun tray;
         QVERIFY(tray.started());
         RawClient &control = tray.control();
         TrayRun &run = tray.launch(env, false);
@@ -207,7 +207,7 @@ private Q_SLOTS:
     void daemonRestart()
     {
         TestEnvironment env;
-        SimTrayRun tray();
+        SimTrayRun tray;
         QVERIFY(tray.started());
         TrayRun &run = tray.launch(env, false);
         if (!tray.waitFor([&] { return hasEndpoint(trayClient(tray.control())); },
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void browserFailureIsReported()
     {
         TestEnvironment env;
-        SimTrayRun tray();
+        SimTrayRun tray;
         QVERIFY(tray.started());
         RawClient &control = tray.control();
         QProcessEnvironment extra;
@@ -337,7 +337,7 @@ private Q_SLOTS:
     void commandsBesideTheTray()
     {
         TestEnvironment env;
-        SimTrayRun tray();
+        SimTrayRun tray;
         QVERIFY(tray.started());
         RawClient &control = tray.control();
 

@@ -97,6 +97,33 @@ private Q_SLOTS:
     }
     void roundTrip();
 
+    // A daemon's text in a body: literal on every server, cut before it is sent.
+    void bodyFollowsTheServersMarkup_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        const QString hostile = QStringLiteral(
+            "<b>x</b> <img src=\"file:///etc/passwd\"> & <a href=\"https://e.example/\">a</a>");
+        QTest::newRow("markup server") << hostile << true << hostile.toHtmlEscaped();
+        QTest::newRow("plain server") << hostile << false << hostile;
+        QTest::newRow("huge, markup server")
+            << QString(5000, QLatin1Char('<')) << true
+            << QString(QString(FreedesktopNotifications::kMaxBodyLength - 1, QLatin1Char('<')) +
+                       QChar(0x2026))
+                   .toHtmlEscaped();
+    }
+    void bodyFollowsTheServersMarkup()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        const QStringList capabilities =
+            markup ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+                   : QStringList{QStringLiteral("body")};
+        QCOMPARE(FreedesktopNotifications::bodyForServer(text, capabilities), body);
+    }
+
 public Q_SLOTS:
     void onMarker() { ++m_markers; }
 

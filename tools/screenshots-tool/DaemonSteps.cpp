@@ -233,13 +233,14 @@ bool showHostileTexts(StandInDaemon &daemon)
                 {QStringLiteral("changes"), QJsonObject{{QStringLiteral("connectionState"), 2},
                                                         {QStringLiteral("isConnectedToVPN"), true},
                                                         {QStringLiteral("currentNetwork"), location}}}}) &&
-           accepted(daemon, QStringLiteral("control.event"),
-                    {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
-                     {QStringLiteral("callback"), QStringLiteral("onErrorConnectingToVPN")},
-                     {QStringLiteral("params"),
-                      QJsonObject{{QStringLiteral("error"),
-                                   QJsonObject{{QStringLiteral("message"), text + QLatin1Char(' ') + text},
-                                               {QStringLiteral("code"), 4}}}}}});
+           accepted(
+               daemon, QStringLiteral("control.event"),
+               {{QStringLiteral("delegate"), QStringLiteral("vpnStatusUpdates")},
+                {QStringLiteral("callback"), QStringLiteral("onErrorConnectingToVPN")},
+                {QStringLiteral("params"),
+                 QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"),
+                                                                    QString(text + QLatin1Char(' ') + text)},
+                                                                   {QStringLiteral("code"), 4}}}}}});
 }
 
 bool setLocalLogsCollection(StandInDaemon &daemon, bool enabled)

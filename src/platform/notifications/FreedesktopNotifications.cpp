@@ -95,9 +95,16 @@ void FreedesktopNotifications::getCapabilities(CapabilitiesHandler handler)
 
 QString FreedesktopNotifications::bodyForServer(const QString &plainText, const QStringList &capabilities)
 {
+    QString body = plainText;
+    if (body.size() > kMaxBodyLength) {
+        qsizetype keep = kMaxBodyLength - 1;
+        if (body.at(keep - 1).isHighSurrogate())
+            --keep;
+        body = body.left(keep) + QChar(0x2026);
+    }
     if (capabilities.contains(bodyMarkupCapability()))
-        return plainText.toHtmlEscaped();
-    return plainText;
+        return body.toHtmlEscaped();
+    return body;
 }
 
 void FreedesktopNotifications::notify(const DesktopNotification &notification, NotifyHandler handler)

@@ -36,7 +36,9 @@ public:
     // Capabilities from the last answer of the server; none before the first.
     std::optional<QStringList> knownCapabilities() const { return m_capabilities; }
 
-    // The body as sent: markup-escaped when the server reads body markup.
+    // The body as sent: cut to kMaxBodyLength characters, markup-escaped when the server reads
+    // body markup.
+    static constexpr qsizetype kMaxBodyLength = 1000;
     static QString bodyForServer(const QString &plainText, const QStringList &capabilities);
 
 private Q_SLOTS:

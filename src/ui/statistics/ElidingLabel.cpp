@@ -1,5 +1,7 @@
 #include "ui/statistics/ElidingLabel.h"
 
+#include "ui/kit/extensions/DaemonText.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -33,13 +35,13 @@ void ElidingLabel::setAlignment(Qt::Alignment alignment)
 
 QString ElidingLabel::elidedText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return fontMetrics().elidedText(daemontext::bounded(m_text), Qt::ElideRight, width());
 }
 
 QSize ElidingLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    return {metrics.horizontalAdvance(daemontext::bounded(m_text)), metrics.height()};
 }
 
 QSize ElidingLabel::minimumSizeHint() const

@@ -48,7 +48,9 @@ constexpr char kFullTextProperty[] = "vivDaemonFullText";
 void applyElided(QLabel *label)
 {
     const QString full = label->property(kFullTextProperty).toString();
-    const QString shown = elided(full, label->font(), label->contentsRect().width());
+    // Until a layout gives the label its size there is no width to cut to: the whole line, bounded.
+    const int width = label->testAttribute(Qt::WA_Resized) ? label->contentsRect().width() : QWIDGETSIZE_MAX;
+    const QString shown = elided(full, label->font(), width);
     if (label->text() != shown)
         label->setText(shown);
     label->setToolTip(shown == full ? QString() : toolTip(full));

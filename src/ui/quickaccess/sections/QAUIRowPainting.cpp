@@ -1,5 +1,6 @@
 #include "ui/quickaccess/sections/QAUIRowPainting.h"
 
+#include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -57,7 +58,8 @@ void drawText(QPainter *painter, const QRectF &rect, const QString &text, const 
     painter->save();
     painter->setFont(font);
     painter->setPen(color);
-    const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+    const QString elided =
+        QFontMetricsF(font).elidedText(daemontext::bounded(text), Qt::ElideRight, rect.width());
     painter->drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, elided);
     painter->restore();
 }
