@@ -1,7 +1,10 @@
 #include "ui/statistics/ElidingLabel.h"
 
+#include "ui/kit/style/TabularDigits.h"
+
 #include <QEvent>
 #include <QPainter>
+#include <QtMath>
 
 ElidingLabel::ElidingLabel(QWidget *parent) : QWidget(parent)
 {
@@ -33,13 +36,12 @@ void ElidingLabel::setAlignment(Qt::Alignment alignment)
 
 QString ElidingLabel::elidedText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return TabularDigits(font()).elided(m_text, width());
 }
 
 QSize ElidingLabel::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    return {qCeil(TabularDigits(font()).width(m_text)), fontMetrics().height()};
 }
 
 QSize ElidingLabel::minimumSizeHint() const
@@ -52,7 +54,7 @@ void ElidingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    painter.drawText(rect(), int(m_alignment | Qt::TextSingleLine), elidedText());
+    TabularDigits(font()).draw(painter, QRectF(rect()), m_alignment, elidedText());
 }
 
 void ElidingLabel::changeEvent(QEvent *event)
