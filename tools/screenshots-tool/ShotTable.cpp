@@ -543,8 +543,12 @@ const QList<WindowRoute> &windowRoutes()
         tenantAwarenessBannerRoute(
             QStringLiteral("tenant-awareness-error-banner"), NotificationPopupType::Kind::error,
             [](::FullUITenantAwarenessViewController &window) {
-                window.showErrorView(QString(), QStringLiteral("The device posture check did not pass. "
-                                                               "Contact your administrator."));
+                // The banner as the error display configures it, without the in-app notice that
+                // would bring up the quick-access window.
+                window.errorView()->configure(NotificationPopupType::error(), std::nullopt,
+                                              QStringLiteral("The device posture check did not pass. "
+                                                             "Contact your administrator."));
+                window.errorView()->show();
             }),
         tenantAwarenessBannerRoute(QStringLiteral("tenant-awareness-notification"),
                                    NotificationPopupType::Kind::error,
