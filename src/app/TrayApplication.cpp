@@ -24,6 +24,7 @@
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
+#include "ui/kit/style/FontConstants.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -35,6 +36,7 @@
 TrayApplication::TrayApplication(int &argc, char **argv)
     : ExceptionGuardedApplication<QApplication>(argc, argv)
 {
+    FontConstants::registerBundledFaces();
 }
 
 bool TrayApplication::event(QEvent *event)

@@ -535,7 +535,7 @@ void TrayComposition::addSupportAndTenantAwarenessWindow(appnav::AppNavigatorEnv
         };
         window.recentUserName = [] { return KestrovaXPC::recentUserName(); };
         window.appVersionText = [this] { return m_mainWindowActions->appVersionText(); };
-        window.login = [] { KestrovaXPC::login(); };
+        window.login = startBrowserSignIn;
         window.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
         window.openQuitModal = [this] {
             m_navigator->openModalWindow(appnav::ModalViewControllerType::quit);

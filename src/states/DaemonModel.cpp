@@ -80,8 +80,9 @@ DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
         read.posture = dpcComplianceStatusFromRaw(int(mirror.intValue(kPosture)));
     if (has(kWebGateway))
         read.webGateway = *mirror.object<SIAFeatureData>(kWebGateway, false);
+    // An absent flag changes nothing.
     if (has(kStatisticsPage))
-        read.statisticsPageEnabled = mirror.optionalBool(kStatisticsPage).value_or(false);
+        read.statisticsPageEnabled = mirror.optionalBool(kStatisticsPage);
     return read;
 }
 
@@ -111,7 +112,9 @@ void DaemonModel::apply(const Change &change)
     }
     const bool posture = take(m_posture, change.posture, first);
     const bool webGateway = take(m_webGateway, change.webGateway, first);
-    const bool statisticsPage = take(m_statisticsPageEnabled, change.statisticsPageEnabled, first);
+    // The first snapshot announces the flag even when the daemon leaves it out (read as false).
+    const bool statisticsPage = take(m_statisticsPageEnabled, change.statisticsPageEnabled, first) ||
+                                (first && !change.statisticsPageEnabled);
 
     // Every value is stored before the first signal, so a receiver reads a consistent model.
     if (reachable)

@@ -325,6 +325,27 @@ private Q_SLOTS:
         QCOMPARE(*model.locations(), *first);
     }
 
+    // A report that leaves the statistics flag out (null) keeps the value the model holds.
+    void absentStatisticsFlagChangesNothing()
+    {
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+        m_daemon->sendState({{QStringLiteral("isStatisticsPageEnabled"), true}});
+        settle(model);
+        QCOMPARE(log.take(), QStringList{QStringLiteral("statisticsPage")});
+        m_daemon->sendState({{QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null}});
+        settle(model);
+        QCOMPARE(log.take(), QStringList());
+        QVERIFY(model.isStatisticsPageEnabled());
+        m_daemon->sendState({{QStringLiteral("isStatisticsPageEnabled"), false}});
+        settle(model);
+        QCOMPARE(log.take(), QStringList{QStringLiteral("statisticsPage")});
+        QVERIFY(!model.isStatisticsPageEnabled());
+    }
+
     void valuesFollowTheFrames()
     {
         DaemonModel model(hub());

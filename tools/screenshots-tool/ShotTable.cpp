@@ -6,7 +6,9 @@
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "services/notifications/NotificationData.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsSubController.h"
@@ -41,6 +43,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <QApplication>
@@ -146,6 +149,22 @@ bool setProtections(StandInDaemon &daemon, bool alwaysOnOnWired, int posture)
     return reply && reply->value(QLatin1String("ok")).toBool();
 }
 
+// The daemon's current location becomes the one with this id (not connected).
+bool setCurrentLocation(StandInDaemon &daemon, const QString &id)
+{
+    const QJsonArray list =
+        daemon.field(QStringLiteral("networks")).toObject().value(QLatin1String("networks")).toArray();
+    for (const QJsonValue &value : list) {
+        if (value.toObject().value(QLatin1String("id")).toString() != id)
+            continue;
+        const std::optional<QJsonObject> reply = daemon.call(
+            QStringLiteral("control.state"),
+            {{QStringLiteral("changes"), QJsonObject{{QStringLiteral("currentNetwork"), value}}}});
+        return reply && reply->value(QLatin1String("ok")).toBool();
+    }
+    return false;
+}
+
 bool showsProtections(const DaemonModel &model, bool alwaysOnOnWired, DPCComplianceStatus posture)
 {
     return signedInAnd(model, State::connected) && model.posture() == posture && model.settings() &&
@@ -192,6 +211,39 @@ void closeTenantAwareness(Nav &nav)
 {
     nav.closeAuthWindow();
     nav.setAuthWindowAppearance(appnav::AuthWindowAppearance::signIn);
+}
+
+::FullUITenantAwarenessViewController *tenantAwarenessWindow(Nav &nav)
+{
+    return dynamic_cast<::FullUITenantAwarenessViewController *>(
+        nav.fullUITenantAwarenessWindowController()->contentViewController());
+}
+
+// The tenant-awareness window showing its banner of one kind, as its owner operation puts it up.
+WindowRoute tenantAwarenessBannerRoute(const QString &name, NotificationPopupType::Kind kind,
+                                       std::function<void(::FullUITenantAwarenessViewController &)> show)
+{
+    return {name,
+            [show](Nav &nav) {
+                openTenantAwareness(nav);
+                if (auto *window = tenantAwarenessWindow(nav)) {
+                    window->view();
+                    show(*window);
+                }
+            },
+            [kind](Nav &nav) -> QWidget * {
+                auto *window = tenantAwarenessWindow(nav);
+                MainErrorView *banner = window ? window->errorView() : nullptr;
+                if (!banner || !banner->isVisible() || banner->notificationType().kind != kind ||
+                    banner->height() != banner->requiredHeight())
+                    return nullptr;
+                return nav.fullUITenantAwarenessWindowController()->window();
+            },
+            [](Nav &nav) {
+                if (auto *window = tenantAwarenessWindow(nav))
+                    window->removeAllNotifications();
+                closeTenantAwareness(nav);
+            }};
 }
 
 // Home tab banners: the main window once its home tab shows a banner of the kind.
@@ -551,6 +603,34 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) { return nav.fullUITenantAwarenessWindowController()->window(); },
          closeTenantAwareness},
+        // The tenant-awareness window's banner: an error without a title (the default one), a
+        // notification with its button, the standalone trusted network.
+        tenantAwarenessBannerRoute(
+            QStringLiteral("tenant-awareness-error-banner"), NotificationPopupType::Kind::error,
+            [](::FullUITenantAwarenessViewController &window) {
+                // The banner as the error display configures it, without the in-app notice that
+                // would bring up the quick-access window.
+                window.errorView()->configure(NotificationPopupType::error(), std::nullopt,
+                                              QStringLiteral("The device posture check did not pass. "
+                                                             "Contact your administrator."));
+                window.errorView()->show();
+            }),
+        tenantAwarenessBannerRoute(QStringLiteral("tenant-awareness-notification"),
+                                   NotificationPopupType::Kind::error,
+                                   [](::FullUITenantAwarenessViewController &window) {
+                                       NotificationData data;
+                                       data.id = QStringLiteral("certificate");
+                                       data.title = QStringLiteral("Install the certificate");
+                                       data.message = QStringLiteral("Secure access needs the organisation's "
+                                                                     "certificate on this device.");
+                                       data.buttonTitle = QStringLiteral("Install");
+                                       window.presentNotification(data);
+                                   }),
+        tenantAwarenessBannerRoute(QStringLiteral("tenant-awareness-trusted-network"),
+                                   NotificationPopupType::Kind::trustedNetwork,
+                                   [](::FullUITenantAwarenessViewController &window) {
+                                       window.showStandaloneTrustedNetworkBanner();
+                                   }),
         // Home tab banners. The update offer comes from the daemon's configuration after a
         // sign-in; the others are what the application delegate tells the home tab.
         {QStringLiteral("main-update-banner"), openMain, mainWithBanner(NotificationPopupType::Kind::update),
@@ -886,6 +966,16 @@ const QList<DaemonState> &daemonStates()
              return signedInAnd(m, State::connected) && m.currentLocation() &&
                     m.currentLocation()->title() == hostileText();
          }},
+        // Signed in, disconnected, Tokyo chosen: a country without a flag of the kit's own.
+        {QStringLiteral("tokyo"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setCurrentLocation(d, QStringLiteral("jp-tyo"));
+         },
+         [](const DaemonModel &m) {
+             return signedInAnd(m, State::disconnected) && m.currentLocation() &&
+                    m.currentLocation()->id == QLatin1String("jp-tyo");
+         }},
         // The daemon stopped while connected and started again (it comes back signed out: the
         // user signs in again), disconnected.
         {QStringLiteral("daemon-restarted"),
@@ -959,6 +1049,9 @@ const QList<Shot> &shotList()
         {QStringLiteral("support"), QStringLiteral("logs-collected-no-folder")},
         {QStringLiteral("tenant-awareness"), QStringLiteral("signed-out")},
         {QStringLiteral("tenant-awareness-support"), QStringLiteral("signed-out")},
+        {QStringLiteral("tenant-awareness-error-banner"), QStringLiteral("signed-out")},
+        {QStringLiteral("tenant-awareness-notification"), QStringLiteral("signed-out")},
+        {QStringLiteral("tenant-awareness-trusted-network"), QStringLiteral("signed-out")},
         // Home tab banners and the update window (the tenant-awareness home tab is in the
         // tenant-awareness window's shots).
         // The offer first: it signs in again, and its banner comes 4 s later.
@@ -995,7 +1088,12 @@ const QList<Shot> &shotList()
         // Main window, quick-access window and tray menu: daemon texts shown literally.
         {QStringLiteral("main"), QStringLiteral("hostile-text")},
         {QStringLiteral("quickaccess"), QStringLiteral("hostile-text")},
-        // Main window and quick-access window: the daemon restarted, then gone.
+        // Every location's flag: Tokyo current (the system's flag), the shared locations listed.
+        {QStringLiteral("main"), QStringLiteral("tokyo")},
+        {QStringLiteral("quickaccess"), QStringLiteral("tokyo")},
+        {QStringLiteral("quickaccess-shared-submenu"), QStringLiteral("tokyo")},
+        // Main window and quick-access window: the daemon restarted, then gone (the daemon comes
+        // back with its first current location).
         {QStringLiteral("main"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},

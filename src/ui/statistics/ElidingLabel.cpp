@@ -1,9 +1,11 @@
 #include "ui/statistics/ElidingLabel.h"
 
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/style/TabularDigits.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QtMath>
 
 ElidingLabel::ElidingLabel(QWidget *parent) : QWidget(parent)
 {
@@ -35,13 +37,12 @@ void ElidingLabel::setAlignment(Qt::Alignment alignment)
 
 QString ElidingLabel::elidedText() const
 {
-    return fontMetrics().elidedText(daemontext::bounded(m_text), Qt::ElideRight, width());
+    return TabularDigits(font()).elided(daemontext::bounded(m_text), width());
 }
 
 QSize ElidingLabel::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(daemontext::bounded(m_text)), metrics.height()};
+    return {qCeil(TabularDigits(font()).width(daemontext::bounded(m_text))), fontMetrics().height()};
 }
 
 QSize ElidingLabel::minimumSizeHint() const
@@ -54,7 +55,7 @@ void ElidingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    painter.drawText(rect(), int(m_alignment | Qt::TextSingleLine), elidedText());
+    TabularDigits(font()).draw(painter, QRectF(rect()), m_alignment, elidedText());
 }
 
 void ElidingLabel::changeEvent(QEvent *event)

@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// One line of text that is cut with an ellipsis at the end when it does not fit. Takes the
-// space it is given and aligns its text to the given side.
+// One line of text that is cut with an ellipsis at the end when it does not fit, its digits in
+// cells of equal width so a changing figure keeps its place. Takes the space it is given and
+// aligns its text to the given side.
 class ElidingLabel : public QWidget
 {
     Q_OBJECT

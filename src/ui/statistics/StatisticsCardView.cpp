@@ -2,6 +2,7 @@
 
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/statistics/ElidingLabel.h"
 #include "ui/statistics/StatisticsLayout.h"
 
 #include <QLabel>
@@ -29,8 +30,9 @@ QLabel *makeLabel(const QFont &font, const QColor &color, QWidget *parent)
 StatisticsCardView::StatisticsCardView(const DisplayCard &card, QWidget *parent)
     : QWidget(parent),
       m_title(makeLabel(FontConstants::interRegular(Font::cardTitle), NSColor::secondaryGray(), this)),
-      m_value(makeLabel(FontConstants::interMedium(Font::cardValue), Qt::white, this))
+      m_value(new ElidingLabel(this))
 {
+    m_value->setFont(FontConstants::interMedium(Font::cardValue));
     m_title->setObjectName(QStringLiteral("StatisticsCardTitle"));
     m_value->setObjectName(QStringLiteral("StatisticsCardValue"));
     auto *layout = new QVBoxLayout(this);

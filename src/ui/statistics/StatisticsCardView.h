@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ElidingLabel;
 class QLabel;
 
 // One device figure: a rounded tile with the card's title above its value.
@@ -17,7 +18,7 @@ public:
     void setCard(const DisplayCard &card);
     const DisplayCard &card() const { return m_card; }
     QLabel *titleLabel() const { return m_title; }
-    QLabel *valueLabel() const { return m_value; }
+    ElidingLabel *valueLabel() const { return m_value; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,5 +26,5 @@ protected:
 private:
     DisplayCard m_card;
     QLabel *m_title;
-    QLabel *m_value;
+    ElidingLabel *m_value;
 };

@@ -1,5 +1,6 @@
 #include "ui/statistics/StatisticsContentView.h"
 
+#include "ui/kit/controls/HeadingLabel.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/statistics/StatisticsCardView.h"
@@ -31,7 +32,7 @@ QWidget *makeDivider(QWidget *parent)
 } // namespace
 
 StatisticsContentView::StatisticsContentView(QWidget *parent)
-    : QWidget(parent), m_cardsGrid(new QGridLayout), m_sectionHeader(new QLabel(this)),
+    : QWidget(parent), m_cardsGrid(new QGridLayout), m_sectionHeader(new HeadingLabel(this)),
       m_rowsList(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("StatisticsContent"));

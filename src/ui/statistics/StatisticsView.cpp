@@ -1,5 +1,6 @@
 #include "ui/statistics/StatisticsView.h"
 
+#include "ui/kit/controls/HeadingLabel.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/statistics/StatisticsContentView.h"
@@ -14,7 +15,7 @@
 using namespace StatisticsLayout;
 
 StatisticsView::StatisticsView(StatisticsViewModel &viewModel, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel), m_header(new QLabel(this)),
+    : QWidget(parent), m_viewModel(viewModel), m_header(new HeadingLabel(this)),
       m_scrollArea(new QScrollArea(this)), m_content(new StatisticsContentView)
 {
     setObjectName(QStringLiteral("StatisticsView"));

@@ -13,9 +13,9 @@
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/tables/SideMenuTabList.h"
-#include "ui/tenantawareness/TenantAwarenessBannerView.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -112,10 +112,10 @@ void FullUITenantAwarenessViewController::viewDidLoad()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    m_errorView = new TenantAwarenessBannerView(right);
+    m_errorView = new MainErrorView(m_localizer, right);
+    m_errorView->setDelegate(this);
     m_errorView->hide();
-    connect(m_errorView, &TenantAwarenessBannerView::cancelTap, this, [this] { cancelTap(); });
-    connect(m_errorView, &TenantAwarenessBannerView::tryAgainTap, this, [this] { tryAgainTap(); });
+    m_errorView->installEventFilter(this);
     auto *bannerRow = new QHBoxLayout;
     bannerRow->setContentsMargins(16, 12, 16, 0);
     bannerRow->addWidget(m_errorView);
@@ -328,9 +328,9 @@ void FullUITenantAwarenessViewController::showErrorView(const QString &errorTitl
         m_env.notifier->showNotification(errorTitle, errorDescription, QAUINotificationCategory::error);
     if (!m_errorView)
         return;
-    m_errorView->raise();
-    m_errorView->configure(TenantAwarenessBannerView::Kind::error, errorTitle, errorDescription,
-                           std::nullopt);
+    m_errorView->configure(NotificationPopupType::error(),
+                           errorTitle.isEmpty() ? std::nullopt : std::optional<QString>(errorTitle),
+                           errorDescription);
     m_errorView->show();
 }
 
@@ -345,9 +345,7 @@ void FullUITenantAwarenessViewController::presentNotification(const Notification
     m_notificationData = data;
     if (!m_errorView)
         return;
-    m_errorView->raise();
-    m_errorView->configure(TenantAwarenessBannerView::Kind::error, data.title, data.message,
-                           data.buttonTitle);
+    m_errorView->configure(NotificationPopupType::error(), data.title, data.message, data.buttonTitle);
     m_errorView->show();
 }
 
@@ -373,16 +371,15 @@ void FullUITenantAwarenessViewController::showStandaloneTrustedNetworkBanner()
     m_notificationData.reset();
     if (!m_errorView)
         return;
-    m_errorView->raise();
-    m_errorView->configure(TenantAwarenessBannerView::Kind::trustedNetwork, m_localizer.text(337),
-                           m_localizer.text(339), std::nullopt);
+    m_errorView->configure(NotificationPopupType::trustedNetwork(), m_localizer.text(337),
+                           m_localizer.text(339));
     m_errorView->show();
 }
 
 void FullUITenantAwarenessViewController::hideStandaloneTrustedNetworkBannerIfNeeded()
 {
     if (!m_errorView || !m_errorView->isVisibleTo(m_host) ||
-        m_errorView->notificationType() != TenantAwarenessBannerView::Kind::trustedNetwork)
+        m_errorView->notificationType() != NotificationPopupType::trustedNetwork())
         return;
     log().info(
         QStringLiteral("FullUITenantAwarenessViewController: hiding standalone Trusted Network banner"));
@@ -407,6 +404,21 @@ void FullUITenantAwarenessViewController::onSignInTap()
 void FullUITenantAwarenessViewController::cancelTap()
 {
     hideBanner();
+}
+
+void FullUITenantAwarenessViewController::sizeChanged(QWidget *view, int newHeight)
+{
+    if (view == m_errorView)
+        m_errorView->setFixedHeight(newHeight);
+}
+
+bool FullUITenantAwarenessViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The description wraps anew at each width: the banner takes the height it needs there.
+    if (watched == m_errorView && event->type() == QEvent::Resize &&
+        m_errorView->height() != m_errorView->requiredHeight())
+        m_errorView->setFixedHeight(m_errorView->requiredHeight());
+    return LazyHostController::eventFilter(watched, event);
 }
 
 void FullUITenantAwarenessViewController::tryAgainTap()

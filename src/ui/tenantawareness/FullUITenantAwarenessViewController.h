@@ -3,6 +3,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/authserviceui/NotificationPresenting.h"
 #include "states/entity/AuthentificationEntityState.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/TabPageHost.h"
 #include "ui/router/screens/MainWindowScreens.h"
@@ -20,7 +21,6 @@ class QLabel;
 class QListView;
 class QStandardItemModel;
 class Scheduler;
-class TenantAwarenessBannerView;
 class UserNotificationPosting;
 class ZQAnimationView;
 
@@ -36,6 +36,7 @@ class FullUITenantAwarenessViewController : public LazyHostController,
                                             public appnav::TenantAwarenessWindowScreen,
                                             public appnav::SignInDelegate,
                                             public NotificationPresenting,
+                                            public MainErrorViewDelegate,
                                             public linguaset::UILocalizableObserver
 {
     Q_OBJECT
@@ -93,23 +94,29 @@ public:
     QWidget *controllerContentView() const { return m_contentView; }
     ZQAnimationView *loaderAnimationView() const { return m_loader; }
     QLabel *loaderStatusInfoLabel() const { return m_statusLabel; }
-    TenantAwarenessBannerView *errorView() const { return m_errorView; }
+    MainErrorView *errorView() const { return m_errorView; }
     std::optional<NotificationData> notificationData() const { return m_notificationData; }
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
     void viewDidDisappear() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The banner's owner: its close and action buttons and its height.
+    void cancelTap() override;
+    void tryAgainTap() override;
+    void updateNowTap() override {}
+    void onNotificationTap() override {}
+    void sizeChanged(QWidget *view, int newHeight) override;
+
     void showController(const MenuBar &tab);
     void updateAppVersion();
     void setLoaderStatusText();
     void reloadMenu();
     void markSelected();
     void hideBanner();
-    void cancelTap();
-    void tryAgainTap();
     AuthentificationEntityState currentState() const;
 
     Environment m_env;
@@ -125,7 +132,7 @@ private:
     QWidget *m_contentView = nullptr;
     ZQAnimationView *m_loader = nullptr;
     QLabel *m_statusLabel = nullptr;
-    TenantAwarenessBannerView *m_errorView = nullptr;
+    MainErrorView *m_errorView = nullptr;
     TabPageHost<TopTab> m_pages;
     std::optional<TopTab> m_selectedTab;
     std::optional<NotificationData> m_notificationData;

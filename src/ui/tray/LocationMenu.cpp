@@ -1,23 +1,17 @@
 #include "ui/tray/LocationMenu.h"
 
-#include "ui/kit/assets/NSImage.h"
+#include "ui/kit/assets/LocationFlag.h"
 #include "ui/kit/extensions/DaemonText.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QVariant>
 
 namespace {
 
-// Only our own images: a location cannot make the menu read other files or the network.
+// The kit's flag of the location (never a file the location names, nor the network).
 QIcon flagIcon(const QString &source)
 {
-    if (!source.startsWith(QLatin1String(":/")) || !QFileInfo::exists(source))
-        return {};
-    const NSImage image = NSImage::fromSvgFile(source);
-    if (image.isNull())
-        return {};
-    return image.icon();
+    return locationFlag(source).icon();
 }
 
 } // namespace

@@ -78,6 +78,7 @@ struct Home
 } // namespace
 
 Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(AnalyticsTrigger)
 
 class TestMainWindowHome : public QObject
 {
@@ -162,6 +163,47 @@ private Q_SLOTS:
             const AnalyticsEvent &event = home.actions.events.last();
             QCOMPARE(event.parameters.value(AnalyticsParameter::networkId).toString(), u"fra"_qs);
         }
+    }
+
+    // The tap's record: a tray menu item is a menu trigger with its title, a button a button
+    // trigger with its title; the location goes by its identifier and name.
+    void tapRecordsItsTrigger_data()
+    {
+        QTest::addColumn<QString>("sender"); // "menu", "button" or "none"
+        QTest::addColumn<State>("state");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<AnalyticsTrigger>("trigger");
+        const auto disconnected = State::disconnected;
+        const auto connected = State::connected;
+        QTest::newRow("connect from a menu item")
+            << u"menu"_qs << disconnected << 17 << AnalyticsTrigger::menu(u"Connect & go"_qs);
+        QTest::newRow("disconnect from a menu item")
+            << u"menu"_qs << connected << 21 << AnalyticsTrigger::menu(u"Connect & go"_qs);
+        QTest::newRow("connect from a button")
+            << u"button"_qs << disconnected << 17 << AnalyticsTrigger::button(u"Connect"_qs);
+        QTest::newRow("no sender") << u"none"_qs << disconnected << 17 << AnalyticsTrigger::button();
+    }
+    void tapRecordsItsTrigger()
+    {
+        QFETCH(QString, sender);
+        QFETCH(State, state);
+        QFETCH(int, type);
+        QFETCH(AnalyticsTrigger, trigger);
+        Home home;
+        home.actions.state = state;
+        QAction item(u"Connect && go"_qs);
+        QPushButton button(u"Connect"_qs);
+        QObject *object = sender == u"menu"     ? static_cast<QObject *>(&item)
+                          : sender == u"button" ? static_cast<QObject *>(&button)
+                                                : nullptr;
+        home.controller->connectTap(object ? QVariant::fromValue(object) : QVariant());
+        home.scheduler.runDue();
+        QVERIFY(!home.actions.events.isEmpty());
+        const AnalyticsEvent &event = home.actions.events.last();
+        QCOMPARE(int(event.type), type);
+        QCOMPARE(event.triggeredBy, std::optional<AnalyticsTrigger>(trigger));
+        QCOMPARE(event.parameters.value(AnalyticsParameter::networkId).toString(), u"fra"_qs);
+        QCOMPARE(event.parameters.value(AnalyticsParameter::networkName).toString(), u"Frankfurt"_qs);
     }
 
     void returnOnTheFocusedButtonConnects()

@@ -137,6 +137,20 @@ private Q_SLOTS:
                                                               !general.isStatisticsTabShown()}}}})
                      .contains(u"failed"_qs));
         QTRY_VERIFY(general.menuBarView()->topTabs()->rowCount() != without);
+        // A report without the flag (null) keeps the tab as it is; the posture in the same report
+        // tells when the window has seen it.
+        const bool shown = general.isStatisticsTabShown();
+        const int rows = general.menuBarView()->topTabs()->rowCount();
+        const auto posture = model.posture() == DPCComplianceStatus::disabled ? DPCComplianceStatus::pending
+                                                                              : DPCComplianceStatus::disabled;
+        QVERIFY(
+            !simsteps::call(control, u"control.state"_qs,
+                            {{u"changes"_qs, QJsonObject{{u"isStatisticsPageEnabled"_qs, QJsonValue::Null},
+                                                         {u"dpcComplianceStatus"_qs, int(posture)}}}})
+                 .contains(u"failed"_qs));
+        QTRY_COMPARE(model.posture(), posture);
+        QCOMPARE(general.isStatisticsTabShown(), shown);
+        QCOMPARE(general.menuBarView()->topTabs()->rowCount(), rows);
         QVERIFY(!simsteps::call(control, u"control.state"_qs,
                                 {{u"changes"_qs, QJsonObject{{u"isStatisticsPageEnabled"_qs,
                                                               !general.isStatisticsTabShown()}}}})

@@ -13,6 +13,7 @@
 #include "ui/statistics/StatisticsSubController.h"
 #include "ui/statistics/StatisticsView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -251,6 +252,41 @@ private Q_SLOTS:
         auto *gateway = view->findChild<StatisticsRowView *>(u"StatisticsRow_gateway"_qs);
         QTRY_VERIFY(gateway->valueField()->elidedText().endsWith(QChar(0x2026))); // cut to one line
         QVERIFY(gateway->geometry().right() <= view->content()->width());
+    }
+
+    // Screen readers announce the page title and the section title as headings.
+    void titlesAreHeadings()
+    {
+        auto *view = qobject_cast<StatisticsView *>(controller().view());
+        for (QLabel *title : {view->pageHeader(), view->content()->sectionHeader()}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(title);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->role(), QAccessible::Heading);
+            QCOMPARE(accessible->text(QAccessible::Name), title->text());
+        }
+    }
+
+    // A figure keeps its width as its digits change: card and row values use equal digit cells.
+    void figuresKeepTheirWidth_data()
+    {
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("ones and eights") << u"111"_qs << u"888"_qs;
+        QTest::newRow("megabytes") << u"1.1 MB"_qs << u"8.8 MB"_qs;
+    }
+    void figuresKeepTheirWidth()
+    {
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        StatisticsCardView card({u"sent"_qs, u"Sent"_qs, narrow});
+        const int cardNarrow = card.valueLabel()->sizeHint().width();
+        card.setCard({u"sent"_qs, u"Sent"_qs, wide});
+        QCOMPARE(card.valueLabel()->sizeHint().width(), cardNarrow);
+
+        StatisticsRowView rowView(row(u"mtu"_qs, narrow));
+        const int rowNarrow = rowView.valueField()->sizeHint().width();
+        rowView.setRow(row(u"mtu"_qs, wide));
+        QCOMPARE(rowView.valueField()->sizeHint().width(), rowNarrow);
     }
 };
 

@@ -2,18 +2,22 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/animators/ViewAnimation.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
-#include "ui/tenantawareness/TenantAwarenessBannerView.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QtTest>
 #include <QVBoxLayout>
 
@@ -23,6 +27,7 @@ using TopTab = TenantAwarenessMenuBarModel::TopTab;
 using MenuBar = TenantAwarenessMenuBarModel::MenuBar;
 
 Q_DECLARE_METATYPE(AuthentificationEntityState)
+Q_DECLARE_METATYPE(NotificationPopupType)
 
 namespace {
 
@@ -211,7 +216,7 @@ private Q_SLOTS:
         if (ui.error) {
             QCOMPARE(m_notifier->shown.last(), state.title() + u'|' + state.message() + u'|' +
                                                    QString::number(int(QAUINotificationCategory::error)));
-            QCOMPARE(m_controller->errorView()->notificationType(), TenantAwarenessBannerView::Kind::error);
+            QCOMPARE(m_controller->errorView()->notificationType(), NotificationPopupType::error());
         }
     }
 
@@ -234,6 +239,21 @@ private Q_SLOTS:
         m_window->hide();
         QCOMPARE(m_support->left, 1);
         QVERIFY(!m_controller->embeddedTab());
+    }
+
+    // A page put in place fades in over 0.1 s and is left without an effect.
+    void pageFadesIn()
+    {
+        show();
+        m_controller->selectSupportTab();
+        QWidget *page = m_support->view();
+        QVERIFY(page->isVisible());
+        QVERIFY(ViewAnimation::alpha(page) < 1.0);
+        QElapsedTimer timer;
+        timer.start();
+        QTRY_VERIFY(!page->graphicsEffect());
+        QVERIFY(timer.elapsed() >= 90);
+        QCOMPARE(ViewAnimation::alpha(page), 1.0);
     }
 
     // The statistics tab comes and goes with the daemon's flag; leaving it while shown goes home.
@@ -273,8 +293,8 @@ private Q_SLOTS:
         m_state = State::unauthorised();
         m_controller->presentNotification(data);
         QVERIFY(m_controller->errorView()->isVisible());
-        QCOMPARE(m_controller->errorView()->actionButton()->text(), u"Install"_qs);
-        QTest::mouseClick(m_controller->errorView()->actionButton(), Qt::LeftButton);
+        QCOMPARE(m_controller->errorView()->tryAgainButton()->text(), u"Install"_qs);
+        QTest::mouseClick(m_controller->errorView()->tryAgainButton(), Qt::LeftButton);
         QCOMPARE(ran, 1);
         QVERIFY(m_controller->errorView()->isVisible());
 
@@ -298,6 +318,72 @@ private Q_SLOTS:
         m_controller->showErrorView(u"E"_qs, u"D"_qs);
         m_controller->hideStandaloneTrustedNetworkBannerIfNeeded(); // an error stays
         QVERIFY(m_controller->errorView()->isVisible());
+    }
+
+    // The one banner of the full-window screens, as this window configures it: kind, marker,
+    // title (the default one when none is given), buttons, and the height it needs.
+    void bannerKinds_data()
+    {
+        QTest::addColumn<int>("call"); // 0 error, 1 notification, 2 trusted network
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<NotificationPopupType>("kind");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<bool>("actionShown");
+        const QString fallback = m_localizer.text(LocalizationKey::mainErrorTitleDefault);
+        QTest::newRow("error") << 0 << u"Posture check failed"_qs << NotificationPopupType::error()
+                               << u"Posture check failed"_qs << false;
+        QTest::newRow("error without title")
+            << 0 << QString() << NotificationPopupType::error() << fallback << false;
+        QTest::newRow("notification with a button")
+            << 1 << u"Install the certificate"_qs << NotificationPopupType::error()
+            << u"Install the certificate"_qs << true;
+        QTest::newRow("trusted network")
+            << 2 << QString() << NotificationPopupType::trustedNetwork() << m_localizer.text(337) << false;
+    }
+    void bannerKinds()
+    {
+        QFETCH(int, call);
+        QFETCH(QString, title);
+        QFETCH(NotificationPopupType, kind);
+        QFETCH(QString, expectedTitle);
+        QFETCH(bool, actionShown);
+        show();
+        const QString description = u"A description long enough to wrap over more than one line of the "
+                                    u"banner when the window is at its usual width, so that its height "
+                                    u"depends on the width it is given by the window."_qs;
+        switch (call) {
+        case 0:
+            m_controller->showErrorView(title, description);
+            break;
+        case 1: {
+            NotificationData data;
+            data.id = u"n"_qs;
+            data.title = title;
+            data.message = description;
+            data.buttonTitle = u"Install"_qs;
+            m_controller->presentNotification(data);
+            break;
+        }
+        default:
+            m_controller->showStandaloneTrustedNetworkBanner();
+        }
+        MainErrorView *banner = m_controller->errorView();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->notificationType(), kind);
+        QCOMPARE(banner->indicatorColor(), MainErrorViewLook::forType(kind).indicatorColor);
+        QCOMPARE(banner->titleField()->toolTip(), expectedTitle);
+        QCOMPARE(banner->tryAgainButton()->isVisible(), actionShown);
+        QVERIFY(banner->closeButton()->isVisible());
+        // The banner takes the height its description needs, at any width of the window.
+        m_window->resize(1600, m_window->height());
+        QTRY_COMPARE(banner->height(), banner->requiredHeight());
+        const int wide = banner->height();
+        m_window->resize(760, m_window->height());
+        QTRY_COMPARE(banner->height(), banner->requiredHeight());
+        if (call != 2) // the long description wraps over more lines
+            QVERIFY(banner->height() > wide);
+        QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
+        QVERIFY(!banner->isVisible());
     }
 
     void signInHidesTheBannerThenLogsIn()

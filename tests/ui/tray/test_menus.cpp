@@ -6,6 +6,7 @@
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "support/TestEnvironment.h"
+#include "ui/kit/assets/LocationFlag.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
 #include "ui/tray/StatusItemMenuController.h"
@@ -565,7 +566,9 @@ private Q_SLOTS:
         QObject parent;
         QAction *entry = locationmenu::makeItem(item, true, &parent, {});
         QCOMPARE(entry->text(), shownText);
-        QVERIFY(entry->icon().isNull());
+        // A file the location names is never read: the neutral globe stands in.
+        QCOMPARE(entry->icon().pixmap(16, 16).toImage(),
+                 locationflag::globe().icon().pixmap(16, 16).toImage());
         QCOMPARE(locationmenu::locationOf(entry)->id, id);
         QVERIFY(!locationmenu::locationOf(&parent));
         QVERIFY(!locationmenu::locationOf(nullptr));

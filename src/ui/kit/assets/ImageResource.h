@@ -100,13 +100,14 @@
     X(dnsNetworksIcon, "dnsNetworksIcon")                                                                    \
     X(splitTunnelingNetworksIcon, "splitTunnelingNetworksIcon")                                              \
     X(splitTunnelIcon, "split_tunnel_icon")                                                                  \
-    /* Flags of the interface languages, and a test flag */                                                  \
+    /* Flags of the interface languages, a test flag and the neutral globe */                                \
     X(flagDe, "Flag-de")                                                                                     \
     X(flagEs, "Flag-es")                                                                                     \
     X(flagFr, "Flag-fr")                                                                                     \
     X(flagGb, "Flag-gb")                                                                                     \
     X(flagIt, "Flag-it")                                                                                     \
     X(flagUsaDebug, "flag_usa_debug")                                                                        \
+    X(flagGlobe, "Flag-globe")                                                                               \
     /* Popovers and banners */                                                                               \
     X(popoverAlertTextButton, "popoverAlertTextButton")                                                      \
     X(popoverConfirmCodeButton, "popoverConfirmCodeButton")                                                  \

@@ -1,7 +1,14 @@
 #include "ui/kit/style/FontConstants.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+
+// Outside any namespace, as the resource initialiser requires.
+static void initInterFontResources()
+{
+    Q_INIT_RESOURCE(inter_fonts);
+}
 
 namespace {
 
@@ -29,10 +36,28 @@ void setSize(QFont &font, qreal size)
 
 } // namespace
 
+int FontConstants::registerBundledFaces()
+{
+    static int registered = -1;
+    if (registered >= 0)
+        return registered;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return 0;
+    initInterFontResources();
+    registered = 0;
+    const QDir folder(QStringLiteral(":/fonts"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
+        if (QFontDatabase::addApplicationFont(folder.filePath(name)) >= 0)
+            ++registered;
+    }
+    return registered;
+}
+
 bool FontConstants::isInterAvailable()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
+    registerBundledFaces();
     return QFontDatabase::families().contains(kInterFamily, Qt::CaseInsensitive);
 }
 

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QString>
 
-// The kit's text face: the Inter family (Debian's fonts-inter), the system font when it is missing.
-// Sizes are in points of the design, which are device-independent pixels here.
+// The kit's text face: the Inter family, whose faces the kit uses are built into the application
+// (registered on the first font asked for, or by registerBundledFaces() at start), so the look does
+// not depend on an installed font; the system font when they cannot be registered. Sizes are in
+// points of the design, which are device-independent pixels here.
 struct FontConstants
 {
     FontConstants() = delete;
@@ -16,7 +18,10 @@ struct FontConstants
     // A face by its PostScript-style name ("Inter-Medium", "Inter-SemiBold", ...).
     static QFont named(const QString &faceName, qreal size);
 
-    // True when the Inter family is installed.
+    // Registers the built-in Inter faces with the font database once (needs the GUI application);
+    // the number registered.
+    static int registerBundledFaces();
+    // True when the Inter family can be drawn (built in or installed).
     static bool isInterAvailable();
     // The font used when a face is missing.
     static QFont systemFont(qreal size);

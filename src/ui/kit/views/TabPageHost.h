@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/animators/ViewAnimation.h"
 #include "ui/router/screens/ContentController.h"
 
 #include <QHash>
@@ -11,13 +12,16 @@
 #include <functional>
 #include <optional>
 
-// The page of a window's chosen tab inside its content view, one page at a time. The page's
+// The page of a window's chosen tab inside its content view, one page at a time; a page put in
+// place fades in over kFadeInSeconds. The page's
 // controller hears that its page will appear, did appear and will disappear; a tab without a
 // controller or view shows an empty panel of its own instead. A controller that is a QObject and
 // is gone by the time its page leaves is not told.
 template <typename Tab> class TabPageHost
 {
 public:
+    static constexpr double kFadeInSeconds = 0.1;
+
     // The view the pages go into; set once the frame is built.
     void setContentView(QWidget *contentView) { m_contentView = contentView; }
 
@@ -41,6 +45,7 @@ public:
             controller->viewWillAppear();
         if (page->parentWidget() != m_contentView)
             m_contentView->layout()->addWidget(page);
+        fadeIn(page);
         page->show();
         m_view = page;
         m_tab = tab;
@@ -70,6 +75,25 @@ public:
     }
 
 private:
+    // From transparent to opaque; a page with an effect of its own keeps it and just appears.
+    static void fadeIn(QWidget *page)
+    {
+        const QString name = QStringLiteral("tabPageFadeIn");
+        auto *owner = page->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+        if (!owner) {
+            if (page->graphicsEffect())
+                return;
+            owner = new QObject(page);
+            owner->setObjectName(name);
+        }
+        ViewAnimation::setAlpha(page, 0.0);
+        QPointer<QWidget> view(page);
+        ViewAnimation::run(owner, kFadeInSeconds, QEasingCurve::InOutQuad, [view](qreal progress) {
+            if (view)
+                ViewAnimation::setAlpha(view, progress);
+        });
+    }
+
     // A page that is not built yet: an empty panel in its place.
     QWidget *emptyPage(Tab tab)
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/authserviceui/NotificationPresenting.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/mainwindow/home/banners/HomeBannerEnvironment.h"
-#include "ui/mainwindow/home/banners/MainErrorView.h"
 
 #include <QObject>
 #include <QPointer>

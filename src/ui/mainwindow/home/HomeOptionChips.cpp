@@ -41,6 +41,10 @@ QList<ConnectionOptionChipsType> HomeOptionChips::choice() const
     facts.trustedWired = m_actions.isTrustedWiredNetwork();
     facts.trustedPolicy = !facts.trustedWired && m_statusLink.isConnectedUnderTrustedNetworkPolicy();
     facts.swgActive = m_statusLink.isSWGProtectionActive();
+    log().info(QStringLiteral("Should show Always on chip result: ") +
+               (facts.alwaysOn && !facts.trustedWired ? QStringLiteral("true") : QStringLiteral("false")));
+    log().info(QStringLiteral("MainSubController: isSWGEnabled: ") +
+               (facts.swgActive ? QStringLiteral("true") : QStringLiteral("false")));
     if (const std::optional<ZQNetworkItem> network = m_actions.currentNetwork()) {
         facts.splitTunneling = network->splitTunneling;
         facts.dnsFiltering = network->dnsFiltering;
@@ -58,6 +62,8 @@ void HomeOptionChips::refresh()
     if (chips.isEmpty()) {
         log().info(QStringLiteral("No connection options available — hiding options view"));
         m_row->resetView();
+        log().info(
+            QStringLiteral("MainSubController: hideConnectedOptionsView called — hiding options view"));
         m_row->setHidden(true);
         return;
     }

@@ -32,6 +32,57 @@ HomeStateDisplay::State displayState(XQVPNConnectionState state)
     return HomeStateDisplay::State::disconnected;
 }
 
+// The steps a state's display took, as the home screen logs them.
+void logSteps(HomeStateDisplay::State state, const HomeStateDisplay &display)
+{
+    using State = HomeStateDisplay::State;
+    QStringList lines;
+    switch (state) {
+    case State::connecting:
+        lines = {QStringLiteral("MainSubController: onConnectingToVPN_handler called"),
+                 QStringLiteral("Connected timer reset"),
+                 QStringLiteral("Connect button state set to .connecting"),
+                 QStringLiteral("Network view state set to .connecting"),
+                 QStringLiteral("Connection state label updated to 'Connecting...'"),
+                 QStringLiteral("Connection info view hidden"),
+                 QStringLiteral("VPN settings change disabled during connection")};
+        break;
+    case State::connected:
+        lines = {QStringLiteral("MainSubController: onConnectedToVPN_handler called"),
+                 QStringLiteral("Connect button state changed to: ") +
+                     (display.button == ConnectButtonStates::disconnect
+                          ? QStringLiteral(".disconnect")
+                          : QStringLiteral(".disconnectDisabled")),
+                 QStringLiteral("Connection state label updated to connected"),
+                 QStringLiteral("Network view state set to connected"),
+                 QStringLiteral("Connected options view shown"),
+                 QStringLiteral("Always-on reconnect view hidden")};
+        break;
+    case State::disconnected:
+        lines = {QStringLiteral("MainSubController: onDisconnectedFromVPN_handler called"),
+                 QStringLiteral("Connected timer reset"),
+                 QStringLiteral("Network view state set to .disconnected"),
+                 QStringLiteral("Connection info view hidden"),
+                 QStringLiteral("Connection state label set to 'Connect to'"),
+                 QStringLiteral("Connect button state changed to .connect"),
+                 QStringLiteral("VPN settings change re-enabled")};
+        break;
+    case State::connectionError:
+        lines = {QStringLiteral("Network view state set to disconnected due to connection error"),
+                 QStringLiteral("Connection info view hidden due to connection error"),
+                 QStringLiteral("Connected options view refreshed due to connection error")};
+        break;
+    case State::alwaysOnReconnect:
+        lines = {QStringLiteral("connectionStateField updated to 'Connecting...'"),
+                 QStringLiteral("connectButton state set to .connecting"),
+                 QStringLiteral("networkView state changed to .connecting"),
+                 QStringLiteral("controllerContainerView hidden")};
+        break;
+    }
+    for (const QString &line : lines)
+        log().info(line);
+}
+
 } // namespace
 
 HomeStatusPresenter::HomeStatusPresenter(DaemonModel &model, ConnectionEvents &events,
@@ -61,7 +112,7 @@ void HomeStatusPresenter::attach(MainHomeView *view)
 void HomeStatusPresenter::refresh()
 {
     if (m_alwaysOnReconnectShown && m_model.connectionState() != XQVPNConnectionState::disconnected) {
-        apply(HomeStateDisplay::forState(HomeStateDisplay::State::alwaysOnReconnect, facts()));
+        apply(HomeStateDisplay::State::alwaysOnReconnect);
         return;
     }
     showState(m_model.connectionState());
@@ -75,7 +126,7 @@ void HomeStatusPresenter::showState(XQVPNConnectionState state)
                           .arg(int(state)));
     const HomeStateDisplay::State shown = displayState(state);
     log().info(QStringLiteral("MainSubController: showing connection state %1").arg(int(shown)));
-    apply(HomeStateDisplay::forState(shown, facts()));
+    apply(shown);
     if (shown == HomeStateDisplay::State::disconnected)
         hideAlwaysOnReconnect();
 }
@@ -93,7 +144,7 @@ void HomeStatusPresenter::showIntentionalDisconnect()
 
 void HomeStatusPresenter::showConnectionError()
 {
-    apply(HomeStateDisplay::forState(HomeStateDisplay::State::connectionError, facts()));
+    apply(HomeStateDisplay::State::connectionError);
 }
 
 HomeStateDisplay::Facts HomeStatusPresenter::facts() const
@@ -104,8 +155,9 @@ HomeStateDisplay::Facts HomeStatusPresenter::facts() const
     return facts;
 }
 
-void HomeStatusPresenter::apply(const HomeStateDisplay &display)
+void HomeStatusPresenter::apply(HomeStateDisplay::State state)
 {
+    const HomeStateDisplay display = HomeStateDisplay::forState(state, facts());
     using Visibility = HomeStateDisplay::Visibility;
     if (display.vpnSettingsChangingDisabled)
         m_actions.setVpnSettingsChangingDisabled(*display.vpnSettingsChangingDisabled);
@@ -138,6 +190,7 @@ void HomeStatusPresenter::apply(const HomeStateDisplay &display)
     } else if (display.alwaysOnReconnect == Visibility::hidden) {
         hideAlwaysOnReconnect();
     }
+    logSteps(state, display);
 }
 
 void HomeStatusPresenter::presentAlwaysOnReconnect()
@@ -154,7 +207,7 @@ void HomeStatusPresenter::presentAlwaysOnReconnect()
     }
     log().info(QStringLiteral("Starting Always-On reconnect UI flow"));
     m_actions.setAutoReconnectInProgress(true);
-    apply(HomeStateDisplay::forState(HomeStateDisplay::State::alwaysOnReconnect, facts()));
+    apply(HomeStateDisplay::State::alwaysOnReconnect);
 }
 
 void HomeStatusPresenter::hideAlwaysOnReconnect()
@@ -167,6 +220,7 @@ void HomeStatusPresenter::hideAlwaysOnReconnect()
     if (!m_view)
         return;
     m_view->controllerContainerView()->setHidden(false);
+    log().info(QStringLiteral("controllerContainerView shown"));
     m_view->alwaysOnReconnectView()->setHidden(true);
     log().info(QStringLiteral("alwaysOnReconnectView hidden"));
 }
@@ -195,5 +249,8 @@ void HomeStatusPresenter::updateLocale()
     if (m_alwaysOnReconnectShown)
         shown = HomeStateDisplay::State::alwaysOnReconnect;
     const HomeStateDisplay display = HomeStateDisplay::forState(shown, facts());
-    m_view->setConnectionState(m_localizer.text(*display.labelKey), *display.labelColor);
+    // Retitled while disconnected, the label reads "Disconnected", as after a disconnect.
+    const int key = shown == HomeStateDisplay::State::disconnected ? LocalizationKey::disconnectedStatusTitle
+                                                                   : *display.labelKey;
+    m_view->setConnectionState(m_localizer.text(key), *display.labelColor);
 }

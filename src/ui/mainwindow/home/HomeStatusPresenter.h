@@ -46,7 +46,8 @@ public:
     void updateLocale();
 
 private:
-    void apply(const HomeStateDisplay &display);
+    // Paints the state's display, then logs its steps.
+    void apply(HomeStateDisplay::State state);
     HomeStateDisplay::Facts facts() const;
     void followAlwaysOn(bool status);
 

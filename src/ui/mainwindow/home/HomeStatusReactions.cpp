@@ -172,6 +172,7 @@ void HomeStatusReactions::changeToAutoReconnectState()
 {
     log().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
     if (m_statusLink.alwaysOnOn()) {
+        log().info(QStringLiteral("Always-On is enabled — presenting alwaysOnReconnect UI"));
         const bool wasShown = m_presenter.isAlwaysOnReconnectShown();
         m_presenter.presentAlwaysOnReconnect();
         if (!wasShown && m_presenter.isAlwaysOnReconnectShown())
@@ -179,10 +180,13 @@ void HomeStatusReactions::changeToAutoReconnectState()
         return;
     }
     if (m_statusLink.isConnectedToVPN()) {
+        log().info(QStringLiteral("VPN is already connected — skipping auto reconnect"));
         log().info(QStringLiteral("changeToAutoReconnectState -- skipping, isConnectedToVPN true"));
         return;
     }
+    log().info(QStringLiteral("changeToAutoReconnectState --> autoReconnectInProgress"));
     m_actions.setAutoReconnectInProgress(true);
+    log().info(QStringLiteral("Triggering auto reconnect via onConnectingToVPN(intentional: false)"));
     onConnecting(false);
 }
 

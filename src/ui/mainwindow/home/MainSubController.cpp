@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
@@ -10,6 +11,7 @@
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeOptionChips.h"
 #include "ui/mainwindow/home/HomeStatusPresenter.h"
 #include "ui/mainwindow/home/HomeStatusReactions.h"
@@ -18,6 +20,7 @@
 #include "ui/mainwindow/MainWindowRouting.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QPushButton>
 
 namespace {
@@ -143,13 +146,20 @@ void MainSubController::setupLocalizedTitles()
 void MainSubController::updateLocale()
 {
     setupLocalizedTitles();
+    const MainErrorView *banner = m_banners->errorView();
+    log().info(QStringLiteral("UILocalizableObserver: connection state: ") +
+               xqVPNConnectionStateName(m_model.connectionState()) +
+               QStringLiteral(", error view visible: ") +
+               (banner && banner->isVisible() ? QStringLiteral("true") : QStringLiteral("false")) +
+               QStringLiteral(", notification type: ") +
+               (banner ? banner->notificationType().name() : NotificationPopupType::error().name()));
     m_presenter->updateLocale();
     m_banners->refreshTexts();
 }
 
 void MainSubController::windowShown()
 {
-    log().info(QStringLiteral("MainSubController: windowShown"));
+    log().info(QStringLiteral("AppStateObserverProtocol: windowShown called"));
     if (!m_view)
         return;
     showLocation(m_actions.currentNetwork());
@@ -159,6 +169,7 @@ void MainSubController::windowShown()
 
 void MainSubController::viewDidAppear()
 {
+    log().info(QStringLiteral("MainSubController: viewDidAppear called"));
     if (m_view)
         m_view->networkView()->refreshStateAppearance();
     m_banners->showAppearanceBanners();
@@ -166,6 +177,7 @@ void MainSubController::viewDidAppear()
 
 void MainSubController::applicationWillBecomeActive()
 {
+    log().info(QStringLiteral("AppStateObserverProtocol: applicationWillBecomeActive called"));
     if (!m_view)
         return;
     log().info(QStringLiteral("AppStateObserverProtocol: restoring previous view state"));
@@ -174,6 +186,7 @@ void MainSubController::applicationWillBecomeActive()
 
 void MainSubController::applicationDidResignActive()
 {
+    log().info(QStringLiteral("AppStateObserverProtocol: applicationDidResignActive called"));
     if (!m_view)
         return;
     log().info(QStringLiteral("AppStateObserverProtocol: stopping animation"));
@@ -182,6 +195,7 @@ void MainSubController::applicationDidResignActive()
 
 void MainSubController::onImageClick()
 {
+    log().info(QStringLiteral("MainSubController: onImageClick triggered — navigating to Networks tab"));
     routeToNetworks();
 }
 
@@ -308,16 +322,24 @@ void MainSubController::connectToVPN()
 void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &network,
                                             const QVariant &sender, AnalyticsEventType type)
 {
-    std::optional<QString> title;
-    if (auto *button = qobject_cast<QAbstractButton *>(sender.value<QObject *>()))
-        title = button->text();
+    // A tray menu item is a menu trigger with its title; a button carries its title.
+    QObject *object = sender.value<QObject *>();
+    AnalyticsTrigger trigger = AnalyticsTrigger::button();
+    if (auto *item = qobject_cast<QAction *>(object)) {
+        QString title = item->text();
+        title.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        trigger = AnalyticsTrigger::menu(title);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
+        trigger = AnalyticsTrigger::button(button->text());
+    }
     AnalyticsParameters parameters;
     if (network) {
         parameters.insert(AnalyticsParameter::networkId, network->id);
-        parameters.insert(AnalyticsParameter::networkName, network->title());
+        parameters.insert(AnalyticsParameter::networkName, network->name);
     }
-    m_actions.sendAnalytics(AnalyticsEvent(AnalyticsCategory::userInteraction, type, std::nullopt,
-                                           AnalyticsTrigger::button(title), parameters));
+    const AnalyticsEvent event(AnalyticsCategory::userInteraction, type, std::nullopt, trigger, parameters);
+    log().info(QStringLiteral("Sending analytics event: ") + event.description());
+    m_actions.sendAnalytics(event);
 }
 
 void MainSubController::performIntentionalDisconnect()

@@ -13,7 +13,7 @@ public:
     {
         QThreadPool::globalInstance()->start(
             [source = network.iconSource, completion = std::move(completion)] {
-                completion(locationFlagFromResources(source));
+                completion(locationFlag(source));
             });
     }
 };

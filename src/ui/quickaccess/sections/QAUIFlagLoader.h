@@ -15,8 +15,7 @@ public:
     virtual ~QAUIFlagLoader() = default;
     virtual void loadFlag(const ZQNetworkItem &network, Completion completion) = 0;
 
-    // Flags of the kit's own images, read on a worker thread: a resource SVG named by the icon
-    // source, else the kit's flag of the two-letter base name (":/flags/de.svg"). Nothing from
-    // disk or the network.
+    // The kit's flags (`locationFlag`: our own images, the system's flag of the location's
+    // country, else the neutral globe), read on a worker thread. Nothing from the network.
     static QAUIFlagLoader &resourceLoader();
 };

@@ -4,14 +4,6 @@
 
 #include <QThreadPool>
 
-#include <mutex>
-
-// Outside any namespace, as the resource initialiser requires.
-static void initNetworkGraphicResources()
-{
-    Q_INIT_RESOURCE(network_images);
-}
-
 void ResourceFlagLoader::loadFlag(const ZQNetworkItem &network, Completion completion)
 {
     QThreadPool::globalInstance()->start(
@@ -20,15 +12,10 @@ void ResourceFlagLoader::loadFlag(const ZQNetworkItem &network, Completion compl
 
 NSImage ResourceFlagLoader::flagImage(const QString &iconSource)
 {
-    const NSImage image = locationFlagFromResources(iconSource);
-    return image.isNull() ? fallbackImage() : image;
+    return locationFlag(iconSource);
 }
 
 NSImage ResourceFlagLoader::fallbackImage()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { initNetworkGraphicResources(); });
-    static const NSImage image =
-        NSImage::fromSvgFile(QStringLiteral(":/networkgraphic/locationFallbackFlag.svg"));
-    return image;
+    return locationflag::globe();
 }

@@ -15,10 +15,8 @@ public:
     virtual void loadFlag(const ZQNetworkItem &network, Completion completion) = 0;
 };
 
-// Flags from our own images, on a worker thread. A location's icon source names a resource
-// (":/…svg"); when there is none, its base name ("de" in ":/flags/de.svg") picks the kit's flag of
-// that country. Anything else, a web address or a file on disk included, and any image that cannot
-// be read, gives the neutral fallback image: never an empty picture.
+// Flags on a worker thread, as the kit finds them (`locationFlag`): our own images, the system's
+// flag of the location's country, else the neutral globe; never an empty picture.
 class ResourceFlagLoader : public LocationFlagLoader
 {
 public:

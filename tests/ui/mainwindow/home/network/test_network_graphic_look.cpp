@@ -49,7 +49,7 @@ struct Scene
         ZQNetworkItem germany;
         germany.id = u"de-1"_qs;
         germany.name = u"Germany"_qs;
-        germany.iconSource = shot == Shot::noFlag ? u":/flags/jp.svg"_qs : u":/flags/de.svg"_qs;
+        germany.iconSource = shot == Shot::noFlag ? u":/flags/zz.svg"_qs : u":/flags/de.svg"_qs;
         view->updateNetworkIcon(germany);
         switch (shot) {
         case Shot::disconnected:

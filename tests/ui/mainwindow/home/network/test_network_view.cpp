@@ -1,6 +1,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
+#include "ui/kit/assets/LocationFlag.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 #include "ui/mainwindow/home/network/NetworkGraphicAnimations.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <set>
@@ -23,6 +26,13 @@ Q_DECLARE_METATYPE(FlagAnimationType)
 Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
 
 // Holds each request until the test answers it.
 class FakeFlagLoader : public LocationFlagLoader
@@ -472,32 +482,68 @@ private Q_SLOTS:
     void flagSources_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("kitImage"); // empty: the fallback
+        QTest::addColumn<QString>("kitImage"); // empty: the globe; "system": the system's flag
         QTest::newRow("country code") << u":/flags/de.svg"_qs << u"Flag-de"_qs;
         QTest::newRow("upper case") << u":/flags/FR.svg"_qs << u"Flag-fr"_qs;
         QTest::newRow("us") << u":/flags/us.svg"_qs << u"flag_usa_debug"_qs;
         QTest::newRow("uk is gb") << u":/flags/uk.svg"_qs << u"Flag-gb"_qs;
         QTest::newRow("a resource of the kit") << u":/images/Flag-it.svg"_qs << u""_qs;
-        QTest::newRow("unknown country") << u":/flags/jp.svg"_qs << QString();
+        QTest::newRow("a country of the system") << u":/flags/jp.svg"_qs << u"system"_qs;
+        QTest::newRow("upper case, system") << u":/flags/JP.svg"_qs << u"system"_qs;
+        QTest::newRow("no flag anywhere") << u":/flags/zz.svg"_qs << QString();
+        QTest::newRow("unreadable system flag") << u":/flags/nl.svg"_qs << QString();
         QTest::newRow("globe") << u":/flags/globe.svg"_qs << QString();
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("web address") << u"https://example.com/de.svg"_qs << QString();
+        QTest::newRow("web address") << u"https://example.com/jp.svg"_qs << QString();
         QTest::newRow("file on disk") << u"/etc/hostname"_qs << QString();
+        QTest::newRow("folders before the code") << u":/flags/../jp.svg"_qs << u"system"_qs;
         QTest::newRow("not an image") << u":/images/colors.json"_qs << QString();
     }
     void flagSources()
     {
         QFETCH(QString, source);
         QFETCH(QString, kitImage);
+        // A system folder of this test: Japan's flag, and a file for the Netherlands that is no image.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        writeFile(folder.filePath(u"jp.svg"_qs),
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" "
+                  "height=\"60\"><rect width=\"60\" height=\"60\" fill=\"#fff\"/>"
+                  "<circle cx=\"30\" cy=\"30\" r=\"18\" fill=\"#bc002d\"/></svg>");
+        writeFile(folder.filePath(u"nl.svg"_qs), "not an image");
+        const QString before = locationflag::systemFolder();
+        locationflag::setSystemFolder(folder.path());
+        const auto restore = qScopeGuard([&] { locationflag::setSystemFolder(before); });
+
         const NSImage image = ResourceFlagLoader::flagImage(source);
         QVERIFY(!image.isNull());
         QVERIFY(!image.size().isEmpty());
-        if (QTest::currentDataTag() == QByteArray("a resource of the kit"))
+        if (QTest::currentDataTag() == QByteArray("a resource of the kit")) {
             QVERIFY(!image.isSameObject(ResourceFlagLoader::fallbackImage()));
-        else if (kitImage.isEmpty())
+        } else if (kitImage == u"system") {
+            QVERIFY(!image.isSameObject(ResourceFlagLoader::fallbackImage()));
+            // Japan's red disc in the middle, drawn at the size asked for.
+            const QImage drawn = image.toImage(QSize(24, 24));
+            QCOMPARE(drawn.size(), QSize(24, 24));
+            QCOMPARE(drawn.pixelColor(12, 12), QColor(0xbc, 0x00, 0x2d));
+            QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::white));
+        } else if (kitImage.isEmpty()) {
             QVERIFY(image.isSameObject(ResourceFlagLoader::fallbackImage()));
-        else
+        } else {
             QVERIFY(image.isSameObject(NSImage::imageNamed(kitImage)));
+        }
+    }
+
+    // Without the system's flags (package not installed) every other country shows the globe.
+    void withoutSystemFlagsTheGlobe()
+    {
+        const QString before = locationflag::systemFolder();
+        locationflag::setSystemFolder(u"/nonexistent/iso-flags"_qs);
+        const auto restore = qScopeGuard([&] { locationflag::setSystemFolder(before); });
+        QVERIFY(ResourceFlagLoader::flagImage(u":/flags/jp.svg"_qs)
+                    .isSameObject(ResourceFlagLoader::fallbackImage()));
+        QVERIFY(ResourceFlagLoader::flagImage(u":/flags/de.svg"_qs)
+                    .isSameObject(NSImage::imageNamed(u"Flag-de"_qs)));
     }
 
     void resourceLoaderCompletesOnTheMainThread()

@@ -514,6 +514,20 @@ private Q_SLOTS:
         text().setLanguage(before);
     }
 
+    // Disconnected, a language change retitles the label "Disconnected", never "Connect to".
+    void languageChangeWhileDisconnected()
+    {
+        Home home;
+        home.view();
+        const QString before = text().languageCode();
+        text().setLanguage(u"fr"_qs);
+        QCOMPARE(home.view()->connectionStateField()->text(),
+                 text().text(LocalizationKey::disconnectedStatusTitle));
+        text().setLanguage(before);
+        QCOMPARE(home.view()->connectionStateField()->text(),
+                 text().text(LocalizationKey::disconnectedStatusTitle));
+    }
+
     void lateEventsAfterTheControllerIsGoneTouchNothing()
     {
         auto home = std::make_unique<Home>();

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/home/banners/MainErrorView.h"
+#include "ui/kit/banners/MainErrorView.h"
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"

@@ -3,8 +3,8 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/style/NSColor.h"
-#include "ui/mainwindow/home/banners/MainErrorView.h"
 
 #include <QDir>
 #include <QLabel>

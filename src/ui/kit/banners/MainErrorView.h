@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mainwindow/home/banners/NotificationPopupType.h"
+#include "ui/kit/banners/NotificationPopupType.h"
 
 #include <QFrame>
 

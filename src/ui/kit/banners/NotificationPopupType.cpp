@@ -1,4 +1,4 @@
-#include "ui/mainwindow/home/banners/NotificationPopupType.h"
+#include "ui/kit/banners/NotificationPopupType.h"
 
 #include "ui/kit/style/NSColor.h"
 
