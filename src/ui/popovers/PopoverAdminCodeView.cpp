@@ -115,8 +115,8 @@ void PopoverAdminCodeView::startCountdown(qint64 seconds)
 void PopoverAdminCodeView::fitAlertTitle()
 {
     // The row beside Cancel; a long message in a long language gets a smaller font, not a cut.
-    const int room =
-        popoverstyle::panelWidth - 2 * popoverstyle::margin - cancelButton()->sizeHint().width() - 12;
+    const int room = popoverstyle::panelWidth - 2 * popoverstyle::margin -
+                     qMax(cancelButton()->minimumWidth(), cancelButton()->sizeHint().width()) - 12;
     qreal size = 13;
     QFont font = FontConstants::interMedium(size);
     while (size > 10 && QFontMetrics(font).horizontalAdvance(m_alertButton->text()) + 24 > room) {
