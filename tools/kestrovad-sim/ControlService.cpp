@@ -30,6 +30,17 @@ void ControlService::registerHandlers()
                         [this](const Request &r) { onReplyRule(r, int(ReplyControl::Kind::Drop)); });
     m_daemon.addHandler(QStringLiteral("control.overrideReply"),
                         [this](const Request &r) { onReplyRule(r, int(ReplyControl::Kind::Override)); });
+    m_daemon.addHandler(QStringLiteral("control.holdReply"),
+                        [this](const Request &r) { onReplyRule(r, int(ReplyControl::Kind::Hold)); });
+    m_daemon.addHandler(QStringLiteral("control.releaseReplies"), [this](const Request &r) {
+        const QJsonValue method = r.params.value(QLatin1String("method"));
+        if (!(method.isUndefined() || method.isString())) {
+            m_daemon.replyError(r, ErrorCode::MalformedRequest, QStringLiteral("method must be a text"));
+            return;
+        }
+        const int released = m_daemon.releaseHeldReplies(method.toString());
+        m_daemon.reply(r, {{QStringLiteral("released"), released}});
+    });
     m_daemon.addHandler(QStringLiteral("control.close"), [this](const Request &r) { onClose(r); });
     m_daemon.addHandler(QStringLiteral("control.sendRaw"), [this](const Request &r) { onSendRaw(r); });
     m_daemon.addHandler(QStringLiteral("control.openURL"), [this](const Request &r) { onOpenUrl(r); });

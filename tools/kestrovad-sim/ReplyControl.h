@@ -9,11 +9,12 @@
 namespace kestrovadsim {
 
 // What the control requests asked to do with the next replies to a method: hold them back
-// for a while, drop them, or answer them with a given result or error instead of the handler.
+// for a while, drop them, answer them with a given result or error instead of the handler, or
+// keep them until a test releases them.
 class ReplyControl
 {
 public:
-    enum class Kind { Delay, Drop, Override };
+    enum class Kind { Delay, Drop, Override, Hold };
 
     struct Rule
     {

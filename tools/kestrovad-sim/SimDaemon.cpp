@@ -316,6 +316,12 @@ void SimDaemon::send(const Request &request, const QJsonObject &message)
     flushState();
     const bool isControl = request.method.startsWith(QLatin1String("control."));
     if (!isControl) {
+        if (m_replyControl.take(ReplyControl::Kind::Hold, request.method)) {
+            simLog().info(
+                QStringLiteral("Reply to %1 %2 held on request").arg(request.id).arg(request.method));
+            m_heldReplies.append({request.client, request.method, message});
+            return;
+        }
         if (m_replyControl.take(ReplyControl::Kind::Drop, request.method)) {
             simLog().info(
                 QStringLiteral("Reply to %1 %2 dropped on request").arg(request.id).arg(request.method));
@@ -332,6 +338,23 @@ void SimDaemon::send(const Request &request, const QJsonObject &message)
     }
     if (request.client)
         request.client->send(message);
+}
+
+int SimDaemon::releaseHeldReplies(const QString &method)
+{
+    int sent = 0;
+    for (qsizetype i = 0; i < m_heldReplies.size();) {
+        if (!method.isEmpty() && m_heldReplies.at(i).method != method) {
+            ++i;
+            continue;
+        }
+        const HeldReply held = m_heldReplies.takeAt(i);
+        if (held.client) {
+            held.client->send(held.message);
+            ++sent;
+        }
+    }
+    return sent;
 }
 
 void SimDaemon::flushState()

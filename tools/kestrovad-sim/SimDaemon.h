@@ -8,9 +8,11 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -80,6 +82,9 @@ public:
 
     QList<ClientConnection *> clients() const { return m_clients; }
     ReplyControl &replyControl() { return m_replyControl; }
+    // Sends the replies kept by a hold rule (of one method, or all when empty), in their order;
+    // returns how many went out.
+    int releaseHeldReplies(const QString &method);
 
     // Analytics events as received, for tests.
     void recordAnalytics(const QJsonObject &event);
@@ -122,6 +127,13 @@ private:
     QList<ClientConnection *> m_clients;
     quint64 m_nextSerial = 1;
     ReplyControl m_replyControl;
+    struct HeldReply
+    {
+        QPointer<ClientConnection> client;
+        QString method;
+        QJsonObject message;
+    };
+    QList<HeldReply> m_heldReplies;
     QJsonArray m_analytics;
     QJsonArray m_requestLog;
     QHash<quint64, QHash<int, qint64>> m_approvals; // connection -> action -> valid until (ms)

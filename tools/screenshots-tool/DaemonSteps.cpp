@@ -317,4 +317,13 @@ bool setLimitedNetwork(StandInDaemon &daemon, bool limited)
                                    limited ? QJsonValue(true) : QJsonValue(QJsonValue::Null)}}}});
 }
 
+bool setTerminationPolicy(StandInDaemon &daemon, int action, int flow)
+{
+    return accepted(daemon, QStringLiteral("control.termination"),
+                    {{QStringLiteral("action"), action},
+                     {QStringLiteral("flow"), flow},
+                     {QStringLiteral("confirmationCode"), QStringLiteral("482913")},
+                     {QStringLiteral("adminCode"), QStringLiteral("90817263544")}});
+}
+
 } // namespace shots::steps

@@ -47,5 +47,9 @@ bool setTrustedNetworks(StandInDaemon &daemon, const QStringList &ssids);
 // The daemon's limited-network flag (none when not limited), announced with the settings' event.
 bool setLimitedNetwork(StandInDaemon &daemon, bool limited);
 
+// The prompt the organisation's policy asks before sign-out (0), quit (1) or uninstall (2):
+// flow 0 a warning, 1 a code the daemon shows, 2 an administrator's code.
+bool setTerminationPolicy(StandInDaemon &daemon, int action, int flow);
+
 } // namespace steps
 } // namespace shots

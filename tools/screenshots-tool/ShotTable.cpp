@@ -9,11 +9,15 @@
 #include "services/notifications/NotificationData.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/banners/MainErrorView.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/onboarding/OnBoardingWindowContent.h"
+#include "ui/popovers/ModalViewController.h"
+#include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/SignOutWindowController.h"
 #include "ui/quickaccess/onboarding/QAUIOnBoardingPageViewController.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
@@ -523,6 +527,28 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
          [](Nav &nav) { return nav.qaUISignOutController()->window(); },
          [](Nav &nav) { nav.hideModalWindow(); }},
+        {QStringLiteral("uninstall-prompt"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::uninstall); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
+        // The administrator-code prompt while the daemon makes the user wait before the next try.
+        {QStringLiteral("quit-prompt-waiting"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::quit); },
+         [](Nav &nav) -> QWidget * {
+             auto *modal = dynamic_cast<SignOutWindowController *>(nav.qaUISignOutController());
+             if (!modal || !modal->isModalWindowVisible())
+                 return nullptr;
+             PopoverAdminCodeView *panel = modal->modalViewController()->popoverAdminCodeView();
+             if (panel->isVisible() && !panel->alertButton()->isVisible())
+                 panel->setRemainingTimeBeforeNextAttmept(QStringLiteral("30"));
+             return modal->window();
+         },
+         [](Nav &nav) { nav.hideModalWindow(); }},
+        // The prompt before connecting on a trusted wired network.
+        {QStringLiteral("trustednetwork-prompt"),
+         [](Nav &nav) { nav.openTrustedNetworkPopup([](appnav::ModalUserResponse) {}); },
+         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
+         [](Nav &nav) { nav.hideModalWindow(); }},
         // The onboarding window's four pages.
         onBoardingPage(0),
         onBoardingPage(1),
@@ -991,6 +1017,29 @@ const QList<DaemonState> &daemonStates()
              return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) && stopDaemon(d);
          },
          [](const DaemonModel &m) { return !m.isDaemonReachable(); }},
+        // Quit, sign-out and uninstall guarded by an administrator's code, and by a code the daemon
+        // shows (each state sets all three; the warning-policy state puts them back).
+        {QStringLiteral("admin-code-policy"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setTerminationPolicy(d, 0, 2) && setTerminationPolicy(d, 1, 2) &&
+                    setTerminationPolicy(d, 2, 2);
+         },
+         [](const DaemonModel &m) { return m.isDaemonReachable() && signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("code-policy"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setTerminationPolicy(d, 0, 1) && setTerminationPolicy(d, 1, 1) &&
+                    setTerminationPolicy(d, 2, 1);
+         },
+         [](const DaemonModel &m) { return m.isDaemonReachable() && signedInAnd(m, State::disconnected); }},
+        {QStringLiteral("warning-policy"),
+         [](StandInDaemon &d) {
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && disconnect(d) &&
+                    setTerminationPolicy(d, 0, 0) && setTerminationPolicy(d, 1, 0) &&
+                    setTerminationPolicy(d, 2, 0);
+         },
+         [](const DaemonModel &m) { return m.isDaemonReachable() && signedInAnd(m, State::disconnected); }},
     };
     return states;
 }
@@ -1099,6 +1148,15 @@ const QList<Shot> &shotList()
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone")},
         {QStringLiteral("trayicon"), QStringLiteral("daemon-gone")},
+        // The quit prompt while the daemon does not answer.
+        {QStringLiteral("quit-prompt"), QStringLiteral("daemon-gone")},
+        // The prompts under each policy (warnings last: the policy stays for the run).
+        {QStringLiteral("quit-prompt"), QStringLiteral("admin-code-policy")},
+        {QStringLiteral("quit-prompt-waiting"), QStringLiteral("admin-code-policy")},
+        {QStringLiteral("uninstall-prompt"), QStringLiteral("admin-code-policy")},
+        {QStringLiteral("signout-prompt"), QStringLiteral("code-policy")},
+        {QStringLiteral("uninstall-prompt"), QStringLiteral("warning-policy")},
+        {QStringLiteral("trustednetwork-prompt"), QStringLiteral("warning-policy")},
         // Quick-access window, signed out (recovery last: it stays for the run).
         {QStringLiteral("quickaccess-signedout-loader"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-signedout-reset"), QStringLiteral("signed-out")},

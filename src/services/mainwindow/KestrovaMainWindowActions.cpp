@@ -1,6 +1,7 @@
 #include "services/mainwindow/KestrovaMainWindowActions.h"
 
 #include "models/applicationmodel/ApplicationModel.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "services/servicelayer/ServiceLayer.h"
 #include "shared/GlobalConstants.h"
@@ -79,6 +80,20 @@ void KestrovaMainWindowActions::setVpnSettingsChangingDisabled(bool value)
 void KestrovaMainWindowActions::manualConnect(const XQVPNConfig &config)
 {
     KestrovaXPC::manualConnect(config);
+}
+
+void KestrovaMainWindowActions::manualConnectWithReceipt(const XQVPNConfig &config,
+                                                         std::function<void(bool)> answered)
+{
+    // The daemon answers the request at once and reports the tunnel by events; only a missing
+    // answer matters here.
+    daemonlink::DaemonLinkHub::shared().request(
+        QStringLiteral("manualConnect"), {{QStringLiteral("config"), config.toJson()}},
+        [answered = std::move(answered)](const daemonlink::RequestOutcome &outcome) {
+            const bool taken = outcome.answered();
+            if (answered)
+                postToMainThread([answered, taken] { answered(taken); });
+        });
 }
 
 void KestrovaMainWindowActions::manualDisconnect()

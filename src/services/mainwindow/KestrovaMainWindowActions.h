@@ -27,6 +27,8 @@ public:
     void setVpnSettingsChangingDisabled(bool value) override;
 
     void manualConnect(const XQVPNConfig &config) override;
+    void manualConnectWithReceipt(const XQVPNConfig &config,
+                                  std::function<void(bool answered)> answered) override;
     void manualDisconnect() override;
     void connectToAnotherLocation(const XQVPNConfig &config) override;
     void sendAnalytics(const AnalyticsEvent &event) override;

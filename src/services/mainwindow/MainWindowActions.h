@@ -39,6 +39,15 @@ public:
 
     // --- requests ----------------------------------------------------------------------------
     virtual void manualConnect(const XQVPNConfig &config) = 0;
+    // The same request with the daemon's receipt: answered(false) when the daemon did not take
+    // it (no link, or no reply within the link's time-out). By default it counts as taken.
+    virtual void manualConnectWithReceipt(const XQVPNConfig &config,
+                                          std::function<void(bool answered)> answered)
+    {
+        manualConnect(config);
+        if (answered)
+            answered(true);
+    }
     virtual void manualDisconnect() = 0;
     // A switch to this location (the locations list uses it whether or not a connection exists).
     // Does nothing by default, for doubles that never switch.

@@ -27,6 +27,7 @@ void ServiceTerminationController::configure(ModalViewControllerType kind, std::
     const quint64 attempt = ++m_attempt;
     m_busy = false;
     m_blocked = false;
+    m_unanswered = false;
     forgetCodes();
     m_action = terminationAction(kind);
     if (!m_action) {
@@ -42,8 +43,15 @@ void ServiceTerminationController::configure(ModalViewControllerType kind, std::
             if (!self || attempt != self->m_attempt)
                 return;
             if (!decision) {
-                log().warning(
-                    QStringLiteral("ModalViewController: the daemon did not answer; no prompt is shown"));
+                // Without the daemon's policy nothing may end; the prompt says the service is
+                // not answering and offers only Close.
+                log().warning(QStringLiteral(
+                    "ModalViewController: the daemon did not answer; the prompt says so and nothing ends"));
+                self->m_subType = *ModalSubTypes::forKind(kind, ServiceTerminationFlow::confirmation);
+                self->m_blocked = true;
+                self->m_unanswered = true;
+                if (ready)
+                    ready();
                 return;
             }
             log().info(QStringLiteral("ModalViewController: Service termination flow: ") +
@@ -89,7 +97,8 @@ void ServiceTerminationController::confirm(const QString &enteredCode,
     QPointer<ServiceTerminationController> self(this);
     m_link.validateServiceTermination(
         *flow, code, *m_action,
-        [self, attempt, flow = *flow, noted, buttonLabel](ServiceTerminationValidationResult result) {
+        [self, attempt, flow = *flow, noted,
+         buttonLabel](std::optional<ServiceTerminationValidationResult> result) {
             if (!self)
                 return;
             if (attempt != self->m_attempt) {
@@ -112,12 +121,21 @@ void ServiceTerminationController::cancel()
     forgetCodes();
 }
 
-void ServiceTerminationController::handleVerdict(ServiceTerminationValidationResult result,
+void ServiceTerminationController::handleVerdict(std::optional<ServiceTerminationValidationResult> verdict,
                                                  ServiceTerminationFlow flow,
                                                  ModalViewControllerSubType noted,
                                                  const std::optional<QString> &buttonLabel)
 {
     using R = ServiceTerminationValidationResult;
+    if (!verdict) {
+        // No verdict is no consent: the prompt stays, says so, and may be tried again or closed.
+        log().warning(
+            QStringLiteral("ModalViewController: the daemon did not answer the validation; nothing ends"));
+        m_busy = false;
+        Q_EMIT unanswered();
+        return;
+    }
+    const R result = *verdict;
     const bool adminCode = ModalSubTypes::isAdminCode(noted);
     switch (result) {
     case R::accepted:
@@ -209,7 +227,7 @@ void ServiceTerminationController::askAgain(ServiceTerminationFlow flow,
                 return;
             if (!decision) {
                 self->m_busy = false;
-                Q_EMIT self->failed(std::nullopt);
+                Q_EMIT self->unanswered();
                 return;
             }
             if (decision->flow != flow) {

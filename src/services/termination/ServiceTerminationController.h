@@ -28,7 +28,9 @@ public:
     ~ServiceTerminationController() override;
 
     // Asks the daemon for a quit, sign-out or uninstall prompt; ready runs once the daemon has
-    // answered (never when it does not answer). Any earlier attempt is dropped.
+    // answered, or once it is clear that it does not answer (no link, an error, or no reply
+    // within the link's time-out): the prompt then only says so and offers no confirmation.
+    // Any earlier attempt is dropped.
     void configure(ModalViewControllerType kind, std::function<void()> ready);
     // The user confirmed with what the panel holds (ignored for the plain warning). Ignored while
     // a validation is pending or when the prompt is blocked.
@@ -43,8 +45,11 @@ public:
     // The daemon's seconds to wait before the next administrator attempt, as it sent them.
     std::optional<QString> remainingTimeBeforeNextAttempt() const { return m_remainingTime; }
     bool isBusy() const { return m_busy; }
-    // The daemon named a flow this application does not know: nothing can be confirmed.
+    // The daemon named a flow this application does not know, or did not answer: nothing can
+    // be confirmed.
     bool isBlocked() const { return m_blocked; }
+    // The daemon did not answer the set-up: the prompt tells the user the service is not answering.
+    bool isUnanswered() const { return m_unanswered; }
 
 Q_SIGNALS:
     // A refused code came with a fresh one (shown before codeRefused).
@@ -55,11 +60,13 @@ Q_SIGNALS:
     void remainingTimeChanged(const std::optional<QString> &seconds);
     // The attempt failed without a verdict on the code; detail is the daemon's error, if any.
     void failed(const std::optional<QString> &detail);
+    // The daemon did not answer a step of an open prompt (validation or a fresh code).
+    void unanswered();
     // The prompt is to close.
     void dismissRequested();
 
 private:
-    void handleVerdict(ServiceTerminationValidationResult result, ServiceTerminationFlow flow,
+    void handleVerdict(std::optional<ServiceTerminationValidationResult> result, ServiceTerminationFlow flow,
                        ModalViewControllerSubType noted, const std::optional<QString> &buttonLabel);
     // Asks the daemon again after a refusal; same flow: then(detail); another flow: dismiss.
     void askAgain(ServiceTerminationFlow flow, std::function<void(const std::optional<QString> &)> then);
@@ -75,4 +82,5 @@ private:
     quint64 m_attempt = 0;
     bool m_busy = false;
     bool m_blocked = false;
+    bool m_unanswered = false;
 };

@@ -1,6 +1,9 @@
 #include "services/termination/ServiceTerminationLink.h"
 
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/logging/Logger.h"
+#include "platform/vpnapi/JsonFields.h"
 #include "states/MainThreadQueue.h"
 
 void KestrovaServiceTerminationLink::shouldServiceTerminate(
@@ -14,10 +17,26 @@ void KestrovaServiceTerminationLink::shouldServiceTerminate(
 
 void KestrovaServiceTerminationLink::validateServiceTermination(
     ServiceTerminationFlow flow, const std::optional<QString> &code, ServiceTerminationAction action,
-    std::function<void(ServiceTerminationValidationResult)> verdict)
+    std::function<void(std::optional<ServiceTerminationValidationResult>)> verdict)
 {
-    KestrovaXPC::validateServiceTermination(
-        flow, code, action, [verdict = std::move(verdict)](ServiceTerminationValidationResult result) {
+    // The facade reads a missing answer as a refusal; here it stays "no answer", so that the
+    // prompt never shows a code as wrong when the daemon said nothing.
+    QJsonObject params{{QStringLiteral("flow"), static_cast<int>(flow)},
+                       {QStringLiteral("action"), static_cast<int>(action)}};
+    params.insert(QStringLiteral("confirmation"), code ? QJsonValue(*code) : QJsonValue(QJsonValue::Null));
+    daemonlink::DaemonLinkHub::shared().request(
+        QStringLiteral("validateServiceTermination"), params,
+        [verdict = std::move(verdict)](const daemonlink::RequestOutcome &outcome) {
+            std::optional<ServiceTerminationValidationResult> result;
+            if (outcome.ok)
+                result = jsonfields::readEnum(outcome.result, u"result",
+                                              ServiceTerminationValidationResult::refusedAdminCode);
+            else
+                logweave::uiLogger().warning(
+                    QStringLiteral("DaemonLink: validateServiceTermination failed (%1): ")
+                            .arg(outcome.errorCode) +
+                        outcome.errorMessage,
+                    {logweave::Tag::XPC});
             postToMainThread([verdict, result] { verdict(result); });
         });
 }

@@ -17,11 +17,11 @@ public:
     virtual void
     shouldServiceTerminate(ServiceTerminationAction action,
                            std::function<void(std::optional<ServiceTerminationDecision>)> reply) = 0;
-    // The daemon's verdict on what the user typed (the code is sent unchanged).
-    virtual void
-    validateServiceTermination(ServiceTerminationFlow flow, const std::optional<QString> &code,
-                               ServiceTerminationAction action,
-                               std::function<void(ServiceTerminationValidationResult)> verdict) = 0;
+    // The daemon's verdict on what the user typed (the code is sent unchanged); none when the
+    // daemon did not answer.
+    virtual void validateServiceTermination(
+        ServiceTerminationFlow flow, const std::optional<QString> &code, ServiceTerminationAction action,
+        std::function<void(std::optional<ServiceTerminationValidationResult>)> verdict) = 0;
     // None when the daemon accepted; else the error's description.
     virtual void uninstallAgent(std::function<void(std::optional<QString> error)> completion) = 0;
     // An accepted quit or sign-out: the event type's position and the confirm button's title.
@@ -35,9 +35,9 @@ public:
     void
     shouldServiceTerminate(ServiceTerminationAction action,
                            std::function<void(std::optional<ServiceTerminationDecision>)> reply) override;
-    void validateServiceTermination(ServiceTerminationFlow flow, const std::optional<QString> &code,
-                                    ServiceTerminationAction action,
-                                    std::function<void(ServiceTerminationValidationResult)> verdict) override;
+    void validateServiceTermination(
+        ServiceTerminationFlow flow, const std::optional<QString> &code, ServiceTerminationAction action,
+        std::function<void(std::optional<ServiceTerminationValidationResult>)> verdict) override;
     void uninstallAgent(std::function<void(std::optional<QString> error)> completion) override;
     void sendAcceptedAnalytics(int eventType, const std::optional<QString> &buttonLabel) override;
 };

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "services/termination/ServiceTerminationController.h"
 #include "shared/GlobalConstants.h"
+#include "shared/LocalizationKey.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -80,9 +82,13 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
             });
     connect(&m_flow, &ServiceTerminationController::failed, this,
             [this](const std::optional<QString> &detail) {
-                if (PopoverView *panel = currentPanel())
-                    panel->showFailure(detail.value_or(genericErrorText()));
+                if (ModalSubTypes::isTermination(m_controllerType))
+                    currentPanel()->showFailure(detail.value_or(genericErrorText()));
             });
+    connect(&m_flow, &ServiceTerminationController::unanswered, this, [this] {
+        if (ModalSubTypes::isTermination(m_controllerType))
+            currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+    });
     connect(&m_flow, &ServiceTerminationController::dismissRequested, this, [this] {
         log().info(QStringLiteral("ModalViewController: Dismiss"));
         if (m_hideModalWindow)
@@ -123,13 +129,25 @@ QString ModalViewController::genericErrorText() const
     return m_localizer.text(109) + QLatin1Char(' ') + m_localizer.text(110);
 }
 
+quint64 ModalViewController::replaceRequest()
+{
+    m_flow.cancel();
+    return ++m_request;
+}
+
 void ModalViewController::configure(ModalViewControllerType type, std::function<void()> completion)
 {
+    const quint64 request = replaceRequest();
     if (terminationAction(type)) {
         QPointer<ModalViewController> self(this);
-        m_flow.configure(type, [self, completion = std::move(completion)] {
+        m_flow.configure(type, [self, request, completion = std::move(completion)] {
             if (!self)
                 return;
+            if (request != self->m_request) {
+                log().info(QStringLiteral(
+                    "ModalViewController: the answer for a prompt no longer shown is dropped"));
+                return;
+            }
             self->m_controllerType = self->m_flow.subType();
             if (self->isVisible())
                 self->showCurrentPopoverView();
@@ -148,6 +166,7 @@ void ModalViewController::configure(ModalViewControllerType type, std::function<
 void ModalViewController::configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
                                                   std::function<void()> completion)
 {
+    replaceRequest();
     m_controllerType = S::trustedNetworkPopup;
     if (isVisible())
         showCurrentPopoverView();
@@ -174,7 +193,10 @@ void ModalViewController::viewWillAppear()
         m_popoverConfirmationCodeView->setConfirmationCode(m_flow.confirmationCode());
     else if (ModalSubTypes::isAdminCode(m_controllerType))
         m_popoverAdminCodeView->setRemainingTimeBeforeNextAttmept(m_flow.remainingTimeBeforeNextAttempt());
-    if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isBlocked()) {
+    if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isUnanswered()) {
+        // Only the daemon decides; without it the panel says so and offers Close.
+        m_popoverWarningView->showServiceNotAnswering();
+    } else if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isBlocked()) {
         currentPanel()->setConfirmBlocked(true);
         currentPanel()->showFailure(genericErrorText());
     }
@@ -235,6 +257,17 @@ void ModalViewController::cancelled(QObject *sender)
         m_onUserResponseReceived(ModalUserResponse::cancelled);
     if (m_controllerType == S::appInfoView && m_hideModalWindow)
         m_hideModalWindow(); // its OK closes it
+}
+
+void ModalViewController::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_controllerType == S::appInfoView) {
+        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        if (m_hideModalWindow)
+            m_hideModalWindow();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void ModalViewController::keyPressEvent(QKeyEvent *event)

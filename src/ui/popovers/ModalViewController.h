@@ -33,8 +33,9 @@ public:
                         QWidget *parent = nullptr);
     ~ModalViewController() override;
 
-    // Ready runs once the panel can be shown (for quit, sign-out and uninstall after the daemon
-    // answered).
+    // Ready runs once the panel can be shown (for quit, sign-out and uninstall once the daemon
+    // answered or did not answer). Each call replaces the request before it: an answer for a
+    // replaced request is dropped and never changes the panel shown.
     void configure(ModalViewControllerType type, std::function<void()> completion);
     void configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
                                  std::function<void()> completion);
@@ -64,11 +65,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click on the background (no control took it) closes the app-info panel; the prompts of
+    // quit, sign-out, uninstall and the trusted network stay until answered.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QList<PopoverView *> popoverViews() const;
     PopoverView *currentPanel() const;
     QString genericErrorText() const;
+    // A new prompt takes the window: a termination set-up still waiting for the daemon is dropped.
+    quint64 replaceRequest();
 
     ServiceTerminationController &m_flow;
     linguaset::Localizer &m_localizer;
@@ -80,4 +86,5 @@ private:
     PopoverAppInfoView *m_popoverAppInfoView;
     std::function<void(ModalUserResponse)> m_onUserResponseReceived;
     ModalViewControllerSubType m_controllerType = ModalViewControllerSubType::warningQuit;
+    quint64 m_request = 0;
 };

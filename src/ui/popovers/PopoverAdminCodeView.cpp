@@ -7,6 +7,7 @@
 #include "ui/kit/style/NSTextField.h"
 #include "ui/popovers/PopoverStyle.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 
 using namespace std::chrono_literals;
@@ -44,8 +45,10 @@ PopoverAdminCodeView::PopoverAdminCodeView(linguaset::Localizer &localizer, Sche
     m_alertButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_alertButton->setLayerBackground(NSColor::alertRed(), popoverstyle::buttonRadius);
     m_alertButton->setFocusPolicy(Qt::NoFocus);
+    // It takes the room the quit button and the row's free space leave beside Cancel.
+    m_alertButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_alertButton->hide();
-    insertAboveButtons(m_alertButton);
+    insertInQuitButtonPlace(m_alertButton);
     // An administrator's code is a secret: typed, not shown.
     enterCodeField()->setEchoMode(QLineEdit::Password);
     updateTexts();
@@ -100,12 +103,29 @@ void PopoverAdminCodeView::startCountdown(qint64 seconds)
         m_updateAlertButtonWorkItem->invalidate();
     m_alertButton->setTitle(m_localizer.text(176, {QString::number(seconds)}), Qt::white);
     m_alertButton->setAccessibleName(m_alertButton->text());
+    fitAlertTitle();
     if (m_alertButton->isHidden()) {
         quitButton()->hide();
         m_alertButton->show();
     }
     m_updateAlertButtonWorkItem = m_scheduler.scheduleAfter(
         1s, [this, seconds] { startCountdown(seconds - 1); }, this);
+}
+
+void PopoverAdminCodeView::fitAlertTitle()
+{
+    // The row beside Cancel; a long message in a long language gets a smaller font, not a cut.
+    const int room = popoverstyle::panelWidth - 2 * popoverstyle::margin -
+                     qMax(cancelButton()->minimumWidth(), cancelButton()->sizeHint().width()) - 12;
+    qreal size = 13;
+    QFont font = FontConstants::interMedium(size);
+    while (size > 10 && QFontMetrics(font).horizontalAdvance(m_alertButton->text()) + 24 > room) {
+        size -= 0.5;
+        font = FontConstants::interMedium(size);
+    }
+    m_alertButton->setFont(font);
+    m_alertButton->setMinimumWidth(
+        qMin(room, QFontMetrics(font).horizontalAdvance(m_alertButton->text()) + 24));
 }
 
 void PopoverAdminCodeView::showReady()

@@ -37,6 +37,7 @@ protected:
 
 private:
     void showReady();
+    void fitAlertTitle();
 
     Scheduler &m_scheduler;
     NSButtonWithHandCursor *m_alertButton;

@@ -142,11 +142,9 @@ void PopoverCodeView::insertAboveCaption(QWidget *widget)
     m_layout->insertSpacing(index + 1, 16);
 }
 
-void PopoverCodeView::insertAboveButtons(QWidget *widget)
+void PopoverCodeView::insertInQuitButtonPlace(QWidget *widget)
 {
-    const int index = m_layout->indexOf(m_errorField);
-    m_layout->insertSpacing(index + 1, 10);
-    m_layout->insertWidget(index + 2, widget);
+    m_buttons->insertWidget(m_buttons->indexOf(m_quitButton) + 1, widget);
 }
 
 QString PopoverCodeView::enteredCode() const

@@ -61,7 +61,8 @@ protected:
 
     // Where a subclass puts its own rows: above the caption, and above the buttons.
     void insertAboveCaption(QWidget *widget);
-    void insertAboveButtons(QWidget *widget);
+    // Beside the quit button in the button row: shown while the quit button is hidden.
+    void insertInQuitButtonPlace(QWidget *widget);
     // Resets entry, error and busy state and applies the operation's texts.
     void resetFor(int operation, const QString &title);
     virtual bool isQuitTapAvailable() const { return true; }

@@ -1,6 +1,7 @@
 #include "ui/popovers/PopoverWarningView.h"
 
 #include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/NSTextField.h"
 #include "ui/popovers/PopoverSpinner.h"
@@ -62,6 +63,8 @@ void PopoverWarningView::configure(const PopoverViewStateWrapper &state)
 void PopoverWarningView::configureFor(PopoverWarningViewState state)
 {
     stopLoading();
+    m_notAnswering = false;
+    updateTexts();
     m_errorField->hide();
     setConfirmBlocked(false);
     m_warningTitleField->setText(PopoverWarningTexts::localizedTitle(state, m_localizer));
@@ -72,6 +75,15 @@ void PopoverWarningView::configureFor(PopoverWarningViewState state)
     m_confirmButton->setLayerBackground(PopoverWarningTexts::confirmButtonColor(state), buttonRadius);
     m_confirmButton->setFixedWidth(PopoverWarningTexts::confirmButtonWidth(state));
     m_confirmButtonText.reset();
+}
+
+void PopoverWarningView::showServiceNotAnswering()
+{
+    stopLoading();
+    m_notAnswering = true;
+    m_errorField->hide();
+    setConfirmBlocked(true);
+    updateTexts();
 }
 
 void PopoverWarningView::startLoading()
@@ -125,7 +137,12 @@ void PopoverWarningView::setConfirmBlocked(bool blocked)
 
 void PopoverWarningView::updateTexts()
 {
-    m_cancelButton->setTitle(m_localizer.text(100), cancelTitleColor());
+    if (m_notAnswering) {
+        m_warningTitleField->setText(m_localizer.text(LocalizationKey::daemonConnectionFailedTitle));
+        m_warningDescriptionField->setText(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+    }
+    m_cancelButton->setTitle(m_localizer.text(m_notAnswering ? int(LocalizationKey::closeButton) : 100),
+                             cancelTitleColor());
     m_cancelButton->setAccessibleName(m_cancelButton->text());
     m_confirmButton->applyTitleStyle(Qt::white);
 }

@@ -34,6 +34,9 @@ public:
     void setConfirmBlocked(bool blocked) override;
 
     void configureFor(PopoverWarningViewState state);
+    // The daemon did not answer: says the service is not answering and what to do; only Close.
+    void showServiceNotAnswering();
+    bool isShowingServiceNotAnswering() const { return m_notAnswering; }
     void startLoading();
     void stopLoading();
     void confirmTap();
@@ -66,4 +69,5 @@ private:
     NSButtonWithHandCursor *m_cancelButton;
     std::optional<QString> m_confirmButtonText;
     bool m_loading = false;
+    bool m_notAnswering = false;
 };

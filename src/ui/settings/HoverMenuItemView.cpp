@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextStream>
 
 namespace {
 
@@ -48,8 +49,8 @@ void HoverMenuItemView::setFlag(const QString &imageName)
     m_flagImageName = imageName;
     const NSImage image = NSImage::imageNamed(imageName, [] { return NSImage(); });
     if (image.isNull()) {
-        logweave::uiLogger().warning(
-            QStringLiteral("Warning: Could not load image named '%1'").arg(imageName));
+        QTextStream(stdout) << QStringLiteral("Warning: Could not load image named '%1'").arg(imageName)
+                            << Qt::endl;
         m_flagImageView->clear();
         return;
     }

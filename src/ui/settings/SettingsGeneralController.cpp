@@ -5,8 +5,10 @@
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "states/ThreadCallStack.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsSwitchViewCell.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,8 +103,8 @@ void SettingsGeneralController::buildView()
             cell->setObjectName(QStringLiteral("SettingsSwitchViewCell_%1").arg(int(item)));
             connect(cell, &SettingsSwitchViewCell::valueChanged, this,
                     [this](SettingsGeneralItem changed, bool on) {
-                        log().info(m_localizer.text(SettingsGeneralRules::titleKey(changed)) +
-                                   QStringLiteral(" - changed - ") + boolText(on));
+                        QTextStream(stdout) << m_localizer.text(SettingsGeneralRules::titleKey(changed))
+                                            << QStringLiteral(" - changed - ") << boolText(on) << Qt::endl;
                         handleValueChanged(changed, on);
                     });
             m_switchCells[item] = cell;
@@ -169,6 +172,7 @@ void SettingsGeneralController::viewWillAppear()
 void SettingsGeneralController::viewWillDisappear()
 {
     m_settingsUpdates.stop();
+    ++m_appearance;
 }
 
 void SettingsGeneralController::updateSettings()
@@ -208,13 +212,17 @@ QString SettingsGeneralController::messageText() const
     return shownSettingsMessage(m_messageLabel);
 }
 
-void SettingsGeneralController::showFailure(const QString &what, const QString &detail)
+void SettingsGeneralController::showFailure(const QString &what, const std::optional<ZQError> &error)
 {
-    log().warning(QStringLiteral("SettingsGeneralController: %1 failed: %2").arg(what, detail));
+    log().warning(QStringLiteral("SettingsGeneralController: %1 failed: %2")
+                      .arg(what, error ? error->description() : QStringLiteral("refused or no answer")));
     if (!m_messageLabel)
         return;
-    m_messageLabel->setText(m_localizer.text(LocalizationKey::genericErrorNotification) + QLatin1Char(' ') +
-                            m_localizer.text(LocalizationKey::genericErrorNotificationLower));
+    m_messageLabel->setText(error && servicenotanswering::isNoAnswer(*error)
+                                ? servicenotanswering::text(m_localizer)
+                                : m_localizer.text(LocalizationKey::genericErrorNotification) +
+                                      QLatin1Char(' ') +
+                                      m_localizer.text(LocalizationKey::genericErrorNotificationLower));
     m_messageLabel->show();
 }
 
@@ -230,21 +238,33 @@ void SettingsGeneralController::handleValueChanged(SettingsGeneralItem item, boo
     clearFailure();
     QPointer<SettingsGeneralController> self(this);
     if (const std::optional<ZQSettingsGeneralItem> daemonItem = SettingsGeneralRules::daemonItem(item)) {
-        m_actions.setGeneralSetting(*daemonItem, newValue, [self, title](std::optional<ZQError> error) {
-            if (!self || !error)
-                return;
-            self->showFailure(QStringLiteral("'%1'").arg(title), error->description());
-            self->reloadList(); // the switch shows the daemon's value again
-        });
+        m_actions.setGeneralSetting(
+            *daemonItem, newValue, [self, title, shown = m_appearance](std::optional<ZQError> error) {
+                if (!self || !error)
+                    return;
+                if (shown != self->m_appearance) {
+                    log().info(
+                        QStringLiteral("SettingsGeneralController: the answer for a closed page is dropped"));
+                    return;
+                }
+                self->showFailure(QStringLiteral("'%1'").arg(title), error);
+                self->reloadList(); // the switch shows the daemon's value again
+            });
         if (item == SettingsGeneralItem::automaticUpdates)
             m_actions.checkForNewVersion();
     } else if (item == SettingsGeneralItem::extensiveLogsCollection) {
-        m_actions.setExtensiveLogsCollectionEnabled(newValue, [self, title](bool taken) {
-            if (!self || taken)
-                return;
-            self->showFailure(QStringLiteral("'%1'").arg(title), QStringLiteral("refused or no answer"));
-            self->reloadList();
-        });
+        m_actions.setExtensiveLogsCollectionEnabled(
+            newValue, [self, title, shown = m_appearance](bool taken) {
+                if (!self || taken)
+                    return;
+                if (shown != self->m_appearance) {
+                    log().info(
+                        QStringLiteral("SettingsGeneralController: the answer for a closed page is dropped"));
+                    return;
+                }
+                self->showFailure(QStringLiteral("'%1'").arg(title), std::nullopt);
+                self->reloadList();
+            });
     }
     saveSettings();
     if (const std::optional<AnalyticsEventType> type = SettingsGeneralRules::analyticsType(item, newValue)) {
@@ -271,6 +291,7 @@ void SettingsGeneralController::handleCheckUpdates()
     }
     log().info(QStringLiteral("SettingsGeneralController: a newer version is available; opening the update "
                               "window"));
+    log().info(QStringLiteral("Call stack:\n") + threadCallStack(20));
     QPointer<SettingsGeneralController> self(this);
     m_scheduler.scheduleAfter(
         updateWindowDelay,

@@ -74,7 +74,8 @@ public:
 private:
     void buildView();
     void checkUpdatesTapped(const QString &title);
-    void showFailure(const QString &what, const QString &detail);
+    // error: the daemon's, when it sent one (a request without an answer says so).
+    void showFailure(const QString &what, const std::optional<ZQError> &error);
     void clearFailure();
 
     SettingsActions &m_actions;
@@ -88,4 +89,6 @@ private:
     SettingsUpdateViewCell *m_updateCell = nullptr;
     std::map<SettingsGeneralItem, SettingsSwitchViewCell *> m_switchCells;
     SettingsUpdatesObservation m_settingsUpdates;
+    // Counts the page's closings: an answer for an earlier showing is not shown.
+    quint64 m_appearance = 0;
 };

@@ -6,6 +6,7 @@
 #include "shared/Scheduler.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsNetworkViewCell.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsTrustedNetworksViewCell.h"
@@ -104,6 +105,7 @@ void SettingsNetworkController::viewWillDisappear()
 {
     log().info(QStringLiteral("SettingsNetworkController will disappear"));
     m_settingsUpdates.stop();
+    ++m_appearance;
 }
 
 void SettingsNetworkController::handleSettingsUpdatedNotification()
@@ -269,8 +271,11 @@ void SettingsNetworkController::showFailure(const QString &what, const ZQError &
     log().warning(QStringLiteral("SettingsUpdate: %1 failed: %2").arg(what, error.description()));
     if (!m_messageLabel)
         return;
-    m_messageLabel->setText(m_localizer.text(LocalizationKey::genericErrorNotification) + QLatin1Char(' ') +
-                            m_localizer.text(LocalizationKey::genericErrorNotificationLower));
+    m_messageLabel->setText(servicenotanswering::isNoAnswer(error)
+                                ? servicenotanswering::text(m_localizer)
+                                : m_localizer.text(LocalizationKey::genericErrorNotification) +
+                                      QLatin1Char(' ') +
+                                      m_localizer.text(LocalizationKey::genericErrorNotificationLower));
     m_messageLabel->show();
 }
 
@@ -294,12 +299,17 @@ void SettingsNetworkController::handleValueChanged(SettingsNetworkItem item, boo
     clearFailure();
     if (const std::optional<ZQSettingsNetworkItem> daemonItem = SettingsNetworkRules::daemonItem(item)) {
         QPointer<SettingsNetworkController> self(this);
-        m_actions.setNetworkSetting(*daemonItem, newValue, [self, title](std::optional<ZQError> error) {
-            if (!self || !error)
-                return;
-            self->showFailure(QStringLiteral("'%1'").arg(title), *error);
-            self->reloadTable(); // the switch shows the daemon's value again
-        });
+        m_actions.setNetworkSetting(
+            *daemonItem, newValue, [self, title, shown = m_appearance](std::optional<ZQError> error) {
+                if (!self || !error)
+                    return;
+                if (shown != self->m_appearance) {
+                    log().info(QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
+                    return;
+                }
+                self->showFailure(QStringLiteral("'%1'").arg(title), *error);
+                self->reloadTable(); // the switch shows the daemon's value again
+            });
     } else {
         log().warning(QStringLiteral("SettingsUpdate: Unhandled setting type: ") +
                       SettingsNetworkRules::name(item));
@@ -398,11 +408,13 @@ void SettingsNetworkController::removeTrustedNetwork(const ZQWiFiNetwork &networ
 void SettingsNetworkController::sendTrustedNetworks(const QList<ZQWiFiNetwork> &networks)
 {
     QPointer<SettingsNetworkController> self(this);
-    m_actions.updateTrustedNetworks(networks, [self](std::optional<ZQError> error) {
+    m_actions.updateTrustedNetworks(networks, [self, shown = m_appearance](std::optional<ZQError> error) {
         if (!self)
             return;
         self->m_editor.completed();
-        if (error)
+        if (error && shown != self->m_appearance)
+            log().info(QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
+        else if (error)
             self->showFailure(QStringLiteral("Trusted networks update"), *error);
         // The applied list, or the last one sent while another update is outstanding.
         self->reloadTable();

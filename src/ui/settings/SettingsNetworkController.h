@@ -102,5 +102,7 @@ private:
     std::optional<QString> m_currentSSID;
     bool m_ssidKnown = false; // a read has answered at least once
     bool m_ssidUpdateInProgress = false;
+    // Counts the page's closings: an answer for an earlier showing is not shown.
+    quint64 m_appearance = 0;
     SettingsUpdatesObservation m_settingsUpdates;
 };

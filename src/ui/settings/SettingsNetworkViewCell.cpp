@@ -27,9 +27,9 @@ void SettingsNetworkViewCell::configure(SettingsNetworkItem item, const Settings
     const bool disabled = SettingsNetworkRules::isDisabled(item, inputs);
     setGreyed(disabled);
     const std::optional<int> descriptionKey = SettingsNetworkRules::descriptionKey(item);
-    descriptionField()->setText(descriptionKey ? localizer().text(*descriptionKey) : QString());
+    setDescription(descriptionKey ? localizer().text(*descriptionKey) : QString());
     settingSwitch()->setEnabled(!disabled);
     settingSwitch()->setAccessibleName(title);
-    settingSwitch()->setAccessibleDescription(descriptionField()->text());
+    settingSwitch()->setAccessibleDescription(descriptionText());
     showBadge(SettingsNetworkRules::badge(item, inputs));
 }

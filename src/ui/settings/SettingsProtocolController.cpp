@@ -6,6 +6,7 @@
 #include "shared/Scheduler.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsProtocolViewCell.h"
 #include "ui/settings/SettingsStyle.h"
 
@@ -145,6 +146,7 @@ void SettingsProtocolController::viewWillAppear()
 void SettingsProtocolController::viewWillDisappear()
 {
     m_settingsUpdates.stop();
+    ++m_appearance;
 }
 
 void SettingsProtocolController::vpnStatusChanged()
@@ -251,30 +253,36 @@ void SettingsProtocolController::setProtocol(VPNProtocols protocol)
     const std::chrono::milliseconds delay = SettingsProtocolRules::releaseDelay(m_actions.isConnectedToVPN());
     log().info(QStringLiteral("Apply protocol change..."));
     QPointer<SettingsProtocolController> self(this);
-    m_actions.changeVPNProtocol(xpcProtocolValue(protocol), [self, delay](std::optional<ZQError> error) {
-        if (!self)
-            return;
-        log().info(QStringLiteral("Protocol has been changed, update UI..."));
-        if (error) {
-            log().warning(QStringLiteral("Protocol change failed: ") + error->description());
-            if (self->m_messageLabel) {
-                self->m_messageLabel->setText(
-                    self->m_localizer.text(LocalizationKey::genericErrorNotification) + QLatin1Char(' ') +
-                    self->m_localizer.text(LocalizationKey::genericErrorNotificationLower));
-                self->m_messageLabel->show();
+    m_actions.changeVPNProtocol(
+        xpcProtocolValue(protocol), [self, delay, shown = m_appearance](std::optional<ZQError> error) {
+            if (!self)
+                return;
+            log().info(QStringLiteral("Protocol has been changed, update UI..."));
+            if (error && shown != self->m_appearance) {
+                log().info(QStringLiteral("Protocol change: the answer for a closed page is not shown"));
+            } else if (error) {
+                log().warning(QStringLiteral("Protocol change failed: ") + error->description());
+                if (self->m_messageLabel) {
+                    self->m_messageLabel->setText(
+                        servicenotanswering::isNoAnswer(*error)
+                            ? servicenotanswering::text(self->m_localizer)
+                            : self->m_localizer.text(LocalizationKey::genericErrorNotification) +
+                                  QLatin1Char(' ') +
+                                  self->m_localizer.text(LocalizationKey::genericErrorNotificationLower));
+                    self->m_messageLabel->show();
+                }
             }
-        }
-        self->m_scheduler.scheduleAfter(
-            delay,
-            [self] {
-                if (!self)
-                    return;
-                self->m_isProtocolChangeInProgress = false;
-                self->updateProtocolChangeProgress();
-                self->reloadList();
-            },
-            self.data());
-    });
+            self->m_scheduler.scheduleAfter(
+                delay,
+                [self] {
+                    if (!self)
+                        return;
+                    self->m_isProtocolChangeInProgress = false;
+                    self->updateProtocolChangeProgress();
+                    self->reloadList();
+                },
+                self.data());
+        });
     m_actions.sendAnalytics(SettingsProtocolRules::changeEvent(
         protocol, previous, m_localizer.text(SettingsProtocolRules::titleKey(protocol))));
 }

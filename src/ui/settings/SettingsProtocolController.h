@@ -73,4 +73,6 @@ private:
     QWidget *m_list = nullptr;
     QList<SettingsProtocolViewCell *> m_rows;
     SettingsUpdatesObservation m_settingsUpdates;
+    // Counts the page's closings: an answer for an earlier showing is not shown.
+    quint64 m_appearance = 0;
 };

@@ -75,8 +75,8 @@ void SettingsProtocolViewCell::configure(VPNProtocols protocol, const SettingsPr
     m_alternateRouteLabel->setText(localizer().text(LocalizationKey::alternateRouteLabel));
     indicatorView()->configure(state);
     setGreyed(SettingsProtocolRules::isGreyed(protocol, inputs));
-    descriptionField()->setText(localizer().text(SettingsProtocolRules::descriptionKey(protocol)));
-    setAccessibleDescription(descriptionField()->text());
+    setDescription(localizer().text(SettingsProtocolRules::descriptionKey(protocol)));
+    setAccessibleDescription(descriptionText());
     m_selectButton->setText(localizer().text(LocalizationKey::selectTitle));
     m_selectButton->setAccessibleName(m_selectButton->text() + QLatin1Char(' ') + title);
     updateSelectButton();

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsRowCell.h"
 
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/NSTextField.h"
 #include "ui/settings/ProtocolIndicatorView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsSwitch.h"
@@ -73,6 +74,17 @@ void SettingsRowCell::setGreyed(bool greyed)
         SettingsStyle::setTextColor(m_descriptionField, greyed ? SettingsStyle::disabledDescriptionColor
                                                                : SettingsStyle::enabledDescriptionColor);
     }
+}
+
+void SettingsRowCell::setDescription(const QString &text)
+{
+    if (m_descriptionField)
+        NSTextField::setStyledText(m_descriptionField, text);
+}
+
+QString SettingsRowCell::descriptionText() const
+{
+    return m_descriptionField ? NSTextField::stringValue(m_descriptionField) : QString();
 }
 
 void SettingsRowCell::showBadge(std::optional<ProtocolIndicatorViewState> badge)

@@ -54,6 +54,11 @@ protected:
     SettingsSwitch *addSwitch();
     // Title and description in their greyed or normal colours.
     void setGreyed(bool greyed);
+    // The description as styled text (maximum line height 40, line spacing 4), in the colour the
+    // row has now: call after setGreyed.
+    void setDescription(const QString &text);
+    // The description's plain text.
+    QString descriptionText() const;
     // The badge instead of the switch, or the switch alone.
     void showBadge(std::optional<ProtocolIndicatorViewState> badge);
 

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,9 +23,19 @@ public:
 
     std::function<void()> onCancel;
     std::function<void()> onReturn;
+    std::function<void()> onBackgroundClick;
     bool closingFromOwner = false;
 
 protected:
+    // A click that no control took (the panel's background) dismisses the popover.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onBackgroundClick) {
+            QMetaObject::invokeMethod(this, onBackgroundClick, Qt::QueuedConnection);
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         if (!closingFromOwner && onCancel) {
@@ -84,6 +95,7 @@ void TroubleshootingPopover::ensureDialog(QWidget *window)
         connect(m_panel, &PopoverTroubleshootingView::cancelTapped, &m_flow,
                 [this](const QString &label) { m_flow.cancelled(label); });
         m_dialog->onCancel = [this] { m_flow.cancelled(std::nullopt); };
+        m_dialog->onBackgroundClick = [this] { dismiss(); };
         m_dialog->onReturn = [this] {
             if (m_panel->confirmButton()->isVisible())
                 m_panel->confirmButton()->click();

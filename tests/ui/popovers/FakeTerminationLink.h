@@ -14,7 +14,7 @@ public:
         ServiceTerminationFlow flow;
         std::optional<QString> code;
         ServiceTerminationAction action;
-        std::function<void(ServiceTerminationValidationResult)> verdict;
+        std::function<void(std::optional<ServiceTerminationValidationResult>)> verdict;
     };
 
     QStringList calls;
@@ -28,9 +28,9 @@ public:
         calls << QStringLiteral("ask %1").arg(int(action));
         asks << std::move(reply);
     }
-    void validateServiceTermination(ServiceTerminationFlow flow, const std::optional<QString> &code,
-                                    ServiceTerminationAction action,
-                                    std::function<void(ServiceTerminationValidationResult)> verdict) override
+    void validateServiceTermination(
+        ServiceTerminationFlow flow, const std::optional<QString> &code, ServiceTerminationAction action,
+        std::function<void(std::optional<ServiceTerminationValidationResult>)> verdict) override
     {
         calls << QStringLiteral("validate %1 %2 %3")
                      .arg(int(flow))
@@ -58,4 +58,5 @@ public:
     }
     void noAnswer() { asks.takeFirst()(std::nullopt); }
     void verdict(int result) { validations.takeFirst().verdict(ServiceTerminationValidationResult(result)); }
+    void noVerdict() { validations.takeFirst().verdict(std::nullopt); }
 };

@@ -77,12 +77,32 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), w.host()->popoverConfirmationCodeView()->enterCodeField());
     }
 
-    void daemonWithoutAnswerShowsNothing()
+    // Without the daemon's answer the window says the service is not answering and offers only
+    // Close; nothing is sent for validation and nothing ends.
+    void daemonWithoutAnswerSaysSo()
     {
         Window w;
         w.window.openModalWindow(T::quit);
         w.link.noAnswer();
+        QVERIFY(w.window.isModalWindowVisible());
+        PopoverWarningView *panel = w.host()->popoverWarningView();
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->isShowingServiceNotAnswering());
+        QCOMPARE(panel->warningTitleField()->text(), QStringLiteral("Agent service unavailable"));
+        QCOMPARE(panel->warningDescriptionField()->text(),
+                 QStringLiteral(
+                     "The agent service could not be reached. Please restart the app or your computer."));
+        QVERIFY(!panel->confirmButton()->isVisible());
+        QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Close"));
+        panel->cancelButton()->click();
         QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.link.validations.isEmpty());
+        QVERIFY(w.done.isEmpty());
+        // The next opening asks again and shows the daemon's prompt as usual.
+        w.open(T::quit, 0);
+        QVERIFY(!panel->isShowingServiceNotAnswering());
+        QVERIFY(panel->confirmButton()->isVisible());
+        QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Cancel"));
     }
 
     void windowTakesThePanelsSize()
@@ -142,6 +162,33 @@ private Q_SLOTS:
         QTest::mouseClick(panel->okButton(), Qt::LeftButton);
         QVERIFY(!w.window.isModalWindowVisible());
         QVERIFY(w.link.calls.isEmpty());
+        QVERIFY(w.done.isEmpty());
+    }
+
+    // A click on the panel's background closes the app-info panel only; a prompt that waits for
+    // an answer stays.
+    void backgroundClick_data()
+    {
+        QTest::addColumn<T>("kind");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("app info") << T::appInfoView << true;
+        QTest::newRow("quit") << T::quit << false;
+        QTest::newRow("sign-out") << T::signOut << false;
+        QTest::newRow("trusted network") << T::trustedNetworkPopup << false;
+    }
+    void backgroundClick()
+    {
+        QFETCH(T, kind);
+        QFETCH(bool, closes);
+        Window w;
+        w.window.openModalWindow(kind);
+        if (terminationAction(kind))
+            w.link.answer(0);
+        QVERIFY(w.window.isModalWindowVisible());
+        QWidget *panel = w.host()->currentPopoverView();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(w.window.isModalWindowVisible(), !closes);
+        QVERIFY(w.link.validations.isEmpty());
         QVERIFY(w.done.isEmpty());
     }
 

@@ -10,10 +10,10 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/buttons/PopoverState.h"
+#include "ui/kit/buttons/TooltipPopover.h"
 #include "ui/popovers/ModalViewController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
-#include "ui/popovers/PopoverController.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
 #include "ui/popovers/SignOutWindowController.h"
@@ -52,7 +52,8 @@ struct Stage
     linguaset::Localizer localizer;
     ServiceTerminationController flow{link, {}};
     SignOutWindowController window{flow, localizer, scheduler};
-    std::unique_ptr<PopoverController> tooltip;
+    std::unique_ptr<TooltipPopover> tooltip;
+    QWidget anchor;
 
     ModalViewController *host() { return window.modalViewController(); }
     void open(T kind, int f, std::optional<QString> detail = std::nullopt)
@@ -124,10 +125,10 @@ struct Stage
             window.openTrustedNetworkPopup({});
             break;
         case Look::textPopover:
-            tooltip = std::make_unique<PopoverController>(localizer);
-            tooltip->configure(PopoverState::alwaysOn);
-            tooltip->setFixedWidth(PopoverStates::size(PopoverState::alwaysOn).width());
-            tooltip->show();
+            tooltip = std::make_unique<TooltipPopover>();
+            tooltip->setText(PopoverStates::text(PopoverState::alwaysOn), Qt::AlignLeft);
+            tooltip->setContentWidth(PopoverStates::size(PopoverState::alwaysOn).width());
+            tooltip->showBelow(&anchor);
             return tooltip.get();
         }
         return window.window();

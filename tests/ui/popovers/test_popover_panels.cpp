@@ -6,10 +6,11 @@
 
 #include "platform/localization/Localizer.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/buttons/PopoverState.h"
+#include "ui/kit/buttons/TooltipPopover.h"
 #include "ui/popovers/LocationsPopupController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
-#include "ui/popovers/PopoverController.h"
 #include "ui/popovers/PopoverSpinner.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -270,6 +272,11 @@ private Q_SLOTS:
         panel.setRemainingTimeBeforeNextAttmept(QStringLiteral("10"));
         QCOMPARE(scheduler.pendingCount(), 1);
         QCOMPARE(panel.alertButton()->text(), QStringLiteral("Too many attempts. Try again in 10 s"));
+        // The waiting message stands in the quit button's place: in the button row, beside Cancel.
+        panel.layout()->activate();
+        QCOMPARE(panel.alertButton()->geometry().center().y(), panel.cancelButton()->geometry().center().y());
+        QVERIFY(panel.alertButton()->geometry().left() > panel.cancelButton()->geometry().right());
+        QVERIFY(panel.quitButton()->isHidden());
         scheduler.advance(9s);
         QCOMPARE(panel.alertButton()->text(), QStringLiteral("Too many attempts. Try again in 1 s"));
         scheduler.advance(1s);
@@ -355,29 +362,32 @@ private Q_SLOTS:
                 panel.connectButton()->fontMetrics().horizontalAdvance(QStringLiteral("Connect")) + 24);
     }
 
-    // The text popover: the width is stored until the popover first shows, then kept in one
-    // constraint that later widths update.
+    // The text popover (the kit's, which the tooltip buttons show): a predefined text, wrapped at
+    // the given width less its margins; a later width replaces the first; the alignment holds.
     void textPopoverWidth()
     {
-        PopoverController popover(m_localizer);
-        popover.configure(PopoverState::swg);
-        QCOMPARE(popover.popupText(), m_localizer.text(336));
-        popover.setFixedWidth(188);
-        QVERIFY(!popover.fixedWidthConstraint());
-        popover.show();
-        QCOMPARE(popover.fixedWidthConstraint(), std::optional<int>(164));
-        QCOMPARE(popover.popoverDescriptionField()->width(), 164);
-        QVERIFY(popover.popoverDescriptionField()->wordWrap());
-        popover.setFixedWidth(150);
-        QCOMPARE(popover.fixedWidthConstraint(), std::optional<int>(126));
-        QCOMPARE(popover.popoverDescriptionField()->width(), 126);
+        QWidget anchor;
+        anchor.resize(20, 20);
+        TooltipPopover popover;
+        popover.setText(PopoverStates::text(PopoverState::swg), Qt::AlignLeft);
+        QCOMPARE(popover.text(), m_localizer.text(336));
+        popover.setContentWidth(188);
+        popover.showBelow(&anchor);
+        QCOMPARE(popover.shownText(), m_localizer.text(336));
+        QCOMPARE(popover.width(), 188);
+        auto *field = popover.findChild<QLabel *>(QStringLiteral("descriptionField"));
+        QVERIFY(field);
+        QCOMPARE(field->width(), 164);
+        QVERIFY(field->wordWrap());
+        popover.setContentWidth(150);
+        QCOMPARE(popover.width(), 150);
+        QCOMPARE(field->width(), 126);
 
-        PopoverController free(m_localizer);
+        TooltipPopover free;
         free.setText(QStringLiteral("Short"), Qt::AlignRight);
-        free.show();
-        QVERIFY(!free.fixedWidthConstraint());
-        QVERIFY(!free.popoverDescriptionField()->wordWrap());
-        QVERIFY(free.popoverDescriptionField()->alignment() & Qt::AlignRight);
+        free.showBelow(&anchor);
+        QVERIFY(field != free.findChild<QLabel *>(QStringLiteral("descriptionField")));
+        QVERIFY(free.findChild<QLabel *>(QStringLiteral("descriptionField"))->alignment() & Qt::AlignRight);
     }
 
     void locationsPopupTexts()

@@ -121,12 +121,50 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("30")));
     }
 
-    void noAnswerShowsNothing()
+    // Without the daemon's answer the prompt opens to say so; nothing can be confirmed.
+    void noAnswerOffersNoConfirmation_data()
+    {
+        QTest::addColumn<T>("kind");
+        QTest::addColumn<S>("subType");
+        QTest::newRow("quit") << T::quit << S::warningQuit;
+        QTest::newRow("sign-out") << T::signOut << S::warningSignOut;
+        QTest::newRow("uninstall") << T::uninstall << S::warningUninstall;
+    }
+    void noAnswerOffersNoConfirmation()
+    {
+        QFETCH(T, kind);
+        QFETCH(S, subType);
+        Road road;
+        road.controller.configure(kind, [&road] { ++road.readyCount; });
+        road.link.noAnswer();
+        QCOMPARE(road.readyCount, 1);
+        QVERIFY(road.controller.isUnanswered());
+        QVERIFY(road.controller.isBlocked());
+        QCOMPARE(road.controller.subType(), subType);
+        road.controller.confirm(QString(), QString());
+        QVERIFY(road.link.validations.isEmpty());
+        QVERIFY(road.done.isEmpty());
+        // The next opening asks the daemon afresh.
+        road.open(kind, 0);
+        QVERIFY(!road.controller.isUnanswered());
+        QVERIFY(!road.controller.isBlocked());
+    }
+
+    // A validation without an answer ends nothing; the prompt stays for a retry or Close.
+    void validationWithoutAnswerEndsNothing()
     {
         Road road;
-        road.controller.configure(T::quit, [&road] { ++road.readyCount; });
-        road.link.noAnswer();
-        QCOMPARE(road.readyCount, 0);
+        road.open(T::quit, 2, QStringLiteral("0"));
+        QSignalSpy unanswered(&road.controller, &ServiceTerminationController::unanswered);
+        QSignalSpy refused(&road.controller, &ServiceTerminationController::codeRefused);
+        road.controller.confirm(QStringLiteral("12345678"), QString());
+        road.link.noVerdict();
+        QCOMPARE(unanswered.count(), 1);
+        QCOMPARE(refused.count(), 0); // not an "incorrect code"
+        QVERIFY(!road.controller.isBusy());
+        QVERIFY(road.done.isEmpty());
+        road.controller.confirm(QStringLiteral("12345678"), QString());
+        QCOMPARE(road.link.validations.size(), 1);
     }
 
     void unknownFlowBlocksThePrompt()
@@ -361,15 +399,15 @@ private Q_SLOTS:
         QCOMPARE(road.link.validations.size(), 1); // the retry went out
     }
 
-    void refetchWithoutAnswerFails()
+    void refetchWithoutAnswerSaysSo()
     {
         Road road;
         road.open(T::quit, 1, QStringLiteral("123456"));
-        QSignalSpy failed(&road.controller, &ServiceTerminationController::failed);
+        QSignalSpy unanswered(&road.controller, &ServiceTerminationController::unanswered);
         road.controller.confirm(QStringLiteral("000000"), QString());
         road.link.verdict(1);
         road.link.noAnswer();
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(unanswered.count(), 1);
         QVERIFY(!road.controller.isBusy());
     }
 };

@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/kit/buttons/TooltipHoverButton.h"
 #include "ui/kit/controls/SwitchControl.h"
+#include "ui/kit/style/NSTextField.h"
 #include "ui/settings/ProtocolIndicatorView.h"
 #include "ui/settings/SettingsContainerController.h"
 #include "ui/settings/SettingsMenuView.h"
@@ -305,11 +306,23 @@ private Q_SLOTS:
         m_actions.networkChanges.last().completion(refusal());
         QVERIFY(wifi->on());
         QCOMPARE(m_network->messageText(), u"Something went wrong. Please try again later."_qs);
-        // A daemon that never answers times out the same way.
+        // A daemon that does not answer (lost link, time-out, no link): the message says so.
+        for (const int noAnswer : {-1, -2, -3}) {
+            QTest::mouseClick(wifi, Qt::LeftButton);
+            m_actions.networkChanges.last().completion(ZQError::fromStatus(noAnswer, u"x"_qs, std::nullopt));
+            QVERIFY(wifi->on());
+            QCOMPARE(m_network->messageText(), u"Agent service unavailable. The agent service could not be "
+                                               u"reached. Please restart the app or your computer."_qs);
+        }
+
+        // A late answer after the page closed and opened again is not shown on the new page.
         QTest::mouseClick(wifi, Qt::LeftButton);
-        m_actions.networkChanges.last().completion(ZQError::fromStatus(-1, u"timed out"_qs, std::nullopt));
+        QVERIFY(m_network->messageText().isEmpty());
+        m_network->viewWillDisappear();
+        m_network->viewWillAppear();
+        m_actions.networkChanges.last().completion(refusal());
+        QVERIFY(m_network->messageText().isEmpty());
         QVERIFY(wifi->on());
-        QVERIFY(!m_network->messageText().isEmpty());
     }
 
     void observesSettingsOnlyWhileShown()
@@ -475,6 +488,17 @@ private Q_SLOTS:
         const QList<SettingsProtocolViewCell *> rows = tab.rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0)->protocolTitleField()->text(), u"Automatic"_qs);
+        // Descriptions are styled: maximum line height 40, line spacing 4, the row's own colour.
+        for (SettingsProtocolViewCell *row : rows) {
+            QLabel *field = row->protocolDescriptionField();
+            QVERIFY(!NSTextField::stringValue(field).isEmpty());
+            QCOMPARE(row->accessibleDescription(), NSTextField::stringValue(field));
+            const TextAttributes look = NSTextField::attributedStringValue(field).attributesAt(0);
+            QVERIFY(look.paragraphStyle);
+            QCOMPARE(look.paragraphStyle->maximumLineHeight, 40.0);
+            QCOMPARE(look.paragraphStyle->lineSpacing, std::optional<qreal>(4));
+            QCOMPARE(look.foregroundColor, std::optional(NSTextField::textColor(field)));
+        }
         QCOMPARE(rows.at(1)->protocolType(), std::optional(VPNProtocols::wireguard));
         QCOMPARE(rows.at(2)->height(), 94);
         QCOMPARE(rows.at(1)->indicatorViewType(), std::optional(ProtocolIndicatorViewState::selected));

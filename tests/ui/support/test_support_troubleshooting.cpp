@@ -384,6 +384,16 @@ private Q_SLOTS:
         QTest::keyClick(popover.dialog(), Qt::Key_Escape);
         QVERIFY(!popover.isPresented());
         QCOMPARE(actions.stops, 2);
+
+        // A click on the panel's background dismisses it; the run's late answer is dropped.
+        QVERIFY(popover.present(&window));
+        flow.startLogsCollection();
+        QTest::mouseClick(popover.panel(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!popover.isPresented());
+        actions.answer(SupportActions::CollectionResult(u"Logs collected to /y"_qs));
+        QVERIFY(!popover.isPresented());
+        QVERIFY(!popover.panel()->warningDescriptionField()->text().contains(u"/y"_qs));
+        QCOMPARE(folder.revealed, QStringList{*folder.path});
     }
 };
 

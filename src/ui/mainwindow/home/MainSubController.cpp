@@ -313,7 +313,14 @@ void MainSubController::connectToVPN()
             QStringLiteral("KestrovaXPC.connect FAILED -- selectedLocation?.vpnConfiguration? is EMPTY"));
         return;
     }
-    m_actions.manualConnect(*network->vpnConfig);
+    QPointer<MainSubController> self(this);
+    m_actions.manualConnectWithReceipt(*network->vpnConfig, [self](bool answered) {
+        if (answered || !self)
+            return;
+        // A click on Connect never ends in silence: without the daemon nothing connects.
+        log().warning(QStringLiteral("MainSubController: the daemon did not answer the connect request"));
+        self->showDaemonConnectionFailedMessage();
+    });
     // The description names location, region, host and protocol only.
     log().info(QStringLiteral("manualConnect called with configuration: ") +
                network->vpnConfig->description());

@@ -1,0 +1,259 @@
+// The modal window in the tray application's real composition (this process) against the
+// stand-in daemon (kestrovad-sim --control): a late quit answer never takes over the prompt that
+// replaced it, and a daemon that does not answer (stopped, or a reply that never comes) is said
+// in the window instead of a silent click, without ending anything.
+
+#include "SimHarness.h"
+#include "SimTray.h"
+
+#include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/localization/Localizer.h"
+#include "services/termination/ModalViewControllerSubType.h"
+#include "shared/LocalizationKey.h"
+#include "states/DaemonModel.h"
+#include "states/MainThreadQueue.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/mainwindow/home/banners/NotificationPopupType.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/popovers/ModalViewController.h"
+#include "ui/popovers/PopoverAppInfoView.h"
+#include "ui/popovers/PopoverTrustedNetworkPopupView.h"
+#include "ui/popovers/PopoverWarningView.h"
+#include "ui/popovers/SignOutWindowController.h"
+#include "ui/router/AppNavigatorUI.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using T = appnav::ModalViewControllerType;
+using S = ModalViewControllerSubType;
+
+namespace {
+
+// The link's time-out, short for the test.
+constexpr auto kLinkTimeout = 1500ms;
+
+} // namespace
+
+class TestPopoversSim : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimTray> m_tray;
+
+    SignOutWindowController *window() const
+    {
+        return dynamic_cast<SignOutWindowController *>(m_tray->navigator().qaUISignOutController());
+    }
+    ModalViewController *host() const { return window()->modalViewController(); }
+    bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition); }
+    int termRequests() const
+    {
+        return int(m_tray->control().requests(QStringLiteral("shouldServiceTerminate")).size());
+    }
+    // Every reply the daemon sent before now has reached the main thread (a ping's answer comes
+    // after them on the same link and the same queue).
+    bool linkDrained()
+    {
+        auto done = std::make_shared<bool>(false);
+        KestrovaXPC::pingDaemon([done](bool) { postToMainThread([done] { *done = true; }); });
+        return waitFor([done] { return *done; });
+    }
+    // Quit from the menus, with the daemon's answer held back until released.
+    bool quitWithHeldAnswer()
+    {
+        const int before = termRequests();
+        if (!m_tray->call(QStringLiteral("control.holdReply"),
+                          {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")}}))
+            return false;
+        m_tray->navigator().openModalWindow(T::quit);
+        return waitFor([&] { return termRequests() == before + 1; }) && !window()->isModalWindowVisible();
+    }
+    bool releaseAnswer()
+    {
+        return m_tray->call(QStringLiteral("control.releaseReplies"),
+                            {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")}}) &&
+               linkDrained();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_tray = std::make_unique<SimTray>();
+        const QString socket = m_tray->sim().socketPath();
+        daemonlink::DaemonLinkHub::shared().setOptionsFactory([socket](int) {
+            daemonlink::DaemonClientOptions options;
+            options.socketPath = socket;
+            options.defaultTimeout = kLinkTimeout;
+            return options;
+        });
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        QVERIFY(m_tray->signIn());
+        QVERIFY(window());
+    }
+
+    void cleanup()
+    {
+        if (window())
+            window()->hideModalWindow();
+    }
+
+    void cleanupTestCase()
+    {
+        m_tray.reset();
+        daemonlink::DaemonLinkHub::shared().setOptionsFactory({});
+    }
+
+    // Quit pending, the app-info panel opened: the late answer leaves the panel as it is.
+    void lateQuitAnswerLeavesAppInfo()
+    {
+        QVERIFY(quitWithHeldAnswer());
+        window()->openModalWindow(T::appInfoView); // the settings' "check for updates"
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QCOMPARE(host()->controllerType(), S::appInfoView);
+        const QSize size = window()->window()->size();
+
+        QVERIFY(releaseAnswer());
+        QCOMPARE(host()->controllerType(), S::appInfoView);
+        QVERIFY(host()->popoverAppInfoView()->isVisible());
+        QVERIFY(!host()->popoverWarningView()->isVisible());
+        QCOMPARE(window()->window()->size(), size);
+        host()->popoverAppInfoView()->okButton()->click();
+        QVERIFY(!window()->isModalWindowVisible());
+        QVERIFY(!m_tray->quitRequested());
+    }
+
+    // Quit pending, the trusted-network prompt opened: after the late answer Connect still calls
+    // the prompt's handler.
+    void lateQuitAnswerLeavesTrustedNetworkPrompt()
+    {
+        QVERIFY(quitWithHeldAnswer());
+        std::optional<appnav::ModalUserResponse> answer;
+        m_tray->navigator().openTrustedNetworkPopup([&answer](appnav::ModalUserResponse r) { answer = r; });
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QCOMPARE(host()->controllerType(), S::trustedNetworkPopup);
+
+        QVERIFY(releaseAnswer());
+        QCOMPARE(host()->controllerType(), S::trustedNetworkPopup);
+        QVERIFY(host()->popoverTrustedNetworkPopupView()->isVisible());
+        host()->popoverTrustedNetworkPopupView()->connectButton()->click();
+        QCOMPARE(answer, std::optional(appnav::ModalUserResponse::confirmed));
+        QVERIFY(!window()->isModalWindowVisible());
+        QVERIFY(!m_tray->quitRequested());
+    }
+
+    // The same kind asked again while its first answer is pending: only the latest request's
+    // answer shows, once.
+    void answerOfAReplacedQuitIsDropped()
+    {
+        QVERIFY(quitWithHeldAnswer());
+        m_tray->navigator().openModalWindow(T::signOut);
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QCOMPARE(host()->controllerType(), S::warningSignOut);
+        QVERIFY(releaseAnswer());
+        QCOMPARE(host()->controllerType(), S::warningSignOut);
+    }
+
+    // Quit, Sign Out, Uninstall and Connect with a daemon that does not answer (a reply that
+    // never comes, or the daemon stopped): each says so within the link's time-out, nothing ends.
+    // The stopped rows come last (the daemon stays stopped).
+    void daemonNotAnswering_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("stopped");
+        for (const bool stopped : {false, true}) {
+            for (const char *control : {"quit", "signOut", "uninstall", "connect"}) {
+                QTest::addRow("%s, %s", control, stopped ? "daemon stopped" : "reply hung")
+                    << QString::fromLatin1(control) << stopped;
+            }
+        }
+    }
+    void daemonNotAnswering()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, stopped);
+        const bool connect = control == u"connect";
+        if (stopped) {
+            if (m_tray->model().isDaemonReachable())
+                m_tray->sim().stop();
+            QVERIFY(waitFor([&] { return !m_tray->model().isDaemonReachable(); }));
+        } else {
+            if (connect) {
+                QVERIFY(m_tray->sendEvent(
+                    QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
+                    {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
+                    {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}}));
+                QVERIFY(waitFor(
+                    [&] { return m_tray->model().connectionState() == XQVPNConnectionState::disconnected; }));
+            }
+            QVERIFY(m_tray->call(
+                QStringLiteral("control.dropReply"),
+                {{QStringLiteral("method"),
+                  connect ? QStringLiteral("manualConnect") : QStringLiteral("shouldServiceTerminate")}}));
+        }
+        QElapsedTimer clicked;
+        clicked.start();
+        const auto inTime = [&] {
+            // Within the link's time-out (after the router's 0.5 s for the modal window).
+            return clicked.elapsed() < (kLinkTimeout + 500ms + 1500ms).count();
+        };
+        const linguaset::Localizer &localizer = linguaset::Localizer::shared();
+
+        if (connect) {
+            auto *home = dynamic_cast<::MainSubController *>(m_tray->navigator().mainSubController());
+            QVERIFY(home);
+            home->banners().hideErrorView();
+            QVERIFY(!home->bannerState());
+            home->connectTap(QVariant::fromValue<QObject *>(nullptr)); // as the quick-access window's Connect
+            // (While the link retries, the home tab also shows its "starting" banner now and then.)
+            QVERIFY(waitFor([&] {
+                return home->bannerState() &&
+                       home->bannerState()->type == NotificationPopupType::daemonConnectionFailed();
+            }));
+            QVERIFY2(inTime(), qPrintable(QString::number(clicked.elapsed())));
+            QCOMPARE(home->bannerState()->description,
+                     localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+            if (!stopped) {
+                // The stand-in still acted on the request whose reply it dropped: back to disconnected.
+                QVERIFY(m_tray->sendEvent(
+                    QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
+                    {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
+                    {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}}));
+                QVERIFY(waitFor(
+                    [&] { return m_tray->model().connectionState() == XQVPNConnectionState::disconnected; }));
+            }
+            return;
+        }
+
+        const T kind = control == u"quit" ? T::quit : control == u"signOut" ? T::signOut : T::uninstall;
+        const S shown = kind == T::quit      ? S::warningQuit
+                        : kind == T::signOut ? S::warningSignOut
+                                             : S::warningUninstall;
+        m_tray->navigator().openModalWindow(kind);
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QVERIFY2(inTime(), qPrintable(QString::number(clicked.elapsed())));
+        QCOMPARE(host()->controllerType(), shown);
+        PopoverWarningView *panel = host()->popoverWarningView();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->warningTitleField()->text(),
+                 localizer.text(LocalizationKey::daemonConnectionFailedTitle));
+        QCOMPARE(panel->warningDescriptionField()->text(),
+                 localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+        QVERIFY(!panel->confirmButton()->isVisible());
+        QCOMPARE(panel->cancelButton()->text(), localizer.text(LocalizationKey::closeButton));
+        panel->cancelButton()->click();
+        QVERIFY(!window()->isModalWindowVisible());
+        QVERIFY(!m_tray->quitRequested());
+        if (!stopped) {
+            QVERIFY(m_tray->model().isLoggedIn());
+            for (const char *method : {"validateServiceTermination", "logout", "uninstallAgent"})
+                QVERIFY2(m_tray->control().requests(QString::fromLatin1(method)).isEmpty(), method);
+        }
+    }
+};
+
+QTEST_MAIN(TestPopoversSim)
+#include "test_popovers_sim.moc"
