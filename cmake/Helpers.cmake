@@ -58,8 +58,8 @@ endfunction()
 # Clang refuses a header built under other macros: there only the libraries precompile.
 option(VIVIREDAVAR_PCH "Precompile the Qt and standard headers the sources share" ON)
 
-# Whether `target` links Qt Widgets, directly or through the libraries it links.
-function(_viv_links_widgets out target)
+# Whether `target` links `wanted`, directly or through the libraries it links.
+function(_viv_links out target wanted)
     set(pending ${target})
     set(seen)
     while(pending)
@@ -69,7 +69,7 @@ function(_viv_links_widgets out target)
             continue()
         endif()
         list(APPEND seen ${item})
-        if(item STREQUAL "Qt6::Widgets" OR item STREQUAL "Qt::Widgets")
+        if(NOT item STREQUAL target AND item IN_LIST wanted)
             set(${out} TRUE PARENT_SCOPE)
             return()
         endif()
@@ -104,13 +104,15 @@ function(viv_precompile target set)
     endif()
 endfunction()
 
-# viv_reuse_precompiled(<target>): the target reuses the set that fits it (see above); under
-# clang, a library precompiles its own instead and other targets go without.
+# viv_reuse_precompiled(<target>): a target that links the library which precompiled a set
+# reuses it (linking it, the target has its flags: -pthread, the Qt module macros): the Widgets set
+# when it links Qt Widgets, the core set otherwise; other targets go without. Under clang a library
+# precompiles its own instead and other targets go without.
 function(viv_reuse_precompiled target)
     if(NOT VIVIREDAVAR_PCH)
         return()
     endif()
-    _viv_links_widgets(widgets ${target})
+    _viv_links(widgets ${target} "Qt6::Widgets;Qt::Widgets")
     if(widgets)
         set(set WIDGETS)
     else()
@@ -125,7 +127,11 @@ function(viv_reuse_precompiled target)
         return()
     endif()
     get_property(owner GLOBAL PROPERTY VIVIREDAVAR_PCH_${set})
-    if(owner AND NOT owner STREQUAL target)
+    if(NOT owner OR owner STREQUAL target)
+        return()
+    endif()
+    _viv_links(links_owner ${target} ${owner})
+    if(links_owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()
 endfunction()
