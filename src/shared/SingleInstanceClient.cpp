@@ -1,12 +1,16 @@
 #include "shared/SingleInstanceClient.h"
 
+#include "platform/codesign/PeerCredentials.h"
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -51,6 +55,17 @@ std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, c
     if (socket.readLine(16) != kAnswer)
         return R::failed;
     return std::nullopt;
+}
+
+// True while the process runs; an ended one that its parent has not reaped yet counts as ended.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
 }
 
 } // namespace
@@ -110,7 +125,20 @@ SingleInstanceClient::QuitResult SingleInstanceClient::requestQuit(const QString
     QLocalSocket socket;
     if (const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}}, answerTimeoutMs))
         return *failure == HandOverResult::noInstance ? QuitResult::noInstance : QuitResult::failed;
-    if (socket.state() == QLocalSocket::UnconnectedState)
+    // The instance closes the connection some time before its process has ended: the answer
+    // waits for the process itself.
+    const auto peer = codesign::readPeerCredentials(socket.socketDescriptor());
+    const QDeadlineTimer deadline(quitTimeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState &&
+        !socket.waitForDisconnected(int(deadline.remainingTime())))
+        return QuitResult::stillRunning;
+    // A channel of this very process (nothing to wait for) counts by its connection alone.
+    if (!peer || peer->pid <= 0 || peer->pid == qint64(::getpid()))
         return QuitResult::quit;
-    return socket.waitForDisconnected(quitTimeoutMs) ? QuitResult::quit : QuitResult::stillRunning;
+    while (processRuns(peer->pid)) {
+        if (deadline.hasExpired())
+            return QuitResult::stillRunning;
+        QThread::msleep(10);
+    }
+    return QuitResult::quit;
 }

@@ -36,7 +36,8 @@ public:
 
     static HandOverResult handOver(const QString &socketPath, const Request &request, int timeoutMs = 3000);
 
-    // Asks the running instance to quit and waits until it has gone (it keeps the connection
-    // open until it ends), at most quitTimeoutMs after it accepted.
+    // Asks the running instance to quit and waits until its process has ended (it keeps the
+    // connection open until it ends, but closes it some time before its process is gone), at most
+    // quitTimeoutMs after it accepted.
     static QuitResult requestQuit(const QString &socketPath, int answerTimeoutMs, int quitTimeoutMs);
 };

@@ -473,22 +473,29 @@ private Q_SLOTS:
                  true);
     }
 
+    // "exit" reports the tray closed once its process has ended, not when it closed its socket.
     void exitQuitsTheTray()
     {
         TestEnvironment env;
         SimProcess sim(false);
         QVERIFY(sim.started());
-        auto channel = std::make_unique<SingleInstanceChannel>(SingleInstanceClient::defaultSocketPath());
-        QVERIFY(channel->listen());
-        QObject::connect(
-            channel.get(), &SingleInstanceChannel::quitRequested, channel.get(), [&] { channel.reset(); },
-            Qt::QueuedConnection);
+        QProcess tray;
+        tray.start(QStringLiteral(INSTANCE_STAND_IN), {});
+        QVERIFY(tray.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&tray] { return tray.canReadLine(); }, 20000));
+        const qint64 trayPid = tray.processId();
         CliRun run(cliWords("exit"), sim.socketPath());
         QTRY_VERIFY_WITH_TIMEOUT(!run.running(), 60000);
         QCOMPARE(run.commandLines(), (QStringList{QStringLiteral("Force closing UI Process..."),
                                                   QStringLiteral("UI Process closed")}));
         QCOMPARE(run.exitCode(), 0);
-        QVERIFY(!channel);
+        // Ended (at most not yet reaped), not just disconnected.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(trayPid));
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        QVERIFY2(line.isEmpty() || line.mid(line.lastIndexOf(')') + 2, 1) == "Z", line.constData());
+        QTRY_COMPARE(tray.state(), QProcess::NotRunning);
+        QCOMPARE(tray.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tray.exitCode(), 0);
     }
 };
 
