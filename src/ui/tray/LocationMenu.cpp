@@ -3,21 +3,50 @@
 #include "ui/kit/assets/NSImage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QProxyStyle>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
-// Only our own images: a location cannot make the menu read other files or the network.
+// Only our own images: a location cannot make the menu read other files or the network. Each
+// image is read once: many locations share a flag.
 QIcon flagIcon(const QString &source)
 {
-    if (!source.startsWith(QLatin1String(":/")) || !QFileInfo::exists(source))
+    if (!source.startsWith(QLatin1String(":/")))
         return {};
-    const NSImage image = NSImage::fromSvgFile(source);
-    if (image.isNull())
-        return {};
-    return image.icon();
+    static QHash<QString, QIcon> cache;
+    if (auto found = cache.constFind(source); found != cache.constEnd())
+        return *found;
+    QIcon icon;
+    if (QFileInfo::exists(source)) {
+        const NSImage image = NSImage::fromSvgFile(source);
+        if (!image.isNull())
+            icon = image.icon();
+    }
+    // Resource names are few; a bound keeps a hostile list from growing the cache.
+    if (cache.size() < 512)
+        cache.insert(source, icon);
+    return icon;
 }
+
+// Menus taller than the screen scroll instead of spreading into columns across it.
+class ScrollingMenuStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -65,6 +94,9 @@ LocationListMenu::LocationListMenu(Handler onSelected, QWidget *parent)
     : QMenu(parent), m_onSelected(std::move(onSelected))
 {
     connect(this, &QMenu::aboutToShow, this, &LocationListMenu::buildIfNeeded);
+    auto *style = new ScrollingMenuStyle(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
 }
 
 void LocationListMenu::setLocations(QList<ZQNetworkItem> locations, bool enabled)
@@ -84,6 +116,12 @@ void LocationListMenu::buildIfNeeded()
     if (m_built)
         return;
     m_built = true;
-    for (const ZQNetworkItem &location : std::as_const(m_locations))
-        addAction(locationmenu::makeItem(location, m_enabled, this, m_onSelected));
+    const qsizetype shown = std::min<qsizetype>(m_locations.size(), maxItems);
+    for (qsizetype i = 0; i < shown; ++i)
+        addAction(locationmenu::makeItem(m_locations.at(i), m_enabled, this, m_onSelected));
+    if (m_locations.size() > shown) {
+        auto *more = addAction(QStringLiteral("\u2026"));
+        more->setObjectName(QStringLiteral("moreLocations"));
+        more->setEnabled(false);
+    }
 }

@@ -96,6 +96,7 @@ protected:
     DaemonModel &m_model;
     linguaset::Localizer &m_localizer;
     NotificationCenter *m_ticker;
+    quint64 m_tickToken = 0;
     XQVPNConnectionState m_shownState = XQVPNConnectionState::disconnected;
     QMenu *m_loggedInMenu;
     QMenu *m_loggedOutMenu;

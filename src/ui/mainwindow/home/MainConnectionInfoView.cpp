@@ -5,6 +5,7 @@
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "ui/kit/extensions/ShownWatch.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -23,6 +24,8 @@ MainConnectionInfoView::MainConnectionInfoView(linguaset::Localizer &localizer, 
                         [this](const QString &text) { m_publicIpField->setText(text); })
 {
     setObjectName(QStringLiteral("connectionInfoView"));
+    // A closed or minimised window keeps no ticker running; the panel's own hiding is setVisible's.
+    new ShownWatch(this, [this](bool shown) { followTicks(shown && !isHidden()); });
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setHorizontalSpacing(16);
@@ -85,7 +88,16 @@ QColor MainConnectionInfoView::titleFieldColor()
 void MainConnectionInfoView::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
-    if (!visible) {
+    followTicks(visible);
+    if (!visible)
+        return;
+    refreshPublicIp();
+    updateInternalIp(std::nullopt);
+}
+
+void MainConnectionInfoView::followTicks(bool follow)
+{
+    if (!follow) {
         if (m_tickToken)
             m_center.removeObserver(m_tickToken);
         m_tickToken = 0;
@@ -95,8 +107,6 @@ void MainConnectionInfoView::setVisible(bool visible)
         m_tickToken = m_center.addObserver(
             tickTimeUpdated, this, [this](const QVariantMap &userInfo) { updateTimeConnected(userInfo); });
     }
-    refreshPublicIp();
-    updateInternalIp(std::nullopt);
 }
 
 void MainConnectionInfoView::resetGatewayLocation()
