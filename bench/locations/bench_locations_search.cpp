@@ -84,7 +84,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     state.counters["rows"] = shown;
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same keystroke without the frame: what the search and the row layout cost alone.
 void BM_SearchKeystrokeNoPaint(benchmark::State &state)
@@ -108,6 +108,64 @@ void BM_SearchKeystrokeNoPaint(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SearchKeystrokeNoPaint)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A new list arrives while the tab is shown: the rows model resets over it, the list lays its
+// rows out again and paints one frame. Alternates two lists so each one is new.
+void BM_ListArrives(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    DaemonModel model(daemonlink::DaemonLinkHub::shared());
+    KestrovaMainWindowActions actions;
+    NavigatorMainWindowRouting routing({});
+    LocationsSubController tab(model, actions, routing, Scheduler::main(), linguaset::Localizer::shared());
+    const std::shared_ptr<ZQNetworksModel> lists[2] = {manyLocations(count), manyLocations(count - 1)};
+    tab.networksListUpdated(*lists[1]);
+    auto *page = static_cast<LocationsPageView *>(tab.view());
+    page->resize(900, 600);
+    page->show();
+    QCoreApplication::processEvents();
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    int at = 0;
+    for (auto _ : state) {
+        tab.networksListUpdated(*lists[at]);
+        at ^= 1;
+        page->networksTableView()->layoutNow();
+        page->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ListArrives)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The Locations tab opens over a list that is already there: its view is built, laid out and
+// painted once.
+void BM_TabOpens(benchmark::State &state)
+{
+    const auto list = manyLocations(int(state.range(0)));
+    DaemonModel model(daemonlink::DaemonLinkHub::shared());
+    KestrovaMainWindowActions actions;
+    NavigatorMainWindowRouting routing({});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tab = std::make_unique<LocationsSubController>(model, actions, routing, Scheduler::main(),
+                                                            linguaset::Localizer::shared());
+        tab->networksListUpdated(*list);
+        state.ResumeTiming();
+        auto *page = static_cast<LocationsPageView *>(tab->view());
+        page->resize(900, 600);
+        tab->viewWillAppear();
+        page->show();
+        page->networksTableView()->layoutNow();
+        QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        tab.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TabOpens)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,6 +52,29 @@ private Q_SLOTS:
         QCOMPARE(count, 21);
     }
 
+    // A producer learns each change of the number of observers of its name: by addition, by
+    // removal with the token and by the end of an observer's context; other names are not told.
+    void countWatcherFollowsObservers()
+    {
+        NotificationCenter center;
+        QList<int> counts;
+        auto watcher = std::make_unique<QObject>();
+        center.watchObserverCount(u"tick"_s, watcher.get(), [&](int count) { counts << count; });
+        auto context = std::make_unique<QObject>();
+        const auto first = center.addObserver(u"tick"_s, nullptr, [](const QVariantMap &) {});
+        center.addObserver(u"tick"_s, context.get(), [](const QVariantMap &) {});
+        center.addObserver(u"other"_s, nullptr, [](const QVariantMap &) {});
+        QCOMPARE(counts, (QList<int>{1, 2}));
+        context.reset();
+        center.removeObserver(first);
+        center.removeObserver(first);
+        QCOMPARE(counts, (QList<int>{1, 2, 1, 0}));
+        // A watcher whose context is gone is not called again.
+        watcher.reset();
+        center.addObserver(u"tick"_s, nullptr, [](const QVariantMap &) {});
+        QCOMPARE(counts.size(), 4);
+    }
+
     void callbackMayChangeObservers()
     {
         NotificationCenter center;

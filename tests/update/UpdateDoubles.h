@@ -10,6 +10,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,7 +109,7 @@ public:
         if (holdAnswers)
             held.push_back(std::move(answer));
         else
-            answer(idle);
+            answer(follow ? follow() : idle);
     }
     bool canTell() const override { return tells; }
     void release()
@@ -120,6 +121,8 @@ public:
     }
 
     std::optional<std::chrono::milliseconds> idle;
+    // When set, the idle time at each question (instead of idle).
+    std::function<std::optional<std::chrono::milliseconds>()> follow;
     bool tells = true;
     bool holdAnswers = false;
     std::vector<Answer> held;

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void eventMonitorReportsSessionInput();
     void eventMonitorCountsUnknownIdleTimeAsActivity();
     void eventMonitorAsksOneQuestionAtATime();
+    void activeUserIsNotPolled();
     void withoutIdleSourceNothingPolls_data();
     void withoutIdleSourceNothingPolls();
     void routineChecksStayOutOfTheLog();
@@ -404,6 +405,65 @@ void TestUpdateIdle::eventMonitorAsksOneQuestionAtATime()
     f.monitor->stopMonitoring();
     f.idleSource->release();
     QCOMPARE(f.seen.size(), 1);
+}
+
+// Where the desktop tells its idle time, an active user costs no polling: the idle time is read
+// once at the moment the user could first be idle (last input plus the time-out), and idleness is
+// reported exactly then; only while idle does the monitor poll, to see the return.
+void TestUpdateIdle::activeUserIsNotPolled()
+{
+    FakeScheduler scheduler;
+    auto idleSource = std::make_shared<FakeIdleTimeSource>();
+    double lastInput = scheduler.clock().secondsSince1970();
+    const double start = lastInput;
+    idleSource->follow = [&] {
+        return std::optional(
+            std::chrono::milliseconds(qint64((scheduler.clock().secondsSince1970() - lastInput) * 1000.0)));
+    };
+    EventMonitorSources sources;
+    sources.idleTime = idleSource;
+    auto timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
+    sources.timeProvider = timeProvider;
+    sources.watchApplicationInput = false;
+    auto monitor = std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard},
+                                                  EventMonitor::OnActivityDetected{}, sources);
+    Reports reports;
+    const auto at = [&] { return scheduler.clock().secondsSince1970() - start; };
+    IdleManager manager(monitor, 600, timeProvider, [&](bool idle) { reports << qMakePair(idle, at()); });
+    manager.startMonitoring();
+    QVERIFY(!monitor->isPolling());
+
+    // Input at 300 s moves the moment: the read at 600 s finds 300 s idle and waits 300 s more.
+    scheduler.advance(300s);
+    lastInput = scheduler.clock().secondsSince1970();
+    scheduler.advance(299s);
+    QCOMPARE(idleSource->calls, 0);
+    scheduler.advance(2s);
+    QCOMPARE(idleSource->calls, 1);
+    QVERIFY(reports.isEmpty());
+    scheduler.advance(298s);
+    QVERIFY(reports.isEmpty());
+    scheduler.advance(2s);
+    QCOMPARE(idleSource->calls, 2);
+    QCOMPARE(reports, (Reports{{true, 900}}));
+
+    // Idle: polled, so the return is seen within one poll; then no polling again.
+    QVERIFY(monitor->isPolling());
+    scheduler.advance(10s);
+    lastInput = scheduler.clock().secondsSince1970();
+    scheduler.advance(2s);
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports.last().first, false);
+    QVERIFY(reports.last().second <= 912);
+    QVERIFY(!monitor->isPolling());
+    const int calls = idleSource->calls;
+    scheduler.advance(500s);
+    QCOMPARE(idleSource->calls, calls);
+
+    manager.stopMonitoring();
+    scheduler.advance(3600s);
+    QCOMPARE(idleSource->calls, calls);
+    QCOMPARE(reports.size(), 2);
 }
 
 void TestUpdateIdle::withoutIdleSourceNothingPolls_data()

@@ -40,11 +40,19 @@ public:
 
     int observerCount(const QString &name) const;
 
+    // Calls onCountChanged with the number of observers of `name` after each addition or removal
+    // of one, on the thread that made it, outside the centre's lock: a producer can run only while
+    // someone listens. Removed with removeObserver() or with its context.
+    Token watchObserverCount(const QString &name, QObject *context, std::function<void(int)> onCountChanged);
+
 private:
     struct Observer;
     void retire(const std::shared_ptr<Observer> &observer);
+    void countChanged(const QString &name);
 
     mutable std::mutex m_mutex;
     std::map<Token, std::shared_ptr<Observer>> m_observers;
+    // Count watchers: Observer entries whose callback takes the count.
+    std::map<Token, std::shared_ptr<Observer>> m_countWatchers;
     Token m_nextToken = 1;
 };

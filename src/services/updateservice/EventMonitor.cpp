@@ -70,16 +70,11 @@ void EventMonitor::setOnActivityDetected(OnActivityDetected callback)
 
 void EventMonitor::startMonitoring()
 {
+    m_monitoring = true;
     if (m_eventTypes.contains(EventType::mouseKeyboard) && !m_inputTimer && canObserveInput()) {
         log().info(QStringLiteral("EventMonitor: Start input observation"));
-        m_lastPollTime = m_sources.timeProvider->currentTime();
-        QPointer<EventMonitor> guard(this);
-        m_inputTimer =
-            m_sources.timeProvider->scheduledTimer(inputPollInterval, true, [guard](TimerProtocol &) {
-                if (guard)
-                    guard->pollSessionInput();
-            });
-        if (m_sources.watchApplicationInput && QCoreApplication::instance()) {
+        startPolling();
+        if (m_sources.watchApplicationInput && QCoreApplication::instance() && !m_filteredApplication) {
             m_filteredApplication = QCoreApplication::instance();
             m_filteredApplication->installEventFilter(this);
         }
@@ -87,9 +82,67 @@ void EventMonitor::startMonitoring()
     setupSystemObservers();
 }
 
+void EventMonitor::startPolling()
+{
+    if (!m_pollingWanted || m_inputTimer)
+        return;
+    m_lastPollTime = m_sources.timeProvider->currentTime();
+    QPointer<EventMonitor> guard(this);
+    m_inputTimer = m_sources.timeProvider->scheduledTimer(inputPollInterval, true, [guard](TimerProtocol &) {
+        if (guard)
+            guard->pollSessionInput();
+    });
+}
+
+void EventMonitor::setInputPolling(bool on)
+{
+    if (on == m_pollingWanted)
+        return;
+    m_pollingWanted = on;
+    if (!on) {
+        ++m_generation;
+        m_pollPending = false;
+        if (m_inputTimer) {
+            m_inputTimer->invalidate();
+            m_inputTimer.reset();
+        }
+    } else if (m_monitoring && m_eventTypes.contains(EventType::mouseKeyboard) && canObserveInput()) {
+        startPolling();
+    }
+}
+
+bool EventMonitor::canTellIdleTime() const
+{
+    return m_eventTypes.contains(EventType::mouseKeyboard) && m_sources.idleTime &&
+           m_sources.idleTime->canTell();
+}
+
+void EventMonitor::requestIdleTime(IdleTimeAnswer answer)
+{
+    if (!m_sources.idleTime) {
+        answer(std::nullopt);
+        return;
+    }
+    QPointer<EventMonitor> guard(this);
+    m_sources.idleTime->requestSessionIdleTime(
+        [guard, answer = std::move(answer)](std::optional<std::chrono::milliseconds> idle) {
+            if (!guard)
+                return;
+            if (!idle && !guard->m_unknownIdleTimeLogged && guard->m_sources.idleTime->canTell()) {
+                guard->m_unknownIdleTimeLogged = true;
+                log().warning(
+                    QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));
+            } else if (idle) {
+                guard->m_unknownIdleTimeLogged = false;
+            }
+            answer(idle ? std::optional<double>(double(idle->count()) / 1000.0) : std::nullopt);
+        });
+}
+
 void EventMonitor::stopMonitoring()
 {
     log().info(QStringLiteral("EventMonitor: Stop observation"));
+    m_monitoring = false;
     stopPolling();
     removeSystemObservers();
 }

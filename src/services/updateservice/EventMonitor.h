@@ -53,6 +53,9 @@ public:
     void stopMonitoring() override;
 
     bool canObserveInput() const override;
+    bool canTellIdleTime() const override;
+    void requestIdleTime(IdleTimeAnswer answer) override;
+    void setInputPolling(bool on) override;
 
     bool isRunning() const { return m_inputTimer != nullptr || !m_connections.isEmpty(); }
     bool isPolling() const { return m_inputTimer != nullptr; }
@@ -62,6 +65,7 @@ protected:
 
 private:
     void pollSessionInput();
+    void startPolling();
     void handleSessionIdleTime(std::optional<std::chrono::milliseconds> idle);
     void stopPolling();
     void setupSystemObservers();
@@ -76,6 +80,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
     double m_lastPollTime = 0;
     bool m_pollPending = false;
+    bool m_pollingWanted = true;
+    bool m_monitoring = false;
     // Answers of an earlier monitoring run are dropped.
     quint64 m_generation = 0;
     double m_lastApplicationInputReport = -1;

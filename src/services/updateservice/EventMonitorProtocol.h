@@ -3,6 +3,7 @@
 #include "services/updateservice/EventType.h"
 
 #include <functional>
+#include <optional>
 
 // Source of user and system activity for idle detection.
 class EventMonitorProtocol
@@ -19,4 +20,12 @@ public:
     // False when user input is asked for but this desktop cannot tell it: nobody must then be
     // taken for idle, and there is nothing to check.
     virtual bool canObserveInput() const { return true; }
+
+    // The session's idle time on request, for a reader that checks only when the user could have
+    // become idle: while it reads it, input need not be polled. None when it cannot be told now.
+    using IdleTimeAnswer = std::function<void(std::optional<double> idleSeconds)>;
+    virtual bool canTellIdleTime() const { return false; }
+    virtual void requestIdleTime(IdleTimeAnswer answer) { answer(std::nullopt); }
+    // Polling for input (the session's idle time going down) on or off; on by default.
+    virtual void setInputPolling(bool on) { (void)on; }
 };

@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "services/updateservice/LogText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,13 +68,72 @@ void IdleManager::startMonitoring()
     }
     log().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") +
                updatelog::number(m_idleTimeout) + QStringLiteral("s"));
+    m_readsIdleTime = m_eventMonitor->canTellIdleTime();
+    m_eventMonitor->setInputPolling(!m_readsIdleTime);
     m_eventMonitor->startMonitoring();
     m_lastActivityTime = m_timeProvider->currentTime();
     m_isCurrentlyIdle = false;
     m_isMonitoring = true;
     // Without a way to see input nobody may be taken for idle: nothing to check.
-    if (m_eventMonitor->canObserveInput())
+    if (!m_eventMonitor->canObserveInput())
+        return;
+    if (m_readsIdleTime)
+        scheduleIdleTimeCheck(m_idleTimeout);
+    else
         startPeriodicCheck();
+}
+
+void IdleManager::scheduleIdleTimeCheck(double seconds)
+{
+    if (m_checkTimer)
+        m_checkTimer->invalidate();
+    std::weak_ptr<IdleManager *> weak = m_self;
+    // At least a second: a clock a little ahead of the desktop's must not make a busy loop.
+    m_checkTimer = m_timeProvider->scheduledTimer(std::max(seconds, 1.0), false, [weak](TimerProtocol &) {
+        if (auto self = weak.lock())
+            (*self)->readIdleTime();
+    });
+}
+
+void IdleManager::readIdleTime()
+{
+    if (m_readPending || !m_isMonitoring)
+        return;
+    m_readPending = true;
+    std::weak_ptr<IdleManager *> weak = m_self;
+    m_eventMonitor->requestIdleTime([weak](std::optional<double> idleSeconds) {
+        if (auto self = weak.lock())
+            (*self)->idleTimeRead(idleSeconds);
+    });
+}
+
+void IdleManager::idleTimeRead(std::optional<double> idleSeconds)
+{
+    m_readPending = false;
+    if (!m_isMonitoring || !m_readsIdleTime)
+        return;
+    const double now = m_timeProvider->currentTime();
+    // Not told now: the user counts as active.
+    const double lastInput = idleSeconds ? now - std::max(*idleSeconds, 0.0) : now;
+    if (!m_isIdleDetectionPaused)
+        m_lastActivityTime = std::max(m_lastActivityTime, lastInput);
+    check();
+    // Stopped meanwhile, or the desktop turned out to have no idle time: nothing more to check.
+    if (!m_isMonitoring || !m_eventMonitor->canObserveInput())
+        return;
+    if (m_isCurrentlyIdle) {
+        // Idle: polling sees the return.
+        if (m_checkTimer) {
+            m_checkTimer->invalidate();
+            m_checkTimer.reset();
+        }
+        m_eventMonitor->setInputPolling(true);
+        return;
+    }
+    const double elapsed = now - m_lastActivityTime;
+    // Past the time-out and still not idle (a meeting, a pause): look again a little later.
+    scheduleIdleTimeCheck(elapsed >= m_idleTimeout || m_isIdleDetectionPaused ? checkInterval
+                                                                              : m_idleTimeout - elapsed);
 }
 
 void IdleManager::stopMonitoring()
@@ -121,6 +181,10 @@ void IdleManager::handleActivity(EventType type)
     }
     if (m_isCurrentlyIdle) {
         m_isCurrentlyIdle = false;
+        if (m_readsIdleTime && m_isMonitoring) {
+            m_eventMonitor->setInputPolling(false);
+            scheduleIdleTimeCheck(m_idleTimeout);
+        }
         report(false);
     }
 }

@@ -6,11 +6,16 @@
 #include "shared/TimeProvider.h"
 
 #include <memory>
+#include <optional>
 
 // Tells its owner when the user has become idle and when active again: activity comes from an
 // event monitor, a repeating check every checkInterval seconds compares the time since the last
-// activity with the idle time-out. Sleep and screen lock pause the measuring. With mediaActivity
-// among the monitor's types, a running meeting withholds the idle transition.
+// activity with the idle time-out. Where the monitor can tell the session's idle time, there is no
+// polling while the user is active: one check reads the idle time at the moment the user could
+// first be idle (the last input plus the time-out), and the monitor polls for input only while the
+// user is idle, to see the return. Sleep and screen lock pause the measuring. With mediaActivity
+// among the monitor's types, a running meeting withholds the idle transition (checked again every
+// checkInterval).
 // Main thread only (the check runs on the time provider's scheduler).
 class IdleManager : public IdleManagerProtocol
 {
@@ -44,6 +49,9 @@ private:
     void handleActivity(EventType type);
     void startPeriodicCheck();
     void check();
+    void scheduleIdleTimeCheck(double seconds);
+    void readIdleTime();
+    void idleTimeRead(std::optional<double> idleSeconds);
     bool isMeetingRunning(MeetingApplicationType app);
     void report(bool idle);
 
@@ -58,6 +66,8 @@ private:
     bool m_isIdleDetectionPaused = false;
     bool m_isMonitoring = false;
     bool m_pauseLogged = false;
+    bool m_readsIdleTime = false; // checks read the session's idle time at the deadline
+    bool m_readPending = false;
     // Callbacks hold this weakly so nothing runs once the manager is gone.
     std::shared_ptr<IdleManager *> m_self;
 };

@@ -1,5 +1,7 @@
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 
+#include "ui/kit/extensions/ShownWatch.h"
+
 #include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/NotificationCenter.h"
@@ -95,13 +97,26 @@ void QAUILoggedInViewController::followDaemon()
                 &QAUILoggedInViewController::refreshStatusView);
     }
     if (NotificationCenter *ticker = m_context.notifications) {
-        ticker->addObserver(QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
-            const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
-            if (time.metaType() != QMetaType::fromType<QString>())
-                return;
-            QMetaObject::invokeMethod(
-                this, [this, text = time.toString()] { m_networkView->updateTimeConnected(text); });
-        });
+        // The time is followed only while the network view is on screen.
+        new ShownWatch(m_networkView,
+                       [this, ticker, token = NotificationCenter::Token(0)](bool shown) mutable {
+                           if (!shown) {
+                               ticker->removeObserver(token);
+                               token = 0;
+                               return;
+                           }
+                           if (token)
+                               return;
+                           token = ticker->addObserver(
+                               QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
+                                   const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
+                                   if (time.metaType() != QMetaType::fromType<QString>())
+                                       return;
+                                   QMetaObject::invokeMethod(this, [this, text = time.toString()] {
+                                       m_networkView->updateTimeConnected(text);
+                                   });
+                               });
+                       });
     }
     // What the model holds now.
     m_networkView->updateVPNState();

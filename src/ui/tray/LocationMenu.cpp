@@ -4,15 +4,42 @@
 #include "ui/kit/extensions/DaemonText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QProxyStyle>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
-// The kit's flag of the location (never a file the location names, nor the network).
+// The kit's flag of the location (never a file the location names, nor the network). Each
+// image is read once: many locations share a flag.
 QIcon flagIcon(const QString &source)
 {
-    return locationFlag(source).icon();
+    static QHash<QString, QIcon> cache;
+    if (auto found = cache.constFind(source); found != cache.constEnd())
+        return *found;
+    const QIcon icon = locationFlag(source).icon();
+    // Resource names are few; a bound keeps a hostile list from growing the cache.
+    if (cache.size() < 512)
+        cache.insert(source, icon);
+    return icon;
 }
+
+// Menus taller than the screen scroll instead of spreading into columns across it.
+class ScrollingMenuStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -59,6 +86,9 @@ LocationListMenu::LocationListMenu(Handler onSelected, QWidget *parent)
     : QMenu(parent), m_onSelected(std::move(onSelected))
 {
     connect(this, &QMenu::aboutToShow, this, &LocationListMenu::buildIfNeeded);
+    auto *style = new ScrollingMenuStyle(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
 }
 
 void LocationListMenu::setLocations(QList<ZQNetworkItem> locations, bool enabled)
@@ -78,6 +108,12 @@ void LocationListMenu::buildIfNeeded()
     if (m_built)
         return;
     m_built = true;
-    for (const ZQNetworkItem &location : std::as_const(m_locations))
-        addAction(locationmenu::makeItem(location, m_enabled, this, m_onSelected));
+    const qsizetype shown = std::min<qsizetype>(m_locations.size(), maxItems);
+    for (qsizetype i = 0; i < shown; ++i)
+        addAction(locationmenu::makeItem(m_locations.at(i), m_enabled, this, m_onSelected));
+    if (m_locations.size() > shown) {
+        auto *more = addAction(QStringLiteral("\u2026"));
+        more->setObjectName(QStringLiteral("moreLocations"));
+        more->setEnabled(false);
+    }
 }

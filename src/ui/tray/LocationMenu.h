@@ -27,13 +27,16 @@ QString title(const ZQNetworkItem &location);
 } // namespace locationmenu
 
 // The submenu of one location list. It keeps the list and makes the items only when it opens
-// (or buildIfNeeded() runs), so lists of thousands of locations cost nothing until shown.
+// (or buildIfNeeded() runs), so lists of thousands of locations cost nothing until shown. It
+// shows at most maxItems locations, then a disabled "…" item (the whole list is in the
+// quick-access window and the Locations tab), and scrolls when taller than the screen.
 class LocationListMenu : public QMenu
 {
     Q_OBJECT
 
 public:
     using Handler = std::function<void(QAction *)>;
+    static constexpr int maxItems = 100;
 
     explicit LocationListMenu(Handler onSelected, QWidget *parent = nullptr);
 

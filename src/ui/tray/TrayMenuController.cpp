@@ -49,17 +49,28 @@ void TrayMenuController::followDaemon()
         showLastUsedLocations();
     });
     if (m_ticker) {
-        m_ticker->addObserver(QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
-            const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
-            if (time.metaType() != QMetaType::fromType<QString>())
+        // The time is followed only while the menu is open: a closed menu keeps no ticker running.
+        connect(m_loggedInMenu, &QMenu::aboutToShow, this, [this] {
+            if (m_tickToken)
                 return;
-            QMetaObject::invokeMethod(this, [this, text = time.toString()] {
-                // A tick of a connection the menu does not show (the daemon is gone) is not shown.
-                if (m_shownState == XQVPNConnectionState::connected) {
-                    m_shownTime = text;
-                    showConnectedTime(text);
-                }
-            });
+            m_tickToken = m_ticker->addObserver(
+                QStringLiteral("tickTimeUpdated"), this, [this](const QVariantMap &userInfo) {
+                    const QVariant time = userInfo.value(QStringLiteral("timeConnected"));
+                    if (time.metaType() != QMetaType::fromType<QString>())
+                        return;
+                    QMetaObject::invokeMethod(this, [this, text = time.toString()] {
+                        // A tick of a connection the menu does not show (the daemon is gone) is not shown.
+                        if (m_shownState == XQVPNConnectionState::connected) {
+                            m_shownTime = text;
+                            showConnectedTime(text);
+                        }
+                    });
+                });
+        });
+        connect(m_loggedInMenu, &QMenu::aboutToHide, this, [this] {
+            if (m_tickToken)
+                m_ticker->removeObserver(m_tickToken);
+            m_tickToken = 0;
         });
     }
     m_shownState = m_model.connectionState();

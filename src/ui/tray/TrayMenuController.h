@@ -101,6 +101,7 @@ protected:
     DaemonModel &m_model;
     linguaset::Localizer &m_localizer;
     NotificationCenter *m_ticker;
+    quint64 m_tickToken = 0;
     XQVPNConnectionState m_shownState = XQVPNConnectionState::disconnected;
     // What the menu shows beside the state, for a language change; the subclass keeps them.
     bool m_upgradeShown = false;

@@ -98,20 +98,27 @@ private Q_SLOTS:
         QCOMPARE(connectedTimeString(seconds), text);
     }
 
+    // One tick each time the shown second changes, just after it does: never a stale text, never
+    // a wake-up that changes nothing.
     void tickerReportsFromTheStartDate()
     {
         FakeScheduler scheduler;
-        const QDateTime start = scheduler.clock().now().addSecs(-3725);
+        const QDateTime start = scheduler.clock().now().addMSecs(-3725300);
         ConnectedTimerHelper ticker(start, scheduler, scheduler.clock());
         QList<double> ticks;
         ticker.onConnectionTimeUpdated = [&ticks](double elapsed) { ticks << elapsed; };
         ticker.startTimer();
-        scheduler.advance(200ms);
+        scheduler.advance(690ms);
+        QVERIFY(ticks.isEmpty());
+        scheduler.advance(20ms);
         QCOMPARE(ticks.size(), 1);
-        QCOMPARE(connectedTimeString(ticks.last()), u"01:02:05"_qs);
-        scheduler.advance(800ms);
-        QCOMPARE(ticks.size(), 5);
         QCOMPARE(connectedTimeString(ticks.last()), u"01:02:06"_qs);
+        scheduler.advance(1s);
+        QCOMPARE(ticks.size(), 2);
+        QCOMPARE(connectedTimeString(ticks.last()), u"01:02:07"_qs);
+        scheduler.advance(10s);
+        QCOMPARE(ticks.size(), 12);
+        QCOMPARE(connectedTimeString(ticks.last()), u"01:02:17"_qs);
     }
 
     void tickerWithoutStartDateReportsNothing()
@@ -153,8 +160,8 @@ private Q_SLOTS:
         ticker.startTimer();
         ticker.startTimer();
         QCOMPARE(scheduler.pendingCount(), 1);
-        scheduler.advance(1s);
-        QCOMPARE(ticks, 5);
+        scheduler.advance(3010ms);
+        QCOMPARE(ticks, 3);
     }
 
     void tabSets_data()

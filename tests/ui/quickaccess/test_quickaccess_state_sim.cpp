@@ -108,7 +108,9 @@ private Q_SLOTS:
         QVERIFY(p.tray.waitFor(
             [&] { return p.tray.model().connectionState() == XQVPNConnectionState::connected; }));
         QTRY_VERIFY(p.sectionShows(connectedRows));
-        // The time row follows the ticker itself.
+        // The time row follows the ticker itself while it is on screen.
+        p.section()->window()->show();
+        QTRY_VERIFY(p.section()->isVisible());
         NotificationCenter::defaultCenter().post(
             QStringLiteral("tickTimeUpdated"),
             {{QStringLiteral("timeConnected"), QStringLiteral("00:00:42")}});

@@ -499,7 +499,8 @@ private Q_SLOTS:
         QTest::newRow("reconnecting") << S::reconnecting << time << false;
     }
 
-    // The time line follows the ticker only while the model says connected.
+    // The time line follows the ticker only while the model says connected, and only while the
+    // menu is open: a closed menu does not observe it, so no ticker runs for it.
     void dockTicks()
     {
         QFETCH(XQVPNConnectionState, state);
@@ -513,10 +514,15 @@ private Q_SLOTS:
         Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connected);
         Q_EMIT m_model->connectionStateChanged(state);
         const QString before = dock.item(QStringLiteral("timeConnectedItem"))->text();
+        QCOMPARE(ticker.observerCount(QStringLiteral("tickTimeUpdated")), 0);
+        Q_EMIT dock.dockMenuForLoggedInState()->aboutToShow();
+        QCOMPARE(ticker.observerCount(QStringLiteral("tickTimeUpdated")), 1);
         ticker.post(QStringLiteral("tickTimeUpdated"), userInfo);
-        QCOMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text(),
-                 shown ? text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 01:02:03")
-                       : before);
+        QTRY_COMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text(),
+                     shown ? text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 01:02:03")
+                           : before);
+        Q_EMIT dock.dockMenuForLoggedInState()->aboutToHide();
+        QCOMPARE(ticker.observerCount(QStringLiteral("tickTimeUpdated")), 0);
     }
 
     // --- bad input ------------------------------------------------------------------------------
@@ -536,9 +542,12 @@ private Q_SLOTS:
         QVERIFY(!dock.publicListItem()->isBuilt());
         QVERIFY(dock.publicListItem()->actions().isEmpty());
         Q_EMIT dock.publicListItem()->aboutToShow();
-        QCOMPARE(dock.publicListItem()->actions().size(), 10000);
-        dock.publicListItem()->actions().at(9999)->trigger();
-        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L9999")});
+        // Capped: the first locations and a disabled "more" item.
+        QCOMPARE(dock.publicListItem()->actions().size(), LocationListMenu::maxItems + 1);
+        QVERIFY(!dock.publicListItem()->actions().constLast()->isEnabled());
+        dock.publicListItem()->actions().at(LocationListMenu::maxItems - 1)->trigger();
+        QCOMPARE(log.calls,
+                 QStringList{QStringLiteral("locationSelected L%1").arg(LocationListMenu::maxItems - 1)});
     }
 
     void oddNames_data()

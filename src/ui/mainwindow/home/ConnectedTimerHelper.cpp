@@ -31,10 +31,26 @@ ConnectedTimerHelper::~ConnectedTimerHelper()
 void ConnectedTimerHelper::startTimer()
 {
     stopTimer();
+    scheduleNext();
+}
+
+void ConnectedTimerHelper::scheduleNext()
+{
+    // The text changes on the second of the elapsed time: wake then, not more often.
+    constexpr qint64 second = timerUpdateInterval.count();
+    constexpr qint64 late = 5;
+    qint64 delay = second;
+    if (m_startDateTime && m_startDateTime->isValid()) {
+        const qint64 elapsed = m_startDateTime->msecsTo(m_clock.now());
+        const qint64 into = ((elapsed % second) + second) % second;
+        delay = second - into + late;
+    }
     std::weak_ptr<bool> alive = m_alive;
-    m_timer = m_scheduler.scheduleRepeating(timerUpdateInterval, [this, alive] {
-        if (alive.lock())
-            updateTime();
+    m_timer = m_scheduler.scheduleAfter(std::chrono::milliseconds(delay), [this, alive] {
+        if (!alive.lock())
+            return;
+        updateTime();
+        scheduleNext();
     });
 }
 

@@ -14,13 +14,14 @@ class Clock;
 // least each; a negative time (a start later than the local clock) reads 00:00:00.
 QString connectedTimeString(double seconds);
 
-// One connected-time ticker: every 0.2 s it recomputes the time since the daemon's start of
-// the connection and hands it to onConnectionTimeUpdated on the main thread. Without a start
-// date it runs and reports nothing. Main thread.
+// One connected-time ticker: it recomputes the time since the daemon's start of the connection
+// each time the whole second of it changes (a few ms after, so the text has changed) and hands it
+// to onConnectionTimeUpdated on the main thread. Without a start date it runs, once a second, and
+// reports nothing. Main thread.
 class ConnectedTimerHelper
 {
 public:
-    static constexpr std::chrono::milliseconds timerUpdateInterval{200};
+    static constexpr std::chrono::milliseconds timerUpdateInterval{1000};
 
     ConnectedTimerHelper(std::optional<QDateTime> startDateTime, Scheduler &scheduler, const Clock &clock);
     ~ConnectedTimerHelper();
@@ -39,6 +40,8 @@ public:
     void updateTime();
 
 private:
+    void scheduleNext();
+
     const std::optional<QDateTime> m_startDateTime;
     Scheduler &m_scheduler;
     const Clock &m_clock;

@@ -5,6 +5,8 @@
 #include "services/mainwindow/MainWindowActions.h"
 #include "states/DaemonModel.h"
 
+#include <QThread>
+
 namespace {
 
 logweave::Logger &log()
@@ -19,9 +21,24 @@ HomeConnectedTicker::HomeConnectedTicker(DaemonModel &model, MainWindowActions &
     : QObject(parent), m_model(model), m_actions(actions), m_scheduler(scheduler), m_clock(clock),
       m_center(center)
 {
-    connect(&m_model, &DaemonModel::connectionStateChanged, this, &HomeConnectedTicker::follow);
-    if (m_model.connectionState() == XQVPNConnectionState::connected)
-        start();
+    connect(&m_model, &DaemonModel::connectionStateChanged, this, [this](XQVPNConnectionState state) {
+        m_state = state;
+        // A new connection restarts the count from its own start.
+        reset();
+        follow();
+    });
+    m_state = m_model.connectionState();
+    m_center.watchObserverCount(tickTimeUpdated, this, [this](int viewers) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, viewers] {
+                m_viewers = viewers;
+                follow();
+            },
+            thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    });
+    m_viewers = m_center.observerCount(tickTimeUpdated);
+    follow();
 }
 
 HomeConnectedTicker::~HomeConnectedTicker()
@@ -29,12 +46,12 @@ HomeConnectedTicker::~HomeConnectedTicker()
     reset();
 }
 
-void HomeConnectedTicker::follow(XQVPNConnectionState state)
+void HomeConnectedTicker::follow()
 {
-    if (state == XQVPNConnectionState::connected)
-        start();
-    else
+    if (m_state != XQVPNConnectionState::connected || m_viewers <= 0)
         reset();
+    else if (!m_helper)
+        start();
 }
 
 void HomeConnectedTicker::start()
@@ -54,6 +71,7 @@ void HomeConnectedTicker::start()
         center->post(tickTimeUpdated, {{timeConnectedKey, connectedTimeString(elapsed)}});
     };
     m_helper->startTimer();
+    m_helper->updateTime();
     log().info(QStringLiteral("Connection timer started"));
 }
 

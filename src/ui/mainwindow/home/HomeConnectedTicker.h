@@ -13,9 +13,11 @@ class MainWindowActions;
 class NotificationCenter;
 class Scheduler;
 
-// The connected-time ticker of the home tab and the menus: runs while the model reads connected,
-// from the daemon's start of the connection, and posts "tickTimeUpdated" with the time. A lost
-// daemon reads disconnected, so it stops then.
+// The connected-time ticker of the home tab and the menus: runs while the model reads connected
+// and a view observes "tickTimeUpdated" (views observe only while they show the time), from the
+// daemon's start of the connection, and posts "tickTimeUpdated" with the time, at once when it
+// starts and then each time the shown second changes. A lost daemon reads disconnected, so it
+// stops then; so it does when the last view hides: an idle tray does not wake for it.
 class HomeConnectedTicker : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,7 @@ public:
     void reset();
 
 private:
-    void follow(XQVPNConnectionState state);
+    void follow();
     void start();
 
     DaemonModel &m_model;
@@ -42,4 +44,6 @@ private:
     const Clock &m_clock;
     NotificationCenter &m_center;
     std::unique_ptr<ConnectedTimerHelper> m_helper;
+    XQVPNConnectionState m_state = XQVPNConnectionState::disconnected;
+    int m_viewers = 0;
 };

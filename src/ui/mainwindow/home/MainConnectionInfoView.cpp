@@ -6,6 +6,7 @@
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/extensions/ShownWatch.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -24,6 +25,8 @@ MainConnectionInfoView::MainConnectionInfoView(linguaset::Localizer &localizer, 
                         [this](const QString &text) { daemontext::setElidedText(m_publicIpField, text); })
 {
     setObjectName(QStringLiteral("connectionInfoView"));
+    // A closed or minimised window keeps no ticker running; the panel's own hiding is setVisible's.
+    new ShownWatch(this, [this](bool shown) { followTicks(shown && !isHidden()); });
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setHorizontalSpacing(16);
@@ -87,7 +90,16 @@ QColor MainConnectionInfoView::titleFieldColor()
 void MainConnectionInfoView::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
-    if (!visible) {
+    followTicks(visible);
+    if (!visible)
+        return;
+    refreshPublicIp();
+    updateInternalIp(std::nullopt);
+}
+
+void MainConnectionInfoView::followTicks(bool follow)
+{
+    if (!follow) {
         if (m_tickToken)
             m_center.removeObserver(m_tickToken);
         m_tickToken = 0;
@@ -97,8 +109,6 @@ void MainConnectionInfoView::setVisible(bool visible)
         m_tickToken = m_center.addObserver(
             tickTimeUpdated, this, [this](const QVariantMap &userInfo) { updateTimeConnected(userInfo); });
     }
-    refreshPublicIp();
-    updateInternalIp(std::nullopt);
 }
 
 void MainConnectionInfoView::resetGatewayLocation()

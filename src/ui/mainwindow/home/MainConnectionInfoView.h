@@ -62,6 +62,8 @@ private:
     MainWindowActions &m_actions;
     Scheduler &m_scheduler;
     NotificationCenter &m_center;
+    void followTicks(bool follow);
+
     NotificationCenter::Token m_tickToken = 0;
     DebouncedText m_ipAddressString;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

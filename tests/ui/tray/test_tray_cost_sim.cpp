@@ -1,0 +1,158 @@
+// What an idle tray and a long location list cost, in the tray's real composition against the
+// stand-in daemon: connected with nothing shown no connected-time ticker runs (an idle tray does
+// not wake for it), opening the Dock menu or the main window runs it and closing stops it; a list
+// of 100,000
+// locations leaves the Dock menu's submenus bounded in items and opens them within a frame's
+// budget of a few.
+
+#include "SimTray.h"
+
+#include "app/TrayComposition.h"
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/utilities/NotificationCenter.h"
+#include "states/DaemonModel.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/LocationMenu.h"
+#include "ui/tray/MenuService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest>
+#include <QWidget>
+
+namespace {
+
+DockMenuBarController *dock(SimTray &tray)
+{
+    return dynamic_cast<DockMenuBarController *>(tray.composition().tray()->dockMenuController());
+}
+
+::MainSubController &home(SimTray &tray)
+{
+    return *dynamic_cast<::MainSubController *>(tray.navigator().mainSubController());
+}
+
+// A lean location (a frame holds at most 16 MiB): what the menus show.
+QJsonObject location(int i)
+{
+    return {{u"id"_qs, QStringLiteral("l%1").arg(i)},
+            {u"name"_qs, QStringLiteral("Location %1").arg(i)},
+            {u"isPrivate"_qs, i % 2 == 0}};
+}
+
+} // namespace
+
+class TestTrayCost : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimTray> m_tray;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_tray = std::make_unique<SimTray>();
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        QVERIFY(m_tray->signIn());
+    }
+
+    // Connected with no window and no menu open nothing observes the time, so no ticker runs;
+    // the open Dock menu runs it and gets the time at once; closed, the ticker stops again.
+    void tickerRunsOnlyWhileTheTimeIsShown()
+    {
+        SimTray &tray = *m_tray;
+        for (const ZQNetworkItem &entry : tray.model().locations()->publicNetworks()) {
+            if (!entry.vpnConfig)
+                continue;
+            KestrovaXPC::setCurrentNetwork(entry);
+            KestrovaXPC::manualConnect(*entry.vpnConfig);
+            break;
+        }
+        QVERIFY(
+            tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        HomeConnectedTicker &ticker = home(tray).ticker();
+        // The windows the sign-in opened are closed, as a user leaves them.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
+        QVERIFY(tray.waitFor([] {
+            return NotificationCenter::defaultCenter().observerCount(HomeConnectedTicker::tickTimeUpdated) ==
+                   0;
+        }));
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount(HomeConnectedTicker::tickTimeUpdated), 0);
+        QVERIFY(!ticker.helper());
+
+        QMenu *menu = dock(tray)->dockMenuForLoggedInState();
+        QAction *time = dock(tray)->item(u"timeConnectedItem"_qs);
+        QVERIFY(menu && time);
+        const QString before = time->text();
+        // What the menu does when it opens and closes (an offscreen popup closes at once).
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(ticker.helper() && ticker.helper()->isRunning());
+        QVERIFY(tray.waitFor([&] { return time->text() != before && time->text().contains(u':'); }));
+        Q_EMIT menu->aboutToHide();
+        QVERIFY(!ticker.helper());
+
+        // The home tab's connection panel: the ticker runs while its window is shown.
+        // (In the test's background mode the router builds the window and leaves it hidden.)
+        tray.navigator().openMainWindow();
+        QWidget *window = home(tray).view()->window();
+        window->show();
+        QVERIFY(tray.waitFor([&] { return ticker.helper() && ticker.helper()->isRunning(); }));
+        window->hide();
+        QVERIFY(tray.waitFor([&] { return !ticker.helper(); }));
+        QCOMPARE(NotificationCenter::defaultCenter().observerCount(HomeConnectedTicker::tickTimeUpdated), 0);
+    }
+
+    // 100,000 locations: each submenu of the Dock menu holds at most its cap and one "more" item,
+    // and building one on opening stays within a few frames.
+    void longListLeavesTheMenuBounded()
+    {
+        SimTray &tray = *m_tray;
+        constexpr int count = 100000;
+        QJsonArray list;
+        for (int i = 0; i < count; ++i)
+            list.append(location(i));
+        // The GUI thread's longest stall while the list arrives: the longest gap between the turns
+        // of a timer that asks to run at once.
+        QElapsedTimer gap;
+        qint64 longest = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+        QVERIFY(tray.setState({{u"networks"_qs, QJsonObject{{u"networks"_qs, list},
+                                                            {u"favoriteNetworkIds"_qs, QJsonArray()}}}}));
+        gap.start();
+        turns.start();
+        const auto arrived = [&] {
+            const auto locations = tray.model().locations();
+            return locations && locations->networks() && locations->networks()->size() >= count;
+        };
+        QVERIFY(tray.waitFor(arrived, 60000));
+        QTest::qWait(200);
+        turns.stop();
+        qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
+        DockMenuBarController *menus = dock(tray);
+        QVERIFY(tray.waitFor([&] { return menus->publicListItem()->locations().size() == count / 2; }));
+        for (LocationListMenu *submenu : {menus->publicListItem(), menus->privateListItem()}) {
+            QElapsedTimer clock;
+            clock.start();
+            submenu->buildIfNeeded();
+            const qint64 ms = clock.elapsed();
+            QCOMPARE(submenu->actions().size(), LocationListMenu::maxItems + 1);
+            QAction *more = submenu->actions().constLast();
+            QCOMPARE(more->objectName(), u"moreLocations"_qs);
+            QVERIFY(!more->isEnabled());
+            QVERIFY2(ms < 100, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+            QVERIFY(submenu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, submenu));
+        }
+    }
+};
+
+QTEST_MAIN(TestTrayCost)
+#include "test_tray_cost_sim.moc"
