@@ -93,16 +93,26 @@ private:
     QIcon m_icon;
 };
 
-QWidget *trayIconStrip()
+QPointer<QWidget> &trayIconStripWidget()
 {
     static QPointer<QWidget> strip;
+    return strip;
+}
+
+void closeTrayIconStrip()
+{
+    delete trayIconStripWidget().data();
+}
+
+QWidget *trayIconStrip()
+{
+    QPointer<QWidget> &strip = trayIconStripWidget();
     if (strip || !trayComposition)
         return strip;
     auto *item = dynamic_cast<StatusItemController *>(trayComposition->tray()->statusItemController());
     if (!item)
         return nullptr;
     strip = new TrayIconStrip(item->statusItem()->icon());
-    strip->setAttribute(Qt::WA_DeleteOnClose);
     strip->show();
     return strip;
 }
@@ -489,10 +499,7 @@ const QList<WindowRoute> &windowRoutes()
     static const QList<WindowRoute> routes{
         // The tray icon in the state, on a light and a dark panel.
         {QStringLiteral("trayicon"), [](Nav &) { trayIconStrip(); }, [](Nav &) { return trayIconStrip(); },
-         [](Nav &) {
-             if (QWidget *strip = trayIconStrip())
-                 strip->close();
-         }},
+         [](Nav &) { closeTrayIconStrip(); }},
         {QStringLiteral("signin"), [](Nav &nav) { nav.openAuthWindow(false); },
          [](Nav &nav) { return nav.authWindowController()->window(); },
          [](Nav &nav) { nav.closeAuthWindow(); }},

@@ -11,6 +11,12 @@ bool QuickAccessMenuController::isShown() const
     return appnav::QuickAccessWindowScreen::isQAUIWindowShown;
 }
 
+void QuickAccessMenuController::close()
+{
+    if (m_env.window)
+        m_env.window->close();
+}
+
 MenuControllerProtocol *QuickAccessMenuController::menu() const
 {
     return m_env.menu ? m_env.menu() : nullptr;

@@ -32,6 +32,8 @@ public:
     appnav::QuickAccessWindowScreen *window() const { return m_env.window; }
     // True while the window is shown.
     bool isShown() const;
+    // Closes the quick-access window.
+    void close();
 
     MenuControllerDataSource *dataSource() const override { return m_dataSource; }
     void setDataSource(MenuControllerDataSource *dataSource) override;

@@ -60,6 +60,10 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     m_statusItem->setToolTip(GlobalConstants::appProductName());
     connect(m_statusItem, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Context) {
+                    contextMenuRequested();
+                    return;
+                }
                 if (reason != QSystemTrayIcon::Trigger)
                     return;
                 // The attached menu opens on the click itself; the action is not sent.
@@ -122,6 +126,28 @@ void StatusItemController::setNeedsAttention(bool needsAttention)
     m_needsAttention = needsAttention;
     log().info(QStringLiteral("StatusItem needsAttention changed to ") + word(needsAttention));
     updateMenuBarStatusIcon();
+}
+
+void StatusItemController::contextMenuRequested()
+{
+    auto *quickAccess = dynamic_cast<QuickAccessMenuController *>(m_menuController.get());
+    if (!quickAccess || !quickAccess->isShown())
+        return;
+    // The quick-access window gives way to the menu. The window system closes the fresh menu when
+    // the window that had the focus goes, so the menu opens again once that has settled. Only
+    // where the icon is our own window (XEmbed, which has a geometry); a StatusNotifierItem host
+    // shows the menu itself.
+    log().info(QStringLiteral("Context menu asked while the quick-access window is open, closing it"));
+    quickAccess->close();
+    QMenu *menu = m_statusItem->contextMenu();
+    if (!menu || !m_statusItem->geometry().isValid())
+        return;
+    QPointer<QMenu> guarded(menu);
+    const QPoint at = QCursor::pos();
+    scheduler().scheduleAfter(contextMenuSettleDelay, [guarded, at] {
+        if (guarded && !guarded->isVisible())
+            guarded->popup(at);
+    });
 }
 
 void StatusItemController::setState(XQVPNConnectionState state)

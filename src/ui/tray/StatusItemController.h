@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ class StatusItemController : public QObject, public MenuControllerProtocol
     Q_OBJECT
 
 public:
+    // How long the window system takes to close the menu after the quick-access window goes.
+    static constexpr std::chrono::milliseconds contextMenuSettleDelay{250};
+
     struct Environment
     {
         // The window router, or null.
@@ -94,6 +98,8 @@ public:
     void onAuthErrorRecieved() override;
 
 private:
+    // A right-click on the icon: the menu opens even while the quick-access window is open.
+    void contextMenuRequested();
     void setState(XQVPNConnectionState state);
     void setUIState(XQVPNConnectionState state);
     void updateStatedUI();

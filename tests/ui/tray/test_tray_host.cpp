@@ -233,6 +233,90 @@ private Q_SLOTS:
         host.terminate();
         host.waitForFinished(5000);
     }
+
+    // A tray at the top edge, the quick-access window open under its icon (the first start's
+    // welcome pages): one right-click on the icon opens the menu.
+    void rightClickWithThePanelOpenOpensTheMenu()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("trayer and xdotool are not installed");
+
+        TestEnvironment env;
+        QProcess host;
+        host.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                    QStringLiteral("false"), QStringLiteral("--transparent"), QStringLiteral("false")});
+        QVERIFY(host.waitForStarted());
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        QProcessEnvironment display;
+        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (qEnvironmentVariableIsSet("XAUTHORITY"))
+            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        TrayRun run(env, sim.socketPath(), false, display);
+        bool failed = true;
+        const auto dump = qScopeGuard([&] {
+            if (!failed)
+                return;
+            if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    dir + QStringLiteral("/tray-host-right-click-failure.png"));
+            qWarning().noquote() << "--- tray ---\n" << run.output();
+        });
+
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect all = screen->geometry();
+        const QRect corner(all.right() - 119, all.top(), 120, 40);
+        QPoint centre;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return iconLook(screen->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
+                                    .toImage(),
+                                &centre) != Look::none;
+            },
+            kLimitMs));
+        centre += corner.topLeft();
+        // What covers most of an area left of and below the icon: the panel is dark, the menu
+        // (signed out: two items) light.
+        const auto share = [&](QRect area, const std::function<bool(QRgb)> &test) {
+            const QImage image =
+                screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+            int hits = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    hits += test(image.pixel(x, y)) ? 1 : 0;
+            }
+            return hits * 2 > image.width() * image.height();
+        };
+        const auto panelShown = [&] {
+            return share(QRect(centre.x() - 90, centre.y() + 30, 40, 40),
+                         [](QRgb p) { return qGray(p) < 60 && qGray(p) > 5; });
+        };
+        const auto menuShown = [&] {
+            return share(QRect(centre.x() - 80, centre.y() + 12, 30, 20),
+                         [](QRgb p) { return qGray(p) > 200; });
+        };
+        // The first start opens the welcome pages in the quick-access window under the icon.
+        QVERIFY2(QTest::qWaitFor(panelShown, kLimitMs), "the quick-access window did not open");
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                         QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")}));
+        const bool opened = QTest::qWaitFor(menuShown, 5000);
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
+            screen->grabWindow(0).save(dir + QStringLiteral("/tray-host-right-click-over-panel.png"));
+        QVERIFY2(opened, "a right-click with the quick-access window open did not open the menu");
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        failed = false;
+        run.tray().terminate();
+        QVERIFY(run.tray().waitForFinished(kLimitMs));
+        host.terminate();
+        host.waitForFinished(5000);
+    }
 };
 
 QTEST_MAIN(TestTrayHost)
