@@ -109,6 +109,7 @@ void GeneralViewController::viewDidLoad()
     contentScroll->setFrameShape(QFrame::NoFrame);
     contentScroll->setWidgetResizable(true);
     contentScroll->setFocusPolicy(Qt::NoFocus);
+    screenfit::styleScrollBars(contentScroll);
     paintBackground(contentScroll->viewport(), NSColor::appBackground());
     m_contentView = new QWidget;
     m_contentView->setObjectName(QStringLiteral("contentView"));

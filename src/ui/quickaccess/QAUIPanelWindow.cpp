@@ -1,5 +1,6 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 
+#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/style/NSColor.h"
 
 #include <QEvent>
@@ -31,6 +32,7 @@ public:
         viewport()->setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         viewport()->installEventFilter(this);
+        screenfit::styleScrollBars(this);
     }
 
     void setMaximumContentHeight(int height)

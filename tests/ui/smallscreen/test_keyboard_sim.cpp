@@ -86,9 +86,13 @@ class TestKeyboard : public QObject
     bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition, kLimitMs); }
 
     // Other windows of the start-up may take the activation for a moment: asked until it holds.
-    bool activate(QWidget *window)
+    // The router may put a window away just after it opened (its own navigation after the
+    // sign-in): reopen brings it back.
+    bool activate(QWidget *window, const std::function<void()> &reopen)
     {
         return waitFor([&] {
+            if (!window->isVisible())
+                reopen();
             if (!window->isActiveWindow()) {
                 window->raise();
                 window->activateWindow();
@@ -97,19 +101,30 @@ class TestKeyboard : public QObject
         });
     }
 
-    QWidget *openMain()
+    // The main window, shown (and active, for the keyboard).
+    QWidget *openMain(bool forKeyboard = true)
     {
         nav().openMainWindow();
         nav().changeAppMode(AppMode::fullApplication);
         QWidget *window = nullptr;
         const bool shown = waitFor([&] {
             window = nav().generalWindowController()->window();
+            if (window && !window->isVisible()) {
+                nav().openMainWindow();
+                nav().changeAppMode(AppMode::fullApplication);
+            }
             return window && window->isVisible() && window->windowHandle() &&
                    window->windowHandle()->isExposed();
         });
-        if (!shown)
-            return nullptr;
-        return activate(window) ? window : nullptr;
+        if (!shown || !forKeyboard)
+            return shown ? window : nullptr;
+        return activate(window,
+                        [this] {
+                            nav().openMainWindow();
+                            nav().changeAppMode(AppMode::fullApplication);
+                        })
+                   ? window
+                   : nullptr;
     }
 
 private Q_SLOTS:
@@ -176,7 +191,7 @@ private Q_SLOTS:
         controller->showWindow();
         QAUIPanelWindow *window = controller->panelWindow();
         QVERIFY(waitFor([&] { return window->isVisible(); }));
-        QVERIFY(activate(window));
+        QVERIFY(activate(window, [controller] { controller->showWindow(); }));
         QAUIRowTableView *services = controller->loggedInController()->serviceView()->serviceTableView();
 
         const QList<QWidget *> stops = tabCycle(services);
@@ -207,7 +222,7 @@ private Q_SLOTS:
             window = nav().generalWindowController()->window();
             return window && window->isVisible() && !window->findChildren<NSSwitchCustom *>().isEmpty();
         }));
-        QVERIFY(activate(window));
+        QVERIFY(activate(window, [this] { nav().openSettingsController(); }));
         NSSwitchCustom *first = nullptr;
         for (NSSwitchCustom *control : window->findChildren<NSSwitchCustom *>()) {
             if (control->isVisible() && control->isEnabled()) {
@@ -242,7 +257,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         linguaset::Localizer::shared().setLanguage(language);
-        QWidget *window = openMain();
+        QWidget *window = openMain(false);
         QVERIFY(window);
         QVERIFY(home());
         // The offer reaches the home tab a while after the sign-in (the service layer's check).

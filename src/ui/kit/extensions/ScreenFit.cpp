@@ -1,7 +1,9 @@
 #include "ui/kit/extensions/ScreenFit.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +25,19 @@ QRect fitted(const QRect &frame, const QRect &area)
     const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - size.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - size.height()));
     return {QPoint(x, y), size};
+}
+
+void styleScrollBars(QAbstractScrollArea *area)
+{
+    if (!area)
+        return;
+    area->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 3px; min-height: "
+        "24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 102); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 } // namespace screenfit

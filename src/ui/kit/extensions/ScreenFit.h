@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace screenfit {
@@ -14,6 +15,10 @@ QSize bounded(const QSize &wanted, const QSize &available);
 
 // A window frame moved and, where it must, shrunk into the area: left and top edges win.
 QRect fitted(const QRect &frame, const QRect &area);
+
+// A thin, quiet scroll bar on the dark panels for an area that scrolls only where its window is
+// smaller than its content.
+void styleScrollBars(QAbstractScrollArea *area);
 
 } // namespace screenfit
 

@@ -125,10 +125,14 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn: {
-        // A window that comes back keeps the way its focus was taken.
+        // A window that comes back keeps the way its focus was taken; the first focus of a window
+        // that opened shows the mark once the keyboard is used.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason)
             m_control->setProperty(kPointerFocusProperty, reason == Qt::MouseFocusReason);
+        else if (!m_control->property(kPointerFocusProperty).isValid())
+            m_control->setProperty(kPointerFocusProperty,
+                                   !m_control->window()->testAttribute(Qt::WA_KeyboardFocusChange));
         follow();
         break;
     }

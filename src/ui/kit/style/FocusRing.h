@@ -7,7 +7,8 @@
 class QPainter;
 
 // The kit's focus mark: a ring just outside a control, shown while the control holds the focus
-// by the keyboard (or by the window's first focus), not after a click. attach() gives a control
+// by the keyboard or by the program (a page's default button), not after a click nor as the
+// first focus of a window that opened until a key is pressed. attach() gives a control
 // its ring, which follows the control's place, size and visibility; views that draw their own
 // items (rows, switches) draw the same ring with paint(). The ring is a widget beside the
 // control in its parent, made when first shown.

@@ -263,8 +263,9 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), flips ? 1 : 0);
     }
 
-    // The kit's focus ring: shown around a control that the keyboard (or the window's first
-    // focus) gave the focus, not after a click until a key is pressed; gone with the focus.
+    // The kit's focus ring: shown around a control that the keyboard or the program gave the
+    // focus, not after a click or as a window's first focus until a key is pressed; gone with the
+    // focus.
     void focusRing_data()
     {
         QTest::addColumn<QString>("kind");
@@ -273,7 +274,10 @@ private Q_SLOTS:
         for (const QString &kind : {QStringLiteral("button"), QStringLiteral("switch")}) {
             QTest::addRow("%s, tab", qPrintable(kind)) << kind << int(Qt::TabFocusReason) << true;
             QTest::addRow("%s, backtab", qPrintable(kind)) << kind << int(Qt::BacktabFocusReason) << true;
-            QTest::addRow("%s, first focus", qPrintable(kind)) << kind << int(Qt::OtherFocusReason) << true;
+            QTest::addRow("%s, set by the program", qPrintable(kind))
+                << kind << int(Qt::OtherFocusReason) << true;
+            QTest::addRow("%s, window opened", qPrintable(kind))
+                << kind << int(Qt::ActiveWindowFocusReason) << false;
             QTest::addRow("%s, click", qPrintable(kind)) << kind << int(Qt::MouseFocusReason) << false;
         }
     }
