@@ -19,8 +19,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,6 +49,8 @@ struct Options
     QString scenario;
     bool list = false;
     bool keep = false;
+    // The screen's size in device pixels ("WIDTHxHEIGHT"); empty: 1920x1080 points at each scale.
+    QString screen;
 };
 
 void say(const QString &line)
@@ -96,10 +102,15 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
                                                  "stand-in window) and end"));
     const QCommandLineOption keep(QStringLiteral("keep"),
                                   QStringLiteral("keep the application's and the daemon's logs"));
+    const QCommandLineOption screen(
+        QStringLiteral("screen"),
+        QStringLiteral("the screen's size in device pixels, e.g. 1920x1000 (default: 1920x1080 points at "
+                       "each scale); the pictures are named <window>-<state>@<scale>x-<screen>.png"),
+        QStringLiteral("WxH"));
     QCommandLineOption scaleRun(QString::fromLatin1(kScaleRun + 2), QStringLiteral("(internal)"),
                                 QStringLiteral("scale"));
     scaleRun.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({scales, only, sim, scenario, list, keep, scaleRun});
+    parser.addOptions({scales, only, sim, scenario, list, keep, screen, scaleRun});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return std::nullopt;
@@ -124,6 +135,12 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
             say(QStringLiteral("a scale is a number from 1 to 4: ") + scale);
             return std::nullopt;
         }
+    }
+    o.screen = parser.value(screen);
+    if (!o.screen.isEmpty() &&
+        !QRegularExpression(QStringLiteral("^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$")).match(o.screen).hasMatch()) {
+        say(QStringLiteral("--screen: WIDTHxHEIGHT in device pixels: ") + o.screen);
+        return std::nullopt;
     }
     o.only = parser.value(only);
     if (!QRegularExpression(o.only).isValid()) {
@@ -164,9 +181,34 @@ bool isBlank(const QImage &image)
     return true;
 }
 
-QString scaleSuffix(const QString &scale)
+QString scaleSuffix(const QString &scale, const QString &screen)
 {
-    return QLatin1Char('@') + scale + QStringLiteral("x.png");
+    return QLatin1Char('@') + scale + QLatin1Char('x') +
+           (screen.isEmpty() ? QString() : QLatin1Char('-') + screen) + QStringLiteral(".png");
+}
+
+// The offscreen platform's screen of one scale's run: the size asked for, else 1920x1080 points.
+QString writeScreenConfig(const QDir &folder, const QString &scale, const QString &screen)
+{
+    QSize size(qRound(1920 * scale.toDouble()), qRound(1080 * scale.toDouble()));
+    if (!screen.isEmpty()) {
+        const QStringList sides = screen.split(QLatin1Char('x'));
+        size = QSize(sides.at(0).toInt(), sides.at(1).toInt());
+    }
+    const QJsonObject one{{QStringLiteral("name"), QStringLiteral("shots")},
+                          {QStringLiteral("x"), 0},
+                          {QStringLiteral("y"), 0},
+                          {QStringLiteral("width"), size.width()},
+                          {QStringLiteral("height"), size.height()},
+                          {QStringLiteral("logicalDpi"), 96},
+                          {QStringLiteral("logicalBaseDpi"), 96},
+                          {QStringLiteral("dpr"), 1}};
+    const QString path = folder.filePath(QStringLiteral("screen-%1.json").arg(scale));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{one}}}).toJson());
+    return path;
 }
 
 // Takes the shots of one scale; runs in its own process (QT_SCALE_FACTOR is read at start).
@@ -284,7 +326,7 @@ int runScale(int argc, char **argv)
             const QImage image = picture.toImage();
             if (!route->standIn && isBlank(image))
                 return failed(shot.name() + QStringLiteral(" is one plain colour"), &daemon);
-            const QString file = QDir(outDir).filePath(shot.name() + scaleSuffix(scale));
+            const QString file = QDir(outDir).filePath(shot.name() + scaleSuffix(scale, options->screen));
             if (!image.save(file, "PNG"))
                 return failed(QStringLiteral("cannot write ") + file, &daemon);
             std::fprintf(stdout, "%s %dx%d\n", qPrintable(file), image.width(), image.height());
@@ -330,13 +372,27 @@ int runAll(int argc, char **argv)
         else if (forwarded.at(i).startsWith(QLatin1String("--scales=")))
             forwarded.removeAt(i);
     }
+    QTemporaryDir screens;
+    if (!screens.isValid()) {
+        say(QStringLiteral("no temporary folder"));
+        return 1;
+    }
     for (const QString &scale : options->scales) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
         environment.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
-        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString platform =
+            environment.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (platform == QLatin1String("offscreen")) {
+            const QString config = writeScreenConfig(QDir(screens.path()), scale, options->screen);
+            if (config.isEmpty()) {
+                say(QStringLiteral("cannot write the screen's configuration"));
+                return 1;
+            }
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                               QStringLiteral("offscreen:configfile=") + config);
+        }
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -8,6 +8,7 @@
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/MainMenuBarView.h"
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -103,23 +105,41 @@ void GeneralViewController::viewDidLoad()
     sideLayout->addWidget(m_appVersionField);
     row->addWidget(side);
 
-    m_contentView = new QWidget(m_host);
+    // The page scrolls where the window is smaller than it (a small screen at a large scale).
+    auto *contentScroll = new QScrollArea(m_host);
+    contentScroll->setObjectName(QStringLiteral("contentScrollArea"));
+    contentScroll->setFrameShape(QFrame::NoFrame);
+    contentScroll->setWidgetResizable(true);
+    contentScroll->setFocusPolicy(Qt::NoFocus);
+    screenfit::styleScrollBars(contentScroll);
+    paintBackground(contentScroll->viewport(), NSColor::appBackground());
+    m_contentView = new QWidget;
     m_contentView->setObjectName(QStringLiteral("contentView"));
     auto *content = new QVBoxLayout(m_contentView);
     content->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_contentView, 1);
+    contentScroll->setWidget(m_contentView);
+    row->addWidget(contentScroll, 1);
     m_pages.setContentView(m_contentView);
 
-    if (window != m_host) {
-        window->setMinimumSize(minimumWindowSize);
-        if (window->size().width() < defaultWindowSize.width())
-            window->resize(defaultWindowSize);
-        window->setWindowTitle(GlobalConstants::appProductName());
-    }
+    adoptWindow();
+}
+
+void GeneralViewController::adoptWindow()
+{
+    // The frame may be built before it is placed in its window; the window is set up once.
+    QWidget *window = m_host ? m_host->window() : nullptr;
+    if (!window || window == m_host || ScreenFit::of(window))
+        return;
+    if (window->size().width() < defaultWindowSize.width())
+        window->resize(defaultWindowSize);
+    // Never larger than its screen: the page scrolls instead.
+    ScreenFit::install(window, minimumWindowSize);
+    window->setWindowTitle(GlobalConstants::appProductName());
 }
 
 void GeneralViewController::viewWillAppear()
 {
+    adoptWindow();
     updateAppVersionField();
     if (!m_pages.tab())
         selectTab(m_pendingTab.value_or(MenuBar::topTab(TopTab::home)));

@@ -65,6 +65,7 @@ protected:
     void viewDidDisappear() override;
 
 private:
+    void adoptWindow();
     void showController(const appnav::MainWindowTabs::MenuBar &tab);
     void showAbout();
 

@@ -220,6 +220,9 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
 {
     m_placed = true;
     ensureContent();
+    // Never taller than the screen it opens on; the content scrolls within.
+    m_window->setMaximumPanelHeight(
+        QAUIPanelPositioning::availableArea(statusItemGeometry, clickPosition, screens()).height());
     m_window->layout()->activate();
     if (isWayland())
         return;
@@ -397,6 +400,9 @@ void QAUIMenuWindowController::screensChanged()
     if (!m_window->isVisible())
         return;
     closeChildWindow(QStringLiteral("screens changed"));
+    const QRect frame = m_window->frameGeometry();
+    m_window->setMaximumPanelHeight(
+        QAUIPanelPositioning::availableArea(frame, frame.center(), screens()).height());
     if (!isWayland())
         m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
 }

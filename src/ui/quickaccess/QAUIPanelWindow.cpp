@@ -1,20 +1,102 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 
+#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/style/NSColor.h"
 
+#include <QEvent>
 #include <QKeyEvent>
+#include <QLayoutItem>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBorder = 1;
+
+// Asks for its content's size, no taller than its limit; a change of the content's size reaches
+// the window's layout at once.
+class PanelScrollArea : public QScrollArea
+{
+public:
+    explicit PanelScrollArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("panelScrollArea"));
+        setFrameShape(QFrame::NoFrame);
+        // The content keeps its own size (fitContent) and scrolls; it is never squeezed.
+        setWidgetResizable(false);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        viewport()->installEventFilter(this);
+        screenfit::styleScrollBars(this);
+    }
+
+    void setMaximumContentHeight(int height)
+    {
+        m_maximumHeight = height;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return {0, 0};
+        // As a layout would size it: its hints within its own minimum and maximum.
+        QSize hint = QWidgetItem(widget()).sizeHint();
+        if (m_maximumHeight > 0 && hint.height() > m_maximumHeight) {
+            hint.setHeight(m_maximumHeight);
+            hint.rwidth() += verticalScrollBar()->sizeHint().width();
+        }
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The content at the size it asks for.
+    void fitContent()
+    {
+        QWidget *content = widget();
+        if (!content || content->isHidden())
+            return;
+        const QSize hint = QWidgetItem(content).sizeHint();
+        if (content->size() != hint)
+            content->resize(hint);
+    }
+
+protected:
+    // The content's layout changed (its own request, or the one it hands its parent, the
+    // viewport): the window asks for the new size, shown or not.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && (watched == widget() || watched == viewport())) {
+            updateGeometry();
+            // Once the content's layout has taken the change.
+            QMetaObject::invokeMethod(
+                this, [this] { fitContent(); }, Qt::QueuedConnection);
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int m_maximumHeight = 0;
+};
+
+} // namespace
 
 QAUIPanelWindow::QAUIPanelWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
     // The window grows and shrinks with its content, keeping its top-left corner.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_scroll = new PanelScrollArea(this);
+    layout->addWidget(m_scroll);
 }
 
 void QAUIPanelWindow::setContentView(QWidget *content)
@@ -22,16 +104,29 @@ void QAUIPanelWindow::setContentView(QWidget *content)
     if (content == m_content)
         return;
     if (m_content) {
-        layout()->removeWidget(m_content);
+        m_scroll->takeWidget();
         m_content->hide();
         m_content->setParent(nullptr);
     }
     m_content = content;
     if (m_content) {
-        m_content->setParent(this);
-        layout()->addWidget(m_content);
+        // The scroll area fills its widget's background; the panel paints its own.
+        const bool fills = m_content->autoFillBackground();
+        m_scroll->setWidget(m_content);
+        m_content->setAutoFillBackground(fills);
         m_content->show();
+        static_cast<PanelScrollArea *>(m_scroll)->fitContent();
     }
+    m_scroll->updateGeometry();
+    layout()->activate();
+}
+
+void QAUIPanelWindow::setMaximumPanelHeight(int height)
+{
+    if (height == m_maximumHeight)
+        return;
+    m_maximumHeight = height;
+    static_cast<PanelScrollArea *>(m_scroll)->setMaximumContentHeight(height > 0 ? height - 2 * kBorder : 0);
     layout()->activate();
 }
 

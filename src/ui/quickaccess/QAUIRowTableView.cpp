@@ -1,5 +1,6 @@
 #include "ui/quickaccess/QAUIRowTableView.h"
 
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 
@@ -36,6 +37,11 @@ public:
         const QColor hoverColor = row->hoverColor.isValid() ? row->hoverColor : style.hoverColor;
         if (hovered && hoverColor.isValid())
             fillWith(hoverColor);
+        // The keyboard's row: the kit's focus ring, inside the row.
+        if (m_table->keyboardRow() == index.row()) {
+            const qreal in = FocusRing::gap + FocusRing::lineWidth;
+            FocusRing::paint(*painter, fill.adjusted(in, in, -in, -in), style.cornerRadius);
+        }
 
         qreal x = fill.left() + 12;
         if (!row->icon.isNull()) {

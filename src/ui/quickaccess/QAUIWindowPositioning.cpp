@@ -78,12 +78,27 @@ QPoint keepOnScreen(const QRect &frame, const QList<Screen> &screens)
     return clampInto(areaOf(screens.at(*index)), frame.topLeft(), frame.size());
 }
 
-QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
-              const QList<Screen> &screens)
+namespace {
+
+QRect anchorOf(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens)
 {
     const bool useTray =
         !trayGeometry.isEmpty() && (screens.isEmpty() || onSomeScreen(trayGeometry, screens));
-    const QRect anchor = useTray ? trayGeometry : QRect(clickPosition, QSize(0, 0));
+    return useTray ? trayGeometry : QRect(clickPosition, QSize(0, 0));
+}
+
+} // namespace
+
+QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens)
+{
+    const std::optional<int> index = screenIndexFor(anchorOf(trayGeometry, clickPosition, screens), screens);
+    return index ? areaOf(screens.at(*index)) : QRect();
+}
+
+QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
+              const QList<Screen> &screens)
+{
+    const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
     int x = anchor.x() + anchor.width() / 2 - panelSize.width() / 2;
     int y = bottom(anchor) + gapBelowAnchor;
     const std::optional<int> index = screenIndexFor(anchor, screens);

@@ -32,6 +32,10 @@ std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &scre
 QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
               const QList<Screen> &screens);
 
+// The available area of the screen the panel opens on (the anchor's, as origin() picks it);
+// empty without screens. The panel is never taller than this area.
+QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens);
+
 // A shown panel after the screens changed: its frame moved into the available area of the
 // screen that holds (or is nearest to) its centre, left and top edges first.
 QPoint keepOnScreen(const QRect &frame, const QList<Screen> &screens);

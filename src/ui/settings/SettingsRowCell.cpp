@@ -61,6 +61,8 @@ SettingsSwitch *SettingsRowCell::addSwitch()
     m_settingSwitch->setOffColor(SettingsStyle::offSwitchColor);
     m_settingSwitch->setDisabledOffColor(SettingsStyle::disabledOffSwitchColor);
     addTrailing(m_settingSwitch);
+    // A screen reader names the switch by the row's title.
+    m_titleField->setBuddy(m_settingSwitch);
     connect(m_settingSwitch, &SettingsSwitch::clicked, this,
             [this] { Q_EMIT switchClicked(m_settingSwitch->on()); });
     return m_settingSwitch;

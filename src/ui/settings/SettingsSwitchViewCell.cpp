@@ -20,7 +20,7 @@ TooltipHoverButton *iconButton(const QString &name, const QString &image, int si
     button->setObjectName(name);
     button->setImage(NSImage::imageNamed(image, [] { return NSImage(); }));
     button->setFixedSize(size, size);
-    button->setFocusPolicy(Qt::TabFocus);
+    // No Tab stop of its own: its sentence is the switch's description.
     return button;
 }
 
@@ -88,7 +88,9 @@ void SettingsSwitchViewCell::configure(SettingsGeneralItem item)
     m_infoButton->setPopoverMessage(info);
     m_infoButton->setAccessibleName(info);
     settingSwitch()->setAccessibleName(title);
-    settingSwitch()->setAccessibleDescription(info);
+    settingSwitch()->setAccessibleDescription(
+        layout.showsLock ? localizer().text(LocalizationKey::lockedByAdminTooltip) + QLatin1Char(' ') + info
+                         : info);
 }
 
 void SettingsSwitchViewCell::toggleSwitch()

@@ -1,5 +1,7 @@
 #include "ui/kit/buttons/TintedImageButton.h"
 
+#include "ui/kit/style/FocusRing.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -9,7 +11,10 @@ namespace {
 constexpr qreal kImageTitleGap = 4;
 }
 
-TintedImageButton::TintedImageButton(QWidget *parent) : QAbstractButton(parent) {}
+TintedImageButton::TintedImageButton(QWidget *parent) : QAbstractButton(parent)
+{
+    FocusRing::attach(this);
+}
 
 void TintedImageButton::setImage(const NSImage &image)
 {
@@ -51,6 +56,7 @@ void TintedImageButton::setLayerBackground(const QColor &color, qreal cornerRadi
 {
     m_layer.background = color;
     m_layer.cornerRadius = cornerRadius;
+    FocusRing::attach(this, cornerRadius);
     // Hover changes the look: repaint on enter and leave.
     setAttribute(Qt::WA_Hover, color.isValid() && color.alpha() > 0);
     update();

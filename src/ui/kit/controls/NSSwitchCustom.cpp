@@ -1,8 +1,12 @@
 #include "ui/kit/controls/NSSwitchCustom.h"
 
 #include "ui/kit/controls/NSSwitchThumbView.h"
+#include "ui/kit/controls/SwitchAccessible.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/views/NSViewLayerBacked.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStyle>
@@ -22,7 +26,10 @@ NSSwitchCustom::NSSwitchCustom(QWidget *parent) : QWidget(parent), m_timing(ease
     // A layout keeps it at its size; the pill keeps its proportions whatever size it is given.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus);
     setupView();
+    SwitchAccessible::installFactory();
+    FocusRing::attach(this, sizeHint().height() / 2.0);
 }
 
 NSSwitchCustom::~NSSwitchCustom() = default;
@@ -68,7 +75,14 @@ QPoint NSSwitchCustom::thumbPosition(bool on) const
 void NSSwitchCustom::setOn(bool on, bool animated)
 {
     m_backgroundView->setBgColor(on ? m_onColor : m_offColor);
+    const bool changed = on != m_on;
     m_on = on;
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(this, checked);
+        QAccessible::updateAccessibility(&event);
+    }
     if (animated)
         animateThumb(on);
     else
@@ -131,6 +145,20 @@ void NSSwitchCustom::clickedWithClick()
         return;
     setOn(!m_on, true);
     Q_EMIT clicked();
+}
+
+void NSSwitchCustom::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        clickedWithClick();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void NSSwitchCustom::mousePressEvent(QMouseEvent *event)

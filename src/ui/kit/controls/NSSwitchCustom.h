@@ -20,7 +20,9 @@ public:
 };
 
 // An on/off switch: a pill in the on or off colour with a round thumb that slides between
-// the ends. A click on an enabled switch flips it with animation, then sends clicked().
+// the ends. A click on an enabled switch flips it with animation, then sends clicked(); so do
+// Space and Return while it has the focus (the kit's focus ring shows it). Screen readers see a
+// check box with its state and a toggle action (SwitchAccessible).
 class NSSwitchCustom : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     void setOnValue(bool on) { m_on = on; }
     // Colour, value, thumb (moved or animated) and delegate, also when the value does not change.
     virtual void setOn(bool on, bool animated);
+    // Flips it as a click does (nothing while disabled).
+    void toggleByUser() { clickedWithClick(); }
 
     QEasingCurve mediaTimingFunction() const { return m_timing; }
     void setMediaTimingFunction(const QEasingCurve &curve) { m_timing = curve; }
@@ -86,6 +90,7 @@ protected:
     virtual void placeThumb(bool on);
     virtual void clickedWithClick();
 
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

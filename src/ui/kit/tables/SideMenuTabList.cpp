@@ -1,6 +1,7 @@
 #include "ui/kit/tables/SideMenuTabList.h"
 
 #include "ui/kit/assets/NSImage.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -48,8 +49,8 @@ void SideMenuTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     // The ring only for keyboard users; a pointer or the window's first focus shows the fill alone.
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
-        painter->setPen(QPen(NSColor::lightAccentBlue(), 1));
-        painter->drawRoundedRect(row.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+        const qreal in = FocusRing::gap + FocusRing::lineWidth;
+        FocusRing::paint(*painter, row.adjusted(in, in, -in, -in), 4);
     }
     const QRectF icon(row.left() + 8, row.center().y() - 12, 24, 24);
     NSImage::imageNamed(index.data(m_roles.imageName).toString()).draw(painter, icon);

@@ -99,10 +99,6 @@ void ConnectButtonNew::paintEvent(QPaintEvent *)
         painter.setPen(QPen(borderColor(), 1));
         painter.drawRect(area);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(NSColor::lightAccentBlue(), 1, Qt::DotLine));
-        painter.drawRect(area.adjusted(3, 3, -3, -3));
-    }
     painter.setPen(m_look.titleColor);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());

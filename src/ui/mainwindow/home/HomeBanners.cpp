@@ -28,20 +28,30 @@ template <typename F, typename... A> auto call(const F &function, A &&...args)
     return function(std::forward<A>(args)...);
 }
 
-// Re-places the banner when the home view changes size.
+// Re-places the banner when the home view changes size, and keeps the room it takes at the top
+// of the view while it is shown.
 class BannerPlacer : public QObject
 {
 public:
-    explicit BannerPlacer(std::function<void()> place) : m_place(std::move(place)) {}
-    bool eventFilter(QObject *, QEvent *event) override
+    BannerPlacer(QObject *view, std::function<void()> place, std::function<void()> reserve)
+        : m_view(view), m_place(std::move(place)), m_reserve(std::move(reserve))
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_view && (type == QEvent::Resize || type == QEvent::Show))
             m_place();
+        else if (watched != m_view &&
+                 (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Resize))
+            m_reserve();
         return false;
     }
 
 private:
+    QObject *m_view;
     std::function<void()> m_place;
+    std::function<void()> m_reserve;
 };
 
 } // namespace
@@ -93,8 +103,10 @@ MainErrorView *HomeBanners::bannerView()
     m_errorView = new MainErrorView(m_localizer, m_view);
     m_errorView->setDelegate(this);
     m_errorView->hide();
-    m_placer = std::make_unique<BannerPlacer>([this] { placeBanner(); });
+    m_placer = std::make_unique<BannerPlacer>(
+        m_view, [this] { placeBanner(); }, [this] { reserveBannerRoom(); });
     m_view->installEventFilter(m_placer.get());
+    m_errorView->installEventFilter(m_placer.get());
     return m_errorView.data();
 }
 
@@ -109,6 +121,15 @@ void HomeBanners::placeBanner()
     m_errorView->setGeometry(kBannerMargin, kBannerMargin, width, m_errorViewHeight);
     m_errorView->layoutContent();
     m_errorView->raise();
+}
+
+void HomeBanners::reserveBannerRoom()
+{
+    if (!m_view)
+        return;
+    // The banner never covers the graphic: the page starts under it.
+    const bool shown = m_errorView && !m_errorView->isHidden();
+    m_view->setTopInset(shown ? kBannerMargin + m_errorView->height() + kBannerMargin : 0);
 }
 
 void HomeBanners::showBanner(const NotificationPopupType &type, const std::optional<QString> &title,

@@ -86,6 +86,7 @@ private:
     void showBanner(const NotificationPopupType &type, const std::optional<QString> &title,
                     const QString &description, const std::optional<QString> &buttonTitle = std::nullopt);
     void placeBanner();
+    void reserveBannerRoom();
     void applyBannerState();
     void onConnectionUnreachable();
     void onConnectionReachable();

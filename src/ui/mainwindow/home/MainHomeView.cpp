@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kPageMargin = 32;
 
 QFont fittingFont(const QString &text, qreal width, qreal minimum, qreal maximum)
 {
@@ -42,7 +46,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     setObjectName(QStringLiteral("mainSubControllerView"));
     auto *outer = new QVBoxLayout(this);
     m_outer = outer;
-    outer->setContentsMargins(32, 32, 32, 32);
+    outer->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     outer->setSpacing(0);
 
     m_networkView = new MainNetworkView(std::move(networkEnvironment), this);
@@ -135,6 +139,16 @@ void MainHomeView::setConnectionState(const QString &text, const QColor &color)
 {
     m_connectionStateField->setText(text);
     setTextColor(m_connectionStateField, color);
+}
+
+void MainHomeView::setTopInset(int inset)
+{
+    QMargins margins = m_outer->contentsMargins();
+    const int top = std::max(kPageMargin, inset);
+    if (margins.top() == top)
+        return;
+    margins.setTop(top);
+    m_outer->setContentsMargins(margins);
 }
 
 void MainHomeView::resizeEvent(QResizeEvent *event)

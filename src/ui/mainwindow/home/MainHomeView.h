@@ -47,6 +47,8 @@ public:
     // The title in the largest font from 8 to 40 points that fits the field's width.
     void setNetworkTitle(const QString &title);
     void setConnectionState(const QString &text, const QColor &color);
+    // Room kept free at the top (a banner lies there); the page's own margin when smaller.
+    void setTopInset(int inset);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

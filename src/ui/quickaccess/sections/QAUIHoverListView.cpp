@@ -1,8 +1,11 @@
 #include "ui/quickaccess/sections/QAUIHoverListView.h"
 
+#include "ui/kit/style/FocusRing.h"
+
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 QAUIHoverListView::QAUIHoverListView(QWidget *parent) : QListView(parent)
 {
@@ -110,4 +113,16 @@ void QAUIHoverListView::focusOutEvent(QFocusEvent *event)
 {
     setHighlightedRow(-1);
     QListView::focusOutEvent(event);
+}
+
+void QAUIHoverListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // The keyboard's row: the kit's focus ring, inside the row.
+    if (!hasFocus() || m_highlightedRow < 0 || !model())
+        return;
+    QPainter painter(viewport());
+    const qreal in = FocusRing::gap + FocusRing::lineWidth;
+    FocusRing::paint(painter,
+                     QRectF(visualRect(model()->index(m_highlightedRow, 0))).adjusted(in, in, -in, -in), 5);
 }

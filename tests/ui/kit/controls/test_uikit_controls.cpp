@@ -10,9 +10,11 @@
 #include "ui/kit/controls/NSPageControl.h"
 #include "ui/kit/controls/NSSwitchThumbView.h"
 #include "ui/kit/controls/SwitchControl.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ResetButtonView.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMutex>
@@ -192,6 +194,143 @@ private Q_SLOTS:
         control.setDelegate(&recorder);
         control.setOn(true, false);
         QCOMPARE(recorder.events, QStringList{QStringLiteral("delegate:on")});
+    }
+
+    // What a screen reader sees of a switch: a check box with its state, and a toggle action that
+    // flips it as a click does (none while disabled).
+    void switchIsACheckBoxForScreenReaders_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("off") << false << true;
+        QTest::newRow("on") << true << true;
+        QTest::newRow("on, disabled") << true << false;
+        QTest::newRow("off, disabled") << false << false;
+    }
+
+    void switchIsACheckBoxForScreenReaders()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, enabled);
+        QWidget window;
+        auto *control = new SwitchControl(&window);
+        control->setAccessibleName(QStringLiteral("Connect on launch"));
+        control->setOn(on, false);
+        control->setEnabled(enabled);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::CheckBox);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Connect on launch"));
+        QVERIFY(reader->state().checkable);
+        QCOMPARE(bool(reader->state().checked), on);
+        QCOMPARE(bool(reader->state().disabled), !enabled);
+        QVERIFY(reader->state().focusable);
+
+        QAccessibleActionInterface *actions = reader->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()), enabled);
+        QSignalSpy clicked(control, &NSSwitchCustom::clicked);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(control->on(), enabled ? !on : on);
+        QCOMPARE(clicked.count(), enabled ? 1 : 0);
+        QCOMPARE(bool(reader->state().checked), control->on());
+        // Set from code, the state follows too.
+        control->setOn(!control->on(), false);
+        QCOMPARE(bool(reader->state().checked), control->on());
+    }
+
+    // Space and Return flip a focused switch as a click does; other keys do nothing.
+    void switchKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("flips");
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("letter") << int(Qt::Key_A) << false;
+    }
+
+    void switchKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, flips);
+        SwitchControl control;
+        control.setOn(false, false);
+        QCOMPARE(control.focusPolicy(), Qt::StrongFocus);
+        QSignalSpy clicked(&control, &NSSwitchCustom::clicked);
+        QTest::keyClick(&control, Qt::Key(key));
+        QCOMPARE(control.on(), flips);
+        QCOMPARE(clicked.count(), flips ? 1 : 0);
+    }
+
+    // The kit's focus ring: shown around a control that the keyboard or the program gave the
+    // focus, not after a click or as a window's first focus until a key is pressed; gone with the
+    // focus.
+    void focusRing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("shown");
+        for (const QString &kind : {QStringLiteral("button"), QStringLiteral("switch")}) {
+            QTest::addRow("%s, tab", qPrintable(kind)) << kind << int(Qt::TabFocusReason) << true;
+            QTest::addRow("%s, backtab", qPrintable(kind)) << kind << int(Qt::BacktabFocusReason) << true;
+            QTest::addRow("%s, set by the program", qPrintable(kind))
+                << kind << int(Qt::OtherFocusReason) << true;
+            QTest::addRow("%s, window opened", qPrintable(kind))
+                << kind << int(Qt::ActiveWindowFocusReason) << false;
+            QTest::addRow("%s, click", qPrintable(kind)) << kind << int(Qt::MouseFocusReason) << false;
+        }
+    }
+
+    void focusRing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, reason);
+        QFETCH(bool, shown);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(20, 20, 20, 20);
+        QWidget *control = nullptr;
+        if (kind == QLatin1String("button")) {
+            auto *button = new NSButtonWithHandCursor(&window);
+            button->setTitle(QStringLiteral("Next"));
+            button->setFocusPolicy(Qt::StrongFocus);
+            control = button;
+        } else {
+            control = new SwitchControl(&window);
+        }
+        auto *other = new NSButtonWithHandCursor(&window);
+        other->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(control);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        other->setFocus(Qt::TabFocusReason);
+        control->setFocus(Qt::FocusReason(reason));
+        FocusRing *ring = FocusRing::of(control);
+        QVERIFY(ring);
+        QCOMPARE(ring->isShown(), shown);
+        if (!shown) {
+            // The keyboard takes over.
+            QTest::keyClick(control, Qt::Key_Shift);
+            QVERIFY(ring->isShown());
+        }
+        const QRect around = ring->ringWidget()->geometry();
+        QVERIFY(around.contains(control->geometry()));
+        QVERIFY(around.width() > control->width() && around.height() > control->height());
+        QCOMPARE(ring->ringWidget()->parentWidget(), control->parentWidget());
+
+        // It follows the control, and leaves with the focus.
+        layout->setContentsMargins(40, 30, 20, 20);
+        layout->activate();
+        QVERIFY(ring->ringWidget()->geometry().contains(control->geometry()));
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!ring->isShown());
+        QVERIFY(FocusRing::of(other)->isShown());
+        other->setEnabled(false);
+        QVERIFY(!FocusRing::of(other)->isShown());
     }
 
     void switchColours_data()

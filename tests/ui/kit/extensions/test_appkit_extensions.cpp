@@ -2,12 +2,14 @@
 #include "ui/kit/extensions/ControllerFactory.h"
 #include "ui/kit/extensions/FontExtensions.h"
 #include "ui/kit/extensions/LayoutExtensions.h"
+#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/extensions/TextMeasuring.h"
 #include "ui/kit/extensions/WindowExtensions.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void centring_data();
     void centring();
     void windowWithoutScreenStays();
+    void screenFitSizes_data();
+    void screenFitSizes();
+    void screenFitOfAWindow();
     void layoutClearing();
     void buttonTitles();
     void contentMinWidth();
@@ -242,6 +247,55 @@ void TestAppKitExtensions::controllerFactory()
     std::unique_ptr<FirstController> missing(factory.instantiateController<FirstController>(
         QStringLiteral("SettingsN"), QStringLiteral("missing")));
     QVERIFY(missing); // the default fallback makes a plain instance
+}
+
+void TestAppKitExtensions::screenFitSizes_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("fitted");
+
+    const QRect area(0, 30, 683, 354);
+    QTest::newRow("inside stays") << QRect(10, 40, 300, 200) << area << QRect(10, 40, 300, 200);
+    QTest::newRow("too tall shrinks to the area") << QRect(0, 30, 760, 600) << area << QRect(0, 30, 683, 354);
+    QTest::newRow("past the right moves left")
+        << QRect(600, 40, 300, 200) << area << QRect(383, 40, 300, 200);
+    QTest::newRow("past the bottom moves up") << QRect(10, 300, 300, 200) << area << QRect(10, 184, 300, 200);
+    QTest::newRow("above the top moves down") << QRect(10, 0, 300, 200) << area << QRect(10, 30, 300, 200);
+    QTest::newRow("no area leaves it") << QRect(10, 0, 300, 200) << QRect() << QRect(10, 0, 300, 200);
+}
+
+void TestAppKitExtensions::screenFitSizes()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QRect, fitted);
+    QCOMPARE(screenfit::fitted(frame, area), fitted);
+    QCOMPARE(screenfit::bounded(QSize(760, 600), area.size()),
+             area.isEmpty() ? QSize(0, 0) : QSize(std::min(760, area.width()), std::min(600, area.height())));
+}
+
+// A window that wants more than its screen gets a minimum and a size that fit, and its layout's
+// content then has to shrink with it.
+void TestAppKitExtensions::screenFitOfAWindow()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    const QSize wanted = available.size() + QSize(100, 200);
+    window.resize(wanted);
+    ScreenFit *fit = ScreenFit::install(&window, wanted);
+    QCOMPARE(ScreenFit::of(&window), fit);
+    QVERIFY(window.minimumWidth() <= available.width());
+    QVERIFY(window.minimumHeight() <= available.height());
+    QVERIFY(window.width() <= available.width());
+    QVERIFY(window.height() <= available.height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(available.contains(window.frameGeometry()));
+
+    // A wish that fits is kept as it is.
+    ScreenFit::install(&window, QSize(200, 100));
+    QCOMPARE(window.minimumSize(), QSize(200, 100));
 }
 
 QTEST_MAIN(TestAppKitExtensions)

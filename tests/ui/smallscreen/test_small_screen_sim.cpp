@@ -1,0 +1,177 @@
+// The main window and the quick-access window on the screen this run is given (VIV_TEST_SCREEN,
+// physical pixels, at QT_SCALE_FACTOR), in the tray application's real composition against the
+// stand-in daemon: each window lies inside the screen's available area and every control can be
+// reached, the page and the panel scrolling where they must.
+
+#include "SimTray.h"
+
+#include "states/DaemonModel.h"
+#include "states/interfaces/AppMode.h"
+#include "ui/kit/buttons/TintedImageButton.h"
+#include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/MainHomeView.h"
+#include "ui/mainwindow/MainMenuBarView.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/QAUIServiceView.h"
+#include "ui/quickaccess/sections/QAUIStatusView.h"
+#include "ui/router/AppNavigatorUI.h"
+
+#include <QAbstractButton>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+constexpr int kLimitMs = 20000;
+
+// Where a widget lies in its window.
+QRect rectInWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The widget can be brought into view: its scroll area shows it after ensureWidgetVisible().
+bool reachable(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            scroll->ensureWidgetVisible(widget, 0, 0);
+            break;
+        }
+    }
+    const QRect visible = widget->visibleRegion().boundingRect();
+    return visible.size() == widget->size() && widget->window()->rect().contains(rectInWindow(widget));
+}
+
+} // namespace
+
+class TestSmallScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimTray> m_tray;
+
+    appnav::AppNavigatorUI &nav() const { return m_tray->navigator(); }
+    ::QAUIMenuWindowController *panel() const
+    {
+        return dynamic_cast<::QAUIMenuWindowController *>(nav().generalQAUIWindowViewController());
+    }
+    bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition, kLimitMs); }
+    QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The screen this run was given, at its scale.
+        const QStringList size = qEnvironmentVariable("VIV_TEST_SCREEN").split(QLatin1Char('x'));
+        QCOMPARE(size.size(), 2);
+        const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        // Points round at a fractional scale.
+        QVERIFY(qAbs(screen->geometry().width() * scale - size.at(0).toInt()) <= scale);
+        QVERIFY(qAbs(screen->geometry().height() * scale - size.at(1).toInt()) <= scale);
+
+        m_tray = std::make_unique<SimTray>();
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        QVERIFY(m_tray->signIn());
+        QVERIFY(panel());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_tray) {
+            nav().hideQAUI();
+            nav().closeMainWindow();
+        }
+        m_tray.reset();
+    }
+
+    void mainWindowFitsTheScreen()
+    {
+        nav().openMainWindow();
+        nav().changeAppMode(AppMode::fullApplication);
+        QWidget *window = nullptr;
+        QVERIFY(waitFor([&] {
+            window = nav().generalWindowController()->window();
+            return window && window->isVisible() && window->windowHandle() &&
+                   window->windowHandle()->isExposed();
+        }));
+        auto *home = window->findChild<MainHomeView *>();
+        QVERIFY(waitFor([&] { return home && home->isVisible(); }));
+
+        const auto text = [](QSize size) {
+            return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        };
+        QVERIFY2(available().contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1 (minimum %2, layout's %3) on %4")
+                                .arg(text(window->frameGeometry().size()), text(window->minimumSize()),
+                                     text(window->minimumSizeHint()), text(available().size()))));
+        QVERIFY(window->minimumSize().width() <= available().width());
+        QVERIFY(window->minimumSize().height() <= available().height());
+        // The layout does not ask for more than the window has.
+        QVERIFY(window->minimumSizeHint().height() <= window->height());
+        QVERIFY(window->minimumSizeHint().width() <= window->width());
+
+        // The side menu's actions (sign out, quit) stay on screen; the page's controls scroll
+        // into view.
+        auto *sideMenu = window->findChild<MainMenuBarView *>();
+        QVERIFY(sideMenu);
+        int shownButtons = 0;
+        for (TintedImageButton *button : sideMenu->bottomButtons()) {
+            if (button->isHidden())
+                continue;
+            ++shownButtons;
+            QVERIFY2(window->rect().contains(rectInWindow(button)), qPrintable(button->objectName()));
+        }
+        QVERIFY(shownButtons >= 2);
+        QVERIFY(reachable(home->connectButton()));
+        QVERIFY(reachable(home->changeNetworkButton()));
+        QVERIFY(reachable(home->networkView()));
+        nav().closeMainWindow();
+    }
+
+    // The panel at its tallest (the status section open) fits too, its service rows (Sign Out,
+    // Quit) in reach; on a screen tall enough for it, it is exactly its content's size.
+    void quickAccessFitsTheScreen()
+    {
+        ::QAUIMenuWindowController *controller = panel();
+        controller->showWindow();
+        QAUIPanelWindow *window = controller->panelWindow();
+        QVERIFY(waitFor([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        QAUIStatusView *status = controller->loggedInController()->statusView();
+        if (status->facts().isCollapsed)
+            status->hideStatusViewButton()->click();
+        QVERIFY(!status->facts().isCollapsed);
+        QWidget *content = window->contentView();
+        QVERIFY(content);
+        // The section's opening animation has ended.
+        QVERIFY(waitFor([&] { return status->height() == status->heightConstraint(); }));
+        QVERIFY(waitFor([&] { return available().contains(window->frameGeometry()); }));
+
+        const int contentHeight = QWidgetItem(content).sizeHint().height();
+        if (contentHeight + 2 <= available().height()) {
+            QCOMPARE(window->height(), contentHeight + 2);
+            QVERIFY(!window->scrollArea()->verticalScrollBar()->isVisible());
+        } else {
+            QCOMPARE(window->height(), available().height());
+        }
+        QAUIRowTableView *services = controller->loggedInController()->serviceView()->serviceTableView();
+        QVERIFY(reachable(services));
+        QVERIFY(reachable(status));
+
+        if (!status->facts().isCollapsed)
+            status->hideStatusViewButton()->click();
+        nav().hideQAUI();
+    }
+};
+
+QTEST_MAIN(TestSmallScreen)
+#include "test_small_screen_sim.moc"
