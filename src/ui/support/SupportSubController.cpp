@@ -244,13 +244,9 @@ void SupportSubController::refuseLink(SupportTab tab)
     QWidget *window = m_view ? m_view->window() : nullptr;
     if (!window || !window->isVisible())
         return;
-    // Fixed English texts: no localization key says this.
-    const QString text =
-        tab == SupportTab::liveChat
-            ? QStringLiteral("The live chat link set by your organisation is not a web address (http or "
-                             "https), so it was not opened. Please contact your administrator.")
-            : QStringLiteral("The user guide link set by your organisation is not a web address (http or "
-                             "https), so it was not opened. Please contact your administrator.");
+    const QString text = m_localizer.text(tab == SupportTab::liveChat
+                                              ? LocalizationKey::supportLiveChatLinkRefusedMsg
+                                              : LocalizationKey::supportUserGuideLinkRefusedMsg);
     auto *box = new QMessageBox(QMessageBox::Warning, m_localizer.text(LocalizationKey::defaultErrorHeader),
                                 text, QMessageBox::NoButton, window);
     box->setObjectName(QStringLiteral("supportLinkRefusedAlert"));
