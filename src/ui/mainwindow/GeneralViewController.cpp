@@ -155,19 +155,8 @@ void GeneralViewController::updateAppVersionField()
 {
     if (!m_appVersionField)
         return;
-    const QString version = m_actions.appVersionText();
-    const std::optional<QString> name = m_actions.recentUserName();
-    if (!name || name->isEmpty()) {
-        m_appVersionField->setText(version);
-        m_appVersionField->setToolTip(QString());
-        return;
-    }
-    // The user name on one line of the side menu's width, so that a long one cannot widen the window.
-    const QMargins margins = m_appVersionField->contentsMargins();
-    const QString shown = daemontext::elided(*name, m_appVersionField->font(),
-                                             m_menuBarView->width() - margins.left() - margins.right());
-    m_appVersionField->setText(shown + QStringLiteral(" - ") + version);
-    m_appVersionField->setToolTip(shown == *name ? QString() : daemontext::toolTip(*name));
+    daemontext::setUserAndVersion(m_appVersionField, m_actions.recentUserName(), m_actions.appVersionText(),
+                                  m_menuBarView->width());
 }
 
 void GeneralViewController::selectTab(const MenuBar &tab)

@@ -244,9 +244,9 @@ void SupportSubController::refuseLink(SupportTab tab)
     QWidget *window = m_view ? m_view->window() : nullptr;
     if (!window || !window->isVisible())
         return;
-    const QString text = m_localizer.text(tab == SupportTab::liveChat
-                                              ? LocalizationKey::supportLiveChatLinkRefusedMsg
-                                              : LocalizationKey::supportUserGuideLinkRefusedMsg);
+    const QString text =
+        m_localizer.text(tab == SupportTab::liveChat ? LocalizationKey::supportLiveChatLinkRefusedMsg
+                                                     : LocalizationKey::supportUserGuideLinkRefusedMsg);
     auto *box = new QMessageBox(QMessageBox::Warning, m_localizer.text(LocalizationKey::defaultErrorHeader),
                                 text, QMessageBox::NoButton, window);
     box->setObjectName(QStringLiteral("supportLinkRefusedAlert"));

@@ -210,19 +210,9 @@ void FullUITenantAwarenessViewController::updateAppVersion()
 {
     if (!m_appVersionField)
         return;
-    const QString version = m_env.appVersionText ? m_env.appVersionText() : QString();
-    const std::optional<QString> name = m_env.recentUserName ? m_env.recentUserName() : std::nullopt;
-    if (!name || name->isEmpty()) {
-        m_appVersionField->setText(version);
-        m_appVersionField->setToolTip(QString());
-        return;
-    }
-    // The user name on one line of the side menu's width, so that a long one cannot widen the window.
-    const QMargins margins = m_appVersionField->contentsMargins();
-    const QString shown = daemontext::elided(*name, m_appVersionField->font(),
-                                             SideMenuTabList::barWidth - margins.left() - margins.right());
-    m_appVersionField->setText(shown + QStringLiteral(" - ") + version);
-    m_appVersionField->setToolTip(shown == *name ? QString() : daemontext::toolTip(*name));
+    daemontext::setUserAndVersion(
+        m_appVersionField, m_env.recentUserName ? m_env.recentUserName() : std::nullopt,
+        m_env.appVersionText ? m_env.appVersionText() : QString(), SideMenuTabList::barWidth);
 }
 
 void FullUITenantAwarenessViewController::setLoaderStatusText()

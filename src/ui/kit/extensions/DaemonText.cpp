@@ -93,4 +93,17 @@ QString fullText(const QLabel *label)
     return full.isValid() ? full.toString() : label->text();
 }
 
+void setUserAndVersion(QLabel *label, const std::optional<QString> &name, const QString &version, int width)
+{
+    if (!name || name->isEmpty()) {
+        label->setText(version);
+        label->setToolTip(QString());
+        return;
+    }
+    const QMargins margins = label->contentsMargins();
+    const QString shown = elided(*name, label->font(), width - margins.left() - margins.right());
+    label->setText(shown + QStringLiteral(" - ") + version);
+    label->setToolTip(shown == *name ? QString() : toolTip(*name));
+}
+
 } // namespace daemontext

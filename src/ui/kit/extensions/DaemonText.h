@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QFont;
 class QLabel;
 
@@ -38,5 +40,10 @@ QString elided(const QString &text, const QFont &font, int width);
 void setElidedText(QLabel *label, const QString &text);
 // The text last given to setElidedText, else the label's text.
 QString fullText(const QLabel *label);
+
+// The side menu's "<user name> - <version>" line: the name cut to fit width pixels of the label's
+// text (inside its margins), so that a long one cannot widen the window; the whole name in the
+// tooltip when cut. Without a name the version alone.
+void setUserAndVersion(QLabel *label, const std::optional<QString> &name, const QString &version, int width);
 
 } // namespace daemontext
