@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "ui/kit/assets/NSImage.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/HoverMenuItemView.h"
@@ -30,7 +31,11 @@ constexpr int chevronSize = 14;
 class PopUpButton : public QPushButton
 {
 public:
-    explicit PopUpButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+    explicit PopUpButton(QWidget *parent) : QPushButton(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+        FocusRing::attach(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/ProtocolIndicatorView.h"
@@ -40,6 +41,7 @@ SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localiz
 
     m_selectButton = new QPushButton(this);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    FocusRing::attach(m_selectButton);
     m_selectButton->setCursor(Qt::PointingHandCursor);
     m_selectButton->setFont(FontConstants::interMedium(SettingsStyle::Font::listItem));
     m_selectButton->setFixedHeight(28);

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsTabView.h"
 
 #include "platform/localization/Localizer.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/settings/SettingsStyle.h"
 
@@ -16,6 +17,7 @@ SettingsTabView::SettingsTabView(linguaset::Localizer &localizer, QWidget *paren
     column->setSpacing(6);
     m_titleButton = new QPushButton(content);
     m_titleButton->setObjectName(QStringLiteral("titleButton"));
+    FocusRing::attach(m_titleButton);
     m_titleButton->setFlat(true);
     m_titleButton->setCursor(Qt::PointingHandCursor);
     m_titleButton->setFont(FontConstants::interMedium(SettingsStyle::Font::tab));

@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/SettingsNetworkItem.h"
@@ -58,6 +59,7 @@ SettingsTrustedNetworksViewCell::SettingsTrustedNetworksViewCell(linguaset::Loca
     ssidRow->addWidget(m_newTrustedNetworkTitleField, 1);
     m_addToTrustedButton = new QPushButton(header);
     m_addToTrustedButton->setObjectName(QStringLiteral("addToTrustedButton"));
+    FocusRing::attach(m_addToTrustedButton);
     m_addToTrustedButton->setCursor(Qt::PointingHandCursor);
     m_addToTrustedButton->setFont(FontConstants::interMedium(SettingsStyle::Font::listItem));
     m_addToTrustedButton->setFixedHeight(26);

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/SettingsGeneralItem.h"
@@ -27,6 +28,7 @@ SettingsUpdateViewCell::SettingsUpdateViewCell(linguaset::Localizer &localizer, 
     row->addWidget(m_settingTitleField, 1, Qt::AlignVCenter);
     m_checkUpdatesButton = new QPushButton(this);
     m_checkUpdatesButton->setObjectName(QStringLiteral("checkUpdatesButton"));
+    FocusRing::attach(m_checkUpdatesButton);
     row->addWidget(m_checkUpdatesButton, 0, Qt::AlignVCenter);
     setupButton();
     connect(m_checkUpdatesButton, &QPushButton::clicked, this,

@@ -1,5 +1,6 @@
 #include "ui/signin/AuthErrorView.h"
 
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -25,8 +26,11 @@ AuthErrorView::AuthErrorView(QWidget *parent)
     m_title->setObjectName(QStringLiteral("errorTitle"));
     m_description->setObjectName(QStringLiteral("errorDescription"));
     m_closeButton->setObjectName(QStringLiteral("errorCloseButton"));
+    FocusRing::attach(m_closeButton);
     m_tryAgainButton->setObjectName(QStringLiteral("errorTryAgainButton"));
+    FocusRing::attach(m_tryAgainButton);
     m_settingsButton->setObjectName(QStringLiteral("errorOpenSystemSettingsButton"));
+    FocusRing::attach(m_settingsButton);
     m_title->setWordWrap(true);
     m_description->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/update/AppUpdateDelegate.h"
 #include "ui/update/UpdateStatePresentation.h"
@@ -56,7 +57,9 @@ UpdateConfirmView::UpdateConfirmView(linguaset::Localizer &localizer, Scheduler 
     m_viewTitleField->setObjectName(QStringLiteral("viewTitleField"));
     m_viewMessageField->setObjectName(QStringLiteral("viewMessageField"));
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    FocusRing::attach(m_cancelButton);
     m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    FocusRing::attach(m_confirmButton);
     updatestyle::styleTitle(m_viewTitleField);
     updatestyle::styleMessage(m_viewMessageField);
     updatestyle::styleSecondary(m_cancelButton);

@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/update/AppUpdateDelegate.h"
 #include "ui/update/UpdateProgressIndicator.h"
 #include "ui/update/UpdateWindowStyle.h"
@@ -22,6 +23,7 @@ UpdateProgressView::UpdateProgressView(linguaset::Localizer &localizer, Schedule
     m_downloadingUpdateTitle->setObjectName(QStringLiteral("downloadingUpdateTitle"));
     m_downloadProgressCaption->setObjectName(QStringLiteral("downloadProgressButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    FocusRing::attach(m_cancelButton);
     updatestyle::styleTitle(m_downloadingUpdateTitle);
     updatestyle::styleMessage(m_downloadProgressCaption);
     updatestyle::styleSecondary(m_cancelButton);

@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "ui/kit/assets/NSImage.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/update/AppUpdateDelegate.h"
 #include "ui/update/UpdateWindowStyle.h"
 
@@ -23,7 +24,9 @@ UpdateTitledView::UpdateTitledView(linguaset::Localizer &localizer, QWidget *par
     setObjectName(QStringLiteral("updateView"));
     m_updateMessageField->setObjectName(QStringLiteral("updateMessageField"));
     m_installButton->setObjectName(QStringLiteral("installButton"));
+    FocusRing::attach(m_installButton);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    FocusRing::attach(m_cancelButton);
     m_appIconImage->setFixedSize(kIconSize, kIconSize);
     updatestyle::styleMessage(m_updateMessageField);
     QPalette palette = m_updateMessageField->palette();

@@ -7,8 +7,8 @@
 
 #include "app/TrayComposition.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/extensions/DaemonText.h"
-#include "ui/mainwindow/home/banners/MainErrorView.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/MainWindowScreens.h"

@@ -8,10 +8,10 @@
 #include "platform/localization/Localizer.h"
 #include "states/DaemonModel.h"
 #include "states/interfaces/AppMode.h"
+#include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/buttons/TooltipHoverButton.h"
 #include "ui/kit/controls/NSSwitchCustom.h"
 #include "ui/kit/style/FocusRing.h"
-#include "ui/mainwindow/home/banners/MainErrorView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
@@ -24,6 +24,7 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/MainWindowScreens.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QListView>
@@ -210,6 +211,40 @@ private Q_SLOTS:
         }));
         nav().hideQAUI();
         nav().closeMainWindow();
+    }
+
+    // Every button the keyboard reaches has the kit's focus mark: the home tab, the locations
+    // tab, the settings and the quick-access panel.
+    void everyKeyboardButtonHasTheRing()
+    {
+        const auto unmarked = [](QWidget *window) {
+            QStringList names;
+            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                if ((button->focusPolicy() & Qt::TabFocus) && button->isVisibleTo(window) &&
+                    !FocusRing::of(button))
+                    names << QString::fromLatin1(button->metaObject()->className()) + QLatin1Char(' ') +
+                                 button->objectName();
+            }
+            return names.join(QStringLiteral(", "));
+        };
+        QWidget *window = openMain(false);
+        QVERIFY(window);
+        QVERIFY(waitFor([&] {
+            auto *page = window->findChild<MainHomeView *>();
+            return page && page->isVisible();
+        }));
+        QVERIFY2(unmarked(window).isEmpty(), qPrintable(unmarked(window)));
+        nav().openSettingsController();
+        QVERIFY(waitFor([&] { return !window->findChildren<NSSwitchCustom *>().isEmpty(); }));
+        QVERIFY2(unmarked(window).isEmpty(), qPrintable(unmarked(window)));
+        nav().closeMainWindow();
+
+        ::QAUIMenuWindowController *controller = panel();
+        controller->showWindow();
+        QAUIPanelWindow *panelWindow = controller->panelWindow();
+        QVERIFY(waitFor([&] { return panelWindow->isVisible(); }));
+        QVERIFY2(unmarked(panelWindow).isEmpty(), qPrintable(unmarked(panelWindow)));
+        nav().hideQAUI();
     }
 
     // The settings' switches are Tab stops that screen readers see as check boxes named by their

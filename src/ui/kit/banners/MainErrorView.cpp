@@ -3,6 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -44,7 +45,9 @@ MainErrorView::MainErrorView(linguaset::Localizer &localizer, QWidget *parent)
     m_titleField->setObjectName(QStringLiteral("errorTitle"));
     m_descriptionField->setObjectName(QStringLiteral("errorDescription"));
     m_tryAgainButton->setObjectName(QStringLiteral("errorActionButton"));
+    FocusRing::attach(m_tryAgainButton);
     m_closeButton->setObjectName(QStringLiteral("errorCloseButton"));
+    FocusRing::attach(m_closeButton);
     m_titleField->setTextFormat(Qt::PlainText);
     m_descriptionField->setTextFormat(Qt::PlainText);
     m_descriptionField->setWordWrap(true);

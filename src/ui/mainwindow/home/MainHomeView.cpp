@@ -1,6 +1,7 @@
 #include "ui/mainwindow/home/MainHomeView.h"
 
 #include "ui/kit/extensions/DaemonText.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
@@ -84,6 +85,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
 
     m_changeNetworkButton = new QPushButton(m_controllerContainerView);
     m_changeNetworkButton->setObjectName(QStringLiteral("changeNetworkButton"));
+    FocusRing::attach(m_changeNetworkButton);
     m_changeNetworkButton->setFlat(true);
     m_changeNetworkButton->setCursor(Qt::PointingHandCursor);
     m_changeNetworkButton->setFont(FontConstants::interRegular(13));

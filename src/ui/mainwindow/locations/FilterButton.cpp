@@ -1,5 +1,6 @@
 #include "ui/mainwindow/locations/FilterButton.h"
 
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/locations/LocationFilterType.h"
@@ -10,6 +11,7 @@
 FilterButton::FilterButton(QWidget *parent) : QWidget(parent)
 {
     m_filterButton = new QPushButton(this);
+    FocusRing::attach(m_filterButton);
     m_filterButton->setFlat(true);
     m_filterButton->setCursor(Qt::PointingHandCursor);
     m_filterButton->setFont(FontConstants::interMedium(13));

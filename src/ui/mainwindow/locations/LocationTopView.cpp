@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 
@@ -13,8 +14,10 @@ LocationTopView::LocationTopView(linguaset::Localizer &localizer, QWidget *paren
 {
     m_goBackButton = new QPushButton(this);
     m_goBackButton->setObjectName(QStringLiteral("goBackButton"));
+    FocusRing::attach(m_goBackButton);
     m_settingsButton = new QPushButton(this);
     m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    FocusRing::attach(m_settingsButton);
     for (QPushButton *button : {m_goBackButton, m_settingsButton}) {
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
@@ -77,6 +78,7 @@ void TenantAwarenessHomeSubController::buildView() const
     m_optionsView->setMinimumHeight(MainConnectionOptionsView::statusChipHeight);
     m_signInButton = new QPushButton(page);
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
+    FocusRing::attach(m_signInButton);
     m_signInButton->setCursor(Qt::PointingHandCursor);
     m_signInButton->setFont(FontConstants::interMedium(14));
     m_signInButton->setFixedSize(200, 44);

@@ -7,6 +7,7 @@
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/assets/ImageResource.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/quickaccess/sections/QAUIHoverListView.h"
 #include "ui/quickaccess/sections/QAUIRowPainting.h"
@@ -41,6 +42,7 @@ QAUIStatusView::QAUIStatusView(QAUISectionContext &context, QWidget *parent)
     m_statusTitle->setPalette(titlePalette);
     m_hideStatusViewButton = new QToolButton(header);
     m_hideStatusViewButton->setObjectName(QStringLiteral("hideStatusViewButton"));
+    FocusRing::attach(m_hideStatusViewButton);
     m_hideStatusViewButton->setAutoRaise(true);
     m_hideStatusViewButton->setCursor(Qt::PointingHandCursor);
     m_hideStatusViewButton->setFocusPolicy(Qt::TabFocus);
