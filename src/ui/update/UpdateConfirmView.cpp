@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,10 +67,14 @@ UpdateConfirmView::UpdateConfirmView(linguaset::Localizer &localizer, Scheduler 
     updatestyle::stylePrimary(m_confirmButton);
     m_confirmButton->setDefault(true);
 
-    m_buttons->setSpacing(12);
-    m_buttons->addStretch(1);
+    // The cancel button sits m_cancelLeft from the left edge, the confirm button beside it.
+    m_buttons->setSpacing(0);
+    m_cancelLeftSpace = new QSpacerItem(m_cancelLeft, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_buttons->addSpacerItem(m_cancelLeftSpace);
     m_buttons->addWidget(m_cancelButton);
+    m_buttons->addSpacing(12);
     m_buttons->addWidget(m_confirmButton);
+    m_buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -130,6 +135,8 @@ void UpdateConfirmView::fill(AutoUpdateState state)
     default:
         return;
     }
+    m_cancelLeftSpace->changeSize(m_cancelLeft, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_buttons->invalidate();
     m_viewTitleField->setAccessibleName(m_viewTitleField->text());
     m_viewMessageField->setAccessibleName(m_viewMessageField->text());
 }

@@ -9,6 +9,7 @@ class AppUpdateDelegate;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class Scheduler;
 namespace linguaset {
 class Localizer;
@@ -45,6 +46,7 @@ private:
     AppUpdateDelegate *m_delegate = nullptr;
     AutoUpdateState m_state = AutoUpdateState::readyToInstallUpdate;
     int m_cancelLeft = 116;
+    QSpacerItem *m_cancelLeftSpace = nullptr;
     QLabel *m_viewTitleField;
     QLabel *m_viewMessageField;
     QPushButton *m_cancelButton;

@@ -131,6 +131,9 @@ private Q_SLOTS:
         QCOMPARE(confirm->confirmButton()->isVisibleTo(confirm), confirmShown);
         QVERIFY(confirm->cancelButton()->isVisibleTo(confirm));
         QCOMPARE(confirm->cancelLeftConstraint(), cancelLeft);
+        // The button stands where the form places it.
+        confirm->layout()->setGeometry(QRect(0, 0, 400, 200));
+        QCOMPARE(confirm->cancelButton()->x(), cancelLeft);
         QCOMPARE(confirm->viewTitleField()->text(), text().text(titleKey));
         // Updates started or installed still ask for a restart.
         if (confirmShown) {
