@@ -390,6 +390,13 @@ private Q_SLOTS:
         home.scheduler.runDue();
         QCOMPARE(view->connectButton()->look().shownState, ConnectButtonStates::update);
         QCOMPARE(view->connectButton()->currentState(), ConnectButtonStates::disconnect);
+        // The pointer over it shows the hover look of the stored state, and leaving restores it.
+        ConnectButtonNew *button = view->connectButton();
+        const QColor plain = button->backgroundColor();
+        button->setHighlight(true);
+        QVERIFY(button->backgroundColor() != plain);
+        button->setHighlight(false);
+        QCOMPARE(button->backgroundColor(), plain);
         QVERIFY(view->changeNetworkButton()->isHidden());
         home.controller->connectTap({});
         QVERIFY(home.actions.connects.isEmpty());

@@ -50,8 +50,8 @@ void ConnectButtonNew::apply(const ConnectButtonLook &look)
 
 QColor ConnectButtonNew::backgroundColor() const
 {
-    if (highlight() && ConnectButtonLook::hasHoverImage(m_currentState) &&
-        m_look.shownState != ConnectButtonStates::update)
+    // The hover look follows the stored state, also under a forced update's look.
+    if (highlight() && ConnectButtonLook::hasHoverImage(m_currentState))
         return hoverFill;
     switch (m_look.background) {
     case ConnectButtonLook::Background::accentRectangle:
