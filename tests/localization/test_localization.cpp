@@ -164,7 +164,7 @@ void LocalizationTest::everyKeyRoundTrips()
         // A duplicate name would resolve to its first number instead.
         QCOMPARE(LocalizationKey::fromRawValue(name), key);
     }
-    QCOMPARE(named, 486);
+    QCOMPARE(named, 488);
     QCOMPARE(LocalizationKey::noKey, 502);
     QCOMPARE(LocalizationKey::rawValue(LocalizationKey::ssoLoginFailedNotificationTitle),
              u"ssoLoginFailedNotificationTitle"_s);
@@ -176,7 +176,7 @@ void LocalizationTest::numbersWithoutKey_data()
     QTest::newRow("negative") << -1;
     QTest::newRow("unused 35") << 35;
     QTest::newRow("unused 48") << 48;
-    QTest::newRow("unused 404") << 404;
+    QTest::newRow("unused 434") << 434;
     QTest::newRow("unused 437") << 437;
     QTest::newRow("sentinel") << LocalizationKey::noKey;
     QTest::newRow("far out") << 100000;

@@ -297,11 +297,11 @@ private Q_SLOTS:
         home.scheduler.advance(200ms);
         QCOMPARE(home.ticks, QStringList{u"25:00:00"_qs});
         QCOMPARE(view->connectionInfoView()->timeConnectedField()->text(), u"25:00:00"_qs);
-        // A second connected report replaces the ticker: still one tick per 0.2 s.
+        // A second connected report replaces the ticker: still one tick per shown second.
         home.report(State::connected);
         home.ticks.clear();
         home.scheduler.advance(1s);
-        QCOMPARE(home.ticks.size(), 5);
+        QCOMPARE(home.ticks.size(), 1);
         QCOMPARE(home.ticks.last(), u"25:00:01"_qs);
         home.report(State::disconnected);
         QVERIFY(!home.controller->connectedTimerHelper());

@@ -429,9 +429,12 @@ private Q_SLOTS:
         const ZQPublicIPInfo address(QStringLiteral("203.0.113.24"));
         dock.updateIPAddress(address);
         menu.updateIPAddress(address);
+        // The menu follows the time while it is open; closed, it keeps the time it showed.
+        Q_EMIT dock.dockMenuForLoggedInState()->aboutToShow();
         ticker.post(QStringLiteral("tickTimeUpdated"),
                     {{QStringLiteral("timeConnected"), QStringLiteral("00:01:02")}});
         QCoreApplication::processEvents();
+        Q_EMIT dock.dockMenuForLoggedInState()->aboutToHide();
 
         linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
         QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(connectKey));

@@ -63,8 +63,8 @@ private Q_SLOTS:
 void TestUikitAssets::everyImageNameResolves()
 {
     const QStringList names = ImageResource::allNames();
-    QCOMPARE(names.size(), 123);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 123);
+    QCOMPARE(names.size(), 124);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 124);
     for (const QString &name : names) {
         const NSImage image = NSImage::imageNamed(name, [&name]() -> NSImage {
             qWarning("fallback used for %s", qPrintable(name));

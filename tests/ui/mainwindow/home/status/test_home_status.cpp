@@ -586,7 +586,8 @@ private Q_SLOTS:
         home.deliver([](auto &c) { c.onConnectedToVPN(); });
         home.deliver([](auto &c) { c.onConnectedToVPN(); });
         home.scheduler.advance(1s);
-        QCOMPARE(ticks.size(), 5);
+        // One ticker: one tick per shown second.
+        QCOMPARE(ticks.size(), 1);
         // Connecting after connected: the connecting display, the ticker stopped.
         home.actions.state = State::connecting;
         home.deliver([](auto &c) { c.onConnectingToVPN(true); });
