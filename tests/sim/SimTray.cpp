@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -165,4 +166,23 @@ DaemonModel &SimTray::model() const
 ConnectionEvents &SimTray::events() const
 {
     return *m_ui->connectionEvents();
+}
+
+bool SimTray::completeBrowserSignIn()
+{
+    // Without a browser endpoint the daemon logs the page to open.
+    const QRegularExpression logged(QStringLiteral("open this page to sign in: (\\S+)"));
+    QUrl page;
+    if (!waitFor([&] {
+            const QRegularExpressionMatch match = logged.match(QString::fromUtf8(sim().log()));
+            if (match.hasMatch())
+                page = QUrl(match.captured(1));
+            return page.isValid() && !page.isEmpty();
+        }))
+        return false;
+    const QUrl callback = followSignInPage(page);
+    if (!callback.isValid() || callback.isEmpty())
+        return false;
+    delegate().handleCallbackURL(callback.toString(QUrl::FullyEncoded));
+    return true;
 }

@@ -47,6 +47,9 @@ public:
                    const QJsonObject &changes = {});
     // The daemon takes `changes` into its state and tells every other client (control.state).
     bool setState(const QJsonObject &changes);
+    // The browser sign-in the application started: follows the page the daemon logged (no browser
+    // here) and hands the callback to the application; false when there was none to follow.
+    bool completeBrowserSignIn();
 
     SimProcess &sim() { return *m_sim; }
     RawClient &control() { return *m_control; }

@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -113,19 +112,7 @@ private Q_SLOTS:
                       .isEmpty(),
                  "the sign-in carries no state of its own");
 
-        // Without a browser endpoint the daemon logs the page to open.
-        QUrl page;
-        QVERIFY(waitFor([&] {
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("open this page to sign in: (\\S+)"))
-                    .match(QString::fromUtf8(m_tray->sim().log()));
-            if (match.hasMatch())
-                page = QUrl(match.captured(1));
-            return page.isValid() && !page.isEmpty();
-        }));
-        const QUrl callback = followSignInPage(page);
-        QVERIFY2(callback.isValid() && !callback.isEmpty(), m_tray->sim().log().constData());
-        m_tray->delegate().handleCallbackURL(callback.toString(QUrl::FullyEncoded));
+        QVERIFY2(m_tray->completeBrowserSignIn(), m_tray->sim().log().constData());
         QVERIFY(waitFor([this] { return m_tray->model().isLoggedIn(); }));
     }
 };

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -115,19 +114,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return banners->notificationViews().isEmpty(); }));
         QVERIFY(waitFor([this] { return m_tray->control().requests(QStringLiteral("login")).size() == 1; }));
 
-        // Without a browser endpoint the daemon logs the page to open.
-        QUrl page;
-        QVERIFY(waitFor([&] {
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("open this page to sign in: (\\S+)"))
-                    .match(QString::fromUtf8(m_tray->sim().log()));
-            if (match.hasMatch())
-                page = QUrl(match.captured(1));
-            return page.isValid() && !page.isEmpty();
-        }));
-        const QUrl callback = followSignInPage(page);
-        QVERIFY2(callback.isValid() && !callback.isEmpty(), m_tray->sim().log().constData());
-        m_tray->delegate().handleCallbackURL(callback.toString(QUrl::FullyEncoded));
+        QVERIFY2(m_tray->completeBrowserSignIn(), m_tray->sim().log().constData());
         QVERIFY(waitFor([&] { return m_tray->model().isLoggedIn(); }));
         QVERIFY(waitFor([&] { return panel->contentViewController() == panel->loggedInController(); }));
         // The loader the extended authentication started stopped with the sign-in.
