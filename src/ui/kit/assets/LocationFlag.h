@@ -12,12 +12,6 @@
 // they are painted. Safe on any thread.
 NSImage locationFlag(const QString &iconSource);
 
-// The same, under the name the locations list calls.
-inline NSImage locationFlagFromResources(const QString &iconSource)
-{
-    return locationFlag(iconSource);
-}
-
 namespace locationflag {
 
 // The neutral globe shown for a location without a flag.

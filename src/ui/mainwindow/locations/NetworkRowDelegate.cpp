@@ -294,7 +294,7 @@ QPixmap NetworkRowDelegate::flagPixmap(const QString &source, qreal dpr) const
         const QRectF disc(0, 0, flagSize, flagSize);
         circle.addEllipse(disc);
         painter.setClipPath(circle);
-        const NSImage flag = locationFlagFromResources(source);
+        const NSImage flag = locationFlag(source);
         if (flag.isNull()) {
             painter.fillPath(circle, NSColor::hoverBackground());
         } else {
