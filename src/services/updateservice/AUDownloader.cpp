@@ -82,6 +82,8 @@ AUDownloader::AUDownloader(const QString &destination, AUDownloaderOptions optio
       m_network(new QNetworkAccessManager(this))
 {
     m_deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a deadline never ends a request before its time.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         if (!m_reply)
             return;
