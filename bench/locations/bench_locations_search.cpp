@@ -1,8 +1,13 @@
-// One keystroke in the locations tab's search over 10,000 and 50,000 locations: the controller
-// passes the text to the rows model (a search over every location), the page picks what it shows,
-// the list lays its rows out again and paints what it shows (one frame of a 900 x 600 page).
-// Keystrokes alternate between adding and removing a letter ("ber" <-> "berg"), so every one changes
-// the rows. The figure to watch is CPU time per keystroke; a frame lasts 16 ms.
+// What a long location list costs the GUI thread, over 10,000 to 100,000 locations; a frame lasts
+// 16 ms.
+// - A keystroke in the locations tab's search: the controller passes the text to the rows model,
+//   the page picks what it shows, the list lays its rows out and paints one frame of a 900 x 600
+//   page. The second argument picks the list's layout: 1 a batch of rows per event-loop turn (what
+//   the list does), 0 every row in one pass (the list before). With batches the counter
+//   "longest_turn_ms" is the longest event-loop turn that lays out the remaining rows.
+// - The tray's menus and the quick-access window reading the lists of a new list: 0 walks and
+//   copies the list per question (ZQNetworksModel before its index), 1 reads the index; and the
+//   index's own cost, paid once per list on the link's thread.
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
 #include "services/mainwindow/KestrovaMainWindowActions.h"
@@ -16,8 +21,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
+#include <QScrollBar>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,6 +41,7 @@ std::shared_ptr<ZQNetworksModel> manyLocations(int count)
     QList<ZQNetworkItem> list;
     list.reserve(count);
     QStringList favorites;
+    QStringList lastUsed;
     for (int i = 0; i < count; ++i) {
         ZQNetworkItem n;
         n.id = QStringLiteral("loc-%1").arg(i);
@@ -51,8 +61,32 @@ std::shared_ptr<ZQNetworksModel> manyLocations(int count)
         list.append(n);
         if (i % 500 == 0)
             favorites.append(n.id);
+        if (i % (count / 5) == 7)
+            lastUsed.append(n.id);
     }
-    return std::make_shared<ZQNetworksModel>(list, favorites);
+    return std::make_shared<ZQNetworksModel>(list, favorites, lastUsed);
+}
+
+// The list view's layout: batched (1) or one pass (0, the list before).
+void useLayout(LocationsPageView *page, const benchmark::State &state)
+{
+    if (state.range(1) == 0)
+        page->networksTableView()->setLayoutMode(QListView::SinglePass);
+}
+
+// Runs the event loop until the list has laid out every row (a row not laid out has no
+// rectangle); the longest turn, in ms.
+double finishLayout(LocationsListView *list, const LocationsModel &rows)
+{
+    const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
+    double longest = 0;
+    QElapsedTimer clock;
+    for (int turn = 0; turn < 100000 && last.isValid() && !list->visualRect(last).isValid(); ++turn) {
+        clock.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+    }
+    return longest;
 }
 
 void BM_SearchKeystroke(benchmark::State &state)
@@ -64,6 +98,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     LocationsSubController tab(model, actions, routing, Scheduler::main(), linguaset::Localizer::shared());
     tab.networksListUpdated(*manyLocations(count));
     LocationsPageView *page = tab.pageView() ? tab.pageView() : static_cast<LocationsPageView *>(tab.view());
+    useLayout(page, state);
     page->resize(900, 600);
     page->show();
     QCoreApplication::processEvents();
@@ -73,6 +108,7 @@ void BM_SearchKeystroke(benchmark::State &state)
     tab.searchTextDidChange(texts[1]);
     int shown = 0;
     int at = 0;
+    double longest = 0;
     for (auto _ : state) {
         tab.searchTextDidChange(texts[at]);
         at ^= 1;
@@ -80,11 +116,48 @@ void BM_SearchKeystroke(benchmark::State &state)
         page->render(&frame);
         shown = tab.networksModel().rowCount();
         benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
+        state.ResumeTiming();
     }
     state.counters["rows"] = shown;
+    state.counters["longest_turn_ms"] = longest;
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->ArgsProduct({{10000, 50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The first letter typed over a list: no earlier search of the list to start from.
+void BM_FirstKeystroke(benchmark::State &state)
+{
+    const auto list = manyLocations(int(state.range(0)));
+    DaemonModel model(daemonlink::DaemonLinkHub::shared());
+    KestrovaMainWindowActions actions;
+    NavigatorMainWindowRouting routing({});
+    LocationsSubController tab(model, actions, routing, Scheduler::main(), linguaset::Localizer::shared());
+    auto *page = static_cast<LocationsPageView *>(tab.view());
+    useLayout(page, state);
+    page->resize(900, 600);
+    page->show();
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.searchTextDidChange(QString());
+        tab.networksListUpdated(*list);
+        page->networksTableView()->layoutNow();
+        finishLayout(page->networksTableView(), tab.networksModel());
+        state.ResumeTiming();
+        tab.searchTextDidChange(QStringLiteral("b"));
+        page->networksTableView()->layoutNow();
+        page->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
+        state.ResumeTiming();
+    }
+    state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_FirstKeystroke)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The same keystroke without the frame: what the search and the row layout cost alone.
 void BM_SearchKeystrokeNoPaint(benchmark::State &state)
@@ -95,6 +168,7 @@ void BM_SearchKeystrokeNoPaint(benchmark::State &state)
     LocationsSubController tab(model, actions, routing, Scheduler::main(), linguaset::Localizer::shared());
     tab.networksListUpdated(*manyLocations(int(state.range(0))));
     auto *page = static_cast<LocationsPageView *>(tab.view());
+    useLayout(page, state);
     page->resize(900, 600);
     page->show();
     QCoreApplication::processEvents();
@@ -107,7 +181,7 @@ void BM_SearchKeystrokeNoPaint(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SearchKeystrokeNoPaint)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeNoPaint)->ArgsProduct({{10000, 50000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A new list arrives while the tab is shown: the rows model resets over it, the list lays its
 // rows out again and paints one frame. Alternates two lists so each one is new.
@@ -121,21 +195,27 @@ void BM_ListArrives(benchmark::State &state)
     const std::shared_ptr<ZQNetworksModel> lists[2] = {manyLocations(count), manyLocations(count - 1)};
     tab.networksListUpdated(*lists[1]);
     auto *page = static_cast<LocationsPageView *>(tab.view());
+    useLayout(page, state);
     page->resize(900, 600);
     page->show();
     QCoreApplication::processEvents();
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     int at = 0;
+    double longest = 0;
     for (auto _ : state) {
         tab.networksListUpdated(*lists[at]);
         at ^= 1;
         page->networksTableView()->layoutNow();
         page->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
+        state.ResumeTiming();
     }
+    state.counters["longest_turn_ms"] = longest;
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ListArrives)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListArrives)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The Locations tab opens over a list that is already there: its view is built, laid out and
 // painted once.
@@ -150,8 +230,9 @@ void BM_TabOpens(benchmark::State &state)
         auto tab = std::make_unique<LocationsSubController>(model, actions, routing, Scheduler::main(),
                                                             linguaset::Localizer::shared());
         tab->networksListUpdated(*list);
-        state.ResumeTiming();
         auto *page = static_cast<LocationsPageView *>(tab->view());
+        useLayout(page, state);
+        state.ResumeTiming();
         page->resize(900, 600);
         tab->viewWillAppear();
         page->show();
@@ -165,7 +246,75 @@ void BM_TabOpens(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TabOpens)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabOpens)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// What the tray's two menus and the quick-access window ask of each new list: the public,
+// private, favourite and recent lists and whether each kind has any.
+namespace old {
+
+// ZQNetworksModel's answers before its index: a walk and a copy per question.
+QList<ZQNetworkItem> ofKind(const ZQNetworksModel &model, bool isPrivate)
+{
+    QList<ZQNetworkItem> out;
+    for (const ZQNetworkItem &n : model.allNetworks()) {
+        if (n.isPrivate == isPrivate && !n.isHeader)
+            out.append(n);
+    }
+    return out;
+}
+
+QList<ZQNetworkItem> byIds(const ZQNetworksModel &model, const QStringList &ids)
+{
+    QList<ZQNetworkItem> out;
+    for (const QString &id : ids) {
+        for (const ZQNetworkItem &n : *model.networks()) {
+            if (n.id == id && !n.isHeader) {
+                out.append(n);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace old
+
+void BM_MenuListsOfNewList(benchmark::State &state)
+{
+    const auto list = manyLocations(int(state.range(0)));
+    const bool before = state.range(1) == 0;
+    for (auto _ : state) {
+        qsizetype read = 0;
+        // Two tray menus, then the quick-access window's checks.
+        for (int menu = 0; menu < 2; ++menu) {
+            if (before) {
+                read += old::ofKind(*list, false).size() + old::ofKind(*list, true).size();
+                read += old::byIds(*list, list->favoriteIds()).size();
+                read += old::byIds(*list, list->lastUsedIds()).size();
+            } else {
+                read += list->publicNetworks().size() + list->privateNetworks().size();
+                read += list->favoriteNetworks().size() + list->lastUsedNetworks().size();
+            }
+        }
+        read += before ? !old::ofKind(*list, false).isEmpty() + !old::ofKind(*list, true).isEmpty()
+                       : list->hasPublicNetworks() + list->hasPrivateNetworks();
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_MenuListsOfNewList)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The index a new list gets once, where it is decoded (the link's thread): the public and
+// private lists and the id lookup.
+void BM_IndexOfNewList(benchmark::State &state)
+{
+    const auto list = manyLocations(int(state.range(0)));
+    for (auto _ : state) {
+        const ZQNetworksModel fresh(list->networks(), list->favoriteIds(), list->lastUsedIds());
+        fresh.buildIndex();
+        benchmark::DoNotOptimize(fresh.hasPublicNetworks());
+    }
+}
+BENCHMARK(BM_IndexOfNewList)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -136,19 +136,26 @@ def locations(c, count):
 
 
 def churn(c, seconds):
-    """Connect, disconnect and a changed list in turns, one step every 100 ms."""
+    """Connect, a switch to another location, disconnect and a changed list in turns, one step
+    every 100 ms."""
     signin(c)
-    config = first_location(c)["vpnConfig"]
     end = time.monotonic() + seconds
     step = 0
     while time.monotonic() < end:
-        kind = step % 3
-        if kind == 0 and c.state.get("connectionState", 0) == 0:
-            c.call("manualConnect", {"config": config})
-        elif kind == 1 and c.state.get("connectionState", 0) != 0:
-            c.call("manualDisconnect", {})
-        else:
-            c.call("control.state", {"changes": {"networks": many_locations(50 + step % 7, step)}})
+        kind = step % 4
+        try:
+            if kind in (0, 1):
+                # The next location of the list the daemon holds now; connected, this is a switch.
+                networks = [n for n in (c.state.get("networks") or {}).get("networks") or []
+                            if not n.get("isHeader") and isinstance(n.get("vpnConfig"), dict)]
+                if networks:
+                    c.call("manualConnect", {"config": networks[(step + step // 4) % len(networks)]["vpnConfig"]})
+            elif kind == 2 and c.state.get("connectionState", 0) != 0:
+                c.call("manualDisconnect", {})
+            else:
+                c.call("control.state", {"changes": {"networks": many_locations(50 + step % 7, step)}})
+        except SystemExit:
+            pass  # a request refused in a state it does not fit (a switch while connecting)
         step += 1
         pause = 0.1
         stop = time.monotonic() + pause

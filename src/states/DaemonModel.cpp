@@ -36,8 +36,18 @@ DaemonModel::DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType, QObject 
     m_token = m_hub.addMirrorObserver([this](const MirrorChange &change) {
         if (change.agentType != m_agentType)
             return;
+        Change read = readChange(change);
+        // A long list is compared here, not on the GUI thread. Posted under the lock, changes
+        // reach apply() in the order they were read: the last list read is the one the model
+        // holds when this change is applied.
+        const std::lock_guard lock(m_readMutex);
+        if (read.locations) {
+            const std::shared_ptr<ZQNetworksModel> &next = *read.locations;
+            read.locationsUnchanged = next == m_lastRead || (next && m_lastRead && *next == *m_lastRead);
+            m_lastRead = next;
+        }
         QMetaObject::invokeMethod(
-            this, [this, read = readChange(change)]() { apply(read); }, Qt::QueuedConnection);
+            this, [this, read = std::move(read)]() { apply(read); }, Qt::QueuedConnection);
     });
 }
 
@@ -68,8 +78,12 @@ DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
     if (has(kConnectionState))
         read.connectionState = xqVPNConnectionStateFromRaw(int(mirror.intValue(kConnectionState)));
     // The link's shared objects: decoded once per report, here on the link's thread.
-    if (has(kNetworks))
+    if (has(kNetworks)) {
         read.locations = mirror.object<ZQNetworksModel>(kNetworks, true);
+        // The lists the windows ask for are derived here, off the GUI thread.
+        if (*read.locations)
+            (*read.locations)->buildIndex();
+    }
     if (has(kCurrentNetwork)) {
         const auto current = mirror.object<ZQNetworkItem>(kCurrentNetwork, true);
         read.currentLocation = current ? std::optional<ZQNetworkItem>(*current) : std::nullopt;
@@ -99,8 +113,8 @@ void DaemonModel::apply(const Change &change)
     if (change.locations) {
         const std::shared_ptr<ZQNetworksModel> &shared = *change.locations;
         // The link keeps its decoded list while the daemon reports the same one: the same object
-        // is no change, and only another object is compared, by value, with the one held.
-        const bool same = shared == m_locations || (shared && m_locations && *shared == *m_locations);
+        // is no change, and another object was compared by value when the change was read.
+        const bool same = shared == m_locations || change.locationsUnchanged;
         locations = first || !same;
         m_locations = shared; // the link's current object, as KestrovaXPC::networks() gives it
     }

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace daemonlink {
@@ -62,6 +63,8 @@ public:
         std::optional<bool> loggedIn;
         std::optional<XQVPNConnectionState> connectionState;
         std::optional<std::shared_ptr<ZQNetworksModel>> locations;
+        // locations holds the value of the list reported before it (compared off the GUI thread).
+        bool locationsUnchanged = false;
         std::optional<std::optional<ZQNetworkItem>> currentLocation;
         std::optional<std::shared_ptr<ZQSettings>> settings;
         std::optional<DPCComplianceStatus> posture;
@@ -88,6 +91,9 @@ private:
     daemonlink::DaemonLinkHub &m_hub;
     const int m_agentType;
     daemonlink::MirrorObservers::Token m_token = 0;
+    // The list the last change carried, kept where changes are read to compare the next one with.
+    std::mutex m_readMutex;
+    std::shared_ptr<ZQNetworksModel> m_lastRead;
 
     bool m_hasSnapshot = false;
     bool m_reachable = false;

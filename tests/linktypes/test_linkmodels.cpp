@@ -73,6 +73,67 @@ private Q_SLOTS:
         QCOMPARE(firstIndexOfNetwork(list, ZQNetworkItem()), -1); // empty ids never match
     }
 
+    // The lists and the id lookup answer what a walk of the list answers, however the model was
+    // made: headers are never locations, the first of a repeated id wins, an empty id is nobody's,
+    // and a list of one kind is shared whole.
+    void locationIndex_data()
+    {
+        QTest::addColumn<QList<ZQNetworkItem>>("list");
+        ZQNetworkItem header = loc(QStringLiteral("s1"), QStringLiteral("Header"), false);
+        header.isHeader = true;
+        ZQNetworkItem privateHeader = loc(QStringLiteral("h"), QStringLiteral("Private header"), true);
+        privateHeader.isHeader = true;
+        const ZQNetworkItem p1 = loc(QStringLiteral("p1"), QStringLiteral("Office"), true);
+        const ZQNetworkItem s1 = loc(QStringLiteral("s1"), QStringLiteral("Berlin"), false);
+        const ZQNetworkItem s2 = loc(QStringLiteral("s2"), QStringLiteral("Paris"), false);
+        const ZQNetworkItem s1Again = loc(QStringLiteral("s1"), QStringLiteral("Berlin 2"), true);
+        const ZQNetworkItem noId = loc(QString(), QStringLiteral("Nameless"), false);
+        QTest::newRow("empty") << QList<ZQNetworkItem>{};
+        QTest::newRow("shared only") << QList<ZQNetworkItem>{s2, s1};
+        QTest::newRow("private only") << QList<ZQNetworkItem>{p1};
+        QTest::newRow("mixed") << QList<ZQNetworkItem>{s2, p1, s1};
+        QTest::newRow("header before its id") << QList<ZQNetworkItem>{header, privateHeader, s1, p1};
+        QTest::newRow("repeated id") << QList<ZQNetworkItem>{s1Again, s2, s1};
+        QTest::newRow("empty id") << QList<ZQNetworkItem>{noId, s1};
+    }
+
+    void locationIndex()
+    {
+        QFETCH(QList<ZQNetworkItem>, list);
+        const QStringList ids = {QStringLiteral("s1"), QStringLiteral("s2"),   QStringLiteral("p1"),
+                                 QStringLiteral("h"),  QStringLiteral("gone"), QString()};
+        const ZQNetworksModel made(list, ids, {QStringLiteral("p1"), QString()});
+        const ZQNetworksModel fromJson = ZQNetworksModel::fromJson(made.toJson());
+        const auto fromText =
+            jsonfields::readFromJsonText<ZQNetworksModel>(QJsonDocument(made.toJson()).toJson());
+        QVERIFY(fromText);
+        for (const ZQNetworksModel *model : {&made, &fromJson, &*fromText}) {
+            QList<ZQNetworkItem> shared;
+            QList<ZQNetworkItem> priv;
+            for (const ZQNetworkItem &n : list) {
+                if (!n.isHeader)
+                    (n.isPrivate ? priv : shared).append(n);
+            }
+            QCOMPARE(model->publicNetworks(), shared);
+            QCOMPARE(model->privateNetworks(), priv);
+            QCOMPARE(model->hasPublicNetworks(), !shared.isEmpty());
+            QCOMPARE(model->hasPrivateNetworks(), !priv.isEmpty());
+            QList<ZQNetworkItem> favorites;
+            for (const QString &id : ids) {
+                qsizetype first = -1;
+                for (qsizetype i = 0; i < list.size() && first < 0 && !id.isEmpty(); ++i) {
+                    if (list.at(i).id == id && !list.at(i).isHeader)
+                        first = i;
+                }
+                QCOMPARE(model->indexOf(id), first);
+                QCOMPARE(model->network(id), first < 0 ? std::nullopt : std::optional(list.at(first)));
+                if (first >= 0)
+                    favorites.append(list.at(first));
+            }
+            QCOMPARE(model->favoriteNetworks(), favorites);
+        }
+    }
+
     // The location list read straight from JSON text: the same model as through a JSON document,
     // or nothing where the text holds what only the document reads (or is no valid JSON).
     void locationListFromText_data()

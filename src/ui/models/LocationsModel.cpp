@@ -56,6 +56,7 @@ void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locatio
     m_locations = std::move(locations);
     m_rows.clear();
     m_rowsBuilt = false;
+    m_matches.clear();
     endResetModel();
 }
 
@@ -99,13 +100,58 @@ const QList<LocationsModel::Row> &LocationsModel::rows() const
     return m_rows;
 }
 
-bool LocationsModel::matches(const ZQNetworkItem &item) const
+bool LocationsModel::matches(const ZQNetworkItem &item, const QString &text)
 {
-    if (m_searchText.isEmpty())
+    if (text.isEmpty())
         return true;
-    return item.title().contains(m_searchText, Qt::CaseInsensitive) ||
-           item.name.contains(m_searchText, Qt::CaseInsensitive) ||
-           (item.vpnConfig && item.vpnConfig->gatewayLocation.contains(m_searchText, Qt::CaseInsensitive));
+    // The title is the display name, else the name: the name is read again only when it differs.
+    if (item.title().contains(text, Qt::CaseInsensitive))
+        return true;
+    if (!item.displayName.isEmpty() && item.name != item.displayName &&
+        item.name.contains(text, Qt::CaseInsensitive))
+        return true;
+    return item.vpnConfig && item.vpnConfig->gatewayLocation.contains(text, Qt::CaseInsensitive);
+}
+
+const LocationsModel::Matches &LocationsModel::matchesOf(const QString &text) const
+{
+    for (qsizetype i = m_matches.size() - 1; i >= 0; --i) {
+        if (m_matches.at(i).text == text) {
+            m_matches.move(i, m_matches.size() - 1);
+            return m_matches.constLast();
+        }
+    }
+    const QList<ZQNetworkItem> &all = *m_locations->networks();
+    Matches found;
+    found.text = text;
+    // A text holding a kept one matches only among that one's matches (case-insensitive
+    // containment is transitive); the longest such text leaves the fewest to read.
+    const Matches *narrowest = nullptr;
+    for (const Matches &kept : std::as_const(m_matches)) {
+        if (text.contains(kept.text, Qt::CaseInsensitive) &&
+            (!narrowest || kept.text.size() > narrowest->text.size()))
+            narrowest = &kept;
+    }
+    if (narrowest) {
+        for (int i : narrowest->privateRows) {
+            if (matches(all.at(i), text))
+                found.privateRows.append(i);
+        }
+        for (int i : narrowest->sharedRows) {
+            if (matches(all.at(i), text))
+                found.sharedRows.append(i);
+        }
+    } else {
+        for (int i = 0; i < all.size(); ++i) {
+            const ZQNetworkItem &n = all.at(i);
+            if (!n.isHeader && matches(n, text))
+                (n.isPrivate ? found.privateRows : found.sharedRows).append(i);
+        }
+    }
+    if (m_matches.size() >= kKeptMatches)
+        m_matches.removeFirst();
+    m_matches.append(std::move(found));
+    return m_matches.constLast();
 }
 
 QList<LocationsModel::Row> LocationsModel::buildRows() const
@@ -114,26 +160,12 @@ QList<LocationsModel::Row> LocationsModel::buildRows() const
     if (!m_locations || !m_locations->networks())
         return built;
     const QList<ZQNetworkItem> &all = *m_locations->networks();
-
-    // One pass: the first location of each id, and the matching locations of each kind.
-    QHash<QString, int> firstById;
-    firstById.reserve(all.size());
-    QList<int> privateRows;
-    QList<int> sharedRows;
-    for (int i = 0; i < all.size(); ++i) {
-        const ZQNetworkItem &n = all.at(i);
-        if (n.isHeader)
-            continue;
-        if (!n.id.isEmpty() && !firstById.contains(n.id))
-            firstById.insert(n.id, i);
-        if (matches(n))
-            (n.isPrivate ? privateRows : sharedRows).append(i);
-    }
+    const Matches &found = matchesOf(m_searchText);
     QList<int> favoriteRows;
     for (const QString &id : m_locations->favoriteIds()) {
-        const auto found = firstById.constFind(id);
-        if (found != firstById.constEnd() && matches(all.at(*found)))
-            favoriteRows.append(*found);
+        const qsizetype at = m_locations->indexOf(id);
+        if (at >= 0 && matches(all.at(at), m_searchText))
+            favoriteRows.append(int(at));
     }
 
     const bool searching = !m_searchText.isEmpty();
@@ -146,10 +178,10 @@ QList<LocationsModel::Row> LocationsModel::buildRows() const
         for (int i : items)
             built.append(Row{s, i});
     };
-    built.reserve(favoriteRows.size() + privateRows.size() + sharedRows.size() + 3);
+    built.reserve(favoriteRows.size() + found.privateRows.size() + found.sharedRows.size() + 3);
     section(Section::quickAccess, favoriteRows, m_collapsed && !searching);
-    section(Section::privateNetworks, privateRows, false);
-    section(Section::sharedNetworks, sharedRows, false);
+    section(Section::privateNetworks, found.privateRows, false);
+    section(Section::sharedNetworks, found.sharedRows, false);
     return built;
 }
 

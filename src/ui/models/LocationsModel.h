@@ -20,6 +20,8 @@ class DaemonModel;
 // text (case-insensitive) and shows the collapsed section open.
 // The rows are built on first use after each reset (a new list, a search, a fold), in one pass
 // over the list: the link decodes the list on its own thread and this model only indexes it.
+// The matches of the last few search texts are kept for the list: a longer text searches only
+// the matches of a text it contains, and going back to a text reuses its matches.
 // GUI thread only.
 class LocationsModel : public QAbstractListModel
 {
@@ -91,8 +93,18 @@ private:
     };
 
     const QList<Row> &rows() const;
+    // The locations (indexes into the list, no headers) that match a search text, by kind.
+    struct Matches
+    {
+        QString text;
+        QList<int> privateRows;
+        QList<int> sharedRows;
+    };
+    static constexpr int kKeptMatches = 8;
+
     QList<Row> buildRows() const;
-    bool matches(const ZQNetworkItem &item) const;
+    const Matches &matchesOf(const QString &text) const;
+    static bool matches(const ZQNetworkItem &item, const QString &text);
     const ZQNetworkItem &itemOf(const Row &row) const;
     RowStatus statusOf(const Row &row) const;
     void resetRows(QList<Row> rows);
@@ -105,5 +117,6 @@ private:
     bool m_collapsed = false;
     mutable QList<Row> m_rows;
     mutable bool m_rowsBuilt = false;
+    mutable QList<Matches> m_matches; // most recent last; dropped with the list
     ZQNetworkItem m_headers[3];
 };

@@ -286,6 +286,44 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // Typing, deleting and retyping: every step shows what a fresh search of its text shows,
+    // whichever earlier search the model starts from; a new list forgets the old one's matches.
+    void typingMatchesAFreshSearch_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("typing on") << QStringList{u"b"_qs, u"be"_qs, u"ber"_qs, u"berl"_qs};
+        QTest::newRow("back and again") << QStringList{u"pa"_qs, u"par"_qs, u"pa"_qs, u"p"_qs, u"par"_qs};
+        QTest::newRow("case changes") << QStringList{u"ger"_qs, u"GERM"_qs, u"Germany"_qs, u"gE"_qs};
+        QTest::newRow("text within, not a prefix") << QStringList{u"r"_qs, u"er"_qs, u"erl"_qs, u"aris"_qs};
+        QTest::newRow("name, region, then neither")
+            << QStringList{u"an"_qs, u"ance"_qs, u"ancex"_qs, u"an"_qs, u""_qs, u"o"_qs};
+        QTest::newRow("more texts than kept")
+            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs,
+                           u"g"_qs, u"h"_qs, u"i"_qs, u"r"_qs, u"a"_qs, u"ar"_qs};
+    }
+
+    void typingMatchesAFreshSearch()
+    {
+        QFETCH(QStringList, steps);
+        Tested typed;
+        typed.model.setLocations(sample());
+        for (const QString &text : steps) {
+            typed.model.search(text);
+            Tested fresh;
+            fresh.model.setLocations(sample());
+            fresh.model.search(text);
+            QCOMPARE(rowNames(typed.model), rowNames(fresh.model));
+        }
+        // The same text over a new list reads the new list.
+        const auto other = std::make_shared<const ZQNetworksModel>(QList<ZQNetworkItem>{
+            loc(QStringLiteral("s9"), QStringLiteral("Parma"), false, QStringLiteral("Italy"))});
+        typed.model.setLocations(other);
+        Tested fresh;
+        fresh.model.setLocations(other);
+        fresh.model.search(typed.model.searchText());
+        QCOMPARE(rowNames(typed.model), rowNames(fresh.model));
+    }
+
     // A large list builds in one pass; every location lands in its section, favourites once more.
     void tenThousandLocations()
     {

@@ -1,9 +1,9 @@
 // What an idle tray and a long location list cost, in the tray's real composition against the
 // stand-in daemon: connected with nothing shown no connected-time ticker runs (an idle tray does
 // not wake for it), opening the Dock menu or the main window runs it and closing stops it; a list
-// of 100,000
-// locations leaves the Dock menu's submenus bounded in items and opens them within a frame's
-// budget of a few.
+// of 100,000 locations leaves the Dock menu's submenus bounded in items and opens them within a
+// frame's budget of a few, and reaches the Locations tab whole: every row, a search's rows, and
+// the list laid out to its last row.
 
 #include "SimTray.h"
 
@@ -12,6 +12,12 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/locations/LocationSearchField.h"
+#include "ui/mainwindow/locations/LocationsListView.h"
+#include "ui/mainwindow/locations/LocationsPageView.h"
+#include "ui/mainwindow/locations/LocationsSubController.h"
+#include "ui/mainwindow/locations/NetworkSearchBarView.h"
+#include "ui/models/LocationsModel.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
@@ -151,6 +157,54 @@ private Q_SLOTS:
             QVERIFY2(ms < 100, qPrintable(QStringLiteral("%1 ms").arg(ms)));
             QVERIFY(submenu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, submenu));
         }
+    }
+
+    // The same list in the Locations tab: every location under its section's header, a search's
+    // matches in the list's order, and the list laid out down to its last row (batch by batch).
+    void longListReachesTheLocationsTab()
+    {
+        SimTray &tray = *m_tray;
+        constexpr int count = 100000;
+        QVERIFY(tray.waitFor([&] {
+            const auto locations = tray.model().locations();
+            return locations && locations->networks() && locations->networks()->size() == count;
+        }));
+        auto *tab = dynamic_cast<LocationsSubController *>(tray.navigator().locationsSubController());
+        QVERIFY(tab);
+        auto *page = static_cast<LocationsPageView *>(tab->view());
+        page->resize(900, 600);
+        page->show();
+        tab->viewWillAppear();
+        LocationsModel &rows = tab->networksModel();
+        LocationsListView *list = page->networksTableView();
+        // No favourites: the private and the shared header, then every location.
+        QTRY_COMPARE(rows.rowCount(), count + 2);
+        QCOMPARE(rows.item(1)->id, u"l0"_qs);
+        QCOMPARE(rows.item(count / 2 + 2)->id, u"l1"_qs);
+        const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
+        QVERIFY(tray.waitFor([&] { return list->visualRect(last).isValid(); }, 60000));
+        QCOMPARE(last.data(LocationsModel::IdRole).toString(), u"l99999"_qs);
+
+        // "location 9999" (any case): 9999 and 99990-99999, the even ones private.
+        LocationSearchField *field = page->searchBarView()->searchField();
+        const QStringList typed = {u"location 9"_qs, u"location 99"_qs, u"location 999"_qs,
+                                   u"Location 9999"_qs};
+        for (const QString &text : typed)
+            field->setText(text);
+        QStringList shown;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shown.append(rows.isHeader(row) ? u"-"_qs : rows.item(row)->id);
+        QCOMPARE(shown, (QStringList{u"-"_qs, u"l99990"_qs, u"l99992"_qs, u"l99994"_qs, u"l99996"_qs,
+                                     u"l99998"_qs, u"-"_qs, u"l9999"_qs, u"l99991"_qs, u"l99993"_qs,
+                                     u"l99995"_qs, u"l99997"_qs, u"l99999"_qs}));
+        list->layoutNow();
+        QVERIFY(list->visualRect(rows.index(1, 0)).isValid());
+        // Back a letter: the wider search's matches again.
+        field->setText(u"location 999"_qs);
+        QCOMPARE(rows.rowCount(), 2 + 1 + 10 + 100); // 999, 9990-9999, 99900-99999
+        field->clear();
+        QCOMPARE(rows.rowCount(), count + 2);
+        page->hide();
     }
 };
 

@@ -3,6 +3,8 @@
 #include "platform/vpnapi/JsonFieldTable.h"
 #include "platform/vpnapi/JsonTextFields.h"
 
+#include <algorithm>
+
 using namespace jsonfields;
 
 ZQNetworksModel::ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks, QStringList favoriteIds,
@@ -12,32 +14,68 @@ ZQNetworksModel::ZQNetworksModel(std::optional<QList<ZQNetworkItem>> networks, Q
 {
 }
 
+void ZQNetworksModel::newIndex()
+{
+    m_index = std::make_shared<Index>();
+}
+
+const ZQNetworksModel::Index &ZQNetworksModel::index() const
+{
+    std::call_once(m_index->built, [this] {
+        Index &index = *m_index;
+        if (!m_networks)
+            return;
+        const QList<ZQNetworkItem> &all = *m_networks;
+        qsizetype privateCount = 0;
+        qsizetype headerCount = 0;
+        index.byId.reserve(all.size());
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const ZQNetworkItem &n = all.at(i);
+            if (n.isHeader) {
+                ++headerCount;
+                continue;
+            }
+            if (n.isPrivate)
+                ++privateCount;
+            if (!n.id.isEmpty())
+                index.byId.append(int(i));
+        }
+        const qsizetype publicCount = all.size() - headerCount - privateCount;
+        // A list of one kind and no headers is shared as it is.
+        if (headerCount == 0 && privateCount == 0) {
+            index.publicNetworks = all;
+        } else if (headerCount == 0 && publicCount == 0) {
+            index.privateNetworks = all;
+        } else {
+            index.publicNetworks.reserve(publicCount);
+            index.privateNetworks.reserve(privateCount);
+            for (const ZQNetworkItem &n : all) {
+                if (!n.isHeader)
+                    (n.isPrivate ? index.privateNetworks : index.publicNetworks).append(n);
+            }
+        }
+        std::stable_sort(index.byId.begin(), index.byId.end(),
+                         [&all](int a, int b) { return all.at(a).id < all.at(b).id; });
+    });
+    return *m_index;
+}
+
 QList<ZQNetworkItem> ZQNetworksModel::publicNetworks() const
 {
-    QList<ZQNetworkItem> out;
-    for (const ZQNetworkItem &n : allNetworks()) {
-        if (!n.isPrivate && !n.isHeader)
-            out.append(n);
-    }
-    return out;
+    return index().publicNetworks;
 }
 
 QList<ZQNetworkItem> ZQNetworksModel::privateNetworks() const
 {
-    QList<ZQNetworkItem> out;
-    for (const ZQNetworkItem &n : allNetworks()) {
-        if (n.isPrivate && !n.isHeader)
-            out.append(n);
-    }
-    return out;
+    return index().privateNetworks;
 }
 
 QList<ZQNetworkItem> ZQNetworksModel::byIds(const QStringList &ids) const
 {
     QList<ZQNetworkItem> out;
     for (const QString &id : ids) {
-        if (auto n = network(id))
-            out.append(*n);
+        if (const qsizetype at = indexOf(id); at >= 0)
+            out.append(m_networks->at(at));
     }
     return out;
 }
@@ -64,15 +102,21 @@ QList<ZQNetworkItem> ZQNetworksModel::networks(ZQLocationFilterType filter) cons
     return {};
 }
 
-std::optional<ZQNetworkItem> ZQNetworksModel::network(const QString &id) const
+qsizetype ZQNetworksModel::indexOf(const QString &id) const
 {
     if (!m_networks || id.isEmpty())
-        return std::nullopt;
-    for (const ZQNetworkItem &n : *m_networks) {
-        if (n.id == id && !n.isHeader)
-            return n;
-    }
-    return std::nullopt;
+        return -1;
+    const QList<ZQNetworkItem> &all = *m_networks;
+    const QList<int> &byId = index().byId;
+    const auto found = std::lower_bound(byId.cbegin(), byId.cend(), id,
+                                        [&all](int at, const QString &key) { return all.at(at).id < key; });
+    return found != byId.cend() && all.at(*found).id == id ? *found : -1;
+}
+
+std::optional<ZQNetworkItem> ZQNetworksModel::network(const QString &id) const
+{
+    const qsizetype at = indexOf(id);
+    return at >= 0 ? std::optional<ZQNetworkItem>(m_networks->at(at)) : std::nullopt;
 }
 
 QJsonObject ZQNetworksModel::toJson() const
@@ -87,5 +131,6 @@ ZQNetworksModel ZQNetworksModel::fromJson(const QJsonObject &json)
 
 bool ZQNetworksModel::readFromText(JsonTextReader &reader, ZQNetworksModel &value)
 {
+    value.newIndex();
     return readTextFields(reader, value, [](auto &f, auto &model) { fields(f, model); });
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 // Outside any namespace, as the resource initialiser requires.
 static void initInterFontResources()
@@ -47,7 +48,14 @@ int FontConstants::registerBundledFaces()
     registered = 0;
     const QDir folder(QStringLiteral(":/fonts"));
     for (const QString &name : folder.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
-        if (QFontDatabase::addApplicationFont(folder.filePath(name)) >= 0)
+        // An uncompressed face is read in place, in the library's read-only data (shared, paged in
+        // on use) rather than copied to the heap as a file read would.
+        const QResource face(folder.filePath(name));
+        const QByteArray data =
+            face.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(face.data()), face.size())
+                : face.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             ++registered;
     }
     return registered;

@@ -24,6 +24,10 @@ LocationsListView::LocationsListView(NetworkRowDelegate *delegate, QWidget *pare
     verticalScrollBar()->setSingleStep(20);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(false);
+    // Rows are laid out a batch per event-loop turn from the top: the first screen is drawn at
+    // once and a list of 100,000 locations never holds the thread for a whole pass.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }

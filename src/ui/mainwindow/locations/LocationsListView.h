@@ -11,13 +11,16 @@ class LocationsListView : public QListView
     Q_OBJECT
 
 public:
+    // Rows laid out per event-loop turn.
+    static constexpr int layoutBatch = 1000;
+
     explicit LocationsListView(NetworkRowDelegate *delegate, QWidget *parent = nullptr);
 
     NetworkRowDelegate *rowDelegate() const { return m_delegate; }
     int hoveredRow() const;
     // Hovers row (-1: none) and repaints the rows concerned.
     void setHoveredRow(int row);
-    // Lays the rows out now rather than at the next event loop pass.
+    // Lays the first batch of rows out now rather than at the next event loop pass.
     void layoutNow() { executeDelayedItemsLayout(); }
 
 Q_SIGNALS:

@@ -5,12 +5,14 @@
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/TabularDigits.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +33,9 @@ private Q_SLOTS:
         QCOMPARE(FontConstants::registerBundledFaces(), 4);
         QVERIFY(FontConstants::isInterAvailable());
         QVERIFY(QFile::exists(QStringLiteral(":/fonts/Inter-LICENSE.txt")));
+        // Stored uncompressed, so the font database reads each face in place, not a heap copy.
+        for (const QString &face : QDir(QStringLiteral(":/fonts")).entryList({QStringLiteral("*.otf")}))
+            QCOMPARE(QResource(u":/fonts/"_qs + face).compressionAlgorithm(), QResource::NoCompression);
     }
 
     void weightsDrawInter_data()
