@@ -296,9 +296,8 @@ void TestLocalSocketLimits::requestFloodIsLoggedInBrief()
         QVERIFY(peer->waitForConnected(5000));
         peer->write(request);
         peer->flush();
-        // Let the channel take the connections in as they come, as a running tray does.
-        if (i % 8 == 7)
-            QCoreApplication::processEvents();
+        // The channel takes each connection in as it comes, as in a running tray.
+        QCoreApplication::processEvents();
     }
 
     const QRegularExpression summary(QStringLiteral("SingleInstance: (\\d+) more lines about requests"));
