@@ -3,6 +3,7 @@
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "shared/LogLineBudget.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
@@ -25,6 +26,13 @@ logweave::Logger &log()
 SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject *parent)
     : QObject(parent), m_socketPath(std::move(socketPath))
 {
+    m_requestLogBudget = new LogLineBudget(
+        maxLoggedRequests,
+        [](int notLogged) {
+            log().info(QStringLiteral("SingleInstance: %1 more lines about requests were not logged")
+                           .arg(notLogged));
+        },
+        this);
 }
 
 SingleInstanceChannel::~SingleInstanceChannel() = default;
@@ -57,8 +65,9 @@ bool SingleInstanceChannel::listen()
         return false;
     // The guard logs a failed attempt to listen again once, not each time.
     if (!m_guard)
-        m_guard = new LocalServerGuard(m_server, QStringLiteral("SingleInstance"), m_limits,
-                                       [this] { return listenOnPath(true); });
+        m_guard = new LocalServerGuard(
+            m_server, QStringLiteral("SingleInstance"), m_limits, [this] { return listenOnPath(true); },
+            [this](LocalServerGuard::Level level, const QString &line) { logRequest(level, line); });
     return true;
 }
 
@@ -107,7 +116,8 @@ void SingleInstanceChannel::onNewConnection()
         static const codesign::PeerValidator sameUser(QList<uint>{uint(::getuid())});
         const QString refusal = sameUser.check(socket->socketDescriptor());
         if (!refusal.isEmpty()) {
-            log().warning(QStringLiteral("SingleInstance: peer refused: ") + refusal);
+            logRequest(LocalServerGuard::Level::warning,
+                       QStringLiteral("SingleInstance: peer refused: ") + refusal);
             socket->abort();
             socket->deleteLater();
             continue;
@@ -132,7 +142,8 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
     const QByteArray line = socket->readLine(maximumRequestSize + 1);
     const auto request = SingleInstanceClient::decode(line);
     if (!request) {
-        log().warning(QStringLiteral("SingleInstance: malformed request ignored"));
+        logRequest(LocalServerGuard::Level::warning,
+                   QStringLiteral("SingleInstance: malformed request ignored"));
         socket->abort();
         return;
     }
@@ -142,20 +153,41 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
     case Request::Kind::callbackURL:
         socket->disconnectFromServer();
         // The URL may carry a sign-in code: it is not logged.
-        log().info(QStringLiteral("SingleInstance: callback URL handed over by another process"));
+        logRequest(LocalServerGuard::Level::info,
+                   QStringLiteral("SingleInstance: callback URL handed over by another process"));
         Q_EMIT callbackURLReceived(request->url);
         return;
     case Request::Kind::activate:
         socket->disconnectFromServer();
-        log().info(QStringLiteral("SingleInstance: activation requested by another process"));
+        logRequest(LocalServerGuard::Level::info,
+                   QStringLiteral("SingleInstance: activation requested by another process"));
         Q_EMIT activationRequested();
         return;
     case Request::Kind::quit:
         // The asker learns that we have gone when this connection closes.
         m_guard->setBusy(socket, true);
-        log().info(QStringLiteral("SingleInstance: quit requested by another process"));
+        logRequest(LocalServerGuard::Level::info,
+                   QStringLiteral("SingleInstance: quit requested by another process"));
         Q_EMIT quitRequested();
         return;
+    }
+}
+
+void SingleInstanceChannel::logRequest(LocalServerGuard::Level level, const QString &text)
+{
+    // Errors (the server stopped listening) are rare and always written.
+    if (level != LocalServerGuard::Level::error && !m_requestLogBudget->take())
+        return;
+    switch (level) {
+    case LocalServerGuard::Level::info:
+        log().info(text);
+        break;
+    case LocalServerGuard::Level::warning:
+        log().warning(text);
+        break;
+    case LocalServerGuard::Level::error:
+        log().error(text);
+        break;
     }
 }
 

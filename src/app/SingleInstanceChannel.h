@@ -9,13 +9,15 @@
 
 #include <optional>
 
+class LogLineBudget;
 class QLocalServer;
 class QLocalSocket;
 
 // One running tray application per user: it listens on a local socket in a private folder
 // under XDG_RUNTIME_DIR. A later process hands it a login callback URL or an activation request
 // and then exits; the command line may ask it to quit. Only peers of the same user are heard.
-// The client side lives in SingleInstanceClient.
+// The client side lives in SingleInstanceClient. A flood of requests is logged for its first
+// maxLoggedRequests each second, then counted.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ class SingleInstanceChannel : public QObject
 public:
     using HandOverResult = SingleInstanceClient::HandOverResult;
     static constexpr qsizetype maximumRequestSize = SingleInstanceClient::maximumRequestSize;
+    static constexpr int maxLoggedRequests = 10;
 
     explicit SingleInstanceChannel(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
     ~SingleInstanceChannel() override;
@@ -58,9 +61,12 @@ private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
     bool listenOnPath(bool quiet);
+    // A line about one connection or request, within the flood budget.
+    void logRequest(LocalServerGuard::Level level, const QString &text);
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
     LocalServerGuard *m_guard = nullptr;
     LocalServerGuard::Limits m_limits = defaultLimits();
+    LogLineBudget *m_requestLogBudget = nullptr;
 };

@@ -31,7 +31,7 @@ public:
     {
         int maxConnections = 32;
         std::chrono::milliseconds idleTimeout{10000};
-        qint64 maxPendingBytes = 64 * 1024;
+        qint64 maxPendingBytes = qint64{64} * 1024;
         std::chrono::milliseconds listenCheckInterval{1000};
     };
     enum class Level { info, warning, error };

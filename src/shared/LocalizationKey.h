@@ -13,7 +13,7 @@ struct LocalizationKey
 
     // One case per line of LocalizationKeys.def; missing numbers are unused positions.
     enum Key : int {
-#define LOCALIZATION_KEY(name, number) name = number,
+#define LOCALIZATION_KEY(name, number) name = (number),
 #include "platform/localization/LocalizationKeys.def"
 #undef LOCALIZATION_KEY
     };

@@ -44,7 +44,6 @@ std::optional<QString> parseString(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString();
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -131,10 +130,10 @@ QString UserDefaults::damagedCopyTarget() const
 {
     // The first damaged copy stays; later damage replaces the second one, so repeated damage
     // cannot fill the disk.
-    const QString first = m_filePath + QStringLiteral(".damaged");
+    QString first = m_filePath + QStringLiteral(".damaged");
     if (!QFileInfo::exists(first))
         return first;
-    const QString latest = m_filePath + QStringLiteral(".damaged-1");
+    QString latest = m_filePath + QStringLiteral(".damaged-1");
     QFile::remove(latest);
     return latest;
 }

@@ -20,7 +20,7 @@
 class UserDefaults : public KeyValueStore
 {
 public:
-    static constexpr qint64 maximumFileSize = 1024 * 1024;
+    static constexpr qint64 maximumFileSize = qint64{1024} * 1024;
 
     explicit UserDefaults(const QString &filePath);
     ~UserDefaults() override;

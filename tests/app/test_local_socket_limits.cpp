@@ -14,6 +14,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void quitConnectionOutlivesTheIdleLimit();
     void oversizedFrameIsNotHeld();
     void oversizedLineIsNotHeld();
+    void requestFloodIsLoggedInBrief_data();
+    void requestFloodIsLoggedInBrief();
     void stoppedServerListensAgain();
 
 private:
@@ -215,8 +218,12 @@ void TestLocalSocketLimits::quitConnectionOutlivesTheIdleLimit()
     QVERIFY(asker.waitForConnected(5000));
     asker.write(SingleInstanceClient::encode({SingleInstanceClient::Request::Kind::quit, {}}));
     QTRY_COMPARE(quits.size(), 1);
-    // The asker learns of the end of the process by the end of this connection, nothing else.
-    QTest::qWait(300);
+    // The asker learns of the end of the process by the end of this connection, nothing else:
+    // a silent connection opened after it is closed by the idle limit, the asker's stays.
+    QLocalSocket silent;
+    silent.connectToServer(instancePath());
+    QVERIFY(silent.waitForConnected(5000));
+    QTRY_COMPARE(silent.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(asker.state(), QLocalSocket::ConnectedState);
 }
 
@@ -253,6 +260,66 @@ void TestLocalSocketLimits::oversizedLineIsNotHeld()
     QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
     QVERIFY2(clock.elapsed() < SingleInstanceChannel::defaultLimits().idleTimeout.count() / 2,
              qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(handOver(QStringLiteral("orvelquadevyse://x/callback?code=1")), 0);
+}
+
+void TestLocalSocketLimits::requestFloodIsLoggedInBrief_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("activation") << SingleInstanceClient::encode(
+                                       {SingleInstanceClient::Request::Kind::activate, {}})
+                                << QStringLiteral("SingleInstance: activation requested by another process");
+    QTest::newRow("malformed") << QByteArray("hello\n")
+                               << QStringLiteral("SingleInstance: malformed request ignored");
+    QTest::newRow("oversized") << QByteArray(SingleInstanceChannel::maximumRequestSize + 16, 'x')
+                               << QStringLiteral("SingleInstance: unfinished request");
+}
+
+// Every request of a flood is accounted for, but only the first few each second have a line of
+// their own: the log grows by a few lines a second, not by one a request.
+void TestLocalSocketLimits::requestFloodIsLoggedInBrief()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, line);
+    LogCapture log(m_env->path(QStringLiteral("logs")), QStringLiteral("ui"));
+    SingleInstanceChannel channel(instancePath());
+    QVERIFY(channel.listen());
+
+    constexpr int requests = 600;
+    QElapsedTimer clock;
+    clock.start();
+    QObject peers;
+    for (int i = 0; i < requests; ++i) {
+        auto *peer = new QLocalSocket(&peers);
+        peer->connectToServer(instancePath());
+        QVERIFY(peer->waitForConnected(5000));
+        peer->write(request);
+        peer->flush();
+        // The channel takes each connection in as it comes, as in a running tray.
+        QCoreApplication::processEvents();
+    }
+
+    const QRegularExpression summary(QStringLiteral("SingleInstance: (\\d+) more lines about requests"));
+    int own = 0;
+    int counted = 0;
+    const auto tally = [&] {
+        own = 0;
+        counted = 0;
+        for (const QString &text : log.lines()) {
+            if (text.contains(line))
+                ++own;
+            else if (const QRegularExpressionMatch match = summary.match(text); match.hasMatch())
+                counted += match.captured(1).toInt();
+        }
+        return own + counted;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tally(), requests, 20000);
+    const qint64 seconds = clock.elapsed() / 1000 + 1;
+    QVERIFY2(own <= SingleInstanceChannel::maxLoggedRequests * (seconds + 1),
+             qPrintable(QStringLiteral("%1 lines in %2 s").arg(own).arg(seconds)));
+    QVERIFY(counted > 0);
+    // The channel still answers.
     QCOMPARE(handOver(QStringLiteral("orvelquadevyse://x/callback?code=1")), 0);
 }
 

@@ -12,7 +12,7 @@ struct LoggingSettings
 {
     // Global minimum; none lets everything through.
     std::optional<Severity> minimumSeverity;
-    qint64 maxFileSize = 10 * 1024 * 1024;
+    qint64 maxFileSize = qint64{10} * 1024 * 1024;
     int maxBackupFiles = 5;
     bool console = true;
 

@@ -156,7 +156,7 @@ template <typename T> QList<T> readList(const QJsonObject &o, QStringView key)
     QList<T> out;
     const QJsonArray a = o.value(key).toArray();
     out.reserve(a.size());
-    for (const QJsonValue &v : a) {
+    for (const auto &v : a) {
         if constexpr (std::is_same_v<T, QString>) {
             if (v.isString())
                 out.append(v.toString());

@@ -48,7 +48,7 @@ LocalServerGuard::Limits GUIServicesProvider::defaultLimits()
     limits.maxConnections = 16;
     limits.idleTimeout = std::chrono::seconds(10);
     // An openURL request is a few kilobytes; the frame format would allow 16 MiB.
-    limits.maxPendingBytes = 256 * 1024;
+    limits.maxPendingBytes = qint64{256} * 1024;
     return limits;
 }
 
@@ -153,7 +153,7 @@ void GUIServicesProvider::onNewConnection()
         try {
             m_validator->validateXpcConnectionDynamic(descriptor);
         } catch (const CodeSignValidationError &error) {
-            const QString why = error.description();
+            const QString &why = error.description();
             if (logged) {
                 panekit::guiServiceLog().error([pid, why]() -> QString {
                     return QStringLiteral("Connection validation failed for pid: ") + pid +

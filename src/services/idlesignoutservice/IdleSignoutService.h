@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class AnalyticsEvent;
+struct AnalyticsEvent;
 class IdleManagerProtocol;
 
 // Signs the user out after the organisation's idle time while monitoring runs. Main thread only.

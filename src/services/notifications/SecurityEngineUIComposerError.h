@@ -51,8 +51,9 @@ public:
     SecurityEngineUIResult(SecurityEngineUIComposerError error) : m_error(std::move(error)) {}
 
     bool hasValue() const { return m_value.has_value(); }
-    const T &value() const { return *m_value; }
-    const SecurityEngineUIComposerError &error() const { return *m_error; }
+    // Asked only after hasValue() (value) or !hasValue() (error); the other throws.
+    const T &value() const { return m_value.value(); }
+    const SecurityEngineUIComposerError &error() const { return m_error.value(); }
 
 private:
     std::optional<T> m_value;

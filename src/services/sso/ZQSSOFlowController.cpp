@@ -230,8 +230,10 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
     std::weak_ptr<ZQSSOFlowController> weak = weak_from_this();
     const Post post = m_hooks.postToMain;
     const quint64 g = d.generation;
-    m_msalService->forceRefreshToken(!d.flag, [weak, post, g, onTerminalFailure,
-                                               onInteractionRequired](const ZQMSALOutcome &outcome) {
+    m_msalService->forceRefreshToken(!d.flag, [weak, post, g,
+                                               onTerminalFailure = std::move(onTerminalFailure),
+                                               onInteractionRequired = std::move(onInteractionRequired)](
+                                                  const ZQMSALOutcome &outcome) {
         post([weak, g, outcome, onTerminalFailure, onInteractionRequired] {
             auto self = weak.lock();
             if (!self) {

@@ -184,7 +184,7 @@ void ZQSSOReLoginCoordinator::recoverWithForcedRefresh(std::function<void()> onT
         return;
     }
     std::weak_ptr<ZQSSOReLoginCoordinator> weak = weak_from_this();
-    m_ssoFlowController->forceRefreshAndResend(onTerminalFailure, [weak] {
+    m_ssoFlowController->forceRefreshAndResend(std::move(onTerminalFailure), [weak] {
         log().debug(QStringLiteral(
             "[SSO/UI] Forced re-mint needs interaction — reauth logout, sign-in window takes over"));
         if (auto self = weak.lock())

@@ -25,7 +25,11 @@ public:
     // become idle: while it reads it, input need not be polled. None when it cannot be told now.
     using IdleTimeAnswer = std::function<void(std::optional<double> idleSeconds)>;
     virtual bool canTellIdleTime() const { return false; }
-    virtual void requestIdleTime(IdleTimeAnswer answer) { answer(std::nullopt); }
+    // By value: implementations keep the answer until the idle time is known.
+    virtual void requestIdleTime(IdleTimeAnswer answer) // NOLINT(performance-unnecessary-value-param)
+    {
+        answer(std::nullopt);
+    }
     // Polling for input (the session's idle time going down) on or off; on by default.
     virtual void setInputPolling(bool on) { (void)on; }
 };

@@ -108,7 +108,7 @@ std::optional<int> UpdateService::daysSinceAppConfigDate() const
 
 QString UpdateService::downloadLink() const
 {
-    const QString link = m_link->appConfig().downloadLink;
+    QString link = m_link->appConfig().downloadLink;
     log().info(QStringLiteral("UpdateService: download link is ") + updatelog::linkText(link));
     log().info(QStringLiteral("UpdateService: Setup autoupdater"));
     return link;

@@ -53,7 +53,9 @@ public:
     virtual void openExternalLink(const QUrl &link) = 0;
     virtual void openModalWindow(ModalViewControllerType type) = 0;
     // The trusted-network prompt; the handler gets the user's answer (cancelled when there is none).
-    virtual void openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler)
+    // By value: implementations keep the handler until the user answers.
+    virtual void openTrustedNetworkPopup(
+        std::function<void(ModalUserResponse)> handler) // NOLINT(performance-unnecessary-value-param)
     {
         if (handler)
             handler(ModalUserResponse::cancelled);

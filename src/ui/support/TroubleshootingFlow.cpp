@@ -128,6 +128,11 @@ void TroubleshootingFlow::onResult(quint64 run, const SupportActions::Collection
     } else {
         const QString text = std::get<QString>(result);
         log().info(QStringLiteral("ModalViewController: Logs collected successfully – ") + text);
+        // The daemon collects its own logs; the application's go beside them.
+        if (m_actions.isLocalLogsCollectionEnabled()) {
+            if (const std::optional<QString> folder = logsDirectory())
+                m_logsFolder.addApplicationLogs(*folder);
+        }
         m_shouldOpenLogsFolderUponCancelTap = true;
         setState(PopoverTroubleshootingViewState::success(text));
     }

@@ -304,11 +304,13 @@ private Q_SLOTS:
                               {{QStringLiteral("method"), QStringLiteral("validateServiceTermination")},
                                {QStringLiteral("delayMs"), 400}});
         open(T::quit);
+        m_log->mark();
         host()->popoverWarningView()->confirmButton()->click();
         host()->popoverWarningView()->cancelButton()->click();
         QVERIFY(!window()->isModalWindowVisible());
         QTRY_VERIFY(simLog().contains("Termination check for quit: result 0"));
-        QTest::qWait(600);
+        // The late verdict reaches the application and is dropped.
+        QTRY_VERIFY(m_log->containsText(QStringLiteral("the answer to a cancelled prompt is dropped")));
         QVERIFY(m_done.isEmpty());
     }
 

@@ -45,6 +45,7 @@ class FakeLogsFolder : public LogsFolderAccess
 public:
     std::optional<QString> path = QStringLiteral("/home/ada/Documents/Tessel Vyse Logs");
     QStringList revealed;
+    QStringList withApplicationLogs;
 
     std::optional<QString> prepare(QString *failure) override
     {
@@ -57,4 +58,5 @@ public:
         revealed << folder;
         return true;
     }
+    void addApplicationLogs(const QString &folder) override { withApplicationLogs << folder; }
 };

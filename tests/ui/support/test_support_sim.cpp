@@ -55,12 +55,24 @@ private:
 
     QString documents() const { return m_environment.path(u"Documents"_qs); }
     QString logsFolder() const { return documents() + u"/Tessel Vyse Logs"_qs; }
+    QString applicationLogs() const { return m_environment.path(u"application-logs"_qs); }
     int requestsOf(const QString &method) { return int(m_sim->control().requests(method).size()); }
 
     void control(const QString &method, const QJsonObject &params)
     {
         const QJsonObject reply = m_sim->control().call(method, params);
         QVERIFY2(reply.value(QLatin1String("ok")).toBool(), QJsonDocument(reply).toJson().constData());
+    }
+    // A request over the application's link is answered and its answer reaches the main thread:
+    // whatever the daemon sent before has been handled by then.
+    void roundTrip()
+    {
+        auto answered = std::make_shared<bool>(false);
+        KestrovaXPC::statisticsConnectionDetails([this, answered](const auto &) {
+            QMetaObject::invokeMethod(
+                this, [answered] { *answered = true; }, Qt::QueuedConnection);
+        });
+        QTRY_VERIFY(*answered);
     }
 
 private Q_SLOTS:
@@ -71,11 +83,17 @@ private Q_SLOTS:
         QVERIFY(m_sim->connect());
         QDir(documents()).removeRecursively();
         m_revealed.clear();
+        QVERIFY(QDir().mkpath(applicationLogs()));
+        QFile ui(applicationLogs() + u"/ui.log"_qs);
+        QVERIFY(ui.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ui.write("the application's own log\n");
+        ui.close();
         m_folder = std::make_unique<LocalLogsFolder>([this] { return std::optional<QString>(documents()); },
                                                      [this](const QString &path) {
                                                          m_revealed << path;
                                                          return true;
-                                                     });
+                                                     },
+                                                     [this] { return applicationLogs(); });
         m_flow = std::make_unique<TroubleshootingFlow>(m_actions, *m_folder, m_localizer);
     }
 
@@ -113,6 +131,14 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(logsFolder()).isDir());
         QCOMPARE(QFile(logsFolder()).permissions() & (QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+        // The application's own logs beside the daemon's.
+        const auto copiedLog = [this] {
+            const QStringList copies =
+                QDir(logsFolder()).entryList({u"application-logs-*"_qs}, QDir::Dirs | QDir::NoDotAndDotDot);
+            return copies.size() == 1 &&
+                   QFileInfo(logsFolder() + u'/' + copies.first() + u"/ui.log"_qs).size() > 0;
+        };
+        QTRY_VERIFY(copiedLog());
 
         m_flow->cancelled(m_localizer.text(342));
         QCOMPARE(m_revealed, QStringList{logsFolder()});
@@ -142,16 +168,21 @@ private Q_SLOTS:
         QVERIFY(m_flow->failureReason()->description().contains(u"disk full"_qs));
     }
 
-    // A daemon that never answers: the close button stops the collection and nothing comes later.
+    // A daemon that does not answer: the close button stops the collection, and the answer that
+    // comes after that changes nothing.
     void neverAnswersThenCancel()
     {
-        control(u"control.dropReply"_qs, {{u"method"_qs, u"collectLogsAndStats"_qs}, {u"count"_qs, 1}});
+        control(u"control.holdReply"_qs, {{u"method"_qs, u"collectLogsAndStats"_qs}, {u"count"_qs, 1}});
         QSignalSpy collected(m_flow.get(), &TroubleshootingFlow::logsCollected);
         m_flow->startLogsCollection();
         QTRY_COMPARE(requestsOf(u"collectLogsAndStats"_qs), 1);
         m_flow->cancelled(m_localizer.text(9));
         QTRY_COMPARE(requestsOf(u"stopCollectLogsAndStats"_qs), 1);
-        QTest::qWait(200);
+        const QJsonObject released =
+            m_sim->control().call(u"control.releaseReplies"_qs, {{u"method"_qs, u"collectLogsAndStats"_qs}});
+        QCOMPARE(released.value(QLatin1String("result")).toObject().value(QLatin1String("released")).toInt(),
+                 1);
+        roundTrip();
         QCOMPARE(collected.size(), 0);
         QVERIFY(m_revealed.isEmpty());
     }
@@ -164,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(elsewhere.path(), logsFolder()));
         m_flow->startLogsCollection();
         QCOMPARE(m_flow->popoverState(), PopoverTroubleshootingViewState::fail());
-        QTest::qWait(200);
+        roundTrip();
         QCOMPARE(requestsOf(u"collectLogsAndStats"_qs), 0);
         QVERIFY(QDir(elsewhere.path()).isEmpty());
     }

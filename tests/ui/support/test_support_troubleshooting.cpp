@@ -158,6 +158,8 @@ private Q_SLOTS:
         QCOMPARE(flow.popoverState(), State::success(u"Logs collected to /tmp/x"_qs));
         QVERIFY(flow.shouldOpenLogsFolderUponCancelTap());
         QVERIFY(folder.revealed.isEmpty()); // only through its button
+        // The application's own logs go beside the daemon's, in the folder the user gets.
+        QCOMPARE(folder.withApplicationLogs, localLogs ? QStringList{*folder.path} : QStringList());
     }
 
     // Success with the flag on: the open-folder button reveals the folder and closes; Close only closes.
@@ -215,6 +217,7 @@ private Q_SLOTS:
         QCOMPARE(event.parameters.value(AnalyticsParameter::errorCode).toString(), u"disk full"_qs);
         QCOMPARE(event.triggeredBy->text, m_localizer.text(259) + u" => x"_qs);
         QVERIFY(folder.revealed.isEmpty());
+        QVERIFY(folder.withApplicationLogs.isEmpty());
     }
 
     void confirmWithoutStateOnlyCloses()
@@ -348,6 +351,45 @@ private Q_SLOTS:
         } else {
             QVERIFY(!why.isEmpty());
         }
+    }
+
+    // Only the regular files of the application's logs folder are copied, newest first within the
+    // cap: a link is not followed, a FIFO never blocks the copy, a sub-folder stays out.
+    void applicationLogsCopy()
+    {
+        QTemporaryDir root;
+        const QString logs = root.filePath(u"logs"_qs);
+        QVERIFY(QDir().mkpath(logs + u"/tool"_qs));
+        const auto write = [&](const QString &name, const QByteArray &bytes, int ageSeconds) {
+            QFile file(logs + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        };
+        write(u"ui.log"_qs, QByteArray(600, 'n'), 0);
+        write(u"ui.1.log"_qs, QByteArray(300, 'o'), 60);
+        write(u"ui.2.log"_qs, QByteArray(300, 'x'), 120); // over the cap
+        write(u"tool/tool.log"_qs, "t", 0);
+        QFile secret(root.filePath(u"secret"_qs));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("secret");
+        secret.close();
+        QVERIFY(QFile::link(secret.fileName(), logs + u"/linked.log"_qs));
+        QCOMPARE(::mkfifo(QFile::encodeName(logs + u"/pipe.log"_qs).constData(), 0600), 0);
+
+        const QString to = root.filePath(u"copy"_qs);
+        QCOMPARE(LocalLogsFolder::copyLogFiles(logs, to, 1000), 2);
+        QCOMPARE(QDir(to).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                 (QStringList{u"ui.1.log"_qs, u"ui.log"_qs}));
+        QFile copied(to + u"/ui.log"_qs);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray(600, 'n'));
+        QCOMPARE(int(QFileInfo(to).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+        // The folder is new: an existing one (or a link put in its place) is not written into.
+        QCOMPARE(LocalLogsFolder::copyLogFiles(logs, to, 1000), -1);
     }
 
     void otherOwnerIsRefused()

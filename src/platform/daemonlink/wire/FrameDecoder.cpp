@@ -35,7 +35,7 @@ void FrameDecoder::append(const QByteArray &data)
     if (m_failed)
         return;
     // Drop consumed bytes before the buffer grows further.
-    if (m_offset > 0 && (m_offset == m_buffer.size() || m_offset > 64 * 1024)) {
+    if (m_offset > 0 && (m_offset == m_buffer.size() || m_offset > qsizetype{64} * 1024)) {
         m_buffer.remove(0, m_offset);
         m_offset = 0;
     }

@@ -27,7 +27,7 @@ public:
     Status next(QJsonObject *message, DeferredValues *deferred = nullptr);
     // Frames below this size are parsed whole: putting a value off would not pay (the cut costs a
     // few instructions a byte, the JSON document some sixty).
-    static constexpr qsizetype kDeferFromSize = 4 * 1024;
+    static constexpr qsizetype kDeferFromSize = qsizetype{4} * 1024;
 
     // State fields whose large values are handed over unparsed, in frames from fromSize bytes.
     void setDeferredKeys(const QSet<QString> &keys, qsizetype fromSize = kDeferFromSize)

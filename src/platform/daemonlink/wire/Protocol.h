@@ -8,7 +8,7 @@ namespace daemonlink::wire {
 inline constexpr int kProtocolVersion = 1;
 
 // Largest payload a frame may carry (the 4-byte length prefix not counted).
-inline constexpr qint64 kMaxFrameSize = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxFrameSize = qint64{16} * 1024 * 1024;
 
 inline constexpr char kSocketEnvironmentVariable[] = "KESTROVAD_SOCKET";
 inline constexpr char kDefaultSocketPath[] = "/run/kestrovad/kestrovad.sock";

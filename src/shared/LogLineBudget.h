@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Keeps a flood of like log lines from rotating the log history away: the first perSecond lines
+// of each second are written, the rest are only counted, and the count is written once when that
+// second is over. Lives on one thread.
+class LogLineBudget : public QObject
+{
+    Q_OBJECT
+
+public:
+    // summary is called with the number of lines left out of the second that just ended.
+    LogLineBudget(int perSecond, std::function<void(int notLogged)> summary, QObject *parent = nullptr);
+    ~LogLineBudget() override;
+
+    // True when the next line may be written; false when it is counted instead.
+    bool take();
+    int perSecond() const { return m_perSecond; }
+
+private:
+    void endSecond();
+
+    int m_perSecond;
+    std::function<void(int)> m_summary;
+    QElapsedTimer m_second;
+    int m_taken = 0;
+    int m_notLogged = 0;
+    QTimer m_summaryTimer;
+};
