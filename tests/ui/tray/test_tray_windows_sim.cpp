@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("minimize");
         QTest::newRow("after Minimize") << true;
-        QTest::newRow("only the tray up") << false;
+        QTest::newRow("after closing it") << false;
     }
 
     // Without a system tray there is no icon to click: another start hands its activation to the
@@ -134,7 +134,7 @@ private Q_SLOTS:
             QVERIFY(m_tray->waitFor([item] { return item->isVisible(); }));
             item->trigger();
         } else {
-            navigator().changeAppMode(AppMode::userAgent);
+            navigator().closeMainWindow();
         }
         navigator().hideQAUI();
         QVERIFY(m_tray->waitFor([this] { return !mainWindow()->isVisible(); }));
