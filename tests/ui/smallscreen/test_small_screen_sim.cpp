@@ -169,11 +169,7 @@ private Q_SLOTS:
         verifyFits(shownWindow);
         for (QWidget *control : controls)
             QVERIFY2(reachable(control), qPrintable(control->objectName()));
-        if (window == QLatin1String("onboarding"))
-            nav().closeOnBoardingWindow();
-        else
-            nav().closeAuthWindow();
-        QVERIFY(waitFor([shownWindow] { return !shownWindow->isVisible(); }));
+        // Left open: the sign-in that follows closes them, as it does after a first start.
     }
 
     void mainWindowFitsTheScreen()

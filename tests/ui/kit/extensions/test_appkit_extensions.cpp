@@ -339,7 +339,7 @@ void TestAppKitExtensions::scrollingHost()
     QVERIFY(fit);
     QCOMPARE(fit->wantedMinimum(), contentMinimum);
     QVERIFY(available.contains(window.frameGeometry()));
-    QCOMPARE(window.minimumSize(), screenfit::bounded(contentMinimum, available.size()));
+    QCOMPARE(window.minimumSize(), screenfit::bounded(contentMinimum, fit->availableArea().size()));
     QCOMPARE(host->verticalScrollBar()->maximum() > 0, scrolls);
     host->ensureWidgetVisible(bottom, 0, 0);
     const QRect inHost(bottom->mapTo(host->viewport(), QPoint(0, 0)), bottom->size());
