@@ -872,9 +872,7 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         };
         item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
         item.quickAccessMenu = [this] { return m_tray->quickAccessMenu(); };
-        item.ticker = &NotificationCenter::defaultCenter();
-        return std::make_unique<StatusItemController>(source, delegate, std::move(item), *m_model,
-                                                      linguaset::Localizer::shared());
+        return std::make_unique<StatusItemController>(source, delegate, std::move(item), *m_model);
     };
     // The status item is made first, so it is the first of the menus to follow the model.
     env.makeDockMenuController = [this](MenuControllerDataSource *source, MenuControllerDelegate *delegate) {

@@ -672,6 +672,23 @@ const QList<WindowRoute> &windowRoutes()
                  home->hideErrorView();
              nav.closeMainWindow();
          }},
+        // The same offer in German, where its text takes three lines: the language chosen on the
+        // General tab first, so the banner is written in it (English again after).
+        {QStringLiteral("main-update-banner-de"),
+         [](Nav &nav) {
+             nav.openSettingsController();
+             chooseLanguage(nav, linguaset::AppLocale::de);
+             openMain(nav);
+             if (::MainSubController *home = homeTab(nav))
+                 home->showUpdateAvailableNotification();
+         },
+         mainWithBanner(NotificationPopupType::Kind::update),
+         [](Nav &nav) {
+             if (::MainSubController *home = homeTab(nav))
+                 home->hideErrorView();
+             chooseLanguage(nav, linguaset::AppLocale::en);
+             nav.closeMainWindow();
+         }},
         bannerRoute(QStringLiteral("main-error-banner"), NotificationPopupType::Kind::error,
                     [](::MainSubController &home) {
                         home.showErrorView(
@@ -1113,6 +1130,7 @@ const QList<Shot> &shotList()
         // The offer first: it signs in again, and its banner comes 4 s later.
         {QStringLiteral("main-update-banner"), QStringLiteral("update-offer")},
         {QStringLiteral("update"), QStringLiteral("update-offer")},
+        {QStringLiteral("main-update-banner-de"), QStringLiteral("update-offer")},
         {QStringLiteral("main-error-banner"), QStringLiteral("error")},
         {QStringLiteral("main-daemon-connecting"), QStringLiteral("connected")},
         {QStringLiteral("main-daemon-failed"), QStringLiteral("connected")},

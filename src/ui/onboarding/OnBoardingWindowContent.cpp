@@ -1,5 +1,10 @@
 #include "ui/onboarding/OnBoardingWindowContent.h"
 
+#include "ui/kit/extensions/ScreenFit.h"
+#include "ui/kit/style/NSColor.h"
+
+#include <QScrollArea>
+
 namespace appnav {
 
 OnBoardingWindowContent::OnBoardingWindowContent(OnBoardingPageControllerN::Environment environment,
@@ -13,15 +18,16 @@ QWidget *OnBoardingWindowContent::view() const
     if (!m_built) {
         m_built = true;
         m_screen = new OnBoardingPageControllerN(m_environment, m_scheduler, m_context, nullptr);
+        m_host = screenfit::scrollingHost(m_screen, NSColor::appBackground());
     }
-    return m_screen.data();
+    return m_host.data();
 }
 
 OnBoardingWindowContent::~OnBoardingWindowContent()
 {
     // Never placed in a window: nobody else owns it.
-    if (m_screen && !m_screen->parent())
-        delete m_screen.data();
+    if (m_host && !m_host->parent())
+        delete m_host.data();
 }
 
 } // namespace appnav

@@ -7,8 +7,9 @@
 
 namespace appnav {
 
-// The onboarding window's content as the router holds it. The window it is placed in owns the
-// page controller's widget.
+// The onboarding window's content as the router holds it: the pages in a host that fits the
+// window to its screen and scrolls where the screen is smaller. The window it is placed in owns
+// the host.
 class OnBoardingWindowContent : public ContentController
 {
 public:
@@ -27,6 +28,7 @@ private:
     Scheduler &m_scheduler;
     ViewContext m_context;
     mutable QPointer<OnBoardingPageControllerN> m_screen;
+    mutable QPointer<QWidget> m_host;
     mutable bool m_built = false;
 };
 

@@ -22,7 +22,7 @@ public:
 class MenuControllerDataSource;
 class MenuControllerDelegate;
 
-// Every menu-like view of the tray (the status item, its fallback menu, the tray's context menu)
+// Every menu-like view of the tray (the status item, the quick-access window, the context menu)
 // answers the user's actions and what it is asked to build or show; one with nothing to show for
 // a call does nothing. The daemon's state is not told here: each view follows DaemonModel itself.
 // Main thread.

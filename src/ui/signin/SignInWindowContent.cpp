@@ -1,6 +1,9 @@
 #include "ui/signin/SignInWindowContent.h"
 
 #include "states/MainThreadQueue.h"
+#include "ui/kit/extensions/ScreenFit.h"
+
+#include <QScrollArea>
 
 namespace appnav {
 
@@ -8,13 +11,14 @@ SignInWindowContent::SignInWindowContent(::AuthWelcomeController::Environment en
                                          const ViewContext &context)
     : m_screen(new ::AuthWelcomeController(std::move(environment), context, nullptr))
 {
+    m_host = screenfit::scrollingHost(m_screen, ::AuthWelcomeController::signInPalette().window().color());
 }
 
 SignInWindowContent::~SignInWindowContent()
 {
     // Never placed in a window: nobody else owns it.
-    if (m_screen && !m_screen->parent())
-        delete m_screen.data();
+    if (m_host && !m_host->parent())
+        delete m_host.data();
 }
 
 void SignInWindowContent::updateStatedUI(bool stopAnimation)

@@ -1,6 +1,5 @@
 #include "ui/tray/StatusItemController.h"
 
-#include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
@@ -9,10 +8,10 @@
 #include "ui/router/AppNavigatorUIProtocol.h"
 #include "ui/tray/QuickAccessMenuController.h"
 #include "ui/tray/StatusItemIcon.h"
-#include "ui/tray/StatusItemMenuController.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
@@ -33,27 +32,20 @@ QString word(bool value)
 
 StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                                            MenuControllerDelegate *delegate, Environment environment,
-                                           DaemonModel &model, linguaset::Localizer &localizer,
-                                           QObject *parent)
+                                           DaemonModel &model, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_model(model), m_statusItem(new QSystemTrayIcon(this)),
       m_daemonReachable(model.isDaemonReachable()), m_loggedIn(model.isLoggedIn())
 {
     appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
-    if (navigator) {
-        QuickAccessMenuController::Environment quickAccess;
-        quickAccess.window = navigator->generalQAUIWindowViewController();
-        quickAccess.statusItemGeometry = [this] { return m_statusItem->geometry(); };
-        quickAccess.clickPosition = [] { return QCursor::pos(); };
-        quickAccess.menu = m_env.quickAccessMenu;
-        m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
-        m_menuController->setDataSource(dataSource);
-        m_menuController->setDelegate(delegate);
-        log().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
-    } else {
-        m_menuController =
-            std::make_unique<StatusItemMenuController>(dataSource, delegate, model, localizer, m_env.ticker);
-        log().info(QStringLiteral("Using fallback StatusItemMenuController implementation"));
-    }
+    QuickAccessMenuController::Environment quickAccess;
+    quickAccess.window = navigator ? navigator->generalQAUIWindowViewController() : nullptr;
+    quickAccess.statusItemGeometry = [this] { return m_statusItem->geometry(); };
+    quickAccess.clickPosition = [] { return QCursor::pos(); };
+    quickAccess.menu = m_env.quickAccessMenu;
+    m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
+    m_menuController->setDataSource(dataSource);
+    m_menuController->setDelegate(delegate);
+    log().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
     if (m_env.stateEntity)
         log().info(QStringLiteral("Retrieved AuthentificationEntity from AppDelegate"));
 
@@ -64,14 +56,8 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                     contextMenuRequested();
                     return;
                 }
-                if (reason != QSystemTrayIcon::Trigger)
-                    return;
-                // The attached menu opens on the click itself; the action is not sent.
-                if (m_attachedMenu) {
-                    m_attachedMenu->popup(QCursor::pos());
-                    return;
-                }
-                didClickStatusItemHandler();
+                if (reason == QSystemTrayIcon::Trigger)
+                    didClickStatusItemHandler();
             });
     log().info(QStringLiteral("Configured statusItem with action and target"));
     updateStatusItemMenu(false);
@@ -109,11 +95,6 @@ void StatusItemController::show()
     m_statusItem->show();
 }
 
-QMenu *StatusItemController::attachedMenu() const
-{
-    return m_attachedMenu;
-}
-
 void StatusItemController::setContextMenu(QMenu *menu)
 {
     m_statusItem->setContextMenu(menu);
@@ -130,15 +111,14 @@ void StatusItemController::setNeedsAttention(bool needsAttention)
 
 void StatusItemController::contextMenuRequested()
 {
-    auto *quickAccess = dynamic_cast<QuickAccessMenuController *>(m_menuController.get());
-    if (!quickAccess || !quickAccess->isShown())
+    if (!m_menuController->isShown())
         return;
     // The quick-access window gives way to the menu. The window system closes the fresh menu when
     // the window that had the focus goes, so the menu opens again once that has settled. Only
     // where the icon is our own window (XEmbed, which has a geometry); a StatusNotifierItem host
     // shows the menu itself.
     log().info(QStringLiteral("Context menu asked while the quick-access window is open, closing it"));
-    quickAccess->close();
+    m_menuController->close();
     QMenu *menu = m_statusItem->contextMenu();
     if (!menu || !m_statusItem->geometry().isValid())
         return;
@@ -212,15 +192,10 @@ bool StatusItemController::isSignedIn() const
 
 void StatusItemController::updateStatusItemMenu(bool loggedIn)
 {
+    // The quick-access window shows the content for the sign-in itself: no menu is attached.
     log().info(QStringLiteral("Updating status item menu, loggedInState: ") + word(loggedIn));
-    auto *fallback = dynamic_cast<StatusItemMenuController *>(m_menuController.get());
-    if (!fallback) {
-        log().info(
-            QStringLiteral("statusItemMenuController is not StatusItemMenuController, skipping menu update"));
-        return;
-    }
-    m_attachedMenu =
-        loggedIn ? fallback->statusItemMenuForLoggedInState() : fallback->statusItemMenuForLoggedOutState();
+    log().info(
+        QStringLiteral("statusItemMenuController is not StatusItemMenuController, skipping menu update"));
 }
 
 void StatusItemController::updateStatedUI()
@@ -267,13 +242,7 @@ void StatusItemController::setDelegate(MenuControllerDelegate *delegate)
 void StatusItemController::openStatusBarWindow()
 {
     log().info(QStringLiteral("Attempting to open status bar window"));
-    auto *quickAccess = dynamic_cast<QuickAccessMenuController *>(m_menuController.get());
-    if (!quickAccess) {
-        log().info(
-            QStringLiteral("statusItemMenuController is not QAUIMenuWindowController, cannot open QA menu"));
-        return;
-    }
-    if (quickAccess->isShown()) {
+    if (m_menuController->isShown()) {
         log().info(QStringLiteral("QAUIMenuWindowController is already opened, skipping"));
         return;
     }

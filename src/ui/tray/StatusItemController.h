@@ -6,7 +6,6 @@
 #include "ui/tray/StatusItemIcon.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -14,23 +13,19 @@
 #include <optional>
 
 class DaemonModel;
-class NotificationCenter;
 class QMenu;
 class QSystemTrayIcon;
+class QuickAccessMenuController;
 class Scheduler;
 namespace appnav {
 class AppNavigatorUIProtocol;
 }
-namespace linguaset {
-class Localizer;
-}
 
 // The application's tray icon: its image follows the daemon model's connection state and the
 // attention mark (set by the app-management recovery, and shown while the daemon is unreachable);
-// a click (activate) toggles the menu UI under it, 0.1 s later. The menu UI is the quick-access
-// window when there is a window router, else the plain status-item menu, which then opens on
-// the click itself. The right-click menu is the context menu handed in (the Dock menu). Every
-// menu call is passed on to the menu UI. Main thread.
+// a click (activate) toggles the menu UI, the quick-access window, under it 0.1 s later. The
+// right-click menu is the context menu handed in (the Dock menu). Every menu call is passed on to
+// the menu UI. Main thread.
 class StatusItemController : public QObject, public MenuControllerProtocol
 {
     Q_OBJECT
@@ -41,24 +36,21 @@ public:
 
     struct Environment
     {
-        // The window router, or null.
+        // The window router; without one (tests) the click opens nothing.
         std::function<appnav::AppNavigatorUIProtocol *()> navigator;
         // The sign-in state of the authentication service, none without one.
         std::function<std::optional<AuthentificationEntityState>()> stateEntity;
         std::function<bool()> isAppInUserAgentMode;
-        // The quick-access window as a menu UI (with a window router).
+        // The quick-access window as a menu UI.
         std::function<MenuControllerProtocol *()> quickAccessMenu;
-        // Where "tickTimeUpdated" is posted, for the fallback menu; none: not followed.
-        NotificationCenter *ticker = nullptr;
         Scheduler *scheduler = nullptr; // the main scheduler when null
     };
 
     StatusItemController(MenuControllerDataSource *dataSource, MenuControllerDelegate *delegate,
-                         Environment environment, DaemonModel &model, linguaset::Localizer &localizer,
-                         QObject *parent = nullptr);
+                         Environment environment, DaemonModel &model, QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    MenuControllerProtocol *statusItemMenuController() const { return m_menuController.get(); }
+    QuickAccessMenuController *statusItemMenuController() const { return m_menuController.get(); }
     QSystemTrayIcon *statusItem() const { return m_statusItem; }
     // The name of the image shown now.
     QString iconName() const { return m_iconName; }
@@ -74,9 +66,7 @@ public:
 
     // The click's action: full windows close at once, the menu UI toggles 0.1 s later.
     void didClickStatusItemHandler();
-    // The fallback menu that opens on the click, or null.
-    QMenu *attachedMenu() const;
-    // The right-click menu; the fallback menu keeps the click.
+    // The right-click menu.
     void setContextMenu(QMenu *menu);
     // Puts the icon into the tray; logs once when the desktop has none.
     void show();
@@ -110,9 +100,8 @@ private:
 
     Environment m_env;
     DaemonModel &m_model;
-    std::unique_ptr<MenuControllerProtocol> m_menuController;
+    std::unique_ptr<QuickAccessMenuController> m_menuController;
     QSystemTrayIcon *m_statusItem;
-    QPointer<QMenu> m_attachedMenu;
     bool m_needsAttention = false;
     bool m_daemonReachable = false;
     bool m_loggedIn = false;

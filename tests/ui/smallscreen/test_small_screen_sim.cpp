@@ -1,16 +1,19 @@
-// The main window and the quick-access window on the screen this run is given (VIV_TEST_SCREEN,
-// physical pixels, at QT_SCALE_FACTOR), in the tray application's real composition against the
-// stand-in daemon: each window lies inside the screen's available area and every control can be
-// reached, the page and the panel scrolling where they must.
+// The onboarding, sign-in, main and quick-access windows on the screen this run is given
+// (VIV_TEST_SCREEN, physical pixels, at QT_SCALE_FACTOR), in the tray application's real
+// composition against the stand-in daemon: each window lies inside the screen's available area
+// and every control can be reached, the page and the panel scrolling where they must.
 
 #include "SimTray.h"
 
 #include "states/DaemonModel.h"
 #include "states/interfaces/AppMode.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/buttons/TintedImageButton.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/MainMenuBarView.h"
+#include "ui/onboarding/OnBoardingItemControllerN.h"
+#include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
@@ -18,8 +21,10 @@
 #include "ui/quickaccess/QAUIServiceView.h"
 #include "ui/quickaccess/sections/QAUIStatusView.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/signin/SignInWindowContent.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScreen>
@@ -51,6 +56,11 @@ bool reachable(QWidget *widget)
     return visible.size() == widget->size() && widget->window()->rect().contains(rectInWindow(widget));
 }
 
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
 } // namespace
 
 class TestSmallScreen : public QObject
@@ -66,6 +76,34 @@ class TestSmallScreen : public QObject
     }
     bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition, kLimitMs); }
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    bool m_signedIn = false;
+    // The first start's windows are seen signed out, the others signed in.
+    bool signedIn()
+    {
+        if (!m_signedIn)
+            m_signedIn = m_tray->signIn();
+        return m_signedIn;
+    }
+    bool shown(QWidget *window)
+    {
+        return waitFor([window] {
+            return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+        });
+    }
+    // The window lies in the available area and may not be made larger than it.
+    void verifyFits(const QWidget *window)
+    {
+        QVERIFY2(
+            available().contains(window->frameGeometry()),
+            qPrintable(QStringLiteral("window %1 (minimum %2, layout's %3) on %4")
+                           .arg(sizeText(window->frameGeometry().size()), sizeText(window->minimumSize()),
+                                sizeText(window->minimumSizeHint()), sizeText(available().size()))));
+        QVERIFY(window->minimumSize().width() <= available().width());
+        QVERIFY(window->minimumSize().height() <= available().height());
+        // The layout does not ask for more than the window has.
+        QVERIFY(window->minimumSizeHint().height() <= window->height());
+        QVERIFY(window->minimumSizeHint().width() <= window->width());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -81,7 +119,6 @@ private Q_SLOTS:
 
         m_tray = std::make_unique<SimTray>();
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
-        QVERIFY(m_tray->signIn());
         QVERIFY(panel());
     }
 
@@ -94,8 +131,50 @@ private Q_SLOTS:
         m_tray.reset();
     }
 
+    void signedOutWindowsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("onboarding") << QStringLiteral("onboarding");
+        QTest::newRow("sign-in") << QStringLiteral("sign-in");
+    }
+
+    // The windows of the first start: each fits, and its buttons scroll into reach.
+    void signedOutWindowsFitTheScreen()
+    {
+        QFETCH(QString, window);
+        QVERIFY(!m_signedIn);
+        QWidget *shownWindow = nullptr;
+        QList<QWidget *> controls;
+        if (window == QLatin1String("onboarding")) {
+            nav().onBoardingWindowController()->showWindow();
+            shownWindow = nav().onBoardingWindowController()->window();
+            QVERIFY(shown(shownWindow));
+            auto *content = dynamic_cast<appnav::OnBoardingWindowContent *>(
+                nav().onBoardingWindowController()->contentViewController());
+            QVERIFY(content && content->screen());
+            controls << content->screen()->selectedPage()->nextButton();
+            if (content->screen()->loginButton()->isVisible())
+                controls << content->screen()->loginButton();
+        } else {
+            nav().openAuthWindow(false);
+            shownWindow = nav().authWindowController()->window();
+            QVERIFY(shown(shownWindow));
+            auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+                nav().authWindowController()->contentViewController());
+            QVERIFY(content && content->screen());
+            QVERIFY(waitFor([content] { return content->screen()->signInButton()->isVisible(); }));
+            controls << content->screen()->signInButton() << content->screen()->appVersionField();
+        }
+        QVERIFY(waitFor([&] { return available().contains(shownWindow->frameGeometry()); }));
+        verifyFits(shownWindow);
+        for (QWidget *control : controls)
+            QVERIFY2(reachable(control), qPrintable(control->objectName()));
+        // Left open: the sign-in that follows closes them, as it does after a first start.
+    }
+
     void mainWindowFitsTheScreen()
     {
+        QVERIFY(signedIn());
         nav().openMainWindow();
         nav().changeAppMode(AppMode::fullApplication);
         QWidget *window = nullptr;
@@ -107,18 +186,9 @@ private Q_SLOTS:
         auto *home = window->findChild<MainHomeView *>();
         QVERIFY(waitFor([&] { return home && home->isVisible(); }));
 
-        const auto text = [](QSize size) {
-            return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        };
-        QVERIFY2(available().contains(window->frameGeometry()),
-                 qPrintable(QStringLiteral("window %1 (minimum %2, layout's %3) on %4")
-                                .arg(text(window->frameGeometry().size()), text(window->minimumSize()),
-                                     text(window->minimumSizeHint()), text(available().size()))));
-        QVERIFY(window->minimumSize().width() <= available().width());
-        QVERIFY(window->minimumSize().height() <= available().height());
-        // The layout does not ask for more than the window has.
-        QVERIFY(window->minimumSizeHint().height() <= window->height());
-        QVERIFY(window->minimumSizeHint().width() <= window->width());
+        verifyFits(window);
+        if (QTest::currentTestFailed())
+            return;
 
         // The side menu's actions (sign out, quit) stay on screen; the page's controls scroll
         // into view.
@@ -142,6 +212,7 @@ private Q_SLOTS:
     // Quit) in reach; on a screen tall enough for it, it is exactly its content's size.
     void quickAccessFitsTheScreen()
     {
+        QVERIFY(signedIn());
         ::QAUIMenuWindowController *controller = panel();
         controller->showWindow();
         QAUIPanelWindow *window = controller->panelWindow();

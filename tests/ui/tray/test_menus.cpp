@@ -9,7 +9,6 @@
 #include "ui/kit/assets/LocationFlag.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
-#include "ui/tray/StatusItemMenuController.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -62,174 +61,6 @@ private Q_SLOTS:
     }
     void cleanup() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
 
-    // --- the status item's fallback menu ---------------------------------------------------------
-
-    void fallbackStates_data()
-    {
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<QStringList>("visible");
-        QTest::addColumn<QString>("connectTitle");
-        const QStringList info{QStringLiteral("connectedItem"), QStringLiteral("ipItem"),
-                               QStringLiteral("timeConnectedItem"), QStringLiteral("connectedSeparator")};
-        QTest::newRow("disconnected")
-            << QStringLiteral("disconnected") << QStringList{QStringLiteral("connectItem")}
-            << text(LocalizationKey::connectLabel);
-        QTest::newRow("upgrade") << QStringLiteral("upgrade") << QStringList{QStringLiteral("connectItem")}
-                                 << text(LocalizationKey::upgradeTitle);
-        QTest::newRow("connecting") << QStringLiteral("connecting")
-                                    << QStringList{QStringLiteral("disconnectItem")}
-                                    << text(LocalizationKey::connectLabel);
-        QTest::newRow("connected") << QStringLiteral("connected")
-                                   << (info + QStringList{QStringLiteral("disconnectItem")})
-                                   << text(LocalizationKey::connectLabel);
-    }
-
-    void fallbackStates()
-    {
-        QFETCH(QString, state);
-        QFETCH(QStringList, visible);
-        QFETCH(QString, connectTitle);
-        CallLog log;
-        FakeDataSource source;
-        RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        menu.setConnectedState();
-        if (state == QLatin1String("disconnected"))
-            menu.setDisconnectedState();
-        else if (state == QLatin1String("upgrade"))
-            menu.setUpgradeState();
-        else if (state == QLatin1String("connecting"))
-            menu.setConnectingState();
-        else
-            menu.setConnectedState();
-        for (const char *name : {"connectItem", "connectedItem", "ipItem", "timeConnectedItem",
-                                 "connectedSeparator", "disconnectItem"}) {
-            const QString n = QString::fromLatin1(name);
-            QCOMPARE(menu.item(n)->isVisible(), visible.contains(n));
-        }
-        QCOMPARE(menu.item(QStringLiteral("connectItem"))->text(), connectTitle);
-    }
-
-    // Connected: the location line, display-only lines; the disconnect item follows Always-On.
-    void fallbackConnectedLines()
-    {
-        CallLog log;
-        FakeDataSource source;
-        RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        menu.setConnectedState();
-        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
-                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" N/A"));
-        QTRY_VERIFY(!menu.item(QStringLiteral("ipItem"))->isEnabled());
-        QVERIFY(menu.item(QStringLiteral("disconnectItem"))->isEnabled());
-        source.disconnectEnabled = false;
-        source.current = location(QStringLiteral("de"));
-        menu.setConnectedState();
-        QCOMPARE(menu.item(QStringLiteral("connectedItem"))->text(),
-                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" Location de"));
-        QTRY_VERIFY(!menu.item(QStringLiteral("disconnectItem"))->isEnabled());
-        menu.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.9")));
-        QCOMPARE(menu.item(QStringLiteral("ipItem"))->text(),
-                 text(LocalizationKey::menuBarMenuIpAddressLabel) + QStringLiteral("203.0.113.9"));
-        menu.updateConnectedTime(QStringLiteral("00:01:02"));
-        QCOMPARE(menu.item(QStringLiteral("timeConnectedItem"))->text(),
-                 text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 00:01:02"));
-    }
-
-    // Two reloads leave one separator above the block, reversed order, tag 1000; an empty list
-    // hides the separator below while the block's own separator stays.
-    void fallbackRecentLocations()
-    {
-        CallLog log;
-        FakeDataSource source;
-        RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B")),
-                           location(QStringLiteral("C"))};
-        menu.reloadLastUsedLocations();
-        menu.reloadLastUsedLocations();
-        QMenu *in = menu.statusItemMenuForLoggedInState();
-        QStringList names = shown(in);
-        const qsizetype at = names.indexOf(QStringLiteral("recentLocationsSeparator"));
-        QVERIFY(at < 0); // separators show as "-"
-        const QList<QAction *> items = in->actions();
-        const qsizetype below = items.indexOf(menu.item(QStringLiteral("disconnectSeparator")));
-        QCOMPARE(items.at(below - 1)->text(), QStringLiteral("Location A"));
-        QCOMPARE(items.at(below - 2)->text(), QStringLiteral("Location B"));
-        QCOMPARE(items.at(below - 3)->text(), QStringLiteral("Location C"));
-        QVERIFY(items.at(below - 4)->isSeparator());
-        QVERIFY(!items.at(below - 5)->isSeparator());
-        int tagged = 0, separators = 0;
-        for (QAction *item : items) {
-            tagged += item->property("tag").toInt() == StatusItemMenuController::recentLocationTag;
-            separators += item->objectName() == QLatin1String("recentLocationsSeparator");
-        }
-        QCOMPARE(tagged, 3);
-        QCOMPARE(separators, 1);
-        QVERIFY(menu.item(QStringLiteral("disconnectSeparator"))->isVisible());
-
-        items.at(below - 2)->trigger();
-        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected B")});
-
-        source.lastUsed.clear();
-        menu.reloadLastUsedLocations();
-        QVERIFY(!menu.item(QStringLiteral("disconnectSeparator"))->isVisible());
-        QVERIFY(menu.item(QStringLiteral("recentLocationsSeparator")));
-    }
-
-    // Headers show only with locations; under a forced upgrade every location item is disabled.
-    void fallbackLocationLists()
-    {
-        CallLog log;
-        FakeDataSource source;
-        RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        source.publicList = locations(2);
-        source.forcedUpgrade = true;
-        menu.reloadLocationLists();
-        QVERIFY(menu.item(QStringLiteral("publicHeaderItem"))->isVisible());
-        QVERIFY(!menu.item(QStringLiteral("privateHeaderItem"))->isVisible());
-        QVERIFY(!menu.item(QStringLiteral("favoritesHeaderItem"))->isVisible());
-        menu.publicListItem()->buildIfNeeded();
-        QCOMPARE(menu.publicListItem()->actions().size(), 2);
-        for (QAction *item : menu.publicListItem()->actions())
-            QVERIFY(!item->isEnabled());
-        source.forcedUpgrade = false;
-        source.lastUsed = {location(QStringLiteral("r"))};
-        menu.reloadLocationLists();
-        menu.reloadLastUsedLocations();
-        menu.publicListItem()->buildIfNeeded();
-        menu.publicListItem()->actions().at(1)->trigger();
-        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L1")});
-    }
-
-    void fallbackActions()
-    {
-        CallLog log;
-        FakeDataSource source;
-        RecordingDelegate delegate(log);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        for (const char *name : {"connectItem", "disconnectItem", "showItem", "supportItem", "settingsItem",
-                                 "signOutItem", "quitItem", "signInItem", "loggedOutQuitItem"})
-            menu.item(QString::fromLatin1(name))->trigger();
-        QCOMPARE(
-            log.calls,
-            (QStringList{
-                QStringLiteral("connectTapped connectItem"), QStringLiteral("connectTapped disconnectItem"),
-                QStringLiteral("showApplicationTapped showItem"), QStringLiteral("supportTapped supportItem"),
-                QStringLiteral("settingsTapped settingsItem"), QStringLiteral("signOutTapped signOutItem"),
-                QStringLiteral("quitTapped quitItem"), QStringLiteral("signInTapped signInItem"),
-                QStringLiteral("quitTapped loggedOutQuitItem")}));
-        // The show item follows the app mode.
-        source.userAgent = false;
-        menu.updateAppMode();
-        QVERIFY(!menu.item(QStringLiteral("showItem"))->isVisible());
-        QVERIFY(!menu.item(QStringLiteral("showSeparator"))->isVisible());
-        source.userAgent = true;
-        menu.updateAppMode();
-        QVERIFY(menu.item(QStringLiteral("showItem"))->isVisible());
-    }
-
     // --- the Dock menu (the tray's context menu) ---------------------------------------------------
 
     void dockSignInSwapsMenus()
@@ -273,6 +104,11 @@ private Q_SLOTS:
         QTest::newRow("Always-On connected, then disconnected")
             << QStringList{QStringLiteral("connected"), QStringLiteral("disconnected")} << false
             << text(LocalizationKey::connectLabel) << true << dashes;
+        QTest::newRow("upgrade") << QStringList{QStringLiteral("upgrade")} << true
+                                 << text(LocalizationKey::upgradeTitle) << true << dashes;
+        QTest::newRow("connected, then connecting")
+            << QStringList{QStringLiteral("connected"), QStringLiteral("connecting")} << true << disconnect
+            << true << na;
         QTest::newRow("Always-On connected, then upgrade")
             << QStringList{QStringLiteral("connected"), QStringLiteral("upgrade")} << false
             << text(LocalizationKey::upgradeTitle) << true << dashes;
@@ -303,6 +139,31 @@ private Q_SLOTS:
         QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), connectTitle);
         QCOMPARE(dock.item(QStringLiteral("connectItem"))->isEnabled(), connectEnabled);
         QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(), connectedLine);
+        for (const char *name : {"connectedItem", "ipItem", "timeConnectedItem"})
+            QVERIFY(!dock.item(QString::fromLatin1(name))->isEnabled());
+    }
+
+    // Connected: the location line names the current location, the address and time lines
+    // carry their values.
+    void dockConnectedLines()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        dock.setConnectedState();
+        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" N/A"));
+        source.current = location(QStringLiteral("de"));
+        dock.setConnectedState();
+        QCOMPARE(dock.item(QStringLiteral("connectedItem"))->text(),
+                 text(LocalizationKey::mainViewConnectedToLabel) + QStringLiteral(" Location de"));
+        dock.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.9")));
+        QCOMPARE(dock.item(QStringLiteral("ipItem"))->text(),
+                 text(LocalizationKey::menuBarMenuIpAddressLabel) + QStringLiteral("203.0.113.9"));
+        dock.updateConnectedTime(QStringLiteral("00:01:02"));
+        QCOMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text(),
+                 text(LocalizationKey::mainConnectionTimeConnected) + QStringLiteral(" 00:01:02"));
         for (const char *name : {"connectedItem", "ipItem", "timeConnectedItem"})
             QVERIFY(!dock.item(QString::fromLatin1(name))->isEnabled());
     }
@@ -368,6 +229,32 @@ private Q_SLOTS:
             QVERIFY(item->property("tag").isNull());
     }
 
+    // Under a forced upgrade every location item is disabled; once it ends a reload enables them.
+    void dockLocationListsUnderForcedUpgrade()
+    {
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        source.publicList = locations(2);
+        source.forcedUpgrade = true;
+        dock.reloadLocationLists();
+        QVERIFY(dock.item(QStringLiteral("publicHeaderItem"))->isVisible());
+        QVERIFY(!dock.item(QStringLiteral("privateHeaderItem"))->isVisible());
+        QVERIFY(!dock.item(QStringLiteral("favoritesHeaderItem"))->isVisible());
+        dock.publicListItem()->buildIfNeeded();
+        QCOMPARE(dock.publicListItem()->actions().size(), 2);
+        for (QAction *item : dock.publicListItem()->actions())
+            QVERIFY(!item->isEnabled());
+        source.forcedUpgrade = false;
+        dock.reloadLocationLists();
+        dock.publicListItem()->buildIfNeeded();
+        for (QAction *item : dock.publicListItem()->actions())
+            QVERIFY(item->isEnabled());
+        dock.publicListItem()->actions().at(1)->trigger();
+        QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L1")});
+    }
+
     void dockActionsAndAppMode()
     {
         CallLog log;
@@ -406,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("upgrade offered") << S::disconnected << true << int(LocalizationKey::upgradeTitle);
     }
 
-    // A language change retitles both menus and shows what they showed before in the new
+    // A language change retitles both menus (signed in and out) and shows what they showed before in the new
     // language: the connect item never offers the opposite of what it does.
     void languageChangeKeepsTheState()
     {
@@ -419,16 +306,12 @@ private Q_SLOTS:
         source.current = location(QStringLiteral("de"));
         NotificationCenter ticker;
         DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared(), &ticker);
-        StatusItemMenuController menu(&source, &delegate, *m_model, linguaset::Localizer::shared(), &ticker);
         Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connecting);
         Q_EMIT m_model->connectionStateChanged(state);
-        if (upgrade) {
+        if (upgrade)
             dock.setUpgradeState();
-            menu.setUpgradeState();
-        }
         const ZQPublicIPInfo address(QStringLiteral("203.0.113.24"));
         dock.updateIPAddress(address);
-        menu.updateIPAddress(address);
         // The menu follows the time while it is open; closed, it keeps the time it showed.
         Q_EMIT dock.dockMenuForLoggedInState()->aboutToShow();
         ticker.post(QStringLiteral("tickTimeUpdated"),
@@ -440,8 +323,6 @@ private Q_SLOTS:
         QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(connectKey));
         QCOMPARE(dock.item(QStringLiteral("ipItem"))->text(),
                  text(LocalizationKey::menuBarMenuIpAddressLabel) + address.ipAddress);
-        QCOMPARE(menu.item(QStringLiteral("ipItem"))->text(),
-                 text(LocalizationKey::menuBarMenuIpAddressLabel) + address.ipAddress);
         const bool connected = state == XQVPNConnectionState::connected;
         if (state != XQVPNConnectionState::connecting)
             QVERIFY(dock.item(QStringLiteral("connectedItem"))
@@ -449,13 +330,10 @@ private Q_SLOTS:
                         .startsWith(text(LocalizationKey::mainViewConnectedToLabel)));
         QCOMPARE(dock.item(QStringLiteral("timeConnectedItem"))->text().endsWith(QStringLiteral("00:01:02")),
                  connected);
-        QCOMPARE(menu.item(QStringLiteral("connectItem"))->isVisible(),
-                 !connected && state != XQVPNConnectionState::connecting);
-        if (upgrade)
-            QCOMPARE(menu.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
         QCOMPARE(dock.item(QStringLiteral("signOutItem"))->text(), text(LocalizationKey::signOutTitle));
-        QCOMPARE(menu.item(QStringLiteral("quitItem"))->text(), text(LocalizationKey::quitTitle));
-        QCOMPARE(menu.item(QStringLiteral("showItem"))->text(), QStringLiteral("Orvel Quade Vyse anzeigen"));
+        QCOMPARE(dock.item(QStringLiteral("quitItem"))->text(), text(LocalizationKey::quitTitle));
+        QCOMPARE(dock.item(QStringLiteral("loggedOutQuitItem"))->text(), text(LocalizationKey::quitTitle));
+        QCOMPARE(dock.item(QStringLiteral("showItem"))->text(), QStringLiteral("Orvel Quade Vyse anzeigen"));
         QVERIFY(text(LocalizationKey::quitTitle) != QStringLiteral("Quit"));
     }
 

@@ -2,15 +2,17 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "support/FakeScheduler.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/router/screens/QuickAccessScreens.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/QuickAccessMenuController.h"
 #include "ui/tray/StatusItemController.h"
 #include "ui/tray/StatusItemIcon.h"
-#include "ui/tray/StatusItemMenuController.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,8 +39,8 @@ struct Fixture
     DaemonModel model{daemonlink::DaemonLinkHub::shared()};
     std::unique_ptr<StatusItemController> item;
 
-    // withRouter: the quick-access window is the menu UI, else the fallback menu. The daemon is
-    // reachable unless told otherwise.
+    // withRouter: the router's quick-access window is the menu UI, else there is no window to
+    // open. The daemon is reachable unless told otherwise.
     explicit Fixture(bool withRouter, bool reachable = true)
     {
         navigator.quickAccess = &quickAccess;
@@ -48,17 +50,12 @@ struct Fixture
         env.stateEntity = [this] { return entity; };
         env.isAppInUserAgentMode = [this] { return userAgent; };
         env.scheduler = &scheduler;
-        item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env), model,
-                                                      linguaset::Localizer::shared());
+        item = std::make_unique<StatusItemController>(&source, &delegate, std::move(env), model);
         if (reachable)
             Q_EMIT model.daemonReachableChanged(true);
     }
     void state(XQVPNConnectionState state) { Q_EMIT model.connectionStateChanged(state); }
     ~Fixture() { quickAccess.close(); }
-    StatusItemMenuController *fallback() const
-    {
-        return dynamic_cast<StatusItemMenuController *>(item->statusItemMenuController());
-    }
 };
 
 } // namespace
@@ -184,7 +181,8 @@ private Q_SLOTS:
     // Unauthorised: the icon shows disconnected whatever the daemon says; the menu still hears it.
     void unauthorisedForcesDisconnected()
     {
-        Fixture f(false);
+        Fixture f(true);
+        DockMenuBarController dock(&f.source, &f.delegate, f.model, linguaset::Localizer::shared());
         f.entity = AuthentificationEntityState::unauthorised();
         m_logs->mark();
         f.state(XQVPNConnectionState::connected);
@@ -192,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(f.item->iconName(), QStringLiteral("menuBarNotAssociated"));
         QVERIFY(m_logs->contains(QStringLiteral(
             "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected")));
-        QVERIFY(f.fallback()->item(QStringLiteral("disconnectItem"))->isVisible());
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(),
+                 linguaset::Localizer::shared().text(LocalizationKey::connectButtonStatusDisconnectLabel));
 
         f.entity = AuthentificationEntityState::dpcCheckPassed();
         f.state(XQVPNConnectionState::connecting);
@@ -280,38 +279,40 @@ private Q_SLOTS:
         QVERIFY(appnav::QuickAccessWindowScreen::isQAUIWindowShown);
     }
 
-    // Without a router the plain menu is attached by sign-in state; with one no menu is attached.
-    void fallbackMenuIsAttached()
+    // The right-click menu is the one handed in (the Dock menu); a click never pops it but
+    // toggles the quick-access window. Without a router the click opens nothing.
+    void clickNeverOpensTheContextMenu()
     {
-        Fixture f(false);
-        QVERIFY(f.fallback());
-        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedOutState());
-        f.item->onLoggedIn();
-        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedInState());
-        f.item->onLoggedOut();
-        QCOMPARE(f.item->attachedMenu(), f.fallback()->statusItemMenuForLoggedOutState());
-        // The click opens the menu, not the delayed toggle.
+        Fixture f(true);
+        DockMenuBarController dock(&f.source, &f.delegate, f.model, linguaset::Localizer::shared());
+        f.item->setContextMenu(dock.dockMenu());
+        QCOMPARE(f.item->statusItem()->contextMenu(), dock.dockMenu());
         Q_EMIT f.item->statusItem()->activated(QSystemTrayIcon::Trigger);
-        QCOMPARE(f.scheduler.pendingCount(), 0);
-        f.fallback()->statusItemMenuForLoggedOutState()->hide();
-        m_logs->mark();
-        f.item->openStatusBarWindow();
-        QVERIFY(m_logs->contains(
-            QStringLiteral("statusItemMenuController is not QAUIMenuWindowController, cannot open QA menu")));
+        QCOMPARE(f.scheduler.pendingCount(), 1);
+        f.scheduler.advance(100ms);
+        QVERIFY(!dock.dockMenu()->isVisible());
+        QVERIFY(appnav::QuickAccessWindowScreen::isQAUIWindowShown);
+        f.item->didClickStatusItemHandler();
+        f.scheduler.advance(100ms);
+        QVERIFY(!appnav::QuickAccessWindowScreen::isQAUIWindowShown);
 
-        Fixture q(true);
-        q.item->onLoggedIn();
-        QCOMPARE(q.item->attachedMenu(), nullptr);
+        Fixture bare(false);
+        Q_EMIT bare.item->statusItem()->activated(QSystemTrayIcon::Trigger);
+        bare.scheduler.advance(100ms);
+        bare.item->openStatusBarWindow();
+        QVERIFY(!appnav::QuickAccessWindowScreen::isQAUIWindowShown);
+        QVERIFY(bare.log.calls.isEmpty());
     }
 
     // Data source and delegate belong to the menu UI.
     void dataSourceAndDelegateGoToTheMenuUI()
     {
-        Fixture f(false);
-        QCOMPARE(f.fallback()->dataSource(), &f.source);
+        Fixture f(true);
+        QuickAccessMenuController *menu = f.item->statusItemMenuController();
+        QCOMPARE(menu->dataSource(), &f.source);
         FakeDataSource other;
         f.item->setDataSource(&other);
-        QCOMPARE(f.fallback()->dataSource(), &other);
+        QCOMPARE(menu->dataSource(), &other);
         QCOMPARE(f.item->delegate(), &f.delegate);
     }
 

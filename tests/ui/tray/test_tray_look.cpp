@@ -7,7 +7,6 @@
 #include "ui/kit/assets/NSImage.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
-#include "ui/tray/StatusItemMenuController.h"
 
 #include <QDir>
 #include <QMenu>
@@ -141,7 +140,7 @@ private Q_SLOTS:
     }
 
     // The context menu signed out, signed in while connected (with recent locations and the
-    // three lists), and the fallback menu; every one has its texts and nothing empty.
+    // three lists), and disconnected; every one has its texts and nothing empty.
     void menus()
     {
         CallLog log;
@@ -155,28 +154,20 @@ private Q_SLOTS:
         source.favorites = {location(QStringLiteral("de"))};
         source.lastUsed = {location(QStringLiteral("fr")), location(QStringLiteral("de"))};
         DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        StatusItemMenuController fallback(&source, &delegate, *m_model, linguaset::Localizer::shared());
 
         const QImage signedOut = grabMenu(dock.dockMenu());
         save(signedOut, QStringLiteral("tray-menu-signed-out"));
 
         dock.onLoggedIn();
-        fallback.onLoggedIn();
         Q_EMIT m_model->locationsChanged(nullptr);
         Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::connected);
         dock.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.24")));
-        fallback.updateIPAddress(ZQPublicIPInfo(QStringLiteral("203.0.113.24")));
         dock.updateConnectedTime(QStringLiteral("01:12:09"));
-        fallback.updateConnectedTime(QStringLiteral("01:12:09"));
         QCoreApplication::processEvents();
         const QImage connected = grabMenu(dock.dockMenu());
         save(connected, QStringLiteral("tray-menu-connected"));
         dock.publicListItem()->buildIfNeeded();
         save(grabMenu(dock.publicListItem()), QStringLiteral("tray-menu-public-locations"));
-        save(grabMenu(fallback.statusItemMenuForLoggedInState()),
-             QStringLiteral("tray-fallback-menu-connected"));
-        save(grabMenu(fallback.statusItemMenuForLoggedOutState()),
-             QStringLiteral("tray-fallback-menu-signed-out"));
 
         Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::disconnected);
         save(grabMenu(dock.dockMenu()), QStringLiteral("tray-menu-disconnected"));

@@ -1,9 +1,11 @@
 // The main window and the tray's window items in the tray's real composition against the
 // stand-in daemon: the window is titled with the product's name, Quit from its side menu asks
-// over the window (Cancel leaves it shown), and the tray menu's Minimize puts it into the tray.
+// over the window (Cancel leaves it shown), the tray menu's Minimize puts it into the tray, and on
+// a desktop without a system tray launching the program again brings the window back.
 
 #include "SimTray.h"
 
+#include "app/AppDelegate.h"
 #include "app/TrayComposition.h"
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 class TestTrayWindows : public QObject
@@ -109,6 +112,34 @@ private Q_SLOTS:
         QAction *show = menu->item(QStringLiteral("showItem"));
         QVERIFY(m_tray->waitFor([show] { return show->isVisible(); }));
         show->trigger();
+        QVERIFY(m_tray->waitFor([this] { return mainWindow()->isVisible(); }));
+    }
+
+    void launchingAgainWithoutATrayShowsTheWindow_data()
+    {
+        QTest::addColumn<bool>("minimize");
+        QTest::newRow("after Minimize") << true;
+        QTest::newRow("after closing it") << false;
+    }
+
+    // Without a system tray there is no icon to click: another start hands its activation to the
+    // running one (the single-instance channel calls activate), which opens the window again.
+    void launchingAgainWithoutATrayShowsTheWindow()
+    {
+        QFETCH(bool, minimize);
+        QVERIFY2(!QSystemTrayIcon::isSystemTrayAvailable(), "this test needs a desktop without a tray");
+        QVERIFY(showMainWindow());
+        if (minimize) {
+            QAction *item = dock()->item(QStringLiteral("minimizeItem"));
+            QVERIFY(m_tray->waitFor([item] { return item->isVisible(); }));
+            item->trigger();
+        } else {
+            navigator().closeMainWindow();
+        }
+        navigator().hideQAUI();
+        QVERIFY(m_tray->waitFor([this] { return !mainWindow()->isVisible(); }));
+        QVERIFY(!appnav::QuickAccessWindowScreen::isQAUIWindowShown);
+        m_tray->delegate().activate();
         QVERIFY(m_tray->waitFor([this] { return mainWindow()->isVisible(); }));
     }
 };

@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QPalette>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
@@ -43,8 +45,78 @@ void styleScrollBars(QAbstractScrollArea *area)
 } // namespace screenfit
 
 namespace {
+
 constexpr char kProperty[] = "viviredavarScreenFit";
+
+// Installs the window's fit when the host first shows in a window of its own.
+class HostFitter : public QObject
+{
+public:
+    HostFitter(QScrollArea *host, QWidget *content) : QObject(host), m_host(host), m_content(content)
+    {
+        host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_host && event->type() == QEvent::Show) {
+            QWidget *window = m_host->window();
+            if (window != m_host && !ScreenFit::of(window) && m_content)
+                ScreenFit::install(window, contentMinimum());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // What a layout would give the content at least: its own minimum where set, else its hint.
+    QSize contentMinimum() const
+    {
+        QSize size = m_content->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (m_content->minimumWidth() > 0)
+            size.setWidth(m_content->minimumWidth());
+        if (m_content->minimumHeight() > 0)
+            size.setHeight(m_content->minimumHeight());
+        return size;
+    }
+
+    QScrollArea *m_host;
+    QPointer<QWidget> m_content;
+};
+
 } // namespace
+
+namespace screenfit {
+
+QScrollArea *scrollingHost(QWidget *content, const QColor &background)
+{
+    auto *host = new QScrollArea;
+    host->setObjectName(QStringLiteral("screenFitHost"));
+    host->setFrameShape(QFrame::NoFrame);
+    host->setWidgetResizable(true);
+    // No Tab stop of its own; focus moving inside scrolls the control into view.
+    host->setFocusPolicy(Qt::NoFocus);
+    host->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    host->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, background);
+    host->setPalette(palette);
+    host->viewport()->setPalette(palette);
+    host->viewport()->setAutoFillBackground(true);
+    host->setWidget(content);
+    styleScrollBars(host);
+    host->horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 1px 2px; }"
+        "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 64); border-radius: 3px; min-width: "
+        "24px; }"
+        "QScrollBar::handle:horizontal:hover { background: rgba(255, 255, 255, 102); }"
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
+    new HostFitter(host, content);
+    return host;
+}
+
+} // namespace screenfit
 
 ScreenFit::ScreenFit(QWidget *window, const QSize &wantedMinimum)
     : QObject(window), m_window(window), m_wanted(wantedMinimum)

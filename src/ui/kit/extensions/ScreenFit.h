@@ -6,6 +6,8 @@
 #include <QSize>
 
 class QAbstractScrollArea;
+class QColor;
+class QScrollArea;
 class QWidget;
 
 namespace screenfit {
@@ -19,6 +21,11 @@ QRect fitted(const QRect &frame, const QRect &area);
 // A thin, quiet scroll bar on the dark panels for an area that scrolls only where its window is
 // smaller than its content.
 void styleScrollBars(QAbstractScrollArea *area);
+
+// A frameless scroll area around content, for a window's whole content: once shown in its
+// window it fits that window to its screen (ScreenFit) wanting the content's minimum size, and
+// the content scrolls where the screen is smaller. The area owns content.
+QScrollArea *scrollingHost(QWidget *content, const QColor &background);
 
 } // namespace screenfit
 

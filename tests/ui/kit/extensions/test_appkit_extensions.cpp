@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QtTest>
 #include <QVBoxLayout>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void screenFitSizes_data();
     void screenFitSizes();
     void screenFitOfAWindow();
+    void scrollingHost_data();
+    void scrollingHost();
     void layoutClearing();
     void buttonTitles();
     void contentMinWidth();
@@ -296,6 +300,50 @@ void TestAppKitExtensions::screenFitOfAWindow()
     // A wish that fits is kept as it is.
     ScreenFit::install(&window, QSize(200, 100));
     QCOMPARE(window.minimumSize(), QSize(200, 100));
+}
+
+void TestAppKitExtensions::scrollingHost_data()
+{
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("larger than the screen") << QSize(100, 200) << true;
+    QTest::newRow("taller only") << QSize(-100, 200) << true;
+    QTest::newRow("fits") << QSize(-300, -200) << false;
+}
+
+// A window's whole content in the host: shown, the window fits its screen wanting the content's
+// minimum, and the content scrolls where the screen is smaller, each control in reach.
+void TestAppKitExtensions::scrollingHost()
+{
+    QFETCH(QSize, extra);
+    QFETCH(bool, scrolls);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize contentMinimum = available.size() + extra;
+    QWidget window;
+    auto *content = new QWidget;
+    content->setMinimumSize(contentMinimum);
+    auto *bottom = new QPushButton(QStringLiteral("Bottom"), content);
+    bottom->move(contentMinimum.width() - 80, contentMinimum.height() - 30);
+    QScrollArea *host = screenfit::scrollingHost(content, Qt::black);
+    QCOMPARE(host->widget(), content);
+    QCOMPARE(host->focusPolicy(), Qt::NoFocus);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host);
+    window.resize(available.size() + QSize(200, 300));
+    QVERIFY(!ScreenFit::of(&window));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ScreenFit *fit = ScreenFit::of(&window);
+    QVERIFY(fit);
+    QCOMPARE(fit->wantedMinimum(), contentMinimum);
+    QVERIFY(available.contains(window.frameGeometry()));
+    QCOMPARE(window.minimumSize(), screenfit::bounded(contentMinimum, fit->availableArea().size()));
+    QCOMPARE(host->verticalScrollBar()->maximum() > 0, scrolls);
+    host->ensureWidgetVisible(bottom, 0, 0);
+    const QRect inHost(bottom->mapTo(host->viewport(), QPoint(0, 0)), bottom->size());
+    QVERIFY(host->viewport()->rect().contains(inHost));
 }
 
 QTEST_MAIN(TestAppKitExtensions)
