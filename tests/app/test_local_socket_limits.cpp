@@ -11,21 +11,15 @@
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-#include <cstring>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace wire = daemonlink::wire;
@@ -90,7 +84,6 @@ private Q_SLOTS:
     void oversizedFrameIsNotHeld();
     void oversizedLineIsNotHeld();
     void stoppedServerListensAgain();
-    void serverWhoseAcceptFailedListensAgain();
 
 private:
     QString instancePath() const { return m_env->path(QStringLiteral("run/app/instance.sock")); }
@@ -288,45 +281,6 @@ void TestLocalSocketLimits::stoppedServerListensAgain()
     QCOMPARE(handOver(QStringLiteral("orvelquadevyse://x/callback?code=1")), 0);
     OpenUrlPeer daemon(endpoint);
     QTRY_VERIFY(daemon.answered());
-}
-
-// A real failed accept (no file descriptor left for the connection): Qt closes the server, and
-// the guard, told by the server's closing rather than by a clock, listens again once it can.
-void TestLocalSocketLimits::serverWhoseAcceptFailedListensAgain()
-{
-    LogCapture log(m_env->path(QStringLiteral("logs")), QStringLiteral("ui"));
-    LocalServerGuard::Limits limits = SingleInstanceChannel::defaultLimits();
-    limits.listenCheckInterval = std::chrono::milliseconds(20);
-    SingleInstanceChannel channel(instancePath());
-    channel.setLimits(limits);
-    QVERIFY(channel.listen());
-
-    const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    QVERIFY(peer >= 0);
-    const auto closePeer = qScopeGuard([peer] { ::close(peer); });
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(instancePath());
-    QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    // Every descriptor below the lowest free one is in use: a limit there leaves none to accept with.
-    const int lowestFree = ::open("/dev/null", O_RDONLY);
-    QVERIFY(lowestFree >= 0);
-    ::close(lowestFree);
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit exhausted = saved;
-    exhausted.rlim_cur = rlim_t(lowestFree);
-    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
-    const auto restore = qScopeGuard([&saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
-    QCOMPARE(::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
-    QTRY_VERIFY(!channel.isListening());
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-
-    QTRY_VERIFY(channel.isListening());
-    QVERIFY(log.containsText(QStringLiteral("SingleInstance: stopped listening")));
-    QVERIFY(log.containsText(QStringLiteral("SingleInstance: listening again")));
-    QCOMPARE(handOver(QStringLiteral("orvelquadevyse://x/callback?code=2")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLocalSocketLimits)

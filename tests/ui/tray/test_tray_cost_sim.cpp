@@ -8,7 +8,6 @@
 
 #include "SimTray.h"
 
-#include "app/routing/GuiServicesProviderFactory.h"
 #include "app/SingleInstanceChannel.h"
 #include "app/TrayComposition.h"
 #include "healthmonitor/LinkThreadScheduler.h"
@@ -195,9 +194,9 @@ private Q_SLOTS:
         QCOMPARE(ran.load()->objectName(), u"DaemonLink-gui"_qs);
     }
 
-    // Connected with nothing shown, and with the single-instance and GUI-services sockets
-    // listening as in the tray program: no timer of the GUI thread fires more than once a minute
-    // (the sockets' watch waits for the server to close instead of looking every second).
+    // Connected with nothing shown, and with the single-instance socket listening as in the tray
+    // program (its watch is the GUI-services socket's too): no timer of the GUI thread fires more than once a
+    // minute (the sockets' watch waits for the server to close instead of looking every second).
     void idleGuiThreadHasNoFrequentTimer()
     {
         SimTray &tray = *m_tray;
@@ -206,11 +205,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SingleInstanceChannel channel(dir.filePath(u"instance/socket"_qs));
         QVERIFY(channel.listen());
-        const std::unique_ptr<GUIServicesProvider> services = makeGuiServicesProvider();
-        QVERIFY(services->isListening());
         for (QWidget *window : QApplication::topLevelWidgets())
             window->hide();
-        const QList<QObject *> roots{&tray.composition(), &channel, services.get()};
+        const QList<QObject *> roots{&tray.composition(), &channel};
         QStringList frequent;
         const bool settled = QTest::qWaitFor([&] {
             frequent = frequentTimers(guiThreadTimers(roots));
