@@ -120,8 +120,48 @@ void BM_HoverGrowthFrame(benchmark::State &state)
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Of Qt's animation ticks (60 a second), how many ask for a paint: each iteration is one second
+// of the state's animations; paints_per_s counts the layers' paint requests in it (a layer that
+// painted on every tick would add 60). A layer asks once it moved by a quarter of a device pixel
+// or its opacity by a level.
+void paintedTicks(benchmark::State &state, FlagAnimationType graphicState)
+{
+    const qreal dpr = qreal(state.range(0));
+    auto view = makeView(graphicState);
+    for (GraphicLayer *layer : view->scene().layers()) {
+        layer->setSuspended(true); // the benchmark moves the time
+        layer->setPaintStep(0.25 / dpr);
+    }
+    int tick = 0;
+    const int before = view->scene().paintedTickCount();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i, ++tick) {
+            for (GraphicLayer *layer : view->scene().layers()) {
+                for (const QString &key : layer->animationKeys()) {
+                    if (LayerAnimator *animator = layer->animator(key))
+                        animator->setCurrentTime(tick * 1000 / 60);
+                }
+            }
+        }
+    }
+    state.counters["paints_per_s"] =
+        benchmark::Counter(double(view->scene().paintedTickCount() - before) / double(state.iterations()));
+}
+
+void BM_ConnectedPaintedTicks(benchmark::State &state)
+{
+    paintedTicks(state, FlagAnimationType::connected);
+}
+
+void BM_ConnectingPaintedTicks(benchmark::State &state)
+{
+    paintedTicks(state, FlagAnimationType::connecting);
+}
+
 } // namespace
 
+BENCHMARK(BM_ConnectedPaintedTicks)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectingPaintedTicks)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedDotsFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "healthmonitor/AgentHealthMonitorAppCompanion.h"
 
+#include "healthmonitor/LinkThreadScheduler.h"
+
 #include "platform/analytics/TransactionIDGenerator.h"
 #include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/KestrovaXPC.h"
@@ -262,7 +264,7 @@ AgentHealthMonitorAppCompanion::AgentHealthMonitorAppCompanion(AnalyticsSender a
     core.analyticsSender =
         analyticsSender ? std::move(analyticsSender) : AnalyticsSender(&KestrovaXPC::sendAnalytics);
     core.clock = environment.clock ? environment.clock : &Clock::system();
-    core.scheduler = environment.scheduler ? environment.scheduler : &Scheduler::main();
+    core.scheduler = environment.scheduler ? environment.scheduler : &LinkThreadScheduler::shared();
     core.xpcReachableProvider = environment.xpcReachableProvider ? std::move(environment.xpcReachableProvider)
                                                                  : &KestrovaXPC::isDaemonWorking;
     core.transactionIDProvider = environment.transactionIDProvider

@@ -22,7 +22,7 @@ struct AgentHealthMonitorEnvironment
     using PingExecutor = std::function<void(std::function<void(bool answered)>)>;
 
     Clock *clock = nullptr;                           // Clock::system()
-    Scheduler *scheduler = nullptr;                   // Scheduler::main()
+    Scheduler *scheduler = nullptr;                   // LinkThreadScheduler: the link's thread
     ReachableProvider xpcReachableProvider;           // KestrovaXPC::isDaemonWorking
     TransactionIDProvider transactionIDProvider;      // TransactionIDGenerator::generate
     PingExecutor pingExecutor;                        // KestrovaXPC::pingDaemon

@@ -12,9 +12,11 @@ LocalServerGuard::LocalServerGuard(QLocalServer *server, QString name, Limits li
       m_relisten(std::move(relisten)), m_log(std::move(log))
 {
     m_listenCheck = new QTimer(this);
+    m_listenCheck->setSingleShot(true);
     m_listenCheck->setInterval(m_limits.listenCheckInterval);
     connect(m_listenCheck, &QTimer::timeout, this, &LocalServerGuard::checkListening);
-    m_listenCheck->start();
+    if (m_server)
+        m_server->installEventFilter(this);
 }
 
 LocalServerGuard::~LocalServerGuard()
@@ -140,6 +142,23 @@ void LocalServerGuard::close(QLocalSocket *socket)
     socket->deleteLater();
 }
 
+bool LocalServerGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing drops the listening socket's notifier (deleted later): look once the event loop
+    // has finished what the closing queued.
+    if (watched == m_server && event->type() == QEvent::ChildRemoved && !m_checkQueued) {
+        m_checkQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkQueued = false;
+                checkListening();
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void LocalServerGuard::checkListening()
 {
     if (!m_server || m_server->isListening())
@@ -150,9 +169,11 @@ void LocalServerGuard::checkListening()
     }
     if (m_relisten && m_relisten()) {
         m_relistenFailing = false;
+        m_listenCheck->stop();
         log(Level::info, QStringLiteral("listening again"));
         return;
     }
+    m_listenCheck->start();
     if (!m_relistenFailing) {
         m_relistenFailing = true;
         log(Level::error, QStringLiteral("cannot listen again yet (") + m_server->errorString() +

@@ -20,7 +20,10 @@ class QTimer;
 //   request fills that (exceedsPendingLimit): a socket's buffer never holds more, so waiting for
 //   more would only wait for the idle limit;
 // - a server that stopped listening (Qt closes it for good when accept fails, for example when
-//   the process runs out of file descriptors) is logged and made to listen again.
+//   the process runs out of file descriptors) is logged and made to listen again. The guard
+//   looks when the server loses a child (Qt drops the listening socket's notifier as it closes),
+//   so nothing wakes while the server listens; only failed attempts to listen again repeat,
+//   every listenCheckInterval.
 // Lives on the server's thread.
 class LocalServerGuard : public QObject
 {
@@ -32,6 +35,7 @@ public:
         int maxConnections = 32;
         std::chrono::milliseconds idleTimeout{10000};
         qint64 maxPendingBytes = qint64{64} * 1024;
+        // Between attempts to listen again while they fail.
         std::chrono::milliseconds listenCheckInterval{1000};
     };
     enum class Level { info, warning, error };
@@ -58,6 +62,9 @@ public:
 
     int connectionCount() const { return int(m_connections.size()); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Connection
     {
@@ -81,4 +88,5 @@ private:
     QTimer *m_listenCheck = nullptr;
     bool m_capReported = false;
     bool m_relistenFailing = false;
+    bool m_checkQueued = false;
 };

@@ -162,6 +162,47 @@ private Q_SLOTS:
         QCOMPARE(message.isReconnect, true);
     }
 
+    // A client may turn the per-second connection time off in its hello; a daemon that does not
+    // know the field ignores it, and a client that leaves it out gets the events as before.
+    void helloSaysWhetherTheConnectionTimeIsWanted_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("wanted");
+        QTest::newRow("absent") << QByteArray(R"({"kind":"hello","agentType":1,"protocol":1})") << true
+                                << true;
+        QTest::newRow("off")
+            << QByteArray(R"({"kind":"hello","agentType":0,"protocol":1,"connectionTimeUpdates":false})")
+            << true << false;
+        QTest::newRow("on")
+            << QByteArray(R"({"kind":"hello","agentType":0,"protocol":1,"connectionTimeUpdates":true})")
+            << true << true;
+        QTest::newRow("not a boolean")
+            << QByteArray(R"({"kind":"hello","agentType":0,"protocol":1,"connectionTimeUpdates":"no"})")
+            << false << true;
+    }
+
+    void helloSaysWhetherTheConnectionTimeIsWanted()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, valid);
+        QFETCH(bool, wanted);
+        Message message;
+        QString error;
+        QCOMPARE(parseMessage(QJsonDocument::fromJson(json).object(), &message, &error), valid);
+        if (valid)
+            QCOMPARE(message.connectionTimeUpdates, wanted);
+    }
+
+    void helloWritesTheConnectionTimeOnlyWhenOff()
+    {
+        QVERIFY(!makeHello(0, false, kProtocolVersion).contains(QLatin1String("connectionTimeUpdates")));
+        Message message;
+        QString error;
+        QVERIFY(parseMessage(makeHello(0, false, kProtocolVersion, false), &message, &error));
+        QCOMPARE(message.connectionTimeUpdates, false);
+    }
+
     void socketPathComesFromTheEnvironment()
     {
         const QByteArray old = qgetenv(kSocketEnvironmentVariable);

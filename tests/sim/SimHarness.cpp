@@ -119,9 +119,9 @@ void RawClient::pump()
         m_frames.append(frame);
 }
 
-QJsonObject RawClient::hello(int agentType)
+QJsonObject RawClient::hello(int agentType, bool connectionTimeUpdates)
 {
-    send(wire::makeHello(agentType, false, wire::kProtocolVersion));
+    send(wire::makeHello(agentType, false, wire::kProtocolVersion, connectionTimeUpdates));
     QJsonObject snapshot;
     (void)QTest::qWaitFor(
         [&] {

@@ -55,7 +55,7 @@ public:
     void sendRaw(const QByteArray &bytes);
     void send(const QJsonObject &message);
     // hello, then waits for the snapshot; returns it (empty when none came).
-    QJsonObject hello(int agentType = 1);
+    QJsonObject hello(int agentType = 1, bool connectionTimeUpdates = true);
     qint64 request(const QString &method, const QJsonObject &params = {});
     // Waits for the reply to `id`.
     QJsonObject reply(qint64 id, int timeoutMs = 5000);

@@ -132,8 +132,11 @@ private Q_SLOTS:
         QVERIFY(sim.started());
         RawClient gui(sim.socketPath());
         RawClient cli(sim.socketPath());
+        // A client that shows the connected time from its start date and wants no per-second count.
+        RawClient untimed(sim.socketPath());
         QVERIFY(!gui.hello(0).isEmpty());
         QVERIFY(!cli.hello(1).isEmpty());
+        QVERIFY(!untimed.hello(0, false).isEmpty());
 
         signIn(cli);
         // The state that a callback announces comes before it, on every client.
@@ -178,6 +181,10 @@ private Q_SLOTS:
         QCOMPARE(up.value(QLatin1String("currentNetwork")).toObject().value(QLatin1String("id")),
                  QJsonValue(QStringLiteral("fr-par")));
         QVERIFY(!gui.waitEvent(QStringLiteral("onConnectionTimeUpdated"), 3000).isEmpty());
+        // The count went out before this answer: the untimed client has the other events only.
+        QVERIFY(!untimed.call(QStringLiteral("ping")).isEmpty());
+        QVERIFY(untimed.findEvent(QStringLiteral("onConnectedToVPN")) >= 0);
+        QCOMPARE(untimed.findEvent(QStringLiteral("onConnectionTimeUpdated")), qsizetype(-1));
 
         // A client that connects now sees the state, and no past event.
         RawClient late(sim.socketPath());

@@ -30,6 +30,9 @@ public:
     bool greeted() const { return m_greeted; }
     int agentType() const { return m_agentType; }
     void setGreeted(int agentType);
+    // Whether the client asked in its hello for the per-second connection time.
+    bool wantsConnectionTime() const { return m_wantsConnectionTime; }
+    void setWantsConnectionTime(bool wants) { m_wantsConnectionTime = wants; }
 
     QString guiServicesEndpoint() const { return m_guiEndpoint; }
     void setGuiServicesEndpoint(const QString &path) { m_guiEndpoint = path; }
@@ -55,6 +58,7 @@ private:
     uint m_uid = 0;
     qint64 m_pid = -1;
     bool m_greeted = false;
+    bool m_wantsConnectionTime = true;
     int m_agentType = -1;
     bool m_closing = false;
     QString m_guiEndpoint;

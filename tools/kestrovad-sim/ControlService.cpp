@@ -109,6 +109,7 @@ void ControlService::onClients(const Request &request)
                                 {QStringLiteral("agentType"), c->agentType()},
                                 {QStringLiteral("uid"), qint64(c->uid())},
                                 {QStringLiteral("pid"), c->pid()},
+                                {QStringLiteral("connectionTimeUpdates"), c->wantsConnectionTime()},
                                 {QStringLiteral("guiServicesEndpoint"),
                                  c->guiServicesEndpoint().isEmpty() ? QJsonValue(QJsonValue::Null)
                                                                     : QJsonValue(c->guiServicesEndpoint())}});

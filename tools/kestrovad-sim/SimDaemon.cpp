@@ -238,6 +238,7 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
         }
         flushState();
         client->setGreeted(message.agentType);
+        client->setWantsConnectionTime(message.connectionTimeUpdates);
         simLog().info(
             QStringLiteral("Hello from %1%2")
                 .arg(client->label(), message.isReconnect ? QStringLiteral(" (reconnect)") : QString()));

@@ -204,8 +204,11 @@ void VpnSession::tick()
         m_tickTimer.stop();
         return;
     }
-    m_daemon.emitEvent(kVpn, QStringLiteral("onConnectionTimeUpdated"),
-                       {{QStringLiteral("time"), double(connectedSeconds())}});
+    const QJsonObject params{{QStringLiteral("time"), double(connectedSeconds())}};
+    for (ClientConnection *client : m_daemon.clients()) {
+        if (client->greeted() && client->wantsConnectionTime())
+            m_daemon.emitEvent(kVpn, QStringLiteral("onConnectionTimeUpdated"), params, client);
+    }
 }
 
 void VpnSession::disconnect(bool intentional, bool triggeredByUser)

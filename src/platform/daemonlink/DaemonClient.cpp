@@ -295,8 +295,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         writeNotifier = new QSocketNotifier(descriptor, QSocketNotifier::Write, context);
         writeNotifier->setEnabled(false);
         QObject::connect(writeNotifier, &QSocketNotifier::activated, context, [this]() { flushBacklog(); });
-        const FrameWriter::Result result = writer.write(wire::encodeFrame(
-            wire::makeHello(options.agentType, helloIsReconnect || everConnected, wire::kProtocolVersion)));
+        const FrameWriter::Result result = writer.write(
+            wire::encodeFrame(wire::makeHello(options.agentType, helloIsReconnect || everConnected,
+                                              wire::kProtocolVersion, options.connectionTimeUpdates)));
         if (result == FrameWriter::Result::Queued)
             writeNotifier->setEnabled(true);
         else if (result != FrameWriter::Result::Written)
@@ -750,6 +751,12 @@ void DaemonClient::post(std::function<void()> fn)
 bool DaemonClient::isLinkThread() const
 {
     return m_core->onLinkThread();
+}
+
+QObject *DaemonClient::linkContext() const
+{
+    std::lock_guard lock(m_core->postMutex);
+    return m_core->context;
 }
 
 int DaemonClient::pendingCount() const

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QThread;
 
 namespace daemonlink {
@@ -62,6 +63,9 @@ public:
     // Runs fn on the link thread (after what is already queued there).
     void post(std::function<void()> fn);
     bool isLinkThread() const;
+    // An object that lives on the link thread (for timers that belong there); null once stopped
+    // and destroyed.
+    QObject *linkContext() const;
 
     // Number of requests waiting for an answer.
     int pendingCount() const;

@@ -22,6 +22,8 @@ struct DaemonClientOptions
 {
     QString socketPath = wire::daemonSocketPath();
     int agentType = 0; // 0 GUI client, 1 command-line client
+    // Asks the daemon for its per-second onConnectionTimeUpdated event (said in the hello).
+    bool connectionTimeUpdates = true;
     // Who may be the daemon: root or this user by default.
     codesign::PeerValidator peerValidator = codesign::PeerValidator::daemonPeer();
     // Null: real timers on the link thread.

@@ -54,6 +54,14 @@ std::shared_ptr<DaemonLinkHub::Connection> DaemonLinkHub::current()
     return currentLocked();
 }
 
+QObject *DaemonLinkHub::linkContext()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connections.empty() || !m_connections.front()->client)
+        return nullptr;
+    return m_connections.front()->client->linkContext();
+}
+
 std::vector<std::shared_ptr<DaemonLinkHub::Connection>> DaemonLinkHub::connections()
 {
     std::lock_guard lock(m_mutex);
@@ -85,6 +93,10 @@ void DaemonLinkHub::launch(int agentType, bool isReconnect, std::function<void()
                 m_optionsFactory ? m_optionsFactory(agentType) : DaemonClientOptions();
             options.agentType = agentType;
             options.name = agentType == 0 ? QStringLiteral("gui") : QStringLiteral("cli");
+            // The windows show the connected time from its start date; a per-second event would
+            // only wake the link thread. The command line reads the daemon's count.
+            if (agentType == 0)
+                options.connectionTimeUpdates = false;
             // Only the primary connection reports the link's health: one daemon, one story.
             if (target != m_connections.front())
                 options.postNotifications = false;

@@ -42,6 +42,9 @@ public:
     void launch(int agentType, bool isReconnect, std::function<void()> completion);
 
     std::shared_ptr<Connection> current();
+    // An object living on the primary connection's thread, for timers that belong to the link;
+    // null before a connection is launched.
+    QObject *linkContext();
     std::vector<std::shared_ptr<Connection>> connections();
 
     // Sends over the current connection; fails at once (on the calling thread) when none is up.

@@ -1,13 +1,17 @@
 // What an idle tray and a long location list cost, in the tray's real composition against the
 // stand-in daemon: connected with nothing shown no connected-time ticker runs (an idle tray does
-// not wake for it), opening the Dock menu or the main window runs it and closing stops it; a list
-// of 100,000 locations leaves the Dock menu's submenus bounded in items and opens them within a
-// frame's budget of a few, and reaches the Locations tab whole: every row, a search's rows, and
-// the list laid out to its last row.
+// not wake for it), opening the Dock menu or the main window runs it and closing stops it; the
+// link asks the daemon for no per-second connection time; with the tray's local sockets
+// listening, no timer of the GUI thread repeats while nothing is shown; a list of 100,000
+// locations leaves the Dock menu's submenus bounded in items and opens them within a frame's
+// budget of a few, and reaches the Locations tab whole: every row, a search's rows, and the list
+// laid out to its last row.
 
 #include "SimTray.h"
 
+#include "app/SingleInstanceChannel.h"
 #include "app/TrayComposition.h"
+#include "healthmonitor/LinkThreadScheduler.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "states/DaemonModel.h"
@@ -23,14 +27,22 @@
 #include "ui/tray/LocationMenu.h"
 #include "ui/tray/MenuService.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSet>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -50,6 +62,47 @@ QJsonObject location(int i)
     return {{u"id"_qs, QStringLiteral("l%1").arg(i)},
             {u"name"_qs, QStringLiteral("Location %1").arg(i)},
             {u"isPrivate"_qs, i % 2 == 0}};
+}
+
+// The timers registered on the GUI thread by the objects reachable from the roots, the
+// application's objects, its widgets and windows: "class name: interval ms" each.
+QStringList guiThreadTimers(const QList<QObject *> &extraRoots)
+{
+    QList<QObject *> pending = extraRoots;
+    pending.append(QCoreApplication::instance());
+    for (QWidget *widget : QApplication::allWidgets())
+        pending.append(widget);
+    for (QWindow *window : QGuiApplication::allWindows())
+        pending.append(window);
+    QSet<QObject *> seen;
+    QStringList timers;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeLast();
+        if (!object || seen.contains(object) || object->thread() != QThread::currentThread())
+            continue;
+        seen.insert(object);
+        for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(object)) {
+            timers.append(
+                QStringLiteral("%1 %2: %3 ms")
+                    .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName())
+                    .arg(timer.interval));
+        }
+        pending.append(object->children());
+    }
+    return timers;
+}
+
+// Timers that would wake an idle tray more than once a minute.
+QStringList frequentTimers(const QStringList &timers)
+{
+    QStringList frequent;
+    for (const QString &timer : timers) {
+        const qsizetype colon = timer.lastIndexOf(u':');
+        if (timer.mid(colon + 1).chopped(3).trimmed().toLongLong() < 60000)
+            frequent.append(timer);
+    }
+    return frequent;
 }
 
 } // namespace
@@ -113,6 +166,62 @@ private Q_SLOTS:
         window->hide();
         QVERIFY(tray.waitFor([&] { return !ticker.helper(); }));
         QCOMPARE(NotificationCenter::defaultCenter().observerCount(HomeConnectedTicker::tickTimeUpdated), 0);
+    }
+
+    // The windows count the connected time from its start: the tray's link tells the daemon in
+    // its hello that it wants no per-second count, so a connected tray's link thread sleeps.
+    void linkAsksForNoConnectionTime()
+    {
+        SimTray &tray = *m_tray;
+        QVERIFY(
+            tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        const QJsonObject reply = tray.control().call(u"control.clients"_qs);
+        const QJsonArray clients = reply.value(u"result"_qs).toObject().value(u"clients"_qs).toArray();
+        int ours = 0;
+        for (const QJsonValue &value : clients) {
+            const QJsonObject client = value.toObject();
+            if (client.value(u"pid"_qs).toInteger() != QCoreApplication::applicationPid())
+                continue;
+            if (client.value(u"agentType"_qs).toInt() != 0)
+                continue;
+            ++ours;
+            QCOMPARE(client.value(u"connectionTimeUpdates"_qs), QJsonValue(false));
+        }
+        QCOMPARE(ours, 1);
+    }
+
+    // The health monitor's pings are timed on the daemon link's thread, not the GUI thread's.
+    void healthMonitorTimesOnTheLinkThread()
+    {
+        std::atomic<QThread *> ran{nullptr};
+        const Scheduler::Handle handle = LinkThreadScheduler::shared().scheduleAfter(
+            std::chrono::milliseconds(0), [&ran] { ran = QThread::currentThread(); });
+        QVERIFY(m_tray->waitFor([&] { return ran.load() != nullptr; }));
+        QVERIFY(ran.load() != QThread::currentThread());
+        QCOMPARE(ran.load()->objectName(), u"DaemonLink-gui"_qs);
+    }
+
+    // Connected with nothing shown, and with the single-instance socket listening as in the tray
+    // program (its watch is the GUI-services socket's too): no timer of the GUI thread fires more than once a
+    // minute (the sockets' watch waits for the server to close instead of looking every second).
+    void idleGuiThreadHasNoFrequentTimer()
+    {
+        SimTray &tray = *m_tray;
+        QVERIFY(
+            tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        QTemporaryDir dir;
+        SingleInstanceChannel channel(dir.filePath(u"instance/socket"_qs));
+        QVERIFY(channel.listen());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
+        const QList<QObject *> roots{&tray.composition(), &channel};
+        QStringList frequent;
+        const bool settled = QTest::qWaitFor([&] {
+            frequent = frequentTimers(guiThreadTimers(roots));
+            return frequent.isEmpty();
+        });
+        QVERIFY2(settled, qPrintable(frequent.join(u", "_qs)));
+        qInfo("GUI-thread timers while idle: %s", qPrintable(guiThreadTimers(roots).join(u", "_qs)));
     }
 
     // 100,000 locations: each submenu of the Dock menu holds at most its cap and one "more" item,

@@ -76,6 +76,10 @@ bool parseMessage(const QJsonObject &object, Message *message, QString *error)
         parsed.agentType = static_cast<int>(agentType);
         parsed.protocol = static_cast<int>(protocol);
         parsed.isReconnect = reconnect.toBool(false);
+        const QJsonValue timeUpdates = object.value(QLatin1String("connectionTimeUpdates"));
+        if (!timeUpdates.isUndefined() && !timeUpdates.isBool())
+            return failWith(error, QStringLiteral("hello with a non-boolean connectionTimeUpdates"));
+        parsed.connectionTimeUpdates = timeUpdates.toBool(true);
     } else if (parsed.kindName == QLatin1String(kKindSnapshot)) {
         parsed.kind = MessageKind::Snapshot;
         if (!readObject(object, QLatin1String("state"), &parsed.state, false))
@@ -133,14 +137,17 @@ bool parseMessage(const QJsonObject &object, Message *message, QString *error)
     return true;
 }
 
-QJsonObject makeHello(int agentType, bool isReconnect, int protocol)
+QJsonObject makeHello(int agentType, bool isReconnect, int protocol, bool connectionTimeUpdates)
 {
-    return QJsonObject{
+    QJsonObject hello{
         {QStringLiteral("kind"), QLatin1String(kKindHello)},
         {QStringLiteral("agentType"), agentType},
         {QStringLiteral("isReconnect"), isReconnect},
         {QStringLiteral("protocol"), protocol},
     };
+    if (!connectionTimeUpdates)
+        hello.insert(QStringLiteral("connectionTimeUpdates"), false);
+    return hello;
 }
 
 QJsonObject makeSnapshot(const QJsonObject &state)

@@ -18,6 +18,8 @@ struct Message
     int agentType = 0;
     bool isReconnect = false;
     int protocol = 0;
+    // Whether the client wants the per-second onConnectionTimeUpdated event (absent: yes).
+    bool connectionTimeUpdates = true;
 
     // request, reply
     qint64 id = 0;
@@ -43,7 +45,8 @@ struct Message
 // with *error set. For a malformed request, *id gets the request's id when it could be read.
 bool parseMessage(const QJsonObject &object, Message *message, QString *error);
 
-QJsonObject makeHello(int agentType, bool isReconnect, int protocol);
+// connectionTimeUpdates is written only when false, so the usual hello stays as it was.
+QJsonObject makeHello(int agentType, bool isReconnect, int protocol, bool connectionTimeUpdates = true);
 QJsonObject makeSnapshot(const QJsonObject &state);
 QJsonObject makeRequest(qint64 id, const QString &method, const QJsonObject &params = {});
 QJsonObject makeReply(qint64 id, const QJsonObject &result = {});

@@ -55,10 +55,42 @@ GraphicLayer::~GraphicLayer()
         retire(*entry.animator);
 }
 
-void GraphicLayer::changed() const
+void GraphicLayer::changed()
 {
+    m_painted.reset();
     if (m_changed)
         m_changed(paintBounds());
+}
+
+void GraphicLayer::setPaintStep(qreal points)
+{
+    m_paintStep = points > 0 ? points : 0.25;
+    m_painted.reset();
+}
+
+bool GraphicLayer::looksTheSame(const LayerValues &a, const LayerValues &b) const
+{
+    const auto steps = [this](qreal points) { return std::llround(points / m_paintStep); };
+    const auto sameRect = [&](const QRectF &r, const QRectF &s) {
+        return steps(r.x()) == steps(s.x()) && steps(r.y()) == steps(s.y()) &&
+               steps(r.width()) == steps(s.width()) && steps(r.height()) == steps(s.height());
+    };
+    const qreal extent = std::max(m_geometry.width(), m_geometry.height());
+    return std::lround(a.opacity * 255) == std::lround(b.opacity * 255) &&
+           steps(a.positionY) == steps(b.positionY) && steps(a.scale * extent) == steps(b.scale * extent) &&
+           sameRect(a.path, b.path) && sameRect(a.frame, b.frame);
+}
+
+void GraphicLayer::animatorTicked()
+{
+    // Qt's animation timer ticks at the frame rate; a slow movement changes no pixel on most ticks.
+    LayerValues now = presentation();
+    if (m_painted && looksTheSame(*m_painted, now))
+        return;
+    ++m_paintedTicks;
+    if (m_changed)
+        m_changed(paintBounds());
+    m_painted = std::move(now);
 }
 
 void GraphicLayer::setGeometry(const QRectF &geometry, qreal hostHeight)

@@ -47,7 +47,8 @@ class GraphicLayer
 public:
     using MediaClock = std::function<double()>;
 
-    // changed gets the area that has to be painted again (also on every animation tick).
+    // changed gets the area that has to be painted again: on every change of the look, and on an
+    // animation tick that moves what the layer shows by at least the paint step.
     using Changed = std::function<void(const QRectF &area)>;
 
     GraphicLayer(QString name, Changed changed, MediaClock mediaClock);
@@ -93,6 +94,13 @@ public:
     // The Qt animation that drives the animation under key (nullptr when none).
     LayerAnimator *animator(const QString &key) const;
 
+    // The smallest change of place or size worth painting, in points (a quarter of a device pixel
+    // by default); opacity counts in steps of 1/255.
+    qreal paintStep() const { return m_paintStep; }
+    void setPaintStep(qreal points);
+    // Ticks that asked for a paint since the layer was made (for the benchmark and tests).
+    int paintedTickCount() const { return m_paintedTicks; }
+
     // While suspended no animation of the layer ticks; resuming carries on where they were.
     void setSuspended(bool suspended);
     bool isSuspended() const { return m_suspended; }
@@ -101,9 +109,10 @@ public:
 
 private:
     friend class LayerAnimator;
-    void animatorTicked() { changed(); }
+    void animatorTicked();
     void animatorFinished(LayerAnimator *animator);
-    void changed() const;
+    void changed();
+    bool looksTheSame(const LayerValues &a, const LayerValues &b) const;
 
     struct Entry
     {
@@ -124,6 +133,10 @@ private:
     LayerValues m_model;
     std::vector<Entry> m_entries;
     bool m_suspended = false;
+    qreal m_paintStep = 0.25;
+    // What the last paint request showed; none until the next tick asks for one.
+    std::optional<LayerValues> m_painted;
+    int m_paintedTicks = 0;
 };
 
 // Seconds of the monotonic clock since the machine started: the media clock of the graphic.

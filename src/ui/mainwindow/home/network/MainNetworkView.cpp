@@ -7,9 +7,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPolygonF>
 #include <QRegion>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -272,10 +275,10 @@ void MainNetworkView::seekAnimations(double seconds)
     m_scene.seekAnimations(seconds);
 }
 
-void MainNetworkView::paintEvent(QPaintEvent *)
+void MainNetworkView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    m_painter.paint(painter, m_scene);
+    m_painter.paint(painter, m_scene, QRectF(event->rect()));
 }
 
 void MainNetworkView::showEvent(QShowEvent *event)
@@ -347,6 +350,8 @@ void MainNetworkView::updateSuspension()
     const QWidget *top = window();
     const QWindow *handle = top->windowHandle();
     const bool seen = isVisible() && !top->isMinimized() && (!handle || handle->isExposed());
+    // A quarter of a device pixel: finer movements do not show.
+    m_scene.setPaintStep(0.25 / std::max(1.0, devicePixelRatioF()));
     if (m_suspended == !seen)
         return;
     m_suspended = !seen;

@@ -29,6 +29,12 @@ QRectF presentedRect(const GraphicLayer &layer, const LayerValues &values)
     return rect;
 }
 
+// Whether a layer (with everything it may paint) reaches into the area; a null area takes all.
+bool reaches(const GraphicLayer &layer, const QRectF &area)
+{
+    return area.isNull() || layer.paintBounds().intersects(area);
+}
+
 QColor withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
@@ -37,7 +43,7 @@ QColor withOpacity(QColor color, qreal opacity)
 
 } // namespace
 
-void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &scene)
+void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area)
 {
     // Pixels per point: the device's ratio, or the scale of a rendering into a larger picture.
     const qreal deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -47,21 +53,27 @@ void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
 
-    paintLines(painter, scene, true);
-    paintLines(painter, scene, false);
-    if (const GraphicLayer *hexagon = scene.backgroundHexagon())
+    // A frame of the connected state repaints the dots' small areas: the layers elsewhere are
+    // left out rather than clipped away.
+    paintLines(painter, scene, true, area);
+    paintLines(painter, scene, false, area);
+    if (const GraphicLayer *hexagon = scene.backgroundHexagon(); hexagon && reaches(scene.nwBg(), area))
         paintHexagon(painter, scene.nwBg(), *hexagon, m_backgroundShadow, dpr);
-    if (const GraphicLayer *hexagon = scene.iconHexagon())
+    if (const GraphicLayer *hexagon = scene.iconHexagon(); hexagon && reaches(scene.networkIconBg(), area))
         paintHexagon(painter, scene.networkIconBg(), *hexagon, m_iconShadow, dpr);
-    paintNetworkImage(painter, scene, dpr);
-    paintConnectorDot(painter, scene.topDot());
-    paintConnectorDot(painter, scene.middleDot());
-    paintConnectorDot(painter, scene.bottomDot());
-    paintStatusDot(painter, scene, dpr);
+    if (reaches(scene.networkIconBg(), area))
+        paintNetworkImage(painter, scene, dpr);
+    for (const GraphicLayer *dot : {&scene.topDot(), &scene.middleDot(), &scene.bottomDot()}) {
+        if (reaches(*dot, area))
+            paintConnectorDot(painter, *dot);
+    }
+    if (reaches(scene.dotView(), area))
+        paintStatusDot(painter, scene, dpr);
     painter.restore();
 }
 
-void NetworkGraphicPainter::paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left)
+void NetworkGraphicPainter::paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left,
+                                       const QRectF &area)
 {
     // The lines fade in towards the hexagon.
     const GraphicLayer &outer = left ? scene.leftLine(0) : scene.rightLine(0);
@@ -73,6 +85,8 @@ void NetworkGraphicPainter::paintLines(QPainter &painter, const NetworkGraphicSc
     gradient.setColorAt(1, withOpacity(color, 0.75));
     for (int i = 0; i < NetworkGraphicScene::lineCount; ++i) {
         const GraphicLayer &line = left ? scene.leftLine(i) : scene.rightLine(i);
+        if (!reaches(line, area))
+            continue;
         const LayerValues values = line.presentation();
         const QRectF rect = presentedRect(line, values);
         const qreal radius = std::min(line.cornerRadius() * values.scale, rect.height() / 2);

@@ -16,7 +16,9 @@ class QPainter;
 class NetworkGraphicPainter
 {
 public:
-    void paint(QPainter &painter, const NetworkGraphicScene &scene);
+    // Only the layers that reach into `area` (in the graphic's points) are painted; a null area
+    // paints them all.
+    void paint(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area = QRectF());
 
 private:
     struct ShadowCache
@@ -34,7 +36,7 @@ private:
         QPixmap pixmap;
     };
 
-    void paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left);
+    void paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left, const QRectF &area);
     void paintHexagon(QPainter &painter, const GraphicLayer &host, const GraphicLayer &hexagon,
                       ShadowCache &cache, qreal devicePixelRatio);
     void paintNetworkImage(QPainter &painter, const NetworkGraphicScene &scene, qreal devicePixelRatio);

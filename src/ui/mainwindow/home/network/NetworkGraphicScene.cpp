@@ -81,6 +81,7 @@ std::unique_ptr<GraphicLayer> NetworkGraphicScene::makeLayer(const QString &name
     layer->setPaintMargins(margins);
     layer->setGeometry(geometry, graphicHeight);
     layer->setSuspended(m_suspended);
+    layer->setPaintStep(m_paintStep);
     return layer;
 }
 
@@ -156,6 +157,21 @@ void NetworkGraphicScene::setSuspended(bool suspended)
     m_suspended = suspended;
     for (GraphicLayer *layer : layers())
         layer->setSuspended(suspended);
+}
+
+void NetworkGraphicScene::setPaintStep(qreal points)
+{
+    m_paintStep = points;
+    for (GraphicLayer *layer : layers())
+        layer->setPaintStep(points);
+}
+
+int NetworkGraphicScene::paintedTickCount() const
+{
+    int count = 0;
+    for (const GraphicLayer *layer : layers())
+        count += layer->paintedTickCount();
+    return count;
 }
 
 int NetworkGraphicScene::tickingAnimationCount() const

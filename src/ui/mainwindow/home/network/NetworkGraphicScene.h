@@ -66,6 +66,10 @@ public:
     // Pauses (or resumes) every animation of every layer.
     void setSuspended(bool suspended);
     int tickingAnimationCount() const;
+    // The smallest movement worth painting, in points, for every layer (GraphicLayer::paintStep).
+    void setPaintStep(qreal points);
+    // Animation ticks that asked for a paint, over every layer.
+    int paintedTickCount() const;
     // Moves every animation to seconds after it was added (pictures and benchmarks).
     void seekAnimations(double seconds);
 
@@ -93,4 +97,5 @@ private:
     bool m_networkImageHidden = true;
     bool m_networkImageFocus = false;
     bool m_suspended = false;
+    qreal m_paintStep = 0.25;
 };

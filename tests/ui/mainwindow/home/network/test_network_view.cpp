@@ -633,6 +633,53 @@ private Q_SLOTS:
                                 .arg(log.painted.boundingRect().height())));
     }
 
+    // Qt's animation timer ticks about 60 times a second; a tick asks for a paint only when the
+    // layer moved by a paint step (a quarter of a device pixel) or its opacity by a level, so a
+    // slow movement paints a few frames while a fade paints each one.
+    void ticksPaintOnlyVisibleChanges_data()
+    {
+        QTest::addColumn<int>("keyPath");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("paints");
+        const int y = int(LayerKeyPath::positionY);
+        const int opacity = int(LayerKeyPath::opacity);
+        QTest::newRow("one point in a second") << y << 1.0 << 1.0 << 0.25 << 5;
+        QTest::newRow("one point in a second, twice the pixels") << y << 1.0 << 1.0 << 0.125 << 9;
+        QTest::newRow("standing still") << y << 0.0 << 1.0 << 0.25 << 1;
+        QTest::newRow("a fade") << opacity << 0.0 << 0.3 << 0.25 << 19;
+    }
+
+    void ticksPaintOnlyVisibleChanges()
+    {
+        QFETCH(int, keyPath);
+        QFETCH(double, to);
+        QFETCH(double, seconds);
+        QFETCH(double, step);
+        QFETCH(int, paints);
+        int asked = 0;
+        GraphicLayer layer(
+            u"dot"_qs, [&](const QRectF &) { ++asked; }, [] { return 0.0; });
+        layer.setGeometry(QRectF(10, 10, 8, 8), 100);
+        layer.setPaintStep(step);
+        layer.setSuspended(true); // the test moves the time
+        auto animation = std::make_shared<LayerAnimation>();
+        animation->keyPath = LayerKeyPath(keyPath);
+        animation->from =
+            keyPath == int(LayerKeyPath::positionY) ? LayerValue(layer.model().positionY) : LayerValue(1.0);
+        animation->to = keyPath == int(LayerKeyPath::positionY) ? LayerValue(layer.model().positionY + to)
+                                                                : LayerValue(to);
+        animation->duration = seconds;
+        layer.addAnimation(u"animation"_qs, animation);
+        LayerAnimator *animator = layer.animator(u"animation"_qs);
+        QVERIFY(animator);
+        asked = 0;
+        for (int ms = 0; ms < int(seconds * 1000); ms += 16)
+            animator->setCurrentTime(ms);
+        QCOMPARE(asked, paints);
+    }
+
     void sizeAndNames()
     {
         auto view = makeView();
