@@ -67,6 +67,7 @@ HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localiz
                     QStringLiteral("MainSubController: onErrorConnectingToVPN_handler called with error: ") +
                     error.message);
                 showErrorView(QString(), error.message);
+                log().info(QStringLiteral("Error view is now visible with connection error"));
             });
 }
 

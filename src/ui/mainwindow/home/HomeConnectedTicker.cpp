@@ -56,7 +56,10 @@ void HomeConnectedTicker::follow()
 
 void HomeConnectedTicker::start()
 {
-    reset();
+    if (m_helper) {
+        reset();
+        log().info(QStringLiteral("Previous connectedTimerHelper reset (if existed)"));
+    }
     std::optional<QDateTime> begin = m_actions.vpnConnectedDateTime();
     if (begin && !begin->isValid()) {
         log().warning(QStringLiteral("MainSubController: the daemon's connection start is not a date"));

@@ -134,6 +134,7 @@ void HomeStatusPresenter::showState(XQVPNConnectionState state)
 void HomeStatusPresenter::showIntentionalDisconnect()
 {
     hideAlwaysOnReconnect();
+    log().info(QStringLiteral("Always-on reconnect UI hidden"));
     if (m_view)
         m_view->setConnectionState(m_localizer.text(LocalizationKey::disconnectedStatusTitle),
                                    HomeStateDisplay::disconnectedStateColor());
@@ -212,9 +213,11 @@ void HomeStatusPresenter::presentAlwaysOnReconnect()
 
 void HomeStatusPresenter::hideAlwaysOnReconnect()
 {
-    if (!m_alwaysOnReconnectShown)
-        return;
     log().info(QStringLiteral("hideAlwaysOnReconnect called"));
+    if (!m_alwaysOnReconnectShown) {
+        log().info(QStringLiteral("hideAlwaysOnReconnect skipped — already hidden"));
+        return;
+    }
     m_alwaysOnReconnectShown = false;
     m_actions.setAutoReconnectInProgress(false);
     if (!m_view)

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
+#include "platform/vpnapi/XQVPNConnectionState.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
@@ -81,18 +82,22 @@ QString HomeStatusReactions::text(int key) const
 void HomeStatusReactions::replayState()
 {
     const XQVPNConnectionState state = m_model.connectionState();
-    log().info(QStringLiteral("MainSubController: replaying connection state %1").arg(int(state)));
+    log().info(QStringLiteral("Current connection state: ") + xqVPNConnectionStateName(state));
+    log().info(QStringLiteral("Current network: ") + optionalName(m_actions.currentNetwork()));
     switch (state) {
     case XQVPNConnectionState::connected:
+        log().info(QStringLiteral("Calling onConnectedToVPN()"));
         onConnected(false);
         return;
     case XQVPNConnectionState::connecting:
     case XQVPNConnectionState::reconnecting:
+        log().info(QStringLiteral("Calling onConnectingToVPN(intentional: false)"));
         onConnecting(false);
         return;
     case XQVPNConnectionState::disconnected:
         break;
     }
+    log().info(QStringLiteral("Calling onDisconnectedFromVPN(false, triggeredByUser: false)"));
     disconnectedEntry(false, false);
 }
 
@@ -104,8 +109,10 @@ void HomeStatusReactions::disconnectedEntry(bool intentional, bool triggeredByUs
 
 void HomeStatusReactions::onConnected(bool announce)
 {
+    log().info(QStringLiteral("ApplicationState: onConnectedToVPN"));
     log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectedToVPN — current network: ") +
                optionalName(m_actions.currentNetwork()));
+    log().info(QStringLiteral("ApplicationState: closure: connected"));
     m_statusLink.reportConnectionState(XQVPNConnectionState::connected);
     if (announce)
         showConnectedNotification();
@@ -138,6 +145,7 @@ void HomeStatusReactions::onConnecting(bool intentional)
 
 void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser, bool announce)
 {
+    log().info(QStringLiteral("ApplicationState: onDisconnectedFromVPN"));
     log().info(
         QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onDisconnectedFromVPN — current network: ") +
         optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") + boolText(intentional) +
@@ -146,6 +154,8 @@ void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser,
     m_presenter.hideAlwaysOnReconnect();
     if (announce)
         showDisconnectedNotification();
+    log().info(QStringLiteral("intentional: ") + boolText(intentional) +
+               QStringLiteral(" , triggeredByUser: ") + boolText(triggeredByUser));
     if (intentional && triggeredByUser)
         return;
     const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), std::nullopt,
@@ -155,16 +165,24 @@ void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser,
 
 void HomeStatusReactions::onReconnecting()
 {
+    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN called"));
     const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
     log().info(
         QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN — current network: ") +
         optionalName(network));
+    log().info(QStringLiteral("onReConnectingToVPN: invoking changeToAutoReconnectState()"));
     changeToAutoReconnectState();
     const bool alwaysOn = m_statusLink.alwaysOnOn();
+    if (alwaysOn)
+        log().info(QStringLiteral(
+            "onReConnectingToVPN: determining notification content for AlwaysON reconnect flow"));
     const HomeNotificationChoice choice = HomeNotificationChoice::reconnecting(
         alwaysOn, m_statusLink.killSwitchOn(), [this](int key) { return text(key); });
     log().info(choice.logLine);
     m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
+    log().info(QStringLiteral("Sending auto-reconnect analytics event for network: ") +
+               optionalName(network) + QStringLiteral(", id: ") +
+               (network ? QStringLiteral("Optional(\"%1\")").arg(network->id) : QStringLiteral("nil")));
     m_actions.sendAnalytics(HomeStatusAnalytics::autoConnect({network, std::nullopt, 0}));
 }
 
@@ -197,6 +215,7 @@ void HomeStatusReactions::onError(const XQVPNConnectionError &error)
     m_presenter.showConnectionError();
     m_presenter.showState(XQVPNConnectionState::disconnected);
     onDisconnected(false, false, m_notice.disconnectedIsNews());
+    log().info(QStringLiteral("Forced disconnect triggered due to connection error"));
     QPointer<HomeStatusReactions> weak(this);
     m_scheduler.scheduleAfter(0ms, [weak] {
         if (weak)

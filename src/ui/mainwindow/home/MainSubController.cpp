@@ -116,6 +116,7 @@ void MainSubController::buildView() const
 void MainSubController::viewDidLoad()
 {
     log().info(QStringLiteral("MainSubController: viewDidLoad called"));
+    log().info(QStringLiteral("MainSubController: setupUI called"));
     setupLocalizedTitles();
     m_view->networkView()->setDelegate(this);
     m_view->networkView()->setupAppearance();
@@ -170,6 +171,9 @@ void MainSubController::windowShown()
 void MainSubController::viewDidAppear()
 {
     log().info(QStringLiteral("MainSubController: viewDidAppear called"));
+    // Each appearance shows the daemon's current location again: the menus follow it and the
+    // location shown is recorded.
+    updateNetwork(m_actions.currentNetwork());
     if (m_view)
         m_view->networkView()->refreshStateAppearance();
     m_banners->showAppearanceBanners();

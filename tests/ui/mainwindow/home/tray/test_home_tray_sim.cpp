@@ -1,8 +1,9 @@
 // The home tab in the tray's real composition against the stand-in daemon, in the order the
 // running application gets its signals: a refresh of the screen posts nothing, the user's
 // disconnect reaches the application model at once, the trusted-network policy reaches the chips,
-// a daemon gone or restarted shows no tunnel, and the connected and disconnected notifications
-// come only for a real change of the tunnel.
+// a daemon gone or restarted shows no tunnel, the connected and disconnected notifications
+// come only for a real change of the tunnel, and each appearance of the tab shows the daemon's
+// location again, tells the menus and records it.
 
 #include "sim/SimTray.h"
 #include "support/LogCapture.h"
@@ -22,11 +23,18 @@
 #include "ui/mainwindow/home/MainHomeView.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/router/AppNavigatorUI.h"
+#include "ui/router/screens/FullUIBaseWindowController.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QList>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 using State = XQVPNConnectionState;
 using namespace std::chrono_literals;
@@ -63,6 +71,40 @@ QList<int> analyticsTypes(SimTray &tray)
     for (const QJsonValue &event : events)
         types << event.toObject().value(u"type"_qs).toInt();
     return types;
+}
+
+// The records of `type` the daemon got, oldest first.
+QList<AnalyticsEvent> analyticsOf(SimTray &tray, AnalyticsEventType type)
+{
+    QList<AnalyticsEvent> records;
+    const QJsonArray events = tray.control()
+                                  .call(u"control.analytics"_qs)
+                                  .value(u"result"_qs)
+                                  .toObject()
+                                  .value(u"events"_qs)
+                                  .toArray();
+    for (const QJsonValue &event : events) {
+        const AnalyticsEvent record = AnalyticsEvent::fromJson(event.toObject());
+        if (record.type == int(type))
+            records << record;
+    }
+    return records;
+}
+
+// Where each message first stands among the lines since the last mark; -1 when missing.
+QList<int> positions(const LogCapture &log, const QStringList &messages)
+{
+    const QStringList lines = log.lines();
+    QList<int> found;
+    for (const QString &message : messages) {
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i) {
+            if (lines.at(i).contains(message))
+                at = i;
+        }
+        found << at;
+    }
+    return found;
 }
 
 // The connected and disconnected notifications the home tab posted since the last mark.
@@ -158,6 +200,79 @@ private Q_SLOTS:
         QCOMPARE(connectionNotices(*m_log), QStringList());
         QCOMPARE(analyticsTypes(t.tray).count(19), 1);
         QCOMPARE(t.view().connectionStateField()->text(), text(LocalizationKey::mainViewConnectedToLabel));
+    }
+
+    // Showing the window, coming back from another tab and showing the window again after it was
+    // hidden: each time the tab shows the daemon's location, tells the menus and records it once.
+    void eachAppearanceShowsTellsAndRecordsTheLocation()
+    {
+        Tray t;
+        QVERIFY2(t.start(*m_log, false), qPrintable(t.tray.error()));
+        const std::optional<ZQNetworkItem> current = t.tray.model().currentLocation();
+        QVERIFY(current);
+        appnav::AppNavigatorUI &nav = t.tray.navigator();
+        QWidget *window = nullptr;
+        const auto windowShown = [&] {
+            window = nav.generalWindowController()->window();
+            return window && window->isVisible() && t.tab().homeView() && t.view().isVisible();
+        };
+        using Tabs = appnav::MainWindowTabs;
+        const auto select = [&](Tabs::TopTab tab) {
+            nav.generalWindowContentController()->selectTab(Tabs::MenuBar::topTab(tab));
+        };
+        const QList<std::pair<QString, std::function<bool()>>> appearances{
+            {u"window shown"_qs,
+             [&] {
+                 nav.changeAppMode(AppMode::fullApplication);
+                 return true;
+             }},
+            {u"back from the locations tab"_qs,
+             [&] {
+                 select(Tabs::TopTab::networks);
+                 const bool left = !t.view().isVisible();
+                 select(Tabs::TopTab::home);
+                 return left;
+             }},
+            {u"window hidden and shown again"_qs,
+             [&] {
+                 nav.closeMainWindow();
+                 if (!t.tray.waitFor([&] { return !window->isVisible(); }))
+                     return false;
+                 nav.changeAppMode(AppMode::fullApplication);
+                 return true;
+             }},
+        };
+        for (const auto &[name, appear] : appearances) {
+            const int before = analyticsOf(t.tray, AnalyticsEventType::locationShown).size();
+            m_log->mark();
+            QVERIFY2(appear(), qPrintable(name));
+            QVERIFY2(t.tray.waitFor(windowShown), qPrintable(name));
+            QVERIFY2(t.tray.waitFor([&] {
+                return analyticsOf(t.tray, AnalyticsEventType::locationShown).size() > before;
+            }),
+                     qPrintable(name));
+            // What the appearance queued has run: one record for one appearance.
+            QVERIFY(passed(500ms));
+            const QList<AnalyticsEvent> records = analyticsOf(t.tray, AnalyticsEventType::locationShown);
+            QCOMPARE(records.size(), before + 1);
+            const AnalyticsEvent &shown = records.last();
+            QCOMPARE(shown.category, int(AnalyticsCategory::userInteraction));
+            QCOMPARE(shown.parameters.value(AnalyticsParameter::networkId).toString(), current->id);
+            QCOMPARE(shown.parameters.value(AnalyticsParameter::networkName).toString(), current->title());
+            QCOMPARE(shown.triggeredBy, AnalyticsTrigger::button(t.view().networkTitleField()->text()));
+            QVERIFY(!shown.contextIncludes);
+            QVERIFY(!shown.wantsBeIgnoredIfRecentlySent);
+            QCOMPARE(t.view().networkTitleField()->text(), current->title());
+
+            // Appeared, the menus told, then recorded.
+            const QList<int> order =
+                positions(*m_log, {u"MainSubController: viewDidAppear called"_qs,
+                                   u"Triggering updateSelectedNetwork on menuService"_qs,
+                                   u"MenuService: the menus follow the daemon's current location"_qs,
+                                   u"Sending analytics event: AnalyticsEvent(category: 0, type: 20"_qs});
+            QVERIFY2(!order.contains(-1), qPrintable(name));
+            QVERIFY2(std::is_sorted(order.cbegin(), order.cend()), qPrintable(name));
+        }
     }
 
     void userDisconnectReachesTheApplicationModelAtOnce()
