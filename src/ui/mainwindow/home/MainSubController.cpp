@@ -233,7 +233,7 @@ void MainSubController::onSwgStatusUpdated()
         return;
     refreshOptionsView();
     if (!m_actions.currentNetwork())
-        showLocation(std::nullopt);
+        updateNetwork(std::optional<ZQNetworkItem>());
 }
 
 void MainSubController::refreshOptionsView()

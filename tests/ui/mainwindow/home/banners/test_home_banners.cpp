@@ -241,6 +241,25 @@ private Q_SLOTS:
         QVERIFY(!home.view()->connectButton()->isHidden());
     }
 
+    // A gateway change with no current location shows the empty state, not a blank title over
+    // the graphic; with a current location the shown one stays.
+    void gatewayChangeWithoutALocationShowsTheEmptyState()
+    {
+        Home home(text());
+        home.actions.network = frankfurt();
+        home.controller->updateNetwork(frankfurt());
+        home.controller->onSwgStatusUpdated();
+        QWidget *empty = home.view()->findChild<QWidget *>(QStringLiteral("emptyNetworksView"));
+        QVERIFY(!empty || empty->isHidden());
+        QVERIFY(!home.view()->networkView()->isHidden());
+
+        home.actions.network.reset();
+        home.controller->onSwgStatusUpdated();
+        empty = home.view()->findChild<QWidget *>(QStringLiteral("emptyNetworksView"));
+        QVERIFY(empty && !empty->isHidden());
+        QVERIFY(home.view()->networkView()->isHidden());
+    }
+
     // A new list refreshes the chips whatever it does to the shown location.
     void listUpdateRefreshesTheChips_data()
     {
