@@ -89,6 +89,20 @@ double finishLayout(LocationsListView *list, const LocationsModel &rows)
     return longest;
 }
 
+// The timed part's end: lays out what fits and paints it; then, untimed, lets the list lay out
+// the rest and returns the longest event-loop turn that took.
+double paintThenFinish(benchmark::State &state, LocationsSubController &tab, LocationsPageView *page,
+                       QImage &frame)
+{
+    page->networksTableView()->layoutNow();
+    page->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+    state.PauseTiming();
+    const double longest = finishLayout(page->networksTableView(), tab.networksModel());
+    state.ResumeTiming();
+    return longest;
+}
+
 void BM_SearchKeystroke(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -112,13 +126,8 @@ void BM_SearchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         tab.searchTextDidChange(texts[at]);
         at ^= 1;
-        page->networksTableView()->layoutNow();
-        page->render(&frame);
+        longest = std::max(longest, paintThenFinish(state, tab, page, frame));
         shown = tab.networksModel().rowCount();
-        benchmark::DoNotOptimize(frame.constBits());
-        state.PauseTiming();
-        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
-        state.ResumeTiming();
     }
     state.counters["rows"] = shown;
     state.counters["longest_turn_ms"] = longest;
@@ -148,12 +157,7 @@ void BM_FirstKeystroke(benchmark::State &state)
         finishLayout(page->networksTableView(), tab.networksModel());
         state.ResumeTiming();
         tab.searchTextDidChange(QStringLiteral("b"));
-        page->networksTableView()->layoutNow();
-        page->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-        state.PauseTiming();
-        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
-        state.ResumeTiming();
+        longest = std::max(longest, paintThenFinish(state, tab, page, frame));
     }
     state.counters["longest_turn_ms"] = longest;
 }
@@ -205,12 +209,7 @@ void BM_ListArrives(benchmark::State &state)
     for (auto _ : state) {
         tab.networksListUpdated(*lists[at]);
         at ^= 1;
-        page->networksTableView()->layoutNow();
-        page->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-        state.PauseTiming();
-        longest = std::max(longest, finishLayout(page->networksTableView(), tab.networksModel()));
-        state.ResumeTiming();
+        longest = std::max(longest, paintThenFinish(state, tab, page, frame));
     }
     state.counters["longest_turn_ms"] = longest;
     state.SetItemsProcessed(state.iterations());

@@ -59,15 +59,21 @@ QString text(int key)
     return linguaset::Localizer::shared().text(key);
 }
 
+// Every analytics record the daemon got, oldest first.
+QJsonArray analyticsRecords(SimTray &tray)
+{
+    return tray.control()
+        .call(u"control.analytics"_qs)
+        .value(u"result"_qs)
+        .toObject()
+        .value(u"events"_qs)
+        .toArray();
+}
+
 QList<int> analyticsTypes(SimTray &tray)
 {
     QList<int> types;
-    const QJsonArray events = tray.control()
-                                  .call(u"control.analytics"_qs)
-                                  .value(u"result"_qs)
-                                  .toObject()
-                                  .value(u"events"_qs)
-                                  .toArray();
+    const QJsonArray events = analyticsRecords(tray);
     for (const QJsonValue &event : events)
         types << event.toObject().value(u"type"_qs).toInt();
     return types;
@@ -77,12 +83,7 @@ QList<int> analyticsTypes(SimTray &tray)
 QList<AnalyticsEvent> analyticsOf(SimTray &tray, AnalyticsEventType type)
 {
     QList<AnalyticsEvent> records;
-    const QJsonArray events = tray.control()
-                                  .call(u"control.analytics"_qs)
-                                  .value(u"result"_qs)
-                                  .toObject()
-                                  .value(u"events"_qs)
-                                  .toArray();
+    const QJsonArray events = analyticsRecords(tray);
     for (const QJsonValue &event : events) {
         const AnalyticsEvent record = AnalyticsEvent::fromJson(event.toObject());
         if (record.type == int(type))
