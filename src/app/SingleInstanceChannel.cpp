@@ -178,17 +178,7 @@ void SingleInstanceChannel::logRequest(LocalServerGuard::Level level, const QStr
     // Errors (the server stopped listening) are rare and always written.
     if (level != LocalServerGuard::Level::error && !m_requestLogBudget->take())
         return;
-    switch (level) {
-    case LocalServerGuard::Level::info:
-        log().info(text);
-        break;
-    case LocalServerGuard::Level::warning:
-        log().warning(text);
-        break;
-    case LocalServerGuard::Level::error:
-        log().error(text);
-        break;
-    }
+    LocalServerGuard::writeLine(level, text);
 }
 
 QByteArray SingleInstanceChannel::encodeRequest(const std::optional<QString> &callbackURL)

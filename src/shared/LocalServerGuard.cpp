@@ -30,19 +30,23 @@ LocalServerGuard::~LocalServerGuard()
 void LocalServerGuard::log(Level level, const QString &text) const
 {
     const QString line = m_name + QStringLiteral(": ") + text;
-    if (m_log) {
+    if (m_log)
         m_log(level, line);
-        return;
-    }
+    else
+        writeLine(level, line);
+}
+
+void LocalServerGuard::writeLine(Level level, const QString &text)
+{
     switch (level) {
     case Level::info:
-        logweave::uiLogger().info(line);
+        logweave::uiLogger().info(text);
         break;
     case Level::warning:
-        logweave::uiLogger().warning(line);
+        logweave::uiLogger().warning(text);
         break;
     case Level::error:
-        logweave::uiLogger().error(line);
+        logweave::uiLogger().error(text);
         break;
     }
 }

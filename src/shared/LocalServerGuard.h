@@ -40,6 +40,8 @@ public:
     };
     enum class Level { info, warning, error };
     using LogLine = std::function<void(Level level, const QString &text)>;
+    // Writes a line to the application's log at that level: what the guard does without a LogLine.
+    static void writeLine(Level level, const QString &text);
     // Listens again on the server's address; true when it listens.
     using Relisten = std::function<bool()>;
 
