@@ -106,10 +106,15 @@ class TestHostileTextWithSim : public QObject
                        tray.model().currentLocation() && tray.model().currentLocation()->title() == text;
             }))
             return false;
-        openMain(tray);
+        // The quick-access panel that a sign-in opens a moment later hides the main window: open
+        // it again until it shows.
         return tray.waitFor([&] {
             QWidget *window = mainWindow(tray);
-            return window && window->isVisible() && label(tray, "networkTitleField");
+            if (!window || !window->isVisible())
+                openMain(tray);
+            window = mainWindow(tray);
+            return window && window->isVisible() && window->windowHandle() &&
+                   window->windowHandle()->isExposed() && label(tray, "networkTitleField");
         });
     }
 
