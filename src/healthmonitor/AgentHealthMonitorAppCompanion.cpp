@@ -93,7 +93,7 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
 
     void runOnePingCycle(std::function<void()> completion)
     {
-        auto finishCycle = [completion] {
+        auto finishCycle = [completion = std::move(completion)] {
             if (completion)
                 completion();
         };

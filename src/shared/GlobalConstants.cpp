@@ -62,7 +62,7 @@ QList<HelperExecutable> GlobalConstants::helperExecutableBundleIDs()
 
 QString GlobalConstants::executableFolder()
 {
-    const QString path = executablePath();
+    const QString &path = executablePath();
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 

@@ -116,9 +116,10 @@ AuthServiceUI::TextPair AuthServiceUI::pair(Pair which, linguaset::Localizer &lo
                                                               {kExpiredTitle, kExpiredMsg}}};
     const auto index = std::size_t(which);
     QMutexLocker lock(&mutex);
-    if (!cache[index])
-        cache[index] = TextPair{localizer.text(keys[index].first), localizer.text(keys[index].second)};
-    return *cache[index];
+    std::optional<TextPair> &slot = cache[index];
+    if (slot)
+        return *slot;
+    return slot.emplace(TextPair{localizer.text(keys[index].first), localizer.text(keys[index].second)});
 }
 
 void AuthServiceUI::setAuthentificationEntityState(const AuthentificationEntityState &state)

@@ -8,7 +8,7 @@ namespace {
 // The link completes on its own thread; the page hears it on the main thread.
 SettingsActions::Completion onMain(SettingsActions::Completion completion)
 {
-    return [completion = std::move(completion)](std::optional<ZQError> error) {
+    return [completion = std::move(completion)](const std::optional<ZQError> &error) {
         postToMainThread([completion, error] {
             if (completion)
                 completion(error);
@@ -68,7 +68,7 @@ void KestrovaSettingsActions::updateTrustedNetworks(const QList<ZQWiFiNetwork> &
 
 void KestrovaSettingsActions::currentWiFiSSID(std::function<void(std::optional<QString>)> completion)
 {
-    KestrovaXPC::currentWiFiSSID([completion = std::move(completion)](std::optional<QString> ssid) {
+    KestrovaXPC::currentWiFiSSID([completion = std::move(completion)](const std::optional<QString> &ssid) {
         postToMainThread([completion, ssid] {
             if (completion)
                 completion(ssid);

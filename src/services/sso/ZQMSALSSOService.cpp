@@ -90,7 +90,7 @@ void ZQMSALSSOService::run(bool allowInteractiveFallback, Completion completion)
 {
     std::weak_ptr<ZQMSALSSOService> weak = weak_from_this();
     // The OAuth client lives on the main thread; each answer is posted there as well.
-    postToMainThread([weak, allowInteractiveFallback, completion] {
+    postToMainThread([weak, allowInteractiveFallback, completion = std::move(completion)] {
         auto self = weak.lock();
         if (!self) {
             completion(ZQMSALOutcome::failed(

@@ -55,8 +55,8 @@ QString mediumDateFormat(const QLocale &locale)
 
 } // namespace
 
-StatisticsLocalization::StatisticsLocalization(const linguaset::Localizer &localizer, QLocale locale)
-    : m_localizer(localizer), m_locale(std::move(locale)), m_plainLocale(m_locale),
+StatisticsLocalization::StatisticsLocalization(const linguaset::Localizer &localizer, const QLocale &locale)
+    : m_localizer(localizer), m_locale(locale), m_plainLocale(m_locale),
       m_dateFormat(mediumDateFormat(m_locale))
 {
     m_plainLocale.setNumberOptions(m_locale.numberOptions() | QLocale::OmitGroupSeparator);

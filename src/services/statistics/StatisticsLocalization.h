@@ -18,7 +18,7 @@ class Localizer;
 class StatisticsLocalization
 {
 public:
-    explicit StatisticsLocalization(const linguaset::Localizer &localizer, QLocale locale = QLocale());
+    explicit StatisticsLocalization(const linguaset::Localizer &localizer, const QLocale &locale = QLocale());
 
     // The title of one of the 19 row identifiers (exact match); none for any other.
     std::optional<QString> label(const QString &rowIdentifier) const;

@@ -21,9 +21,8 @@ DisplayCard card(StatisticsCardIdentifier id, const StatisticsValue &value,
 
 } // namespace
 
-XPCStatisticsDataSource::XPCStatisticsDataSource(const linguaset::Localizer &localizer, QLocale locale)
-    : m_shared(
-          std::make_shared<Shared>(Shared{localizer, StatisticsLocalization(localizer, std::move(locale))}))
+XPCStatisticsDataSource::XPCStatisticsDataSource(const linguaset::Localizer &localizer, const QLocale &locale)
+    : m_shared(std::make_shared<Shared>(Shared{localizer, StatisticsLocalization(localizer, locale)}))
 {
 }
 

@@ -11,7 +11,8 @@
 class XPCStatisticsDataSource final : public StatisticsDataSource
 {
 public:
-    explicit XPCStatisticsDataSource(const linguaset::Localizer &localizer, QLocale locale = QLocale());
+    explicit XPCStatisticsDataSource(const linguaset::Localizer &localizer,
+                                     const QLocale &locale = QLocale());
 
     void loadConnectionDetails(std::function<void(std::optional<QList<DisplayRow>>)> completion) override;
     void measureLiveStats(std::function<void(LiveStatsOutcome)> completion) override;

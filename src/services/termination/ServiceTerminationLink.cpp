@@ -10,7 +10,7 @@ void KestrovaServiceTerminationLink::shouldServiceTerminate(
     ServiceTerminationAction action, std::function<void(std::optional<ServiceTerminationDecision>)> reply)
 {
     KestrovaXPC::shouldServiceTerminateAsync(
-        action, [reply = std::move(reply)](std::optional<ServiceTerminationDecision> decision) {
+        action, [reply = std::move(reply)](const std::optional<ServiceTerminationDecision> &decision) {
             postToMainThread([reply, decision] { reply(decision); });
         });
 }
