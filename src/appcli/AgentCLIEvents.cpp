@@ -107,10 +107,12 @@ CLIEventOutcome AgentCLI::handleLoginXPCEvents()
             continue;
         cliLog(QStringLiteral("CLI: Async Login | Handle login error, ") + response.description());
         switch (response.kind()) {
-        case Kind::dpcNonCompliant:
-            return CLIEventOutcome::failure(ZQError::fromStatus(
-                std::nullopt, response.dpcResult() ? response.dpcResult()->errorMessage : std::nullopt,
-                std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+        case Kind::dpcNonCompliant: {
+            const std::optional<DPCResult> &dpc = response.dpcResult();
+            return CLIEventOutcome::failure(ZQError::fromStatus(std::nullopt,
+                                                                dpc ? dpc->errorMessage : std::nullopt,
+                                                                std::nullopt, ZQError::DEFAULT_ERROR_DOMAIN));
+        }
         case Kind::sdpSWGConfigVerificationFailed:
             return CLIEventOutcome::failure(
                 ZQError::fromStatus(std::nullopt, QStringLiteral("SWG Configuration Verification Failed"),

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kMemoryFileName[] = "viviredavar-launch-words";
 // Far more than any launch line (the callback URL is limited to 64 KiB).
-constexpr qint64 kMaximumSize = 1024 * 1024;
+constexpr qint64 kMaximumSize = qint64(1024) * 1024;
 
 QStringList wordsOf(int argc, char **argv)
 {

@@ -34,7 +34,7 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &main
         return manifest;
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString self = mainExecutable.isEmpty() ? QString() : QFileInfo(mainExecutable).canonicalFilePath();
-    for (const QJsonValue &value : helpers) {
+    for (const auto &value : helpers) {
         const QJsonObject entry = value.toObject();
         const QString identifier = entry.value(u"applicationID").toString();
         const QString path = entry.value(u"path").toString();

@@ -2,6 +2,7 @@
 
 #include "platform/logging/Logger.h"
 
+#include <QEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>

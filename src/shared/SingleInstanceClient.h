@@ -25,7 +25,7 @@ public:
     enum class HandOverResult { delivered, noInstance, failed };
     enum class QuitResult { quit, noInstance, failed, stillRunning };
 
-    static constexpr qsizetype maximumRequestSize = 64 * 1024;
+    static constexpr qsizetype maximumRequestSize = qsizetype(64) * 1024;
 
     // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
     static QString defaultSocketPath();

@@ -150,7 +150,8 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     const XQVPNConnectionState state = KestrovaXPC::connectionState();
     const auto model = KestrovaXPC::networks();
     const auto current = KestrovaXPC::currentNetwork();
-    if (!model || !model->networks()) {
+    const std::optional<QList<ZQNetworkItem>> *networks = model ? &model->networks() : nullptr;
+    if (!networks || !*networks) {
         cliLog(QStringLiteral("CLI: Networks list unavailable"));
         output.doExit(QStringLiteral("Error: NetworksList is unavailable"));
         return;
@@ -161,7 +162,7 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
         cliLog(QStringLiteral("CLI: Some argument provided as networkId or networkName"));
     else
         cliLog(QStringLiteral("CLI: Connect without additional arguments"));
-    const auto chosen = chooseNetwork(*model->networks(), argument, current);
+    const auto chosen = chooseNetwork(**networks, argument, current);
     if (!chosen) {
         cliLog(QStringLiteral("CLI: Input parameter doesn't match with any available network, parameter: ") +
                argument.value_or(QStringLiteral("N/A")) + QStringLiteral(" or network hasn't been found"));

@@ -89,7 +89,7 @@ QString CLIXPCResponse::kindName(Kind kind)
 
 QString CLIXPCResponse::description() const
 {
-    const QString name = kindName(m_kind);
+    QString name = kindName(m_kind);
     switch (m_kind) {
     case Kind::webAuthFailed:
     case Kind::sdpLoginError:

@@ -73,6 +73,8 @@ QList<ZQNetworkItem> ZQNetworksModel::privateNetworks() const
 QList<ZQNetworkItem> ZQNetworksModel::byIds(const QStringList &ids) const
 {
     QList<ZQNetworkItem> out;
+    if (!m_networks)
+        return out;
     for (const QString &id : ids) {
         if (const qsizetype at = indexOf(id); at >= 0)
             out.append(m_networks->at(at));
@@ -116,7 +118,9 @@ qsizetype ZQNetworksModel::indexOf(const QString &id) const
 std::optional<ZQNetworkItem> ZQNetworksModel::network(const QString &id) const
 {
     const qsizetype at = indexOf(id);
-    return at >= 0 ? std::optional<ZQNetworkItem>(m_networks->at(at)) : std::nullopt;
+    if (at < 0 || !m_networks)
+        return std::nullopt;
+    return m_networks->at(at);
 }
 
 QJsonObject ZQNetworksModel::toJson() const
