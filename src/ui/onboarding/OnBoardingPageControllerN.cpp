@@ -128,8 +128,15 @@ void OnBoardingPageControllerN::setCompact(bool compact)
     m_layout->setContentsMargins(0, metrics.topMargin, 0, metrics.bottomMargin);
     m_pagesToDots->changeSize(0, metrics.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_dotsToLogin->changeSize(0, metrics.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    for (OnBoardingItemControllerN *page : findChildren<OnBoardingItemControllerN *>())
+    // Layouts keep their items' hints until told: the change goes up from each page.
+    for (OnBoardingItemControllerN *page : findChildren<OnBoardingItemControllerN *>()) {
         page->setCompact(compact);
+        for (QWidget *view = page->parentWidget(); view && view != this; view = view->parentWidget()) {
+            if (view->layout())
+                view->layout()->invalidate();
+            view->updateGeometry();
+        }
+    }
     m_layout->invalidate();
     updateGeometry();
 }

@@ -200,6 +200,7 @@ void AuthWelcomeController::setCompact(bool compact)
     m_buttonToSignUp->changeSize(0, metrics.buttonToSignUp, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_signInAnimationView->setFixedSize(metrics.animationSide, metrics.animationSide);
     m_controllerContentView->layout()->invalidate();
+    m_controllerContentView->updateGeometry();
     m_layout->invalidate();
     updateGeometry();
 }
