@@ -119,6 +119,8 @@ QScrollArea *scrollingHost(QWidget *content, const QColor &background, RoomFollo
     QPalette palette = host->palette();
     palette.setColor(QPalette::Window, background);
     host->setPalette(palette);
+    // The bars have no track: under them the host shows its own background, not its window's.
+    host->setAutoFillBackground(true);
     host->viewport()->setPalette(palette);
     host->viewport()->setAutoFillBackground(true);
     host->setWidget(content);

@@ -77,6 +77,7 @@ class TestKitScrollBar : public QObject
 private Q_SLOTS:
     void installedOnBothSides_data();
     void installedOnBothSides();
+    void hostShowsItsBackgroundUnderTheBars();
     void drawnSharpOnTheDarkWindows_data();
     void drawnSharpOnTheDarkWindows();
     void hover();
@@ -115,6 +116,34 @@ void TestKitScrollBar::installedOnBothSides()
     QTRY_VERIFY(vertical->isVisible() && horizontal->isVisible());
     QCOMPARE(vertical->width(), KitScrollBar::thickness);
     QCOMPARE(horizontal->height(), KitScrollBar::thickness);
+}
+
+// The host's window keeps the desktop's light colours; under the bars (and in the corner
+// between them) the host's own dark background shows.
+void TestKitScrollBar::hostShowsItsBackgroundUnderTheBars()
+{
+    Scrolling scrolling(true);
+    QPalette light = scrolling.window.palette();
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    scrolling.window.setPalette(light);
+    scrolling.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scrolling.window));
+    auto *vertical = qobject_cast<KitScrollBar *>(scrolling.area->verticalScrollBar());
+    QVERIFY(vertical);
+    QTRY_VERIFY(vertical->isVisible());
+    const QImage image = scrolling.window.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    auto pixel = [&](QWidget *in, QPoint at) {
+        const QPoint point = in->mapTo(&scrolling.window, at);
+        return image.pixelColor(int(point.x() * ratio), int(point.y() * ratio));
+    };
+    const QColor background = NSColor::appBackground();
+    // The track below the handle, at the bar's edge.
+    const QPoint track(0, vertical->height() - 3);
+    QVERIFY2(near(pixel(vertical, track), background), qPrintable(text(pixel(vertical, track))));
+    QWidget *corner = scrolling.area->cornerWidget();
+    QVERIFY(corner && corner->isVisible());
+    QVERIFY(near(pixel(corner, corner->rect().center()), background));
 }
 
 void TestKitScrollBar::drawnSharpOnTheDarkWindows_data()
