@@ -10,6 +10,7 @@
 #include "states/DaemonModel.h"
 #include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsSubController.h"
@@ -32,6 +33,7 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsGeneralController.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
+#include "ui/signin/SignInWindowContent.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
@@ -198,6 +200,68 @@ WindowRoute onBoardingPage(int index)
             },
             [](Nav &nav) { return nav.onBoardingWindowController()->window(); },
             [](Nav &nav) { nav.closeOnBoardingWindow(); }};
+}
+
+// The room a 1366x768 screen at scale 2 leaves a window below a 24-point panel.
+constexpr QSize kSmallScreenRoom(683, 360);
+
+// The window as the screen fit lays it out in the small screen's room, whatever this run's screen:
+// the content takes its layout for the room, and the window that room's size.
+void fitToSmallScreen(QWidget *window, QWidget *content, const std::function<void(const QSize &)> &fitRoom)
+{
+    if (!window || !content)
+        return;
+    fitRoom(kSmallScreenRoom);
+    if (ScreenFit *fit = ScreenFit::of(window))
+        fit->setWantedMinimum(screenfit::bounded(content->minimumSizeHint(), kSmallScreenRoom));
+    window->resize(kSmallScreenRoom);
+}
+
+// The window back at the size it opens with, for the shots that follow.
+void unfitFromSmallScreen(QWidget *window)
+{
+    if (window)
+        window->resize(800, 560);
+}
+
+// The onboarding window's first page in the small screen's room.
+WindowRoute onBoardingSmallScreen()
+{
+    return {QStringLiteral("onboarding-small-screen"),
+            [](Nav &nav) {
+                nav.onBoardingWindowController()->showWindow();
+                auto *content = dynamic_cast<appnav::OnBoardingWindowContent *>(
+                    nav.onBoardingWindowController()->contentViewController());
+                if (OnBoardingPageControllerN *pages = content ? content->screen() : nullptr) {
+                    pages->navigateTo(0);
+                    fitToSmallScreen(nav.onBoardingWindowController()->window(), pages,
+                                     [pages](const QSize &room) { pages->fitRoom(room); });
+                }
+            },
+            [](Nav &nav) { return nav.onBoardingWindowController()->window(); },
+            [](Nav &nav) {
+                nav.closeOnBoardingWindow();
+                unfitFromSmallScreen(nav.onBoardingWindowController()->window());
+            }};
+}
+
+// The sign-in window in the small screen's room.
+WindowRoute signInSmallScreen()
+{
+    return {QStringLiteral("signin-small-screen"),
+            [](Nav &nav) {
+                nav.openAuthWindow(false);
+                auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+                    nav.authWindowController()->contentViewController());
+                if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+                    fitToSmallScreen(nav.authWindowController()->window(), screen,
+                                     [screen](const QSize &room) { screen->fitRoom(room); });
+            },
+            [](Nav &nav) { return nav.authWindowController()->window(); },
+            [](Nav &nav) {
+                nav.closeAuthWindow();
+                unfitFromSmallScreen(nav.authWindowController()->window());
+            }};
 }
 
 // Support tab and troubleshooting popover.
@@ -561,6 +625,9 @@ const QList<WindowRoute> &windowRoutes()
         onBoardingPage(1),
         onBoardingPage(2),
         onBoardingPage(3),
+        // The first start's windows in the room of a small screen at scale 2.
+        onBoardingSmallScreen(),
+        signInSmallScreen(),
         // Quick-access window: the panel with a group's submenu open, the submenu itself, and the
         // panel's other contents.
         {QStringLiteral("quickaccess-shared-open"),
@@ -1104,6 +1171,8 @@ const QList<Shot> &shotList()
         {QStringLiteral("onboarding-page2"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page3"), QStringLiteral("signed-out")},
         {QStringLiteral("onboarding-page4"), QStringLiteral("signed-out")},
+        {QStringLiteral("onboarding-small-screen"), QStringLiteral("signed-out")},
+        {QStringLiteral("signin-small-screen"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess-shared-open"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-shared-submenu"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-private-submenu"), QStringLiteral("connected")},

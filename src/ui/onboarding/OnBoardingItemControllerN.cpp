@@ -18,9 +18,25 @@ constexpr int kButtonWidth = 220;
 constexpr int kButtonHeight = 44;
 constexpr qreal kButtonCornerRadius = 8.0;
 
+// The room between the parts, and the animation's size, in each layout.
+struct Metrics
+{
+    QSize animation;
+    int animationToTitle;
+    int titleToDescription;
+    int descriptionToButton;
+};
+constexpr Metrics kRegular{QSize(264, 220), 20, 10, 20};
+constexpr Metrics kCompact{QSize(120, 100), 10, 6, 12};
+
 OnBoardingItemControllerBase::Style pageStyle()
 {
-    return {QSize(264, 220), 26, 15, NSColor::secondaryGray()};
+    return {kRegular.animation, 26, 15, NSColor::secondaryGray()};
+}
+
+QSpacerItem *fixedSpace(int height)
+{
+    return new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 } // namespace
@@ -44,13 +60,16 @@ OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context,
     layout->setSpacing(0);
     layout->addStretch(1);
     layout->addWidget(animationView(), 0, Qt::AlignHCenter);
-    layout->addSpacing(20);
+    m_animationToTitle = fixedSpace(kRegular.animationToTitle);
+    layout->addSpacerItem(m_animationToTitle);
     layout->addWidget(titleTextField(), 0, Qt::AlignHCenter);
-    layout->addSpacing(10);
+    m_titleToDescription = fixedSpace(kRegular.titleToDescription);
+    layout->addSpacerItem(m_titleToDescription);
     // Room for three lines, so the button stays put from page to page.
     descriptionTextField()->setMinimumHeight(3 * QFontMetrics(descriptionTextField()->font()).height() + 8);
     layout->addWidget(descriptionTextField(), 0, Qt::AlignHCenter);
-    layout->addSpacing(20);
+    m_descriptionToButton = fixedSpace(kRegular.descriptionToButton);
+    layout->addSpacerItem(m_descriptionToButton);
     layout->addWidget(m_nextButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
@@ -71,6 +90,21 @@ void OnBoardingItemControllerN::updateNextButtonTitle(bool isLastPage)
                                                        : LocalizationKey::onBoardingNextButton),
                            Qt::white);
     m_nextButton->setAccessibleName(m_nextButton->text());
+}
+
+void OnBoardingItemControllerN::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    const Metrics &metrics = compact ? kCompact : kRegular;
+    animationView()->setFixedSize(metrics.animation);
+    m_animationToTitle->changeSize(0, metrics.animationToTitle, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_titleToDescription->changeSize(0, metrics.titleToDescription, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_descriptionToButton->changeSize(0, metrics.descriptionToButton, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed);
+    layout()->invalidate();
+    updateGeometry();
 }
 
 void OnBoardingItemControllerN::updateTexts()

@@ -3,6 +3,7 @@
 #include "ui/kit/controls/OnBoardingItemControllerBase.h"
 
 class NSButtonWithHandCursor;
+class QSpacerItem;
 
 // What a page of the onboarding window tells its page controller.
 class OnBoardingItemControllerDelegate
@@ -32,7 +33,15 @@ public:
     virtual void updateNextButtonTitle(bool isLastPage);
     void updateTexts() override;
 
+    // The small screen's layout: a smaller animation and less room between the parts.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+
 private:
     NSButtonWithHandCursor *m_nextButton = nullptr;
+    QSpacerItem *m_animationToTitle = nullptr;
+    QSpacerItem *m_titleToDescription = nullptr;
+    QSpacerItem *m_descriptionToButton = nullptr;
+    bool m_compact = false;
     OnBoardingItemControllerDelegate *m_delegate = nullptr;
 };

@@ -15,10 +15,15 @@
 
 namespace {
 
-constexpr int kTopMargin = 24;
-constexpr int kBottomMargin = 28;
-constexpr int kPagesToDots = 20;
-constexpr int kDotsToLogin = 16;
+struct Metrics
+{
+    int topMargin;
+    int bottomMargin;
+    int pagesToDots;
+    int dotsToLogin;
+};
+constexpr Metrics kRegular{24, 28, 20, 16};
+constexpr Metrics kCompact{12, 12, 10, 8};
 
 } // namespace
 
@@ -65,14 +70,16 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     policy.setRetainSizeWhenHidden(true);
     m_loginStackView->setSizePolicy(policy);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, kTopMargin, 0, kBottomMargin);
-    layout->setSpacing(0);
-    layout->addWidget(m_welcomePageContainerView, 1);
-    layout->addSpacing(kPagesToDots);
-    layout->addWidget(pageControl(), 0, Qt::AlignHCenter);
-    layout->addSpacing(kDotsToLogin);
-    layout->addWidget(m_loginStackView, 0, Qt::AlignHCenter);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, kRegular.topMargin, 0, kRegular.bottomMargin);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_welcomePageContainerView, 1);
+    m_pagesToDots = new QSpacerItem(0, kRegular.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_layout->addSpacerItem(m_pagesToDots);
+    m_layout->addWidget(pageControl(), 0, Qt::AlignHCenter);
+    m_dotsToLogin = new QSpacerItem(0, kRegular.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_layout->addSpacerItem(m_dotsToLogin);
+    m_layout->addWidget(m_loginStackView, 0, Qt::AlignHCenter);
 
     connect(m_loginButton, &QAbstractButton::clicked, this, &OnBoardingPageControllerN::loginTap);
 }
@@ -103,7 +110,35 @@ OnBoardingItemControllerBase *OnBoardingPageControllerN::makePage()
 {
     auto *page = new OnBoardingItemControllerN(viewContext());
     page->setDelegate(this);
+    page->setCompact(m_compact);
     return page;
+}
+
+void OnBoardingPageControllerN::fitRoom(const QSize &room)
+{
+    setCompact(false);
+    const QSize regular = minimumSizeHint();
+    setCompact(!room.isEmpty() && (regular.height() > room.height() || regular.width() > room.width()));
+}
+
+void OnBoardingPageControllerN::setCompact(bool compact)
+{
+    m_compact = compact;
+    const Metrics &metrics = compact ? kCompact : kRegular;
+    m_layout->setContentsMargins(0, metrics.topMargin, 0, metrics.bottomMargin);
+    m_pagesToDots->changeSize(0, metrics.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_dotsToLogin->changeSize(0, metrics.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    // Layouts keep their items' hints until told: the change goes up from each page.
+    for (OnBoardingItemControllerN *page : findChildren<OnBoardingItemControllerN *>()) {
+        page->setCompact(compact);
+        for (QWidget *view = page->parentWidget(); view && view != this; view = view->parentWidget()) {
+            if (view->layout())
+                view->layout()->invalidate();
+            view->updateGeometry();
+        }
+    }
+    m_layout->invalidate();
+    updateGeometry();
 }
 
 void OnBoardingPageControllerN::loginTap()

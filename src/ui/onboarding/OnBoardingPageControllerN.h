@@ -9,6 +9,8 @@
 
 class NSButtonWithHandCursor;
 class QLabel;
+class QSpacerItem;
+class QVBoxLayout;
 
 // The onboarding window's content: the four pages with their dots, and under them the
 // already-have-an-account line with its log-in button (hidden on the last page). Log in, or next
@@ -39,6 +41,12 @@ public:
     // The shown page, when it is one of ours.
     OnBoardingItemControllerN *selectedPage() const;
 
+    // The regular layout when it fits in room, else the small screen's (a smaller animation, less
+    // room between the parts): the next button stays in sight without scrolling.
+    void fitRoom(const QSize &room);
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+
     virtual void loginTap();
     void didTapNext() override;
     void updateLocale() override;
@@ -58,4 +66,8 @@ private:
     NSButtonWithHandCursor *m_loginButton = nullptr;
     QWidget *m_loginStackView = nullptr;
     QLabel *m_alreadyHaveAccountField = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QSpacerItem *m_pagesToDots = nullptr;
+    QSpacerItem *m_dotsToLogin = nullptr;
+    bool m_compact = false;
 };

@@ -18,7 +18,11 @@ QWidget *OnBoardingWindowContent::view() const
     if (!m_built) {
         m_built = true;
         m_screen = new OnBoardingPageControllerN(m_environment, m_scheduler, m_context, nullptr);
-        m_host = screenfit::scrollingHost(m_screen, NSColor::appBackground());
+        QPointer<OnBoardingPageControllerN> screen = m_screen;
+        m_host = screenfit::scrollingHost(m_screen, NSColor::appBackground(), [screen](const QSize &room) {
+            if (screen)
+                screen->fitRoom(room);
+        });
     }
     return m_host.data();
 }

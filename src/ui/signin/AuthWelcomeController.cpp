@@ -31,12 +31,22 @@ namespace {
 constexpr qreal kSignInButtonCornerRadius = 8.0;
 constexpr int kSignInButtonHeight = 44;
 constexpr int kContentWidth = 340;
-constexpr int kSideMargin = 56;
-constexpr int kBottomMargin = 20;
-constexpr int kErrorViewMargin = 20;
 constexpr int kErrorViewWidth = 560;
-constexpr int kSignInAnimationSide = 320;
 constexpr int kLoaderSide = 96;
+
+// The margins, the room between the parts and the animation's side, in each layout.
+struct Metrics
+{
+    int sideMargin;
+    int animationMargin;
+    int topMargin;
+    int bottomMargin;
+    int subtitleToButton;
+    int buttonToSignUp;
+    int animationSide;
+};
+constexpr Metrics kRegular{56, 40, 20, 20, 36, 18, 320};
+constexpr Metrics kCompact{24, 16, 12, 12, 20, 12, 200};
 
 } // namespace
 
@@ -99,14 +109,17 @@ void AuthWelcomeController::buildViews()
     content->addWidget(m_titleField);
     content->addSpacing(12);
     content->addWidget(m_subtitleField);
-    content->addSpacing(36);
+    m_subtitleToButton =
+        new QSpacerItem(0, kRegular.subtitleToButton, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    content->addSpacerItem(m_subtitleToButton);
     content->addWidget(m_signInButton);
-    content->addSpacing(18);
+    m_buttonToSignUp = new QSpacerItem(0, kRegular.buttonToSignUp, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    content->addSpacerItem(m_buttonToSignUp);
     content->addWidget(m_signUpStackView);
 
     m_signInAnimationView = new ZQAnimationView(this);
     m_signInAnimationView->setObjectName(QStringLiteral("signInAnimationView"));
-    m_signInAnimationView->setFixedSize(kSignInAnimationSide, kSignInAnimationSide);
+    m_signInAnimationView->setFixedSize(kRegular.animationSide, kRegular.animationSide);
     m_loaderAnimationView = new ZQAnimationView(this);
     m_loaderAnimationView->setObjectName(QStringLiteral("loaderAnimationView"));
     m_loaderAnimationView->setFixedSize(kLoaderSide, kLoaderSide);
@@ -131,7 +144,8 @@ void AuthWelcomeController::buildViews()
 
     // The sign-in page: content on the left, the animation on the right, both centred vertically.
     auto *signInPage = new QHBoxLayout;
-    signInPage->setContentsMargins(kSideMargin, 0, kSideMargin - 16, 0);
+    m_signInPage = signInPage;
+    signInPage->setContentsMargins(kRegular.sideMargin, 0, kRegular.animationMargin, 0);
     signInPage->addWidget(m_controllerContentView, 0, Qt::AlignVCenter);
     signInPage->addStretch(1);
     signInPage->addWidget(m_signInAnimationView, 0, Qt::AlignVCenter);
@@ -144,7 +158,8 @@ void AuthWelcomeController::buildViews()
     loaderPage->addStretch(1);
 
     auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, kErrorViewMargin, 0, kBottomMargin);
+    m_layout = layout;
+    layout->setContentsMargins(0, kRegular.topMargin, 0, kRegular.bottomMargin);
     layout->setSpacing(0);
     layout->addLayout(signInPage, 0, 0);
     layout->addLayout(loaderPage, 0, 0);
@@ -152,7 +167,7 @@ void AuthWelcomeController::buildViews()
     layout->addWidget(m_errorView, 0, 0, Qt::AlignTop);
     m_errorView->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_appVersionField, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
-    m_appVersionField->setContentsMargins(kSideMargin, 0, 0, 0);
+    m_appVersionField->setContentsMargins(kRegular.sideMargin, 0, 0, 0);
     layout->setRowStretch(0, 1);
     m_errorView->setFixedWidth(kErrorViewWidth);
     layout->setAlignment(m_errorView, Qt::AlignTop | Qt::AlignHCenter);
@@ -165,6 +180,29 @@ void AuthWelcomeController::buildViews()
     connect(m_errorView, &AuthErrorView::openSystemSettingsTap, this,
             [this] { m_env.openSystemSettings(AppManagementRecoveryConstants::settingsDeepLinkURL()); });
     connect(m_errorView, &AuthErrorView::sizeChanged, this, &AuthWelcomeController::sizeChanged);
+}
+
+void AuthWelcomeController::fitRoom(const QSize &room)
+{
+    setCompact(false);
+    const QSize regular = minimumSizeHint();
+    setCompact(!room.isEmpty() && (regular.height() > room.height() || regular.width() > room.width()));
+}
+
+void AuthWelcomeController::setCompact(bool compact)
+{
+    m_compact = compact;
+    const Metrics &metrics = compact ? kCompact : kRegular;
+    m_signInPage->setContentsMargins(metrics.sideMargin, 0, metrics.animationMargin, 0);
+    m_layout->setContentsMargins(0, metrics.topMargin, 0, metrics.bottomMargin);
+    m_appVersionField->setContentsMargins(metrics.sideMargin, 0, 0, 0);
+    m_subtitleToButton->changeSize(0, metrics.subtitleToButton, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_buttonToSignUp->changeSize(0, metrics.buttonToSignUp, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_signInAnimationView->setFixedSize(metrics.animationSide, metrics.animationSide);
+    m_controllerContentView->layout()->invalidate();
+    m_controllerContentView->updateGeometry();
+    m_layout->invalidate();
+    updateGeometry();
 }
 
 QPalette AuthWelcomeController::signInPalette()

@@ -13,7 +13,10 @@
 
 class AuthErrorView;
 class NSButtonWithHandCursor;
+class QBoxLayout;
+class QGridLayout;
 class QLabel;
+class QSpacerItem;
 class UserNotificationPosting;
 class ZQAnimationView;
 
@@ -63,6 +66,11 @@ public:
     // The error banner's height follows its content; other views are ignored.
     void sizeChanged(QWidget *view, int newHeight);
     int errorViewHeight() const { return m_errorViewHeight; }
+    // The regular layout when it fits in room, else the small screen's (a smaller animation, less
+    // room around the parts): the sign-in button stays in sight and nothing scrolls sideways.
+    void fitRoom(const QSize &room);
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
 
     // Outlets, for the router and tests.
     NSButtonWithHandCursor *signInButton() const { return m_signInButton; }
@@ -108,4 +116,9 @@ private:
     QWidget *m_signUpStackView = nullptr;
     QLabel *m_dontHaveAccountField = nullptr;
     bool m_isShowingAppManagementRecovery = false;
+    QGridLayout *m_layout = nullptr;
+    QBoxLayout *m_signInPage = nullptr;
+    QSpacerItem *m_subtitleToButton = nullptr;
+    QSpacerItem *m_buttonToSignUp = nullptr;
+    bool m_compact = false;
 };

@@ -11,7 +11,12 @@ SignInWindowContent::SignInWindowContent(::AuthWelcomeController::Environment en
                                          const ViewContext &context)
     : m_screen(new ::AuthWelcomeController(std::move(environment), context, nullptr))
 {
-    m_host = screenfit::scrollingHost(m_screen, ::AuthWelcomeController::signInPalette().window().color());
+    QPointer<::AuthWelcomeController> screen = m_screen;
+    m_host = screenfit::scrollingHost(m_screen, ::AuthWelcomeController::signInPalette().window().color(),
+                                      [screen](const QSize &room) {
+                                          if (screen)
+                                              screen->fitRoom(room);
+                                      });
 }
 
 SignInWindowContent::~SignInWindowContent()

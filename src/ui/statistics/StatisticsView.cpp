@@ -2,6 +2,7 @@
 
 #include "ui/kit/controls/HeadingLabel.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/statistics/StatisticsContentView.h"
 #include "ui/statistics/StatisticsLayout.h"
@@ -37,11 +38,7 @@ StatisticsView::StatisticsView(StatisticsViewModel &viewModel, QWidget *parent)
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->viewport()->setAutoFillBackground(false);
-    m_scrollArea->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: #3C4B63; border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    KitScrollBar::install(m_scrollArea);
     m_content->setAutoFillBackground(false);
     m_scrollArea->setWidget(m_content);
 

@@ -13,6 +13,7 @@
 #include "ui/onboarding/OnBoardingWindowContent.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -135,6 +136,58 @@ private Q_SLOTS:
         QCOMPARE(pages.controller->pageControl()->pageIndicatorTintColor(), QColor(u"#6F9CD9"_qs));
         QCOMPARE(pages.controller->loginButton()->titleColor(), QColor(u"#6F9CD9"_qs));
         QCOMPARE(pages.controller->window()->windowTitle(), u"Orvel Quade Vyse"_qs);
+    }
+
+    void roomChoosesTheLayout_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("1920x1080 at 1") << QSize(1920, 1040) << false;
+        QTest::newRow("1366x768 at 1") << QSize(1366, 730) << false;
+        QTest::newRow("1920x1080 at 2 below a panel") << QSize(960, 486) << true;
+        QTest::newRow("1366x768 at 2 below a panel") << QSize(683, 330) << true;
+        QTest::newRow("no screen") << QSize() << false;
+    }
+    // The regular layout where it fits, else the small one: the next button in sight in the
+    // room, every page alike (those made later too), the fonts kept; a roomier screen brings the
+    // regular layout back.
+    void roomChoosesTheLayout()
+    {
+        QFETCH(QSize, room);
+        QFETCH(bool, compact);
+        Pages pages;
+        const QFont titleFont = pages.page()->titleTextField()->font();
+        const QFont buttonFont = pages.page()->nextButton()->font();
+        const QSize regular = pages.controller->minimumSizeHint();
+        pages.controller->fitRoom(room);
+        QCOMPARE(pages.controller->isCompact(), compact);
+        if (!compact) {
+            QCOMPARE(pages.controller->minimumSizeHint(), regular);
+            return;
+        }
+        QVERIFY(pages.controller->minimumSizeHint().height() < regular.height());
+        // The fixture's pages are a window: its layout sets the window's minimum when it runs.
+        pages.controller->layout()->activate();
+        pages.controller->resize(room);
+        QCoreApplication::processEvents();
+        for (int index = 0; index < 4; ++index) {
+            pages.goTo(index);
+            QVERIFY(pages.page()->isCompact());
+            QWidget *button = pages.page()->nextButton();
+            const QRect inPages(button->mapTo(pages.controller.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(QRect(QPoint(0, 0), room).contains(inPages),
+                     qPrintable(QStringLiteral("page %1: button at %2 of %3")
+                                    .arg(index + 1)
+                                    .arg(inPages.bottom())
+                                    .arg(room.height())));
+            QCOMPARE(pages.page()->titleTextField()->font(), titleFont);
+            QCOMPARE(pages.page()->nextButton()->font(), buttonFont);
+            QVERIFY(pages.page()->animationView()->height() < 220);
+        }
+        pages.controller->fitRoom(QSize(1920, 1040));
+        QVERIFY(!pages.controller->isCompact());
+        QVERIFY(!pages.page()->isCompact());
+        QCOMPARE(pages.controller->minimumSizeHint(), regular);
     }
 
     void nextMovesOnePageForward_data()

@@ -56,6 +56,16 @@ bool reachable(QWidget *widget)
     return visible.size() == widget->size() && widget->window()->rect().contains(rectInWindow(widget));
 }
 
+// The scroll area that holds the widget, if any.
+QScrollArea *scrollAreaOf(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            return scroll;
+    }
+    return nullptr;
+}
+
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -138,7 +148,8 @@ private Q_SLOTS:
         QTest::newRow("sign-in") << QStringLiteral("sign-in");
     }
 
-    // The windows of the first start: each fits, and its buttons scroll into reach.
+    // The windows of the first start: each fits, its primary button is in sight as it opens, it
+    // does not scroll sideways, and its other controls scroll into reach.
     void signedOutWindowsFitTheScreen()
     {
         QFETCH(QString, window);
@@ -167,6 +178,29 @@ private Q_SLOTS:
         }
         QVERIFY(waitFor([&] { return available().contains(shownWindow->frameGeometry()); }));
         verifyFits(shownWindow);
+        if (QTest::currentTestFailed())
+            return;
+
+        // As the window opened: the primary button in sight without scrolling, and nothing to
+        // scroll sideways.
+        QWidget *primary = controls.first();
+        QScrollArea *host = scrollAreaOf(primary);
+        QVERIFY(host);
+        QCOMPARE(host->verticalScrollBar()->value(), 0);
+        QCOMPARE(host->horizontalScrollBar()->value(), 0);
+        QVERIFY2(host->horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("content %1 in a viewport of %2")
+                                .arg(sizeText(host->widget()->size()), sizeText(host->viewport()->size()))));
+        QVERIFY(!host->horizontalScrollBar()->isVisible());
+        const QRect inViewport(primary->mapTo(host->viewport(), QPoint(0, 0)), primary->size());
+        QVERIFY2(host->viewport()->rect().contains(inViewport),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4 in a viewport of %5")
+                                .arg(primary->objectName())
+                                .arg(inViewport.x())
+                                .arg(inViewport.y())
+                                .arg(sizeText(inViewport.size()), sizeText(host->viewport()->size()))));
+        QVERIFY(primary->isVisible());
+
         for (QWidget *control : controls)
             QVERIFY2(reachable(control), qPrintable(control->objectName()));
         // Left open: the sign-in that follows closes them, as it does after a first start.

@@ -1,11 +1,12 @@
 #include "ui/kit/extensions/ScreenFit.h"
 
+#include "ui/kit/style/KitScrollBar.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,15 +32,7 @@ QRect fitted(const QRect &frame, const QRect &area)
 
 void styleScrollBars(QAbstractScrollArea *area)
 {
-    if (!area)
-        return;
-    area->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 3px; min-height: "
-        "24px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 102); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    KitScrollBar::install(area);
 }
 
 } // namespace screenfit
@@ -48,11 +41,13 @@ namespace {
 
 constexpr char kProperty[] = "viviredavarScreenFit";
 
-// Installs the window's fit when the host first shows in a window of its own.
+// Fits the host's window each time the host shows in it and when the window changes screens:
+// the content hears of the room first, then the window wants the content's minimum.
 class HostFitter : public QObject
 {
 public:
-    HostFitter(QScrollArea *host, QWidget *content) : QObject(host), m_host(host), m_content(content)
+    HostFitter(QScrollArea *host, QWidget *content, screenfit::RoomFollower follow)
+        : QObject(host), m_host(host), m_content(content), m_follow(std::move(follow))
     {
         host->installEventFilter(this);
     }
@@ -60,15 +55,35 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_host && event->type() == QEvent::Show) {
-            QWidget *window = m_host->window();
-            if (window != m_host && !ScreenFit::of(window) && m_content)
-                ScreenFit::install(window, contentMinimum());
-        }
+        if (watched == m_host && event->type() == QEvent::Show)
+            fitWindow();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void fitWindow()
+    {
+        QWidget *window = m_host->window();
+        if (window == m_host || !m_content)
+            return;
+        ScreenFit *fit = ScreenFit::of(window);
+        // A fit the window was given elsewhere is left alone.
+        if (fit && fit != m_fit)
+            return;
+        if (!fit)
+            m_fit = fit = ScreenFit::install(window, contentMinimum());
+        if (window->windowHandle() && m_followedWindow != window->windowHandle()) {
+            m_followedWindow = window->windowHandle();
+            connect(m_followedWindow, &QWindow::screenChanged, this, [this] {
+                if (m_host->isVisible())
+                    fitWindow();
+            });
+        }
+        if (m_follow)
+            m_follow(fit->availableArea().size());
+        fit->setWantedMinimum(contentMinimum());
+    }
+
     // What a layout would give the content at least: its own minimum where set, else its hint.
     QSize contentMinimum() const
     {
@@ -82,13 +97,16 @@ private:
 
     QScrollArea *m_host;
     QPointer<QWidget> m_content;
+    screenfit::RoomFollower m_follow;
+    QPointer<QWindow> m_followedWindow;
+    QPointer<ScreenFit> m_fit;
 };
 
 } // namespace
 
 namespace screenfit {
 
-QScrollArea *scrollingHost(QWidget *content, const QColor &background)
+QScrollArea *scrollingHost(QWidget *content, const QColor &background, RoomFollower follow)
 {
     auto *host = new QScrollArea;
     host->setObjectName(QStringLiteral("screenFitHost"));
@@ -101,18 +119,13 @@ QScrollArea *scrollingHost(QWidget *content, const QColor &background)
     QPalette palette = host->palette();
     palette.setColor(QPalette::Window, background);
     host->setPalette(palette);
+    // The bars have no track: under them the host shows its own background, not its window's.
+    host->setAutoFillBackground(true);
     host->viewport()->setPalette(palette);
     host->viewport()->setAutoFillBackground(true);
     host->setWidget(content);
     styleScrollBars(host);
-    host->horizontalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 1px 2px; }"
-        "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 64); border-radius: 3px; min-width: "
-        "24px; }"
-        "QScrollBar::handle:horizontal:hover { background: rgba(255, 255, 255, 102); }"
-        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
-    new HostFitter(host, content);
+    new HostFitter(host, content, std::move(follow));
     return host;
 }
 
@@ -133,6 +146,12 @@ ScreenFit *ScreenFit::install(QWidget *window, const QSize &wantedMinimum)
     window->setProperty(kProperty, QVariant::fromValue<QObject *>(fit));
     fit->apply();
     return fit;
+}
+
+void ScreenFit::setWantedMinimum(const QSize &wantedMinimum)
+{
+    m_wanted = wantedMinimum;
+    apply();
 }
 
 ScreenFit *ScreenFit::of(const QWidget *window)

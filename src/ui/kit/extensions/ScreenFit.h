@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QAbstractScrollArea;
 class QColor;
 class QScrollArea;
@@ -18,14 +20,18 @@ QSize bounded(const QSize &wanted, const QSize &available);
 // A window frame moved and, where it must, shrunk into the area: left and top edges win.
 QRect fitted(const QRect &frame, const QRect &area);
 
-// A thin, quiet scroll bar on the dark panels for an area that scrolls only where its window is
-// smaller than its content.
+// The kit's scroll bars (KitScrollBar) on both sides of an area of the dark windows.
 void styleScrollBars(QAbstractScrollArea *area);
 
-// A frameless scroll area around content, for a window's whole content: once shown in its
-// window it fits that window to its screen (ScreenFit) wanting the content's minimum size, and
-// the content scrolls where the screen is smaller. The area owns content.
-QScrollArea *scrollingHost(QWidget *content, const QColor &background);
+// Told the room a window has on its screen (the available area less the window's frame), so
+// that its content can take a smaller layout on a small screen.
+using RoomFollower = std::function<void(const QSize &room)>;
+
+// A frameless scroll area around content, for a window's whole content: each time it is shown in
+// its window, and when that window changes screens, it tells follow the room the window has,
+// then fits the window to its screen (ScreenFit) wanting the content's minimum size; the content
+// scrolls where the screen is smaller still. The area owns content.
+QScrollArea *scrollingHost(QWidget *content, const QColor &background, RoomFollower follow = {});
 
 } // namespace screenfit
 
@@ -43,6 +49,8 @@ public:
     static ScreenFit *of(const QWidget *window);
 
     QSize wantedMinimum() const { return m_wanted; }
+    // A new wanted minimum, applied at once.
+    void setWantedMinimum(const QSize &wantedMinimum);
     // The area the window must stay in: its screen's available area less the window's frame.
     QRect availableArea() const;
     void apply();

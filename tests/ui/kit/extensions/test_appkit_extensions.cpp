@@ -47,6 +47,8 @@ private Q_SLOTS:
     void screenFitOfAWindow();
     void scrollingHost_data();
     void scrollingHost();
+    void scrollingHostTellsTheRoom();
+    void scrollingHostKeepsAnotherFit();
     void layoutClearing();
     void buttonTitles();
     void contentMinWidth();
@@ -344,6 +346,65 @@ void TestAppKitExtensions::scrollingHost()
     host->ensureWidgetVisible(bottom, 0, 0);
     const QRect inHost(bottom->mapTo(host->viewport(), QPoint(0, 0)), bottom->size());
     QVERIFY(host->viewport()->rect().contains(inHost));
+}
+
+// The content hears of the room before the window fits: a content that takes a smaller layout
+// for it gets a window that wants that layout's minimum, so nothing scrolls; shown again on a
+// roomier screen it may take its larger layout back.
+void TestAppKitExtensions::scrollingHostTellsTheRoom()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    auto *content = new QWidget;
+    const QSize regular = available.size() + QSize(40, 120);
+    const QSize compact = available.size() - QSize(40, 60);
+    content->setMinimumSize(regular);
+    QList<QSize> rooms;
+    QScrollArea *host = screenfit::scrollingHost(content, Qt::black, [&](const QSize &room) {
+        rooms.append(room);
+        content->setMinimumSize(regular.height() > room.height() ? compact : regular);
+    });
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(rooms.size(), 1);
+    ScreenFit *fit = ScreenFit::of(&window);
+    QVERIFY(fit);
+    QCOMPARE(rooms.first(), fit->availableArea().size());
+    QCOMPARE(fit->wantedMinimum(), compact);
+    QCOMPARE(window.minimumSize(), compact);
+    QVERIFY(available.contains(window.frameGeometry()));
+    QTRY_COMPARE(host->viewport()->size().expandedTo(compact), host->viewport()->size());
+    QCOMPARE(host->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(host->horizontalScrollBar()->maximum(), 0);
+
+    // Each show tells the room again; the same fit is kept.
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(rooms.size(), 2);
+    QCOMPARE(ScreenFit::of(&window), fit);
+}
+
+// A fit the window was given elsewhere is not the host's to change.
+void TestAppKitExtensions::scrollingHostKeepsAnotherFit()
+{
+    QWidget window;
+    auto *content = new QWidget;
+    content->setMinimumSize(100, 100);
+    bool told = false;
+    QScrollArea *host = screenfit::scrollingHost(content, Qt::black, [&](const QSize &) { told = true; });
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(host);
+    ScreenFit *own = ScreenFit::install(&window, QSize(300, 200));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(ScreenFit::of(&window), own);
+    QCOMPARE(own->wantedMinimum(), QSize(300, 200));
+    QVERIFY(!told);
 }
 
 QTEST_MAIN(TestAppKitExtensions)
