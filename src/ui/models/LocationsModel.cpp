@@ -154,7 +154,9 @@ bool LocationsModel::matches(const ZQNetworkItem &item, const QString &text)
     if (text.isEmpty())
         return true;
     // The title is the display name, else the name: the name is read again only when it differs.
-    if (item.title().contains(text, Qt::CaseInsensitive))
+    // Read in place: a search reads every location of a new list.
+    const QString &title = item.displayName.isEmpty() ? item.name : item.displayName;
+    if (title.contains(text, Qt::CaseInsensitive))
         return true;
     if (!item.displayName.isEmpty() && item.name != item.displayName &&
         item.name.contains(text, Qt::CaseInsensitive))
