@@ -16,7 +16,15 @@
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsPageView.h"
 #include "ui/mainwindow/locations/LocationsSubController.h"
+#include "ui/mainwindow/locations/NetworkRowDelegate.h"
 #include "ui/mainwindow/MainWindowRouting.h"
+#include "ui/quickaccess/QAUIFlagImage.h"
+#include "ui/quickaccess/QAUINetworksSubViewController.h"
+#include "ui/quickaccess/QAUIRowListModel.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/router/MenuControllerProtocol.h"
+
+#include "before/LocationsModelBefore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +33,10 @@
 #include <QImage>
 
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -65,6 +75,14 @@ std::shared_ptr<ZQNetworksModel> manyLocations(int count)
             lastUsed.append(n.id);
     }
     return std::make_shared<ZQNetworksModel>(list, favorites, lastUsed);
+}
+
+// The GUI thread's CPU time, in ms: a turn's cost whatever else runs on the machine.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The list view's layout: batched (1) or one pass (0, the list before).
@@ -197,6 +215,9 @@ void BM_ListArrives(benchmark::State &state)
     NavigatorMainWindowRouting routing({});
     LocationsSubController tab(model, actions, routing, Scheduler::main(), linguaset::Localizer::shared());
     const std::shared_ptr<ZQNetworksModel> lists[2] = {manyLocations(count), manyLocations(count - 1)};
+    // Indexed where the link's thread indexes a list.
+    for (const auto &list : lists)
+        list->buildIndex();
     tab.networksListUpdated(*lists[1]);
     auto *page = static_cast<LocationsPageView *>(tab.view());
     useLayout(page, state);
@@ -215,6 +236,73 @@ void BM_ListArrives(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ListArrives)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// A new list reaches the shown list as in the application: the state model announces it, then the
+// router hands the same list on; the list lays its first rows out and paints one frame. The list's
+// index is built beforehand, as the link's thread does. 0 is the rows model before (a walk and a
+// row entry per location on every reset, a reset per announcement), 1 the rows model now.
+// "longest_turn_cpu_ms": the GUI thread's CPU time in the longest later event-loop turn that lays
+// out the remaining rows.
+template <typename Model>
+double listArrives(Model &rows, LocationsListView &list, const ZQNetworksModel &next, QImage &frame,
+                   benchmark::State &state)
+{
+    rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
+    rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
+    (void)rows.rowCount();
+    list.layoutNow();
+    list.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+    state.PauseTiming();
+    const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
+    double longest = 0;
+    for (int turn = 0; turn < 100000 && last.isValid() && !list.visualRect(last).isValid(); ++turn) {
+        const double start = threadCpuMs();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, threadCpuMs() - start);
+    }
+    state.ResumeTiming();
+    return longest;
+}
+
+void BM_NewListInTheShownList(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::shared_ptr<ZQNetworksModel> lists[2] = {manyLocations(count), manyLocations(count - 1)};
+    for (const auto &list : lists)
+        list->buildIndex();
+    NetworkRowDelegate::Environment environment;
+    environment.connectionState = [] { return XQVPNConnectionState::disconnected; };
+    environment.alwaysOn = [] { return false; };
+    LocationsListView list(new NetworkRowDelegate(linguaset::Localizer::shared(), environment));
+    LocationsModel now;
+    LocationsModelBefore before;
+    const bool old = state.range(1) == 0;
+    if (old)
+        list.setModel(&before);
+    else
+        list.setModel(&now);
+    // The third argument: 1 with a search in force ("ber"), whose matches the new list needs.
+    if (state.range(2) == 1) {
+        now.search(QStringLiteral("ber"));
+        before.search(QStringLiteral("ber"));
+    }
+    list.resize(852, 500);
+    list.show();
+    QImage frame(list.size(), QImage::Format_ARGB32_Premultiplied);
+    int at = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        const double turn = old ? listArrives(before, list, *lists[at], frame, state)
+                                : listArrives(now, list, *lists[at], frame, state);
+        longest = std::max(longest, turn);
+        at ^= 1;
+    }
+    state.counters["longest_turn_cpu_ms"] = longest;
+}
+BENCHMARK(BM_NewListInTheShownList)
+    ->ArgsProduct({{50000, 100000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The Locations tab opens over a list that is already there: its view is built, laid out and
 // painted once.
@@ -314,6 +402,77 @@ void BM_IndexOfNewList(benchmark::State &state)
     }
 }
 BENCHMARK(BM_IndexOfNewList)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The quick-access window's "Shared" submenu opens over a group's list: its rows are set, the
+// window sized and painted once. 0 makes a row per location (the submenu before), 1 makes only
+// the rows drawn.
+class GroupLists : public MenuControllerDataSource
+{
+public:
+    explicit GroupLists(std::shared_ptr<ZQNetworksModel> list) : m_list(std::move(list)) {}
+    bool isAppInUserAgentMode() const override { return false; }
+    bool isDisconnectEnabled() const override { return true; }
+    bool isInForcedUpgradeState() const override { return false; }
+    bool shouldStartTenantAwarenessOnLaunch() const override { return false; }
+    std::optional<ZQNetworkItem> currentNetwork() const override { return std::nullopt; }
+    QList<ZQNetworkItem> publicLocations() const override { return m_list->publicNetworks(); }
+    QList<ZQNetworkItem> privateLocations() const override { return m_list->privateNetworks(); }
+    QList<ZQNetworkItem> favoriteLocations() const override { return m_list->favoriteNetworks(); }
+    QList<ZQNetworkItem> lastUsedLocations() const override { return m_list->lastUsedNetworks(); }
+
+private:
+    std::shared_ptr<ZQNetworksModel> m_list;
+};
+
+namespace old {
+
+// The submenu's rows before: one made per location when the submenu opens.
+void setEveryRow(QAUINetworksSubViewController &submenu, const QList<ZQNetworkItem> &shown)
+{
+    QList<QAUIRowListModel::Row> rows;
+    rows.reserve(shown.size());
+    for (const ZQNetworkItem &network : shown) {
+        const QString title = network.title().trimmed().isEmpty() ? network.id : network.title();
+        rows.append({title, qauiflag::image(network.iconSource), network.id});
+    }
+    submenu.networksTableView()->rowModel()->setRows(std::move(rows));
+}
+
+} // namespace old
+
+void BM_SharedSubmenuOpens(benchmark::State &state)
+{
+    const auto list = manyLocations(int(state.range(0)));
+    list->buildIndex();
+    const bool before = state.range(1) == 0;
+    GroupLists lists(list);
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *submenu = new QAUINetworksSubViewController(ViewContext{linguaset::Localizer::shared()});
+    layout->addWidget(submenu);
+    submenu->setDataSource(&lists);
+    host.show();
+    QCoreApplication::processEvents();
+    QImage frame(240, 320, QImage::Format_ARGB32_Premultiplied);
+    int shown = 0;
+    for (auto _ : state) {
+        submenu->configure(QAUINetworkGroupsViewItem::sharedNetworks);
+        if (before)
+            old::setEveryRow(*submenu, lists.publicLocations());
+        host.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        shown = submenu->networksTableView()->rowModel()->rowCount();
+        // The next opening starts from an empty submenu, as a closed one is left.
+        submenu->networksTableView()->rowModel()->setRows({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = shown;
+}
+BENCHMARK(BM_SharedSubmenuOpens)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,10 +52,24 @@ LocationsModel::LocationsModel(DaemonModel &daemon, QObject *parent) : Locations
 
 void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locations)
 {
+    // The same list again (the state model's and the router's announcements of one list): a
+    // shared list compares at once.
+    if (locations && m_locations && (locations == m_locations || *locations == *m_locations)) {
+        m_locations = std::move(locations);
+        return;
+    }
     beginResetModel();
     m_locations = std::move(locations);
-    m_rows.clear();
-    m_rowsBuilt = false;
+    const bool any = m_locations && m_locations->networks();
+    // The list's own lists, shared: nothing here walks the list.
+    m_sectionItems[int(Section::quickAccess)] =
+        any ? m_locations->favoriteNetworks() : QList<ZQNetworkItem>();
+    m_sectionItems[int(Section::privateNetworks)] =
+        any ? m_locations->privateNetworks() : QList<ZQNetworkItem>();
+    m_sectionItems[int(Section::sharedNetworks)] =
+        any ? m_locations->publicNetworks() : QList<ZQNetworkItem>();
+    m_blocks.clear();
+    m_blocksBuilt = false;
     m_matches.clear();
     endResetModel();
 }
@@ -78,26 +92,61 @@ void LocationsModel::setConnectionState(XQVPNConnectionState state)
     rowsOfChanged(m_currentNetworkId);
 }
 
-void LocationsModel::rowsOfChanged(const QString &id)
+template <typename Visit> void LocationsModel::forEachLocationRow(Visit visit) const
 {
-    // Rows not built yet are read fresh by whoever asks first.
-    if (id.isEmpty() || !m_rowsBuilt)
-        return;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).network >= 0 && itemOf(m_rows.at(row)).id == id) {
-            const QModelIndex at = index(row, 0);
-            Q_EMIT dataChanged(at, at, {IsCurrentRole, StatusRole});
+    for (const Block &block : blocks()) {
+        const int shown = block.count - 1; // none when folded
+        for (int i = 0; i < shown; ++i) {
+            const Row row{block.section, block.all ? i : block.picked.at(i)};
+            if (!visit(block.firstRow + 1 + i, row))
+                return;
         }
     }
 }
 
-const QList<LocationsModel::Row> &LocationsModel::rows() const
+void LocationsModel::rowsOfChanged(const QString &id)
 {
-    if (!m_rowsBuilt) {
-        m_rows = buildRows();
-        m_rowsBuilt = true;
+    // Rows not laid out yet are read fresh by whoever asks first.
+    if (id.isEmpty() || !m_blocksBuilt)
+        return;
+    forEachLocationRow([&](int at, const Row &row) {
+        if (itemOf(row).id == id) {
+            const QModelIndex changed = index(at, 0);
+            Q_EMIT dataChanged(changed, changed, {IsCurrentRole, StatusRole});
+        }
+        return true;
+    });
+}
+
+const QList<LocationsModel::Block> &LocationsModel::blocks() const
+{
+    if (!m_blocksBuilt) {
+        m_blocks = buildBlocks();
+        m_blocksBuilt = true;
+        m_rowCount = rowsIn(m_blocks);
     }
-    return m_rows;
+    return m_blocks;
+}
+
+int LocationsModel::rowsIn(const QList<Block> &blocks)
+{
+    return blocks.isEmpty() ? 0 : blocks.constLast().firstRow + blocks.constLast().count;
+}
+
+std::optional<LocationsModel::Row> LocationsModel::rowAt(int row) const
+{
+    // The list's layout asks for every row: a plain walk over at most three sections.
+    const QList<Block> &all = blocks();
+    const Block *block = all.constData();
+    for (const Block *end = block + all.size(); block != end; ++block) {
+        const int at = row - block->firstRow - 1;
+        if (at < -1 || at >= block->count - 1)
+            continue;
+        if (at < 0)
+            return Row{block->section, -1};
+        return Row{block->section, block->all ? at : block->picked.at(at)};
+    }
+    return std::nullopt;
 }
 
 bool LocationsModel::matches(const ZQNetworkItem &item, const QString &text)
@@ -105,7 +154,9 @@ bool LocationsModel::matches(const ZQNetworkItem &item, const QString &text)
     if (text.isEmpty())
         return true;
     // The title is the display name, else the name: the name is read again only when it differs.
-    if (item.title().contains(text, Qt::CaseInsensitive))
+    // Read in place: a search reads every location of a new list.
+    const QString &title = item.displayName.isEmpty() ? item.name : item.displayName;
+    if (title.contains(text, Qt::CaseInsensitive))
         return true;
     if (!item.displayName.isEmpty() && item.name != item.displayName &&
         item.name.contains(text, Qt::CaseInsensitive))
@@ -121,7 +172,8 @@ const LocationsModel::Matches &LocationsModel::matchesOf(const QString &text) co
             return m_matches.constLast();
         }
     }
-    const QList<ZQNetworkItem> &all = *m_locations->networks();
+    const QList<ZQNetworkItem> &privates = sectionItems(Section::privateNetworks);
+    const QList<ZQNetworkItem> &shared = sectionItems(Section::sharedNetworks);
     Matches found;
     found.text = text;
     // A text holding a kept one matches only among that one's matches (case-insensitive
@@ -132,56 +184,51 @@ const LocationsModel::Matches &LocationsModel::matchesOf(const QString &text) co
             (!narrowest || kept.text.size() > narrowest->text.size()))
             narrowest = &kept;
     }
-    if (narrowest) {
-        for (int i : narrowest->privateRows) {
-            if (matches(all.at(i), text))
-                found.privateRows.append(i);
+    const auto pick = [&text](const QList<ZQNetworkItem> &items, const QList<int> *among, QList<int> &out) {
+        const qsizetype count = among ? among->size() : items.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const int at = among ? among->at(i) : int(i);
+            if (matches(items.at(at), text))
+                out.append(at);
         }
-        for (int i : narrowest->sharedRows) {
-            if (matches(all.at(i), text))
-                found.sharedRows.append(i);
-        }
-    } else {
-        for (int i = 0; i < all.size(); ++i) {
-            const ZQNetworkItem &n = all.at(i);
-            if (!n.isHeader && matches(n, text))
-                (n.isPrivate ? found.privateRows : found.sharedRows).append(i);
-        }
-    }
+    };
+    pick(privates, narrowest ? &narrowest->privateRows : nullptr, found.privateRows);
+    pick(shared, narrowest ? &narrowest->sharedRows : nullptr, found.sharedRows);
     if (m_matches.size() >= kKeptMatches)
         m_matches.removeFirst();
     m_matches.append(std::move(found));
     return m_matches.constLast();
 }
 
-QList<LocationsModel::Row> LocationsModel::buildRows() const
+QList<LocationsModel::Block> LocationsModel::buildBlocks() const
 {
-    QList<Row> built;
-    if (!m_locations || !m_locations->networks())
-        return built;
-    const QList<ZQNetworkItem> &all = *m_locations->networks();
-    const Matches &found = matchesOf(m_searchText);
-    QList<int> favoriteRows;
-    for (const QString &id : m_locations->favoriteIds()) {
-        const qsizetype at = m_locations->indexOf(id);
-        if (at >= 0 && matches(all.at(at), m_searchText))
-            favoriteRows.append(int(at));
-    }
-
+    QList<Block> built;
     const bool searching = !m_searchText.isEmpty();
-    auto section = [&](Section s, const QList<int> &items, bool folded) {
-        if (items.isEmpty())
+    int nextRow = 0;
+    auto section = [&](Section s, bool all, QList<int> picked, bool folded) {
+        const int items = all ? int(sectionItems(s).size()) : int(picked.size());
+        if (items == 0)
             return;
-        built.append(Row{s, -1});
-        if (folded)
-            return;
-        for (int i : items)
-            built.append(Row{s, i});
+        Block block{s, nextRow, folded ? 1 : 1 + items, all, folded ? QList<int>() : std::move(picked)};
+        nextRow += block.count;
+        built.append(std::move(block));
     };
-    built.reserve(favoriteRows.size() + found.privateRows.size() + found.sharedRows.size() + 3);
-    section(Section::quickAccess, favoriteRows, m_collapsed && !searching);
-    section(Section::privateNetworks, found.privateRows, false);
-    section(Section::sharedNetworks, found.sharedRows, false);
+    // Favourites are few: they are read whatever the search.
+    QList<int> favorites;
+    const QList<ZQNetworkItem> &favoriteItems = sectionItems(Section::quickAccess);
+    for (int i = 0; i < favoriteItems.size(); ++i) {
+        if (matches(favoriteItems.at(i), m_searchText))
+            favorites.append(i);
+    }
+    section(Section::quickAccess, false, std::move(favorites), m_collapsed && !searching);
+    if (!searching) {
+        section(Section::privateNetworks, true, {}, false);
+        section(Section::sharedNetworks, true, {}, false);
+        return built;
+    }
+    const Matches &found = matchesOf(m_searchText);
+    section(Section::privateNetworks, false, found.privateRows, false);
+    section(Section::sharedNetworks, false, found.sharedRows, false);
     return built;
 }
 
@@ -189,7 +236,7 @@ const ZQNetworkItem &LocationsModel::itemOf(const Row &row) const
 {
     if (row.network < 0)
         return m_headers[int(row.section)];
-    return m_locations->networks()->at(row.network);
+    return sectionItems(row.section).at(row.network);
 }
 
 LocationsModel::RowStatus LocationsModel::statusOf(const Row &row) const
@@ -210,14 +257,20 @@ LocationsModel::RowStatus LocationsModel::statusOf(const Row &row) const
 
 int LocationsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows().size());
+    if (parent.isValid())
+        return 0;
+    blocks();
+    return m_rowCount;
 }
 
 QVariant LocationsModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = rows().at(index.row());
+    const std::optional<Row> at = rowAt(index.row());
+    if (!at)
+        return {};
+    const Row &row = *at;
     const ZQNetworkItem &n = itemOf(row);
     const bool isHead = row.network < 0;
     switch (role) {
@@ -267,7 +320,7 @@ Qt::ItemFlags LocationsModel::flags(const QModelIndex &index) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return Qt::NoItemFlags;
     // Headers are clickable (fold) but never selected.
-    if (rows().at(index.row()).network < 0)
+    if (isHeader(index.row()))
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
@@ -298,37 +351,38 @@ QHash<int, QByteArray> LocationsModel::roleNames() const
 
 std::optional<ZQNetworkItem> LocationsModel::item(int row) const
 {
-    const QList<Row> &all = rows();
-    if (row < 0 || row >= all.size())
+    const std::optional<Row> at = rowAt(row);
+    if (!at)
         return std::nullopt;
-    return itemOf(all.at(row));
+    return itemOf(*at);
 }
 
 bool LocationsModel::isHeader(int row) const
 {
-    const QList<Row> &all = rows();
-    return row >= 0 && row < all.size() && all.at(row).network < 0;
+    const std::optional<Row> at = rowAt(row);
+    return at && at->network < 0;
 }
 
 double LocationsModel::rowHeight(int row) const
 {
-    const QList<Row> &all = rows();
-    if (row < 0 || row >= all.size())
+    const std::optional<Row> at = rowAt(row);
+    if (!at)
         return 0.0;
-    return all.at(row).network < 0 ? headerRowHeight : locationRowHeight;
+    return at->network < 0 ? headerRowHeight : locationRowHeight;
 }
 
-void LocationsModel::resetRows(QList<Row> built)
+void LocationsModel::resetBlocks(QList<Block> built)
 {
     beginResetModel();
-    m_rows = std::move(built);
-    m_rowsBuilt = true;
+    m_blocks = std::move(built);
+    m_blocksBuilt = true;
+    m_rowCount = rowsIn(m_blocks);
     endResetModel();
 }
 
 void LocationsModel::refreshRows()
 {
-    resetRows(buildRows());
+    resetBlocks(buildBlocks());
 }
 
 bool LocationsModel::search(const QString &text)
@@ -336,26 +390,26 @@ bool LocationsModel::search(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed == m_searchText)
         return false;
-    const QList<Row> before = rows();
+    const QList<Block> before = blocks();
     m_searchText = trimmed;
-    QList<Row> after = buildRows();
+    QList<Block> after = buildBlocks();
     if (after == before) {
         // Same rows, new text: the stressed part of each name moves.
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {HighlightRole});
+        if (const int count = rowCount(); count > 0)
+            Q_EMIT dataChanged(index(0, 0), index(count - 1, 0), {HighlightRole});
         return false;
     }
-    resetRows(std::move(after));
+    resetBlocks(std::move(after));
     return true;
 }
 
 QList<ZQNetworkItem> LocationsModel::shownNetworks() const
 {
     QList<ZQNetworkItem> out;
-    for (const Row &row : rows()) {
-        if (row.network >= 0)
-            out.append(itemOf(row));
-    }
+    forEachLocationRow([&](int, const Row &row) {
+        out.append(itemOf(row));
+        return true;
+    });
     return out;
 }
 
@@ -369,10 +423,12 @@ int LocationsModel::currentNetworkRow() const
 {
     if (m_currentNetworkId.isEmpty())
         return -1;
-    const QList<Row> &all = rows();
-    for (int row = 0; row < all.size(); ++row) {
-        if (all.at(row).network >= 0 && itemOf(all.at(row)).id == m_currentNetworkId)
-            return row;
-    }
-    return -1;
+    int found = -1;
+    forEachLocationRow([&](int at, const Row &row) {
+        if (itemOf(row).id != m_currentNetworkId)
+            return true;
+        found = at;
+        return false;
+    });
+    return found;
 }

@@ -18,8 +18,10 @@ class DaemonModel;
 // (favourites, collapsible), then "Private Networks" and "Shared Networks"; each non-empty section
 // starts with a header row. A search keeps the locations whose title, name or region contains the
 // text (case-insensitive) and shows the collapsed section open.
-// The rows are built on first use after each reset (a new list, a search, a fold), in one pass
-// over the list: the link decodes the list on its own thread and this model only indexes it.
+// A section reads its locations from the list's own public and private lists (derived on the
+// link's thread), and is a header and a run of positions in them: with no search the run is the
+// whole list and nothing is walked or copied when a list arrives. The sections are laid out on
+// first use after each reset (a new list, a search, a fold).
 // The matches of the last few search texts are kept for the list: a longer text searches only
 // the matches of a text it contains, and going back to a text reuses its matches.
 // GUI thread only.
@@ -85,15 +87,23 @@ public:
     int currentNetworkRow() const; // negative when the current network is not among the rows
 
 private:
+    // A row: its section and the position in the section's locations (-1: the header).
     struct Row
     {
         Section section = Section::quickAccess;
-        int network = -1; // index into the list; -1 for the section's header
-        friend bool operator==(const Row &, const Row &) = default;
+        int network = -1;
     };
-
-    const QList<Row> &rows() const;
-    // The locations (indexes into the list, no headers) that match a search text, by kind.
+    // A non-empty section as laid out: its header at firstRow, then its locations unless folded.
+    struct Block
+    {
+        Section section = Section::quickAccess;
+        int firstRow = 0;
+        int count = 0;     // rows, the header included
+        bool all = false;  // every location of the section, in order
+        QList<int> picked; // else these positions, in order
+        friend bool operator==(const Block &, const Block &) = default;
+    };
+    // The locations (positions in the private and in the shared list) that match a search text.
     struct Matches
     {
         QString text;
@@ -102,21 +112,29 @@ private:
     };
     static constexpr int kKeptMatches = 8;
 
-    QList<Row> buildRows() const;
+    const QList<Block> &blocks() const;
+    QList<Block> buildBlocks() const;
+    static int rowsIn(const QList<Block> &blocks);
+    std::optional<Row> rowAt(int row) const;
+    const QList<ZQNetworkItem> &sectionItems(Section section) const { return m_sectionItems[int(section)]; }
     const Matches &matchesOf(const QString &text) const;
     static bool matches(const ZQNetworkItem &item, const QString &text);
     const ZQNetworkItem &itemOf(const Row &row) const;
     RowStatus statusOf(const Row &row) const;
-    void resetRows(QList<Row> rows);
+    void resetBlocks(QList<Block> blocks);
+    // Each row of a location (not a header), in order, until visit returns false.
+    template <typename Visit> void forEachLocationRow(Visit visit) const;
     void rowsOfChanged(const QString &id); // the current-location roles of the rows of id
 
     std::shared_ptr<const ZQNetworksModel> m_locations;
+    QList<ZQNetworkItem> m_sectionItems[3]; // favourites, private, shared: shared with the list
     QString m_searchText;
     QString m_currentNetworkId;
     XQVPNConnectionState m_connectionState = XQVPNConnectionState::disconnected;
     bool m_collapsed = false;
-    mutable QList<Row> m_rows;
-    mutable bool m_rowsBuilt = false;
+    mutable QList<Block> m_blocks;
+    mutable bool m_blocksBuilt = false;
+    mutable int m_rowCount = 0;       // of the laid-out sections
     mutable QList<Matches> m_matches; // most recent last; dropped with the list
     ZQNetworkItem m_headers[3];
 };

@@ -112,14 +112,13 @@ void QAUINetworksSubViewController::configure(QAUINetworkGroupsViewItem networkI
 
 void QAUINetworksSubViewController::reloadData()
 {
+    // The group's list is shared, not copied; the table makes only the rows it draws.
     m_shown = networks();
-    QList<QAUIRowListModel::Row> rows;
-    rows.reserve(m_shown.size());
-    for (const ZQNetworkItem &network : m_shown) {
+    m_table->rowModel()->setRows(int(m_shown.size()), [shown = m_shown](int row) {
+        const ZQNetworkItem &network = shown.at(row);
         const QString title = network.title().trimmed().isEmpty() ? network.id : network.title();
-        rows.append({title, qauiflag::image(network.iconSource), network.id});
-    }
-    m_table->rowModel()->setRows(std::move(rows));
+        return QAUIRowListModel::Row{title, qauiflag::image(network.iconSource), network.id};
+    });
     m_table->verticalScrollBar()->setValue(0);
 }
 

@@ -20,7 +20,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QAUIRowStyle &style = m_table->rowStyle();
-        const QAUIRowListModel::Row *row = m_table->rowModel()->row(index.row());
+        const std::optional<QAUIRowListModel::Row> row = m_table->rowModel()->row(index.row());
         if (!row)
             return;
         painter->save();

@@ -39,6 +39,13 @@ QStringList rowNames(const LocationsModel &m)
     return out;
 }
 
+QStringList rowNamesOf(const std::shared_ptr<const ZQNetworksModel> &list)
+{
+    LocationsModel m;
+    m.setLocations(list);
+    return rowNames(m);
+}
+
 struct Tested
 {
     LocationsModel model;
@@ -284,6 +291,47 @@ private Q_SLOTS:
         QCOMPARE(model.currentNetworkRow(), -1);
         Q_EMIT daemon.locationsChanged(nullptr);
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The state model and the router both announce each new list: the same list again leaves the
+    // rows (and the list's view) alone; any change in the locations or the favourites resets them.
+    void announcedAgain_data()
+    {
+        QTest::addColumn<std::shared_ptr<const ZQNetworksModel>>("first");
+        QTest::addColumn<std::shared_ptr<const ZQNetworksModel>>("again");
+        QTest::addColumn<bool>("resets");
+        QTest::addColumn<QStringList>("expected");
+        const auto first = sample();
+        const QStringList sampleRows = rowNamesOf(first);
+        QTest::newRow("the same object") << first << first << false << sampleRows;
+        QTest::newRow("a copy sharing the list")
+            << first << std::make_shared<const ZQNetworksModel>(*first) << false << sampleRows;
+        QTest::newRow("equal, decoded anew") << first << sample() << false << sampleRows;
+        QTest::newRow("other favourites") << first << sample({}) << true
+                                          << QStringList{u"#Private Networks"_qs, u"Office"_qs,
+                                                         u"#Shared Networks"_qs, u"Berlin"_qs, u"Paris"_qs};
+        QList<ZQNetworkItem> renamed = *first->networks();
+        renamed[2].name = renamed[2].displayName = u"Paris Nord"_qs;
+        QTest::newRow("a location renamed")
+            << first << std::make_shared<const ZQNetworksModel>(renamed, first->favoriteIds()) << true
+            << QStringList{u"#Quick Access"_qs,    u"Paris Nord"_qs, u"#Private Networks"_qs, u"Office"_qs,
+                           u"#Shared Networks"_qs, u"Berlin"_qs,     u"Paris Nord"_qs};
+        QTest::newRow("none") << first << std::shared_ptr<const ZQNetworksModel>() << true << QStringList();
+    }
+
+    void announcedAgain()
+    {
+        QFETCH(std::shared_ptr<const ZQNetworksModel>, first);
+        QFETCH(std::shared_ptr<const ZQNetworksModel>, again);
+        QFETCH(bool, resets);
+        QFETCH(QStringList, expected);
+        Tested t;
+        t.model.setLocations(first);
+        QCOMPARE(t.model.rowCount(), 7);
+        QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+        t.model.setLocations(again);
+        QCOMPARE(reset.size(), resets ? 1 : 0);
+        QCOMPARE(rowNames(t.model), expected);
     }
 
     // Typing, deleting and retyping: every step shows what a fresh search of its text shows,

@@ -35,19 +35,20 @@ void clickRow(QAUIRowTableView *table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// Each row as the table reads it, whether given as a list or made on demand.
 QStringList titles(const QAUIRowTableView *table)
 {
     QStringList result;
-    for (const QAUIRowListModel::Row &row : table->rowModel()->rows())
-        result << row.title;
+    for (int i = 0; i < table->rowModel()->rowCount(); ++i)
+        result << table->rowModel()->row(i)->title;
     return result;
 }
 
 QStringList keys(const QAUIRowTableView *table)
 {
     QStringList result;
-    for (const QAUIRowListModel::Row &row : table->rowModel()->rows())
-        result << row.key;
+    for (int i = 0; i < table->rowModel()->rowCount(); ++i)
+        result << table->rowModel()->row(i)->key;
     return result;
 }
 

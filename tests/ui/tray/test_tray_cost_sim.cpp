@@ -4,8 +4,9 @@
 // link asks the daemon for no per-second connection time; with the tray's local sockets
 // listening, no timer of the GUI thread repeats while nothing is shown; a list of 100,000
 // locations leaves the Dock menu's submenus bounded in items and opens them within a frame's
-// budget of a few, and reaches the Locations tab whole: every row, a search's rows, and the list
-// laid out to its last row.
+// budget of a few, reaches the Locations tab whole (every row, a search's rows, and the list laid
+// out to its last row) and the quick-access window's "Shared" submenu (seven rows in view, the
+// arrows stepping to the last); a new list reaches the shown tab under its search.
 
 #include "SimTray.h"
 
@@ -15,6 +16,7 @@
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/mainwindow/locations/LocationSearchField.h"
 #include "ui/mainwindow/locations/LocationsListView.h"
@@ -22,11 +24,20 @@
 #include "ui/mainwindow/locations/LocationsSubController.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
 #include "ui/models/LocationsModel.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUINetworksSubViewController.h"
+#include "ui/quickaccess/QAUINetworksWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowListModel.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/LocationMenu.h"
 #include "ui/tray/MenuService.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -62,6 +73,24 @@ QJsonObject location(int i)
     return {{u"id"_qs, QStringLiteral("l%1").arg(i)},
             {u"name"_qs, QStringLiteral("Location %1").arg(i)},
             {u"isPrivate"_qs, i % 2 == 0}};
+}
+
+// The daemon's list of `count` locations, first to last or last to first.
+QJsonObject locationList(int count, bool reversed)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(location(reversed ? count - 1 - i : i));
+    return {{u"networks"_qs, QJsonObject{{u"networks"_qs, list}, {u"favoriteNetworkIds"_qs, QJsonArray()}}}};
+}
+
+// The ids the rows show, "-" for a section's header.
+QStringList shownIds(const LocationsModel &rows)
+{
+    QStringList shown;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        shown.append(rows.isHeader(row) ? u"-"_qs : rows.item(row)->id);
+    return shown;
 }
 
 // The timers registered on the GUI thread by the objects reachable from the roots, the
@@ -230,9 +259,6 @@ private Q_SLOTS:
     {
         SimTray &tray = *m_tray;
         constexpr int count = 100000;
-        QJsonArray list;
-        for (int i = 0; i < count; ++i)
-            list.append(location(i));
         // The GUI thread's longest stall while the list arrives: the longest gap between the turns
         // of a timer that asks to run at once.
         QElapsedTimer gap;
@@ -240,8 +266,7 @@ private Q_SLOTS:
         QTimer turns;
         turns.setInterval(0);
         connect(&turns, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
-        QVERIFY(tray.setState({{u"networks"_qs, QJsonObject{{u"networks"_qs, list},
-                                                            {u"favoriteNetworkIds"_qs, QJsonArray()}}}}));
+        QVERIFY(tray.setState(locationList(count, false)));
         gap.start();
         turns.start();
         const auto arrived = [&] {
@@ -249,11 +274,10 @@ private Q_SLOTS:
             return locations && locations->networks() && locations->networks()->size() >= count;
         };
         QVERIFY(tray.waitFor(arrived, 60000));
-        QTest::qWait(200);
-        turns.stop();
-        qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
         DockMenuBarController *menus = dock(tray);
         QVERIFY(tray.waitFor([&] { return menus->publicListItem()->locations().size() == count / 2; }));
+        turns.stop();
+        qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
         for (LocationListMenu *submenu : {menus->publicListItem(), menus->privateListItem()}) {
             QElapsedTimer clock;
             clock.start();
@@ -300,12 +324,9 @@ private Q_SLOTS:
                                    u"Location 9999"_qs};
         for (const QString &text : typed)
             field->setText(text);
-        QStringList shown;
-        for (int row = 0; row < rows.rowCount(); ++row)
-            shown.append(rows.isHeader(row) ? u"-"_qs : rows.item(row)->id);
-        QCOMPARE(shown, (QStringList{u"-"_qs, u"l99990"_qs, u"l99992"_qs, u"l99994"_qs, u"l99996"_qs,
-                                     u"l99998"_qs, u"-"_qs, u"l9999"_qs, u"l99991"_qs, u"l99993"_qs,
-                                     u"l99995"_qs, u"l99997"_qs, u"l99999"_qs}));
+        QCOMPARE(shownIds(rows), (QStringList{u"-"_qs, u"l99990"_qs, u"l99992"_qs, u"l99994"_qs, u"l99996"_qs,
+                                              u"l99998"_qs, u"-"_qs, u"l9999"_qs, u"l99991"_qs, u"l99993"_qs,
+                                              u"l99995"_qs, u"l99997"_qs, u"l99999"_qs}));
         list->layoutNow();
         QVERIFY(list->visualRect(rows.index(1, 0)).isValid());
         // Back a letter: the wider search's matches again.
@@ -313,6 +334,117 @@ private Q_SLOTS:
         QCOMPARE(rows.rowCount(), 2 + 1 + 10 + 100); // 999, 9990-9999, 99900-99999
         field->clear();
         QCOMPARE(rows.rowCount(), count + 2);
+        page->hide();
+    }
+
+    // The quick-access window's "Shared" submenu over the same list: every shared location is a
+    // row, seven in view under and over the arrows, the arrows step through it and the last
+    // location is reached; the window keeps its seven-row height.
+    void longListInTheSharedSubmenu()
+    {
+        SimTray &tray = *m_tray;
+        constexpr int count = 100000;
+        QVERIFY(tray.waitFor([&] {
+            const auto locations = tray.model().locations();
+            return locations && locations->networks() && locations->networks()->size() == count;
+        }));
+        auto *window =
+            dynamic_cast<QAUIMenuWindowController *>(tray.navigator().generalQAUIWindowViewController());
+        QVERIFY(window);
+        window->showLoggedInController();
+        window->didClickStatusItem(QRect(), QPoint(400, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(window->panelWindow()));
+        QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
+        QTRY_COMPARE(groups->groups(),
+                     (QList<QAUINetworkGroupsViewItem>{QAUINetworkGroupsViewItem::privateNetworks,
+                                                       QAUINetworkGroupsViewItem::sharedNetworks}));
+        groups->activateRow(1);
+        QWidget *submenuWindow = window->networksWindowController()->window();
+        QTRY_VERIFY(submenuWindow->isVisible());
+        QAUINetworksSubViewController *submenu = window->networksWindowController()->contentViewController();
+        QCOMPARE(submenu->networkItemType(), QAUINetworkGroupsViewItem::sharedNetworks);
+        QAUIRowTableView *table = submenu->networksTableView();
+        QAUIRowListModel *rows = table->rowModel();
+        QCOMPARE(rows->rowCount(), count / 2);
+        QCOMPARE(rows->index(0).data().toString(), u"Location 1"_qs);
+        QCOMPARE(rows->index(0).data(QAUIRowListModel::KeyRole).toString(), u"l1"_qs);
+        QCOMPARE(table->height(),
+                 QAUINetworksSubViewController::maxVisibleRows * QAUINetworksSubViewController::rowHeight);
+        QCOMPARE(submenu->height(), 306);
+        QVERIFY(submenu->headerArrow()->isVisible());
+        QVERIFY(submenu->footerArrow()->isVisible());
+        QCOMPARE(submenu->visibleRowCount(), QAUINetworksSubViewController::maxVisibleRows);
+
+        submenu->footerArrow()->click();
+        QCOMPARE(submenu->firstVisibleRow(), 1);
+        submenu->headerArrow()->click();
+        QCOMPARE(submenu->firstVisibleRow(), 0);
+        const QModelIndex last = rows->index(rows->rowCount() - 1);
+        table->scrollTo(last);
+        QVERIFY(table->visualRect(last).isValid());
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(last)));
+        QCOMPARE(last.data().toString(), u"Location 99999"_qs);
+        QCOMPARE(rows->row(rows->rowCount() - 1)->key, u"l99999"_qs);
+        // Drawn: the rows in view come from the list, the title beside its flag.
+        QImage frame(submenu->size(), QImage::Format_ARGB32_Premultiplied);
+        submenu->render(&frame);
+        submenu->footerArrow()->click();
+        QCOMPARE(submenu->firstVisibleRow(), count / 2 - QAUINetworksSubViewController::maxVisibleRows);
+
+        groups->activateRow(1);
+        QTRY_VERIFY(!submenuWindow->isVisible());
+        window->close();
+    }
+
+    // A new list while the Locations tab is shown, with a search in it: the tab shows the new
+    // list's matches in its order, then, the search cleared, the whole new list laid out to its
+    // last row.
+    void newListWhileTheTabIsShown()
+    {
+        SimTray &tray = *m_tray;
+        constexpr int count = 100000;
+        auto *tab = dynamic_cast<LocationsSubController *>(tray.navigator().locationsSubController());
+        QVERIFY(tab);
+        auto *page = static_cast<LocationsPageView *>(tab->view());
+        page->resize(900, 600);
+        page->show();
+        tab->viewWillAppear();
+        LocationsModel &rows = tab->networksModel();
+        LocationsListView *list = page->networksTableView();
+        LocationSearchField *field = page->searchBarView()->searchField();
+        field->setText(u"location 9999"_qs);
+        QCOMPARE(rows.rowCount(), 13);
+
+        QElapsedTimer gap;
+        qint64 longest = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+        QVERIFY(tray.setState(locationList(count, true)));
+        gap.start();
+        turns.start();
+        const auto reversed = [&] {
+            const auto locations = tray.model().locations();
+            return locations && locations->networks() && locations->networks()->size() == count &&
+                   locations->networks()->constFirst().id == u"l99999"_qs;
+        };
+        QVERIFY(tray.waitFor(reversed, 60000));
+        QTRY_COMPARE(shownIds(rows),
+                     (QStringList{u"-"_qs, u"l99998"_qs, u"l99996"_qs, u"l99994"_qs, u"l99992"_qs,
+                                  u"l99990"_qs, u"-"_qs, u"l99999"_qs, u"l99997"_qs, u"l99995"_qs,
+                                  u"l99993"_qs, u"l99991"_qs, u"l9999"_qs}));
+        QCOMPARE(field->text(), u"location 9999"_qs);
+        QVERIFY(list->isVisible());
+        turns.stop();
+        qInfo("longest GUI-thread stall while a new list reached the shown tab: %lld ms", longest);
+
+        field->clear();
+        QCOMPARE(rows.rowCount(), count + 2);
+        QCOMPARE(rows.item(1)->id, u"l99998"_qs);
+        QCOMPARE(rows.item(count / 2 + 2)->id, u"l99999"_qs);
+        const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
+        QCOMPARE(last.data(LocationsModel::IdRole).toString(), u"l1"_qs);
+        QVERIFY(tray.waitFor([&] { return list->visualRect(last).isValid(); }, 60000));
         page->hide();
     }
 };

@@ -144,7 +144,10 @@ bool NetworkRowDelegate::isOnStatusButton(const QModelIndex &index, const QRectF
 QSize NetworkRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(option);
-    const double height = index.data(LocationsModel::HeightRole).toDouble();
+    // The list's layout asks for every row: the rows model answers without a variant.
+    const auto *rows = qobject_cast<const LocationsModel *>(index.model());
+    const double height =
+        rows ? rows->rowHeight(index.row()) : index.data(LocationsModel::HeightRole).toDouble();
     return QSize(-1, height > 0 ? int(height) : 1);
 }
 
