@@ -237,9 +237,13 @@ private Q_SLOTS:
         // of a timer that asks to run at once.
         QElapsedTimer gap;
         qint64 longest = 0;
+        int turned = 0;
         QTimer turns;
         turns.setInterval(0);
-        connect(&turns, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+        connect(&turns, &QTimer::timeout, this, [&] {
+            longest = std::max(longest, gap.restart());
+            ++turned;
+        });
         QVERIFY(tray.setState({{u"networks"_qs, QJsonObject{{u"networks"_qs, list},
                                                             {u"favoriteNetworkIds"_qs, QJsonArray()}}}}));
         gap.start();
@@ -249,11 +253,13 @@ private Q_SLOTS:
             return locations && locations->networks() && locations->networks()->size() >= count;
         };
         QVERIFY(tray.waitFor(arrived, 60000));
-        QTest::qWait(200);
-        turns.stop();
-        qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
+        // The stall counts until the Dock menu holds the list and the timer turned once after.
         DockMenuBarController *menus = dock(tray);
         QVERIFY(tray.waitFor([&] { return menus->publicListItem()->locations().size() == count / 2; }));
+        const int turnedBefore = turned;
+        QVERIFY(tray.waitFor([&] { return turned > turnedBefore; }));
+        turns.stop();
+        qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
         for (LocationListMenu *submenu : {menus->publicListItem(), menus->privateListItem()}) {
             QElapsedTimer clock;
             clock.start();
