@@ -1,35 +1,21 @@
 #include "SimTray.h"
 
+#include "InProcessTray.h"
 #include "support/TestEnvironment.h"
 
 #include "app/AppDelegate.h"
-#include "app/interfaces/AppLaunchOptions.h"
-#include "app/KestrovaDaemonLink.h"
-#include "app/ServiceLayerAdapter.h"
 #include "app/TrayComposition.h"
-#include "app/WindowlessNavigator.h"
-#include "services/notifications/QAUINotifier.h"
-#include "services/servicelayer/ServiceLayer.h"
-#include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "states/DaemonModel.h"
-#include "ui/router/AppNavigatorUI.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QtTest>
 
-namespace {
+using namespace std::chrono_literals;
 
-class NoLaunchOptions : public AppLaunchOptions
-{
-public:
-    void writeToCLILog(const QString &) override {}
-    void printToConsole(const QString &) override {}
-    void applyLaunchOptions() override {}
-};
+namespace {
 
 QJsonObject firstAccount()
 {
@@ -50,8 +36,7 @@ SimTray::SimTray(const std::function<void(QJsonObject &)> &tweak)
 
 SimTray::~SimTray()
 {
-    m_delegate.reset();
-    m_ui.reset();
+    m_tray.reset();
     m_control.reset();
     m_sim.reset();
 }
@@ -68,39 +53,11 @@ bool SimTray::start()
         m_error = QStringLiteral("the control client got no snapshot");
         return false;
     }
-
-    ServiceLayer::shared().setCommandLineProcessClassifier([](const QStringList &) { return true; });
-    m_sso = ZQSSOReLoginCoordinator::create();
-    m_ui = std::make_shared<TrayComposition>(m_sso);
-    AppDelegate::Collaborators c;
-    c.link = std::make_shared<KestrovaDaemonLink>();
-    c.navigator = std::make_shared<WindowlessNavigator>();
-    c.launchOptions = std::make_shared<NoLaunchOptions>();
-    c.serviceLayer = std::make_shared<ServiceLayerAdapter>();
-    c.ssoReLoginCoordinator = m_sso;
-    c.ui = m_ui;
-    c.setupNotifications = [] { QAUINotifier::setupNotificationCenterDelegate(); };
-    c.clearNotifications = [] { QAUINotifier::clearAllNotifications(); };
-    c.removeNativeNotifications = [] { QAUINotifier::removeAllNativeNotifications(); };
-    c.exitProcess = [this] { m_quit = true; };
-    m_delegate = std::make_unique<AppDelegate>(std::move(c));
-    m_delegate->applicationWillFinishLaunching();
-    m_delegate->applicationDidFinishLaunching();
-    const bool up = waitFor([this] {
-        return m_quit || (m_delegate->phase() == AppDelegate::Phase::connected && m_ui->daemonModel() &&
-                          m_ui->daemonModel()->hasSnapshot());
-    });
-    if (!up || m_quit) {
-        m_error = m_quit ? QStringLiteral("the application quit during start-up")
-                         : QStringLiteral("the application did not connect to the daemon");
-        return false;
-    }
-    // The launch's first navigation is due at once after connecting: let it run before the test
-    // moves the daemon (a timer queued now fires after it).
-    bool settled = false;
-    QTimer::singleShot(0, [&settled] { settled = true; });
-    if (!waitFor([&settled] { return settled; })) {
-        m_error = QStringLiteral("the launch's navigation did not run");
+    // Every other process of this program counts as a command: the test's own process is no tray.
+    m_tray = std::make_unique<InProcessTray>([](const QStringList &) { return true; });
+    if (!m_tray->start(20s)) {
+        m_error = m_tray->error();
+        qWarning().noquote() << "--- daemon ---\n" << QString::fromUtf8(m_sim->log());
         return false;
     }
     return true;
@@ -134,7 +91,12 @@ bool SimTray::signIn()
                {QStringLiteral("managementApiKey"), account.value(QLatin1String("apiKey"))},
                {QStringLiteral("tryFastLogin"), false}}))
         return false;
-    return waitFor([this] { return model().isLoggedIn() && model().locations(); });
+    return waitFor([this] { return m_tray->signedIn() && m_tray->settled(); });
+}
+
+bool SimTray::settled() const
+{
+    return m_tray->settled();
 }
 
 bool SimTray::sendEvent(const QString &delegate, const QString &callback, const QJsonObject &params,
@@ -153,19 +115,34 @@ bool SimTray::setState(const QJsonObject &changes)
     return call(QStringLiteral("control.state"), {{QStringLiteral("changes"), changes}});
 }
 
+TrayComposition &SimTray::composition() const
+{
+    return m_tray->composition();
+}
+
 appnav::AppNavigatorUI &SimTray::navigator() const
 {
-    return *m_ui->navigator();
+    return m_tray->navigator();
 }
 
 DaemonModel &SimTray::model() const
 {
-    return *m_ui->daemonModel();
+    return m_tray->model();
 }
 
 ConnectionEvents &SimTray::events() const
 {
-    return *m_ui->connectionEvents();
+    return *m_tray->composition().connectionEvents();
+}
+
+AppDelegate &SimTray::delegate() const
+{
+    return m_tray->delegate();
+}
+
+bool SimTray::quitRequested() const
+{
+    return m_tray && m_tray->quitRequested();
 }
 
 bool SimTray::completeBrowserSignIn()

@@ -10,9 +10,9 @@
 class AppDelegate;
 class ConnectionEvents;
 class DaemonModel;
+class InProcessTray;
 class TestEnvironment;
 class TrayComposition;
-class ZQSSOReLoginCoordinator;
 namespace appnav {
 class AppNavigatorUI;
 }
@@ -29,16 +29,20 @@ public:
     ~SimTray();
 
     // Starts the daemon and the application and waits until the link stands with the daemon's
-    // snapshot in the model and the launch's first navigation has run. False (with the reason in error())
-    // when either did not come up.
+    // snapshot in the model and the launch's first navigation has run. False (with the reason in
+    // error()) when either did not come up.
     bool start();
     QString error() const { return m_error; }
 
     // Waits up to `timeoutMs` for the condition; on time-out prints the daemon's log.
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
-    // The demo account's token sign-in, through the control client; true once the model says so.
+    // The demo account's token sign-in, through the control client; true once the application is
+    // signed in and settled: what it does a moment after a sign-in (the quick-access panel, which
+    // hides the main window) has run.
     bool signIn();
+    // No one-shot task the application scheduled is still due.
+    bool settled() const;
     // A control request (`method` with `params`) that the daemon must accept.
     bool call(const QString &method, const QJsonObject &params = {});
     // The daemon sends one of its delegate events, after the state `changes`, to every other
@@ -53,20 +57,17 @@ public:
 
     SimProcess &sim() { return *m_sim; }
     RawClient &control() { return *m_control; }
-    TrayComposition &composition() const { return *m_ui; }
+    TrayComposition &composition() const;
     appnav::AppNavigatorUI &navigator() const;
     DaemonModel &model() const;
     ConnectionEvents &events() const;
-    AppDelegate &delegate() const { return *m_delegate; }
-    bool quitRequested() const { return m_quit; }
+    AppDelegate &delegate() const;
+    bool quitRequested() const;
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<RawClient> m_control;
-    std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
-    std::shared_ptr<TrayComposition> m_ui;
-    std::unique_ptr<AppDelegate> m_delegate;
-    bool m_quit = false;
+    std::unique_ptr<InProcessTray> m_tray;
     QString m_error;
 };

@@ -1,12 +1,17 @@
-// The in-process tray against the stand-in daemon: it comes up, signs in and hears the daemon's
-// connection events after the state that announces them.
+// The in-process tray against the stand-in daemon: it comes up, signs in and settles (a main
+// window opened right after the sign-in stays open: the panel the sign-in opens a moment later
+// has opened already), and hears the daemon's connection events after the state that announces
+// them.
 
 #include "SimTray.h"
 
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
+#include "ui/router/AppNavigatorUI.h"
+#include "ui/router/screens/MainWindowScreens.h"
 
 #include <QtTest>
+#include <QWindow>
 
 class TestSimTray : public QObject
 {
@@ -17,8 +22,24 @@ private Q_SLOTS:
     {
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
+        QVERIFY(tray.settled());
         QVERIFY(!tray.model().isLoggedIn());
         QVERIFY(tray.signIn());
+        QVERIFY(tray.settled());
+
+        appnav::AppNavigatorUI &nav = tray.navigator();
+        nav.openMainWindow();
+        nav.changeAppMode(AppMode::fullApplication);
+        const auto mainShown = [&nav] {
+            appnav::FullUIBaseWindowController *controller = nav.generalWindowController();
+            QWidget *window = controller ? controller->window() : nullptr;
+            return window && window->isVisible() && window->windowHandle() &&
+                   window->windowHandle()->isExposed();
+        };
+        QVERIFY(tray.waitFor(mainShown));
+        QVERIFY(tray.settled());
+        QCoreApplication::processEvents();
+        QVERIFY(mainShown());
 
         QStringList heard;
         QObject::connect(

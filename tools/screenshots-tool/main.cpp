@@ -4,9 +4,9 @@
 // Each scale runs in a child process of its own, since the scale is fixed at start.
 
 #include "DaemonSteps.h"
+#include "InProcessTray.h"
 #include "ShotTable.h"
 #include "StandInDaemon.h"
-#include "TrayUnderTest.h"
 
 #include "app/TrayApplication.h"
 #include "platform/logging/LoggingBootstrap.h"
@@ -280,8 +280,10 @@ int runScale(int argc, char **argv)
 
     int written = 0;
     {
-        shots::TrayUnderTest tray;
-        if (!tray.start())
+        // The parent process that runs one child per scale is no second tray.
+        InProcessTray tray(
+            [](const QStringList &arguments) { return !arguments.contains(QString::fromLatin1(kScaleRun)); });
+        if (!tray.start(30s))
             return failed(tray.error(), &daemon);
         shots::setTrayComposition(&tray.composition());
         // The start-up's own navigation (the sign-in window of a signed-out start) comes first.

@@ -106,13 +106,10 @@ class TestHostileTextWithSim : public QObject
                        tray.model().currentLocation() && tray.model().currentLocation()->title() == text;
             }))
             return false;
-        // The quick-access panel that a sign-in opens a moment later hides the main window: open
-        // it again until it shows.
+        // Opened once: the panel a sign-in opens a moment later has opened before signIn() returned.
+        openMain(tray);
         return tray.waitFor([&] {
             QWidget *window = mainWindow(tray);
-            if (!window || !window->isVisible())
-                openMain(tray);
-            window = mainWindow(tray);
             return window && window->isVisible() && window->windowHandle() &&
                    window->windowHandle()->isExposed() && label(tray, "networkTitleField");
         });

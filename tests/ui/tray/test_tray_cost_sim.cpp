@@ -263,9 +263,13 @@ private Q_SLOTS:
         // of a timer that asks to run at once.
         QElapsedTimer gap;
         qint64 longest = 0;
+        int turned = 0;
         QTimer turns;
         turns.setInterval(0);
-        connect(&turns, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+        connect(&turns, &QTimer::timeout, this, [&] {
+            longest = std::max(longest, gap.restart());
+            ++turned;
+        });
         QVERIFY(tray.setState(locationList(count, false)));
         gap.start();
         turns.start();
@@ -274,8 +278,11 @@ private Q_SLOTS:
             return locations && locations->networks() && locations->networks()->size() >= count;
         };
         QVERIFY(tray.waitFor(arrived, 60000));
+        // The stall counts until the Dock menu holds the list and the timer turned once after.
         DockMenuBarController *menus = dock(tray);
         QVERIFY(tray.waitFor([&] { return menus->publicListItem()->locations().size() == count / 2; }));
+        const int turnedBefore = turned;
+        QVERIFY(tray.waitFor([&] { return turned > turnedBefore; }));
         turns.stop();
         qInfo("longest GUI-thread stall while 100,000 locations arrived: %lld ms", longest);
         for (LocationListMenu *submenu : {menus->publicListItem(), menus->privateListItem()}) {

@@ -164,8 +164,14 @@ private Q_SLOTS:
         QVERIFY(callback.isValid());
         QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
         QVERIFY(waitFor([&] { return run.output().contains(QStringLiteral("setupMenuBarMenu()")); }));
-        // A sign-in opens the quick-access window under the icon; Esc closes it.
-        QTest::qWait(500);
+        // A sign-in opens the quick-access window under the icon twice: with the main window, and
+        // 0.3 s after the browser step. Once both have run, Esc closes it for good.
+        QVERIFY(waitFor([&] {
+            const QString output = run.output();
+            const qsizetype browserStep = output.indexOf(QStringLiteral("Changing app mode, opening QAUI"));
+            return browserStep >= 0 &&
+                   output.mid(browserStep).count(QStringLiteral("Attempting to open status bar window")) >= 2;
+        }));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
 
         // The context menu's first item connects, then disconnects.
