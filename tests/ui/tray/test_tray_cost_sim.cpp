@@ -227,11 +227,16 @@ private Q_SLOTS:
             QObject *graphic = nullptr;
             QHash<QString, int> timers;
             int paints = 0;
+            static QString name(const QObject *object)
+            {
+                return object ? QString::fromLatin1(object->metaObject()->className()) + u' ' +
+                                    object->objectName()
+                              : u"none"_qs;
+            }
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 if (event->type() == QEvent::Timer && watched->thread() == QThread::currentThread())
-                    ++timers[QString::fromLatin1(watched->metaObject()->className()) + u' ' +
-                             watched->objectName()];
+                    ++timers[name(watched) + u" in "_qs + name(watched->parent())];
                 else if (event->type() == QEvent::Paint && watched == graphic)
                     ++paints;
                 return false;
