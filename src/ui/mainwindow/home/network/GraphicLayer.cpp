@@ -98,12 +98,14 @@ GraphicLayer::GraphicLayer(QString name, Changed changed, MediaClock mediaClock)
 void GraphicLayer::setTickClock(MediaClock clock)
 {
     m_tickClock = clock ? std::move(clock) : MediaClock(graphicMediaTime);
+    m_foundWake.reset();
 }
 
 GraphicLayer::~GraphicLayer() = default;
 
 void GraphicLayer::wakeChanged()
 {
+    m_foundWake.reset();
     if (m_wakeChanged)
         m_wakeChanged();
 }
@@ -125,6 +127,7 @@ void GraphicLayer::changed()
 {
     m_lookVersion = nextLookVersion();
     m_painted.reset();
+    m_foundWake.reset();
     if (m_changed)
         m_changed(paintBounds());
 }
@@ -133,6 +136,7 @@ void GraphicLayer::setPaintStep(qreal points)
 {
     m_paintStep = points > 0 ? points : 0.25;
     m_painted.reset();
+    m_foundWake.reset();
 }
 
 bool GraphicLayer::looksTheSame(const LayerValues &a, const LayerValues &b) const
@@ -158,6 +162,7 @@ void GraphicLayer::animatorTicked()
     if (m_changed)
         m_changed(paintBounds());
     m_painted = std::move(now);
+    m_foundWake.reset();
 }
 
 void GraphicLayer::setGeometry(const QRectF &geometry, qreal hostHeight)
@@ -229,9 +234,14 @@ std::optional<double> GraphicLayer::nextWake(double now, const FrameWake &frames
     const double until = std::isfinite(end) ? std::min(now + horizon, frames.frameFrom(end)) : now + horizon;
     if (!m_painted)
         return std::max(now, std::min(frames.frameAfter(now), until));
+    // Nothing the layer showed has changed since the last search: its first change is still ahead.
+    if (m_foundWake && *m_foundWake > now && m_foundInterval == frames.interval())
+        return m_foundWake;
     const std::optional<double> change = frames.firstChange(
         now, until, [this](double t) { return !looksTheSame(*m_painted, presentationAt(t)); });
-    return change ? *change : std::max(now, until);
+    m_foundWake = change ? *change : std::max(now, until);
+    m_foundInterval = frames.interval();
+    return m_foundWake;
 }
 
 void GraphicLayer::wake()

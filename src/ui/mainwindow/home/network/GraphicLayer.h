@@ -179,6 +179,10 @@ private:
     std::vector<std::unique_ptr<LayerAnimator>> m_retired;
     MediaClock m_tickClock;
     std::function<void()> m_wakeChanged;
+    // The last wake found and the frame interval it was found for: it holds until what the layer
+    // painted or its animations change.
+    mutable std::optional<double> m_foundWake;
+    mutable double m_foundInterval = 0;
     bool m_suspended = false;
     qreal m_paintStep = 0.25;
     // What the last paint request showed; none until the next tick asks for one.
