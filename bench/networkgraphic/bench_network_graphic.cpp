@@ -2,7 +2,8 @@
 // every animation running), the connected state and the hover growth (the hexagon changes shape
 // on every frame), each as a whole frame; and the connected state's real frame, in which only the
 // dots' areas are painted again. Each iteration is one frame; the figures are frames per second
-// and CPU time per frame. Qt's animation timer asks for about 60 frames a second while the graphic is seen.
+// and CPU time per frame. While the graphic is seen it is woken only on the frames that show a
+// change (at most 60 a second): the wake rows count them.
 
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,9 +27,10 @@ public:
     }
 };
 
-std::unique_ptr<MainNetworkView> makeView(FlagAnimationType state)
+std::unique_ptr<MainNetworkView> makeView(FlagAnimationType state, GraphicLayer::MediaClock tickClock = {})
 {
     MainNetworkView::Environment environment;
+    environment.tickClock = std::move(tickClock);
     environment.connectionState = [] { return XQVPNConnectionState::connected; };
     environment.flagLoader = std::make_shared<ImmediateFlagLoader>();
     auto view = std::make_unique<MainNetworkView>(environment);
@@ -158,8 +161,45 @@ void BM_ConnectingPaintedTicks(benchmark::State &state)
     paintedTicks(state, FlagAnimationType::connecting);
 }
 
+// The graphic driven by its own wakes: each iteration is one second of the state's animations
+// (the clock is the benchmark's); wakes_per_s counts the wakes of the thread in it (a tick on every
+// frame would make 60), and the time is what deciding the wakes and the paint requests costs.
+void sleepingWakes(benchmark::State &state, FlagAnimationType graphicState)
+{
+    const qreal dpr = qreal(state.range(0));
+    double now = 100.0;
+    auto view = makeView(graphicState, [&now] { return now; });
+    NetworkGraphicScene &scene = view->scene();
+    scene.setPaintStep(0.25 / dpr);
+    scene.setSuspended(false);
+    const int before = scene.wakeCount();
+    for (auto _ : state) {
+        const double end = now + 1;
+        for (std::optional<double> next = scene.nextWake(now); next && *next <= end;
+             next = scene.nextWake(now)) {
+            now = *next;
+            scene.wake();
+        }
+        now = end;
+    }
+    state.counters["wakes_per_s"] =
+        benchmark::Counter(double(scene.wakeCount() - before) / double(state.iterations()));
+}
+
+void BM_ConnectedWakes(benchmark::State &state)
+{
+    sleepingWakes(state, FlagAnimationType::connected);
+}
+
+void BM_ConnectingWakes(benchmark::State &state)
+{
+    sleepingWakes(state, FlagAnimationType::connecting);
+}
+
 } // namespace
 
+BENCHMARK(BM_ConnectedWakes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectingWakes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedPaintedTicks)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectingPaintedTicks)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,9 @@
 // locations leaves the Dock menu's submenus bounded in items and opens them within a frame's
 // budget of a few, reaches the Locations tab whole (every row, a search's rows, and the list laid
 // out to its last row) and the quick-access window's "Shared" submenu (seven rows in view, the
-// arrows stepping to the last); a new list reaches the shown tab under its search.
+// arrows stepping to the last); a new list reaches the shown tab under its search. With the home
+// tab shown while connected, the GUI thread's timers fire no more often than the connection
+// graphic paints.
 
 #include "SimTray.h"
 
@@ -18,6 +20,7 @@
 #include "states/DaemonModel.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/mainwindow/home/MainSubController.h"
+#include "ui/mainwindow/home/network/MainNetworkView.h"
 #include "ui/mainwindow/locations/LocationSearchField.h"
 #include "ui/mainwindow/locations/LocationsListView.h"
 #include "ui/mainwindow/locations/LocationsPageView.h"
@@ -228,6 +231,60 @@ private Q_SLOTS:
         QVERIFY(m_tray->waitFor([&] { return ran.load() != nullptr; }));
         QVERIFY(ran.load() != QThread::currentThread());
         QCOMPARE(ran.load()->objectName(), u"DaemonLink-gui"_qs);
+    }
+
+    // The home tab shown while connected: the connection graphic's animations wake the GUI thread
+    // only on frames that show a change, so no timer of the GUI thread fires more often than the
+    // graphic paints (Qt's animation timer ticking every frame would fire about twice as often).
+    void homeTabWakesOnlyToPaint()
+    {
+        SimTray &tray = *m_tray;
+        QVERIFY(
+            tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        tray.navigator().openMainWindow();
+        QWidget *window = home(tray).view()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *graphic = window->findChild<MainNetworkView *>();
+        QVERIFY(graphic);
+        QVERIFY(tray.waitFor([&] {
+            return graphic->isVisible() && graphic->currentState() == FlagAnimationType::connected &&
+                   !graphic->areAnimationsSuspended();
+        }));
+
+        struct Wakes : QObject
+        {
+            QObject *graphic = nullptr;
+            QHash<QString, int> timers;
+            int paints = 0;
+            static QString name(const QObject *object)
+            {
+                return object ? QString::fromLatin1(object->metaObject()->className()) + u' ' +
+                                    object->objectName()
+                              : u"none"_qs;
+            }
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Timer && watched->thread() == QThread::currentThread())
+                    ++timers[name(watched) + u" in "_qs + name(watched->parent())];
+                else if (event->type() == QEvent::Paint && watched == graphic)
+                    ++paints;
+                return false;
+            }
+        } wakes;
+        wakes.graphic = graphic;
+        qApp->installEventFilter(&wakes);
+        const bool painted = tray.waitFor([&] { return wakes.paints >= 60; });
+        qApp->removeEventFilter(&wakes);
+        window->hide();
+        QVERIFY2(painted, qPrintable(QString::number(wakes.paints)));
+        QStringList counts;
+        for (auto it = wakes.timers.cbegin(); it != wakes.timers.cend(); ++it)
+            counts.append(u"%1: %2"_qs.arg(it.key()).arg(it.value()));
+        qInfo("%d paints of the graphic; GUI-thread timer events: %s", wakes.paints,
+              qPrintable(counts.join(u", "_qs)));
+        for (auto it = wakes.timers.cbegin(); it != wakes.timers.cend(); ++it)
+            QVERIFY2(it.value() <= wakes.paints + 2, qPrintable(counts.join(u", "_qs)));
     }
 
     // Connected with nothing shown, and with the single-instance socket listening as in the tray

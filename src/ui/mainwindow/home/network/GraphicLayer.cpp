@@ -1,9 +1,12 @@
 #include "ui/mainwindow/home/network/GraphicLayer.h"
 
+#include "ui/mainwindow/home/network/FrameWake.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double graphicMediaTime()
 {
@@ -12,8 +15,8 @@ double graphicMediaTime()
     return double(timer.msecsSinceReference()) / 1000.0;
 }
 
-LayerAnimator::LayerAnimator(GraphicLayer &layer, LayerAnimationPtr animation, double startTime)
-    : m_layer(layer), m_animation(std::move(animation)), m_startTime(startTime)
+LayerAnimator::LayerAnimator(GraphicLayer &layer, LayerAnimationPtr animation, double startTime, Clock clock)
+    : m_layer(layer), m_animation(std::move(animation)), m_startTime(startTime), m_clock(std::move(clock))
 {
 }
 
@@ -25,39 +28,106 @@ int LayerAnimator::duration() const
     return std::max(0, int(std::ceil((end - m_startTime) * 1000.0)));
 }
 
-void LayerAnimator::updateCurrentTime(int)
+double LayerAnimator::localTimeAt(double now) const
 {
-    m_layer.animatorTicked();
+    double local = m_local;
+    if (m_state == QAbstractAnimation::Running)
+        local += std::max(0.0, now - m_since);
+    const int total = duration();
+    return total >= 0 ? std::min(local, total / 1000.0) : local;
+}
+
+double LayerAnimator::endsAt() const
+{
+    const int total = duration();
+    if (m_state != QAbstractAnimation::Running || total < 0)
+        return std::numeric_limits<double>::infinity();
+    return m_since + std::max(0.0, total / 1000.0 - m_local);
+}
+
+void LayerAnimator::setCurrentTime(int ms)
+{
+    m_local = std::max(0, ms) / 1000.0;
+    m_since = m_clock();
+    m_layer.animatorMoved(this);
+}
+
+void LayerAnimator::start()
+{
+    m_local = 0;
+    m_since = m_clock();
+    m_state = QAbstractAnimation::Running;
+}
+
+void LayerAnimator::pause()
+{
+    if (m_state != QAbstractAnimation::Running)
+        return;
+    const double now = m_clock();
+    m_local = localTimeAt(now);
+    m_since = now;
+    m_state = QAbstractAnimation::Paused;
+}
+
+void LayerAnimator::resume()
+{
+    if (m_state != QAbstractAnimation::Paused)
+        return;
+    m_since = m_clock();
+    m_state = QAbstractAnimation::Running;
+}
+
+void LayerAnimator::stop()
+{
+    if (m_state == QAbstractAnimation::Stopped)
+        return;
+    const double now = m_clock();
+    m_local = localTimeAt(now);
+    m_since = now;
+    m_state = QAbstractAnimation::Stopped;
 }
 
 GraphicLayer::GraphicLayer(QString name, Changed changed, MediaClock mediaClock)
-    : m_name(std::move(name)), m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock))
+    : m_name(std::move(name)), m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock)),
+      m_tickClock(graphicMediaTime)
 {
     if (!m_mediaClock)
         m_mediaClock = graphicMediaTime;
 }
 
-namespace {
-
-// Stops an animator without it reporting back to its layer.
-void retire(LayerAnimator &animator)
+void GraphicLayer::setTickClock(MediaClock clock)
 {
-    QObject::disconnect(&animator, nullptr, nullptr, nullptr);
-    animator.stop();
+    m_tickClock = clock ? std::move(clock) : MediaClock(graphicMediaTime);
+    m_foundWake.reset();
 }
 
-} // namespace
+GraphicLayer::~GraphicLayer() = default;
 
-GraphicLayer::~GraphicLayer()
+void GraphicLayer::wakeChanged()
 {
-    m_changed = nullptr;
-    for (Entry &entry : m_entries)
-        retire(*entry.animator);
+    m_foundWake.reset();
+    if (m_wakeChanged)
+        m_wakeChanged();
+}
+
+quint64 GraphicLayer::nextLookVersion()
+{
+    // The GUI thread's only.
+    static quint64 versions = 0;
+    return ++versions;
+}
+
+bool GraphicLayer::isStill() const
+{
+    return std::none_of(m_entries.begin(), m_entries.end(),
+                        [](const Entry &e) { return e.animator->state() != QAbstractAnimation::Stopped; });
 }
 
 void GraphicLayer::changed()
 {
+    m_lookVersion = nextLookVersion();
     m_painted.reset();
+    m_foundWake.reset();
     if (m_changed)
         m_changed(paintBounds());
 }
@@ -66,6 +136,7 @@ void GraphicLayer::setPaintStep(qreal points)
 {
     m_paintStep = points > 0 ? points : 0.25;
     m_painted.reset();
+    m_foundWake.reset();
 }
 
 bool GraphicLayer::looksTheSame(const LayerValues &a, const LayerValues &b) const
@@ -83,7 +154,7 @@ bool GraphicLayer::looksTheSame(const LayerValues &a, const LayerValues &b) cons
 
 void GraphicLayer::animatorTicked()
 {
-    // Qt's animation timer ticks at the frame rate; a slow movement changes no pixel on most ticks.
+    // A slow movement changes no pixel on most frames.
     LayerValues now = presentation();
     if (m_painted && looksTheSame(*m_painted, now))
         return;
@@ -91,6 +162,7 @@ void GraphicLayer::animatorTicked()
     if (m_changed)
         m_changed(paintBounds());
     m_painted = std::move(now);
+    m_foundWake.reset();
 }
 
 void GraphicLayer::setGeometry(const QRectF &geometry, qreal hostHeight)
@@ -138,6 +210,59 @@ LayerValues GraphicLayer::presentation() const
     return values;
 }
 
+LayerValues GraphicLayer::presentationAt(double now) const
+{
+    LayerValues values = m_model;
+    for (const Entry &entry : m_entries)
+        applyLayerAnimation(*entry.animator->animation(), entry.animator->parentTimeAt(now), values);
+    return values;
+}
+
+std::optional<double> GraphicLayer::nextWake(double now, const FrameWake &frames, double horizon) const
+{
+    bool running = false;
+    double end = std::numeric_limits<double>::infinity();
+    for (const Entry &entry : m_entries) {
+        if (entry.animator->state() != QAbstractAnimation::Running)
+            continue;
+        running = true;
+        end = std::min(end, entry.animator->endsAt());
+    }
+    if (!running)
+        return std::nullopt;
+    // An animation ends on the frame that shows its end.
+    const double until = std::isfinite(end) ? std::min(now + horizon, frames.frameFrom(end)) : now + horizon;
+    if (!m_painted)
+        return std::max(now, std::min(frames.frameAfter(now), until));
+    // Nothing the layer showed has changed since the last search: its first change is still ahead.
+    if (m_foundWake && *m_foundWake > now && m_foundInterval == frames.interval())
+        return m_foundWake;
+    const std::optional<double> change = frames.firstChange(
+        now, until, [this](double t) { return !looksTheSame(*m_painted, presentationAt(t)); });
+    m_foundWake = change ? *change : std::max(now, until);
+    m_foundInterval = frames.interval();
+    return m_foundWake;
+}
+
+void GraphicLayer::wake()
+{
+    // Layers with no running animation have nothing new to show.
+    bool running = false;
+    std::vector<LayerAnimator *> over;
+    for (const Entry &entry : m_entries) {
+        if (entry.animator->state() != QAbstractAnimation::Running)
+            continue;
+        running = true;
+        if (entry.animator->endsAt() <= m_tickClock() + 1e-6)
+            over.push_back(entry.animator.get());
+    }
+    if (!running)
+        return;
+    for (LayerAnimator *animator : over)
+        finish(animator);
+    animatorTicked();
+}
+
 QPointF GraphicLayer::presentationOffset() const
 {
     return QPointF(0, -(presentation().positionY - m_model.positionY));
@@ -149,14 +274,13 @@ void GraphicLayer::addAnimation(const QString &key, const LayerAnimationPtr &ani
         return;
     const LayerAnimationPtr resolved = withFromValues(animation, presentation());
     const double startTime = resolved->beginTime > 0 ? m_mediaClock() : 0.0;
-    auto animator = std::make_unique<LayerAnimator>(*this, resolved, startTime);
+    auto animator = std::make_unique<LayerAnimator>(*this, resolved, startTime, m_tickClock);
     LayerAnimator *raw = animator.get();
-    QObject::connect(raw, &QAbstractAnimation::finished, raw, [this, raw] { animatorFinished(raw); });
+    m_retired.clear();
 
     const auto found =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.key == key; });
     if (found != m_entries.end()) {
-        retire(*found->animator);
         found->animator = std::move(animator);
     } else {
         m_entries.push_back({key, std::move(animator)});
@@ -165,17 +289,17 @@ void GraphicLayer::addAnimation(const QString &key, const LayerAnimationPtr &ani
     if (m_suspended)
         raw->pause();
     changed();
+    wakeChanged();
 }
 
 void GraphicLayer::removeAllAnimations()
 {
     if (m_entries.empty())
         return;
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    for (Entry &entry : entries)
-        retire(*entry.animator);
+    m_retired.clear();
+    m_entries.clear();
     changed();
+    wakeChanged();
 }
 
 QStringList GraphicLayer::animationKeys() const
@@ -212,6 +336,7 @@ void GraphicLayer::setSuspended(bool suspended)
         else if (!suspended && entry.animator->state() == QAbstractAnimation::Paused)
             entry.animator->resume();
     }
+    wakeChanged();
 }
 
 int GraphicLayer::tickingAnimationCount() const
@@ -221,14 +346,28 @@ int GraphicLayer::tickingAnimationCount() const
     }));
 }
 
-void GraphicLayer::animatorFinished(LayerAnimator *animator)
+void GraphicLayer::animatorMoved(LayerAnimator *animator)
+{
+    // A finished animation moved back in time changes what a still layer shows.
+    m_lookVersion = nextLookVersion();
+    const int total = animator->duration();
+    if (total >= 0 && animator->currentTime() >= total)
+        finish(animator);
+    animatorTicked();
+    wakeChanged();
+}
+
+void GraphicLayer::finish(LayerAnimator *animator)
 {
     const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const Entry &e) { return e.animator.get() == animator; });
-    if (found == m_entries.end() || !found->animator->animation()->removedOnCompletion)
+    if (found == m_entries.end())
         return;
-    // The animator is inside its own signal: let Qt delete it once the signal has returned.
-    found->animator.release()->deleteLater();
+    animator->stop();
+    if (!found->animator->animation()->removedOnCompletion)
+        return;
+    // The animator may be inside its own call: it goes with the next change.
+    m_retired.push_back(std::move(found->animator));
     m_entries.erase(found);
     changed();
 }

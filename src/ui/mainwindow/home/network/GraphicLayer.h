@@ -10,34 +10,54 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class FrameWake;
 class GraphicLayer;
 
-// Runs one layer animation on Qt's animation timer: its time is the animation's parent time.
-class LayerAnimator : public QAbstractAnimation
+// The clock of one layer animation: its time is the animation's parent time. It does not tick by
+// itself: its layer reads it when it paints and when its owner wakes it.
+class LayerAnimator
 {
-    Q_OBJECT
-
 public:
-    LayerAnimator(GraphicLayer &layer, LayerAnimationPtr animation, double startTime);
+    using Clock = std::function<double()>;
+
+    LayerAnimator(GraphicLayer &layer, LayerAnimationPtr animation, double startTime, Clock clock);
 
     const LayerAnimationPtr &animation() const { return m_animation; }
-    // Seconds on the animation's parent timeline now.
-    double parentTime() const { return m_startTime + currentTime() / 1000.0; }
-    int duration() const override;
-
-protected:
-    void updateCurrentTime(int currentTime) override;
+    // Seconds on the animation's parent timeline now, and at the clock's time now.
+    double parentTime() const { return parentTimeAt(m_clock()); }
+    double parentTimeAt(double now) const { return m_startTime + localTimeAt(now); }
+    // Milliseconds from start to end; -1 when it repeats forever.
+    int duration() const;
+    int currentTime() const { return int(std::lround(localTimeAt(m_clock()) * 1000)); }
+    // Moves the animation to ms after its start; reaching the end finishes it.
+    void setCurrentTime(int ms);
+    QAbstractAnimation::State state() const { return m_state; }
+    void start();
+    void pause();
+    void resume();
+    void stop();
+    // The clock's time at which a running animation ends; infinite when it does not.
+    double endsAt() const;
 
 private:
+    double localTimeAt(double now) const;
+
     GraphicLayer &m_layer;
     LayerAnimationPtr m_animation;
     double m_startTime;
+    Clock m_clock;
+    QAbstractAnimation::State m_state = QAbstractAnimation::Stopped;
+    // Seconds since start at m_since (the clock's time) and, while running, counting on from it.
+    double m_local = 0;
+    double m_since = 0;
 };
 
 // One part of the connection graphic: its place, its look and the animations on it. Animations
@@ -94,6 +114,18 @@ public:
     // The Qt animation that drives the animation under key (nullptr when none).
     LayerAnimator *animator(const QString &key) const;
 
+    // The clock the animations run on (seconds, monotonic); graphicMediaTime when unset.
+    void setTickClock(MediaClock clock);
+    // Called when the layer's next wake may have moved (an animation added, removed, paused,
+    // resumed or moved in time).
+    void setWakeChanged(std::function<void()> wakeChanged) { m_wakeChanged = std::move(wakeChanged); }
+    // The clock's time at which the layer has to be woken next: the first frame after now at which
+    // what it shows changes by a paint step, the end of an animation, or now + horizon when
+    // neither comes sooner; none while no animation runs.
+    std::optional<double> nextWake(double now, const FrameWake &frames, double horizon) const;
+    // Ends the animations that are over and asks for a paint when what the layer shows changed.
+    void wake();
+
     // The smallest change of place or size worth painting, in points (a quarter of a device pixel
     // by default); opacity counts in steps of 1/255.
     qreal paintStep() const { return m_paintStep; }
@@ -104,13 +136,24 @@ public:
     // While suspended no animation of the layer ticks; resuming carries on where they were.
     void setSuspended(bool suspended);
     bool isSuspended() const { return m_suspended; }
-    // Animations that are ticking on Qt's animation timer.
+    // Whether what the layer shows stays as it is: no animation on it runs or waits to resume.
+    bool isStill() const;
+    // Grows on every change of the look (not on animation frames): greater than every version
+    // handed out before, over all layers.
+    quint64 lookVersion() const { return m_lookVersion; }
+    // A version greater than every one handed out before.
+    static quint64 nextLookVersion();
+
+    // Animations that are running.
     int tickingAnimationCount() const;
 
 private:
     friend class LayerAnimator;
     void animatorTicked();
-    void animatorFinished(LayerAnimator *animator);
+    void animatorMoved(LayerAnimator *animator);
+    void finish(LayerAnimator *animator);
+    void wakeChanged();
+    LayerValues presentationAt(double now) const;
     void changed();
     bool looksTheSame(const LayerValues &a, const LayerValues &b) const;
 
@@ -132,11 +175,20 @@ private:
     QColor m_fill;
     LayerValues m_model;
     std::vector<Entry> m_entries;
+    // Finished animators, kept until the next change: one may be inside its own call.
+    std::vector<std::unique_ptr<LayerAnimator>> m_retired;
+    MediaClock m_tickClock;
+    std::function<void()> m_wakeChanged;
+    // The last wake found and the frame interval it was found for: it holds until what the layer
+    // painted or its animations change.
+    mutable std::optional<double> m_foundWake;
+    mutable double m_foundInterval = 0;
     bool m_suspended = false;
     qreal m_paintStep = 0.25;
     // What the last paint request showed; none until the next tick asks for one.
     std::optional<LayerValues> m_painted;
     int m_paintedTicks = 0;
+    quint64 m_lookVersion = 0;
 };
 
 // Seconds of the monotonic clock since the machine started: the media clock of the graphic.

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPolygonF>
 #include <QRegion>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ MainNetworkView::MainNetworkView(Environment environment, QWidget *parent)
         m_environment.flagLoader = std::make_shared<ResourceFlagLoader>();
     setObjectName(QStringLiteral("networkView"));
     setFixedSize(NetworkGraphicScene::size());
+    m_scene.setTickClock(m_environment.tickClock);
     m_scene.setSuspended(true);
 
     // The hover area is the icon hexagon; the flag inside it takes the clicks. Both only sense the
@@ -352,8 +354,13 @@ void MainNetworkView::updateSuspension()
     const bool seen = isVisible() && !top->isMinimized() && (!handle || handle->isExposed());
     // A quarter of a device pixel: finer movements do not show.
     m_scene.setPaintStep(0.25 / std::max(1.0, devicePixelRatioF()));
+    // At most one wake a frame of the screen the view is on.
+    if (const QScreen *onScreen = screen(); onScreen && onScreen->refreshRate() >= 1)
+        m_scene.setFrameInterval(1.0 / onScreen->refreshRate());
     if (m_suspended == !seen)
         return;
     m_suspended = !seen;
     m_scene.setSuspended(m_suspended);
+    if (m_suspended)
+        m_painter.dropStillPicture();
 }

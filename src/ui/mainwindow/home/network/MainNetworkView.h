@@ -24,7 +24,8 @@ class QWindow;
 // status dot and a row of lines on each side. Each state (disconnected, connecting, connected)
 // has its colours, status icon, shadow and animations; the hexagon grows while the pointer is over
 // it and glows when the daemon reports connected; a click on the flag goes to the delegate.
-// No animation ticks while the view is hidden, its window minimised or not exposed.
+// The animations wake the view only on frames that show a change, and not at all while the view
+// is hidden, its window minimised or not exposed.
 class MainNetworkView : public QWidget, public NSImageViewClickable, public HoverableNSViewDelegate
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
         std::shared_ptr<LocationFlagLoader> flagLoader;
         // The media clock the animations' begin times are read on; the monotonic clock when unset.
         GraphicLayer::MediaClock mediaClock;
+        // The clock the animations run on (seconds, monotonic); the monotonic clock when unset.
+        GraphicLayer::MediaClock tickClock;
     };
 
     explicit MainNetworkView(Environment environment = {}, QWidget *parent = nullptr);
@@ -67,6 +70,7 @@ public:
     const QList<GraphicLayer *> &leftViews() const { return m_leftViews; }
     const QList<GraphicLayer *> &rightViews() const { return m_rightViews; }
     const NetworkGraphicScene &scene() const { return m_scene; }
+    NetworkGraphicScene &scene() { return m_scene; }
     HoverableNSView *networkIconBgView() const { return m_networkIconBgView; }
     NSImageViewLayerBackedClickable *networkImageView() const { return m_networkImageView; }
     // Whether the animations are held because the view cannot be seen.

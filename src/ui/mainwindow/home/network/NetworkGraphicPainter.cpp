@@ -55,6 +55,64 @@ void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &
 
     // A frame of the connected state repaints the dots' small areas: the layers elsewhere are
     // left out rather than clipped away.
+    quint64 version = 0;
+    if (underDotsStill(scene, version)) {
+        if (m_still.pixmap.isNull() || m_still.version != version || m_still.devicePixelRatio != dpr) {
+            const QSizeF size = NetworkGraphicScene::size();
+            QPixmap pixmap((size * dpr).toSize());
+            pixmap.setDevicePixelRatio(dpr);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter still(&pixmap);
+                still.setRenderHint(QPainter::Antialiasing);
+                still.setRenderHint(QPainter::SmoothPixmapTransform);
+                still.setPen(Qt::NoPen);
+                paintUnderDots(still, scene, QRectF(), dpr);
+            }
+            m_still = {version, dpr, pixmap};
+        }
+        const QRectF target = area.isNull()
+                                  ? QRectF(QPointF(0, 0), NetworkGraphicScene::size())
+                                  : area.intersected(QRectF(QPointF(0, 0), NetworkGraphicScene::size()));
+        painter.drawPixmap(target, m_still.pixmap, QRectF(target.topLeft() * dpr, target.size() * dpr));
+    } else {
+        m_still = {};
+        paintUnderDots(painter, scene, area, dpr);
+    }
+    for (const GraphicLayer *dot : {&scene.topDot(), &scene.middleDot(), &scene.bottomDot()}) {
+        if (reaches(*dot, area))
+            paintConnectorDot(painter, *dot);
+    }
+    if (reaches(scene.dotView(), area))
+        paintStatusDot(painter, scene, dpr);
+    painter.restore();
+}
+
+bool NetworkGraphicPainter::underDotsStill(const NetworkGraphicScene &scene, quint64 &version)
+{
+    version = scene.lookVersion();
+    for (int i = 0; i < NetworkGraphicScene::lineCount; ++i) {
+        for (const GraphicLayer *line : {&scene.leftLine(i), &scene.rightLine(i)}) {
+            if (!line->isStill())
+                return false;
+            version = std::max(version, line->lookVersion());
+        }
+    }
+    const std::initializer_list<const GraphicLayer *> hexagons{&scene.nwBg(), scene.backgroundHexagon(),
+                                                               &scene.networkIconBg(), scene.iconHexagon()};
+    for (const GraphicLayer *layer : hexagons) {
+        if (!layer)
+            continue;
+        if (!layer->isStill())
+            return false;
+        version = std::max(version, layer->lookVersion());
+    }
+    return true;
+}
+
+void NetworkGraphicPainter::paintUnderDots(QPainter &painter, const NetworkGraphicScene &scene,
+                                           const QRectF &area, qreal dpr)
+{
     paintLines(painter, scene, true, area);
     paintLines(painter, scene, false, area);
     if (const GraphicLayer *hexagon = scene.backgroundHexagon(); hexagon && reaches(scene.nwBg(), area))
@@ -63,13 +121,6 @@ void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &
         paintHexagon(painter, scene.networkIconBg(), *hexagon, m_iconShadow, dpr);
     if (reaches(scene.networkIconBg(), area))
         paintNetworkImage(painter, scene, dpr);
-    for (const GraphicLayer *dot : {&scene.topDot(), &scene.middleDot(), &scene.bottomDot()}) {
-        if (reaches(*dot, area))
-            paintConnectorDot(painter, *dot);
-    }
-    if (reaches(scene.dotView(), area))
-        paintStatusDot(painter, scene, dpr);
-    painter.restore();
 }
 
 void NetworkGraphicPainter::paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left,

@@ -12,13 +12,17 @@ class NetworkGraphicScene;
 class QPainter;
 
 // Paints the connection graphic as its layers show it now. Blurred shadows and rendered images
-// are kept between frames and made again only when what they show changes.
+// are kept between frames and made again only when what they show changes; so is the picture of
+// the lines, the hexagons and the location's image while none of them moves (the connected
+// state's frames paint only the dots over it).
 class NetworkGraphicPainter
 {
 public:
     // Only the layers that reach into `area` (in the graphic's points) are painted; a null area
     // paints them all.
     void paint(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area = QRectF());
+    // Lets go of the picture of the still layers (while the graphic is not seen).
+    void dropStillPicture() { m_still = {}; }
 
 private:
     struct ShadowCache
@@ -36,6 +40,17 @@ private:
         QPixmap pixmap;
     };
 
+    struct StillCache
+    {
+        quint64 version = 0;
+        qreal devicePixelRatio = 0;
+        QPixmap pixmap;
+    };
+
+    // The lines, the hexagons and the location's image: what lies under the dots.
+    void paintUnderDots(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area, qreal dpr);
+    // Whether the layers under the dots are still, and the version of what they show.
+    static bool underDotsStill(const NetworkGraphicScene &scene, quint64 &version);
     void paintLines(QPainter &painter, const NetworkGraphicScene &scene, bool left, const QRectF &area);
     void paintHexagon(QPainter &painter, const GraphicLayer &host, const GraphicLayer &hexagon,
                       ShadowCache &cache, qreal devicePixelRatio);
@@ -49,4 +64,5 @@ private:
     ShadowCache m_iconShadow;
     ImageCache m_flag;
     ImageCache m_statusIcon;
+    StillCache m_still;
 };

@@ -1,6 +1,11 @@
 #include "ui/mainwindow/home/network/NetworkGraphicScene.h"
 
+#include "ui/mainwindow/home/network/FrameWake.h"
 #include "ui/mainwindow/home/network/NetworkGraphicStateTable.h"
+
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -30,11 +35,22 @@ constexpr QMarginsF dotViewMargins(4, 4, 4, 4);
 constexpr QMarginsF iconMargins(48, 48, 48, 48);
 constexpr QMarginsF backgroundMargins(8, 8, 8, 8);
 
+// How long a running animation that shows no change may sleep before it is looked at again.
+constexpr double wakeHorizon = 2.0;
+
 } // namespace
 
 NetworkGraphicScene::NetworkGraphicScene(GraphicLayer::Changed changed, GraphicLayer::MediaClock mediaClock)
-    : m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock))
+    : m_changed(std::move(changed)), m_mediaClock(std::move(mediaClock)), m_tickClock(graphicMediaTime),
+      m_timer(std::make_unique<QTimer>())
 {
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setObjectName(QStringLiteral("networkGraphicFrameTimer"));
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
+        wake();
+        armTimer();
+    });
     m_networkIconBg = makeLayer(QStringLiteral("networkIconBgView"), networkIconBgRect, iconMargins);
     m_nwBg = makeLayer(QStringLiteral("nwBgView"), nwBgRect, backgroundMargins);
     m_dotView = makeLayer(QStringLiteral("dotView"), dotViewRect, dotViewMargins);
@@ -56,6 +72,11 @@ NetworkGraphicScene::NetworkGraphicScene(GraphicLayer::Changed changed, GraphicL
         m_right[size_t(i)] = makeLayer(QStringLiteral("r%1View").arg(i + 1),
                                        QRectF(rightX, lineY, lineWidth, lineHeight), lineMargins);
     }
+}
+
+NetworkGraphicScene::~NetworkGraphicScene()
+{
+    m_timer->stop();
 }
 
 QSize NetworkGraphicScene::size()
@@ -80,6 +101,8 @@ std::unique_ptr<GraphicLayer> NetworkGraphicScene::makeLayer(const QString &name
         m_mediaClock);
     layer->setPaintMargins(margins);
     layer->setGeometry(geometry, graphicHeight);
+    layer->setTickClock(m_tickClock);
+    layer->setWakeChanged([this] { scheduleWake(); });
     layer->setSuspended(m_suspended);
     layer->setPaintStep(m_paintStep);
     return layer;
@@ -159,6 +182,61 @@ void NetworkGraphicScene::setSuspended(bool suspended)
         layer->setSuspended(suspended);
 }
 
+void NetworkGraphicScene::setFrameInterval(double seconds)
+{
+    if (!(seconds > 0) || seconds == m_frameInterval)
+        return;
+    m_frameInterval = seconds;
+    scheduleWake();
+}
+
+void NetworkGraphicScene::setTickClock(GraphicLayer::MediaClock clock)
+{
+    m_tickClock = clock ? std::move(clock) : GraphicLayer::MediaClock(graphicMediaTime);
+    for (GraphicLayer *layer : layers())
+        layer->setTickClock(m_tickClock);
+}
+
+std::optional<double> NetworkGraphicScene::nextWake(double now) const
+{
+    const FrameWake frames(m_frameInterval);
+    std::optional<double> next;
+    for (const GraphicLayer *layer : layers()) {
+        if (const std::optional<double> wake = layer->nextWake(now, frames, wakeHorizon))
+            next = next ? std::min(*next, *wake) : *wake;
+    }
+    return next;
+}
+
+void NetworkGraphicScene::wake()
+{
+    ++m_wakes;
+    m_wakePending = false;
+    for (GraphicLayer *layer : layers())
+        layer->wake();
+}
+
+void NetworkGraphicScene::scheduleWake()
+{
+    // Many layers change at once (a new state): they are looked at together on the next turn.
+    if (m_wakePending)
+        return;
+    m_wakePending = true;
+    m_timer->start(0);
+}
+
+void NetworkGraphicScene::armTimer()
+{
+    const double now = m_tickClock();
+    const std::optional<double> next = nextWake(now);
+    if (!next) {
+        m_timer->stop();
+        return;
+    }
+    // Rounded up: a timer that fires before the frame finds nothing to paint.
+    m_timer->start(int(std::ceil(std::max(0.0, *next - now) * 1000.0)));
+}
+
 void NetworkGraphicScene::setPaintStep(qreal points)
 {
     m_paintStep = points;
@@ -195,6 +273,7 @@ void NetworkGraphicScene::seekAnimations(double seconds)
 
 void NetworkGraphicScene::changed() const
 {
+    m_lookVersion = GraphicLayer::nextLookVersion();
     if (m_changed)
         m_changed(QRectF());
 }

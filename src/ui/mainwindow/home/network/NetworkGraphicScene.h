@@ -10,6 +10,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QTimer;
 
 // The parts of the connection graphic, placed in a fixed-size area, with the look and animations
 // of each. The view drives it; NetworkGraphicPainter paints it.
@@ -22,6 +25,9 @@ public:
     // animation tick); a null rect means the whole graphic.
     explicit NetworkGraphicScene(GraphicLayer::Changed changed,
                                  GraphicLayer::MediaClock mediaClock = graphicMediaTime);
+    ~NetworkGraphicScene();
+    NetworkGraphicScene(const NetworkGraphicScene &) = delete;
+    NetworkGraphicScene &operator=(const NetworkGraphicScene &) = delete;
 
     // The graphic's size in points.
     static QSize size();
@@ -63,8 +69,22 @@ public:
     bool networkImageHasFocus() const { return m_networkImageFocus; }
     void setNetworkImageFocus(bool focus);
 
+    // Grows on every change of the status icon, the location's image and its focus.
+    quint64 lookVersion() const { return m_lookVersion; }
+
     // Pauses (or resumes) every animation of every layer.
     void setSuspended(bool suspended);
+    // Seconds per frame of the screen the graphic is on (1/60 by default): no layer is woken more
+    // often.
+    void setFrameInterval(double seconds);
+    // The clock the animations run on (tests); graphicMediaTime when unset.
+    void setTickClock(GraphicLayer::MediaClock clock);
+    // The clock's time of the next wake of any layer (none while nothing runs), and the wake itself:
+    // one timer drives every layer.
+    std::optional<double> nextWake(double now) const;
+    void wake();
+    // Wakes of the timer since the scene was made.
+    int wakeCount() const { return m_wakes; }
     int tickingAnimationCount() const;
     // The smallest movement worth painting, in points, for every layer (GraphicLayer::paintStep).
     void setPaintStep(qreal points);
@@ -79,6 +99,8 @@ private:
     std::unique_ptr<GraphicLayer> makeHexagon(const QString &name, const GraphicLayer &host,
                                               const QColor &fill);
     void changed() const;
+    void scheduleWake();
+    void armTimer();
 
     GraphicLayer::Changed m_changed;
     GraphicLayer::MediaClock m_mediaClock;
@@ -98,4 +120,10 @@ private:
     bool m_networkImageFocus = false;
     bool m_suspended = false;
     qreal m_paintStep = 0.25;
+    double m_frameInterval = 1.0 / 60;
+    GraphicLayer::MediaClock m_tickClock;
+    std::unique_ptr<QTimer> m_timer;
+    bool m_wakePending = false;
+    int m_wakes = 0;
+    mutable quint64 m_lookVersion = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "ui/kit/assets/LocationFlag.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/mainwindow/home/network/FrameWake.h"
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 #include "ui/mainwindow/home/network/NetworkGraphicAnimations.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -633,9 +637,9 @@ private Q_SLOTS:
                                 .arg(log.painted.boundingRect().height())));
     }
 
-    // Qt's animation timer ticks about 60 times a second; a tick asks for a paint only when the
-    // layer moved by a paint step (a quarter of a device pixel) or its opacity by a level, so a
-    // slow movement paints a few frames while a fade paints each one.
+    // Looked at on every frame (60 a second), a layer asks for a paint only when it moved by a
+    // paint step (a quarter of a device pixel) or its opacity by a level, so a slow movement paints
+    // a few frames while a fade paints each one.
     void ticksPaintOnlyVisibleChanges_data()
     {
         QTest::addColumn<int>("keyPath");
@@ -678,6 +682,184 @@ private Q_SLOTS:
         for (int ms = 0; ms < int(seconds * 1000); ms += 16)
             animator->setCurrentTime(ms);
         QCOMPARE(asked, paints);
+    }
+
+    // The frame a sleeping animation wakes on: the first frame after now that shows a change.
+    void frameWake_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<double>("now");
+        QTest::addColumn<double>("until");
+        QTest::addColumn<double>("changesFrom");
+        QTest::addColumn<double>("wake"); // -1: none
+        const double never = std::numeric_limits<double>::infinity();
+        QTest::newRow("the next frame") << 0.25 << 0.1 << 2.0 << 0.0 << 0.25;
+        QTest::newRow("a wake on a frame looks from the next one") << 0.25 << 0.25 << 2.0 << 0.0 << 0.5;
+        QTest::newRow("a late timer's frame is not repeated") << 0.25 << 0.2500000001 << 2.0 << 0.0 << 0.5;
+        QTest::newRow("just before a frame") << 0.25 << 0.2499 << 2.0 << 0.0 << 0.25;
+        QTest::newRow("a change between frames shows on the frame after")
+            << 0.25 << 0.1 << 2.0 << 0.6 << 0.75;
+        QTest::newRow("a change on the last frame searched") << 0.25 << 0.1 << 1.0 << 1.0 << 1.0;
+        QTest::newRow("a change after the search") << 0.25 << 0.1 << 1.0 << 1.1 << -1.0;
+        QTest::newRow("no change") << 0.25 << 0.1 << 1.0 << never << -1.0;
+        QTest::newRow("60 Hz") << 1.0 / 60 << 1000.0 << 1002.0 << 1000.04 << 1000.05;
+        QTest::newRow("an interval under a millisecond") << 0.0 << 0.0105 << 1.0 << 0.0 << 0.011;
+    }
+
+    void frameWake()
+    {
+        QFETCH(double, interval);
+        QFETCH(double, now);
+        QFETCH(double, until);
+        QFETCH(double, changesFrom);
+        QFETCH(double, wake);
+        const FrameWake frames(interval);
+        int looks = 0;
+        const std::optional<double> found = frames.firstChange(now, until, [&](double t) {
+            ++looks;
+            return t >= changesFrom - 1e-9;
+        });
+        if (wake < 0) {
+            QVERIFY(!found);
+        } else {
+            QVERIFY(found);
+            QVERIFY2(std::abs(*found - wake) < 1e-9, qPrintable(QString::number(*found, 'g', 12)));
+            QVERIFY(*found > now);
+        }
+        // Every frame up to until is looked at once at most.
+        QVERIFY(looks <= int(std::ceil((until - now) / frames.interval())) + 1);
+    }
+
+    // The graphic sleeps from one visible change to the next: driven by its own wakes it paints
+    // what a look at every frame paints, on as many frames, and no wake goes without a paint but the
+    // one that ends an animation. A finished hover growth leaves nothing to wake for. Connecting,
+    // something moves on every frame. The clock is the
+    // test's.
+    void wakesOnlyOnFramesThatChange_data()
+    {
+        QTest::addColumn<FlagAnimationType>("state");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<bool>("runsOn");
+        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true;
+        QTest::newRow("connected, twice the pixels")
+            << FlagAnimationType::connected << false << 0.125 << true;
+        QTest::newRow("connecting") << FlagAnimationType::connecting << false << 0.25 << true;
+        QTest::newRow("hover growth while disconnected")
+            << FlagAnimationType::disconnected << true << 0.25 << false;
+    }
+
+    void wakesOnlyOnFramesThatChange()
+    {
+        QFETCH(FlagAnimationType, state);
+        QFETCH(bool, hovered);
+        QFETCH(double, step);
+        QFETCH(bool, runsOn);
+        double now = 500.0;
+        const auto graphic = [&] {
+            MainNetworkView::Environment environment;
+            environment.flagLoader = std::make_shared<FakeFlagLoader>();
+            environment.tickClock = [&now] { return now; };
+            auto view = std::make_unique<MainNetworkView>(environment);
+            view->setupAppearance();
+            view->changeConnectionState(state);
+            if (hovered)
+                view->onHighlightChanged(true);
+            view->scene().setPaintStep(step);
+            view->scene().setSuspended(false); // as when shown; the test moves the time
+            return view;
+        };
+        const double start = now;
+        const double end = start + 4.5;
+        const auto sleeping = graphic();
+        const auto looking = graphic();
+        NetworkGraphicScene &scene = sleeping->scene();
+
+        int wakes = 0;
+        int idleWakes = 0;
+        double last = -1;
+        for (std::optional<double> next = scene.nextWake(now); next && *next <= end;
+             next = scene.nextWake(now)) {
+            QVERIFY2(*next - last > 1.0 / 60 - 1e-9, "two wakes in one frame");
+            now = last = *next;
+            const int before = scene.paintedTickCount();
+            scene.wake();
+            ++wakes;
+            if (scene.paintedTickCount() == before)
+                ++idleWakes;
+        }
+        // The end of the growth wakes once, whether or not its last frame moves a pixel.
+        QVERIFY(idleWakes <= (hovered ? 1 : 0));
+        QCOMPARE(bool(scene.nextWake(now)), runsOn);
+
+        const FrameWake frames(1.0 / 60);
+        int changingFrames = 0;
+        for (now = frames.frameAfter(start); now <= end; now = frames.frameAfter(now)) {
+            const int before = looking->scene().paintedTickCount();
+            looking->scene().wake();
+            if (looking->scene().paintedTickCount() != before)
+                ++changingFrames;
+        }
+        QCOMPARE(wakes - idleWakes, changingFrames);
+        QCOMPARE(scene.paintedTickCount(), looking->scene().paintedTickCount());
+        QVERIFY(wakes <= int((end - start) * 60) + 1);
+        qInfo("%d wakes in %.1f s", wakes, end - start);
+    }
+
+    // While the lines, the hexagons and the image stand still their picture is kept between
+    // frames: a change of any of them shows on the next paint as in a graphic painted afresh.
+    void stillPictureFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the location's image") << u"image"_qs;
+        QTest::newRow("the image's focus ring") << u"focus"_qs;
+        QTest::newRow("a new state") << u"disconnected"_qs;
+        QTest::newRow("the icon's glow") << u"glow"_qs;
+    }
+
+    void stillPictureFollowsChanges()
+    {
+        QFETCH(QString, change);
+        double now = 300.0;
+        m_daemonState = XQVPNConnectionState::connected;
+        const auto graphic = [&](bool paintFirst) {
+            MainNetworkView::Environment environment;
+            auto loader = std::make_shared<FakeFlagLoader>();
+            environment.connectionState = [] { return XQVPNConnectionState::connected; };
+            environment.flagLoader = loader;
+            environment.tickClock = [&now] { return now; };
+            environment.mediaClock = [&now] { return now; };
+            auto view = std::make_unique<MainNetworkView>(environment);
+            view->setupAppearance();
+            view->updateNetworkIcon(location(u"de"_qs));
+            loader->requests.takeFirst().completion(solidImage(Qt::red));
+            QCoreApplication::processEvents();
+            view->changeConnectionState(FlagAnimationType::connected);
+            view->scene().setSuspended(false);
+            QImage first(view->size(), QImage::Format_ARGB32_Premultiplied);
+            first.fill(Qt::white);
+            if (paintFirst)
+                view->render(&first);
+            if (change == u"image"_qs) {
+                view->updateNetworkIcon(location(u"fr"_qs));
+                loader->requests.takeFirst().completion(solidImage(Qt::blue));
+                QCoreApplication::processEvents();
+            } else if (change == u"focus"_qs) {
+                view->scene().setNetworkImageFocus(true);
+            } else if (change == u"disconnected"_qs) {
+                view->changeConnectionState(FlagAnimationType::disconnected);
+            } else if (change == u"glow"_qs) {
+                view->scene().networkIconBg().setShadow(networkGraphicHoverGlow());
+            }
+            QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            view->render(&image);
+            return image;
+        };
+        const QImage kept = graphic(true);
+        now = 300.0;
+        const QImage fresh = graphic(false);
+        QCOMPARE(kept, fresh);
     }
 
     void sizeAndNames()
