@@ -57,6 +57,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,19 @@ DockMenuBarController *dock(SimTray &tray)
 ::MainSubController &home(SimTray &tray)
 {
     return *dynamic_cast<::MainSubController *>(tray.navigator().mainSubController());
+}
+
+// The Locations tab's page shown at a window's size, as the main window shows it.
+std::pair<LocationsSubController *, LocationsPageView *> showLocationsTab(SimTray &tray)
+{
+    auto *tab = dynamic_cast<LocationsSubController *>(tray.navigator().locationsSubController());
+    if (!tab)
+        return {};
+    auto *page = static_cast<LocationsPageView *>(tab->view());
+    page->resize(900, 600);
+    page->show();
+    tab->viewWillAppear();
+    return {tab, page};
 }
 
 // A lean location (a frame holds at most 16 MiB): what the menus show.
@@ -366,12 +380,8 @@ private Q_SLOTS:
             const auto locations = tray.model().locations();
             return locations && locations->networks() && locations->networks()->size() == count;
         }));
-        auto *tab = dynamic_cast<LocationsSubController *>(tray.navigator().locationsSubController());
+        const auto [tab, page] = showLocationsTab(tray);
         QVERIFY(tab);
-        auto *page = static_cast<LocationsPageView *>(tab->view());
-        page->resize(900, 600);
-        page->show();
-        tab->viewWillAppear();
         LocationsModel &rows = tab->networksModel();
         LocationsListView *list = page->networksTableView();
         // No favourites: the private and the shared header, then every location.
@@ -467,12 +477,8 @@ private Q_SLOTS:
     {
         SimTray &tray = *m_tray;
         constexpr int count = 100000;
-        auto *tab = dynamic_cast<LocationsSubController *>(tray.navigator().locationsSubController());
+        const auto [tab, page] = showLocationsTab(tray);
         QVERIFY(tab);
-        auto *page = static_cast<LocationsPageView *>(tab->view());
-        page->resize(900, 600);
-        page->show();
-        tab->viewWillAppear();
         LocationsModel &rows = tab->networksModel();
         LocationsListView *list = page->networksTableView();
         LocationSearchField *field = page->searchBarView()->searchField();
