@@ -7,6 +7,7 @@
 #include "shared/Scheduler.h"
 #include "states/ThreadCallStack.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
@@ -77,6 +78,7 @@ void SettingsGeneralController::buildView()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    KitScrollBar::install(scroll);
     auto *content = new QWidget;
     auto *rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);

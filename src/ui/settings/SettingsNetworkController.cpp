@@ -5,6 +5,7 @@
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsNetworkViewCell.h"
@@ -81,6 +82,7 @@ void SettingsNetworkController::buildView()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    KitScrollBar::install(scroll);
     auto *content = new QWidget;
     m_rowsLayout = new QVBoxLayout(content);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
