@@ -227,7 +227,7 @@ ZQEndpointConfig CLISignInCommands::signInFinishConfiguration()
         return *current;
     }
     cliLog(QStringLiteral("CLI: No configuration set up, use the default environment"));
-    const ZQEndpointConfig fallback = environmentConfiguration(std::nullopt, {});
+    ZQEndpointConfig fallback = environmentConfiguration(std::nullopt, {});
     KestrovaXPC::setupWithConfig(fallback, false);
     return fallback;
 }
@@ -369,8 +369,8 @@ void CLISignInCommands::loginImplicitToken(AgentCLI &agent)
         output.doExit(QStringLiteral("Usage: login token <tenant> <email> <apiKey>"));
         return;
     }
-    const QString tenant = arguments.at(0);
-    const QString email = arguments.at(1);
+    const QString &tenant = arguments.at(0);
+    const QString &email = arguments.at(1);
     QString apiKey = arguments.at(2);
     if (apiKey == QLatin1String("-")) {
         SecretReader reader;
@@ -434,7 +434,7 @@ std::optional<QString> CLISignInCommands::readSecretLine(int fd)
     QByteArray line;
     bool gotAny = false;
     char c = 0;
-    constexpr qsizetype limit = 16 * 1024;
+    constexpr qsizetype limit = qsizetype(16) * 1024;
     while (line.size() < limit) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR)

@@ -226,7 +226,7 @@ void CLIUpdateCommands::prepareForDowngrade(AgentCLI &agent)
         agent.outputManager().doExit(QStringLiteral("Downgrade prepare FAILED: missing target version"));
         return;
     }
-    const QString target = words.first();
+    const QString &target = words.first();
     // Only a version goes on to the daemon (which runs as root): one to four numbers.
     static const QRegularExpression version(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
     if (!version.match(target).hasMatch()) {

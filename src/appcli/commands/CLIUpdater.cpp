@@ -235,6 +235,9 @@ std::optional<qint64> Updater::announcedSize(const QUrl &url, bool *timedOut)
 
 ReDownloadStatus Updater::fetch(const QUrl &url, bool existingFile, std::optional<qint64> expectedSize)
 {
+    // Only download() calls this, once it has chosen where the package goes.
+    if (!m_location)
+        return ReDownloadStatus::failed;
     const QString location = *m_location;
     QEventLoop dispatcher;
     QNetworkAccessManager network;
