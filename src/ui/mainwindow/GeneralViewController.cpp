@@ -10,6 +10,7 @@
 #include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/MainMenuBarView.h"
 #include "ui/mainwindow/MainMenuController.h"
@@ -111,7 +112,7 @@ void GeneralViewController::viewDidLoad()
     contentScroll->setFrameShape(QFrame::NoFrame);
     contentScroll->setWidgetResizable(true);
     contentScroll->setFocusPolicy(Qt::NoFocus);
-    screenfit::styleScrollBars(contentScroll);
+    KitScrollBar::install(contentScroll);
     paintBackground(contentScroll->viewport(), NSColor::appBackground());
     m_contentView = new QWidget;
     m_contentView->setObjectName(QStringLiteral("contentView"));

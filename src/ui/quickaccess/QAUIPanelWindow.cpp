@@ -1,6 +1,7 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 
 #include "ui/kit/extensions/ScreenFit.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 
 #include <QEvent>
@@ -32,7 +33,7 @@ public:
         viewport()->setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         viewport()->installEventFilter(this);
-        screenfit::styleScrollBars(this);
+        KitScrollBar::install(this);
     }
 
     void setMaximumContentHeight(int height)

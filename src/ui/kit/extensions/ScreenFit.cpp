@@ -30,11 +30,6 @@ QRect fitted(const QRect &frame, const QRect &area)
     return {QPoint(x, y), size};
 }
 
-void styleScrollBars(QAbstractScrollArea *area)
-{
-    KitScrollBar::install(area);
-}
-
 } // namespace screenfit
 
 namespace {
@@ -124,7 +119,7 @@ QScrollArea *scrollingHost(QWidget *content, const QColor &background, RoomFollo
     host->viewport()->setPalette(palette);
     host->viewport()->setAutoFillBackground(true);
     host->setWidget(content);
-    styleScrollBars(host);
+    KitScrollBar::install(host);
     new HostFitter(host, content, std::move(follow));
     return host;
 }

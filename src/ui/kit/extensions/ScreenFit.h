@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QAbstractScrollArea;
 class QColor;
 class QScrollArea;
 class QWidget;
@@ -19,9 +18,6 @@ QSize bounded(const QSize &wanted, const QSize &available);
 
 // A window frame moved and, where it must, shrunk into the area: left and top edges win.
 QRect fitted(const QRect &frame, const QRect &area);
-
-// The kit's scroll bars (KitScrollBar) on both sides of an area of the dark windows.
-void styleScrollBars(QAbstractScrollArea *area);
 
 // Told the room a window has on its screen (the available area less the window's frame), so
 // that its content can take a smaller layout on a small screen.

@@ -59,7 +59,7 @@ struct Scrolling
         } else {
             area = new QScrollArea(&window);
             area->setWidget(content);
-            screenfit::styleScrollBars(area);
+            KitScrollBar::install(area);
         }
         area->setGeometry(0, 0, 300, 200);
         window.resize(300, 200);
