@@ -20,7 +20,8 @@ public:
     int hoveredRow() const;
     // Hovers row (-1: none) and repaints the rows concerned.
     void setHoveredRow(int row);
-    // Lays the first batch of rows out now rather than at the next event loop pass.
+    // Lays the first batch of rows out now rather than at the next event loop pass; while an
+    // earlier layout's batches are under way, the new layout starts on their next pass.
     void layoutNow() { executeDelayedItemsLayout(); }
 
 Q_SIGNALS:

@@ -104,10 +104,11 @@ private Q_SLOTS:
         view->searchBarView()->searchField()->setText(u"  valparaiso "_qs);
         QCOMPARE(rows.rowCount(), 2);
         LocationsListView *list = view->networksTableView();
-        list->layoutNow();
+        // Rows are laid out in batches on later event-loop turns, after a longer list's too.
+        QTRY_VERIFY(list->visualRect(rows.index(1, 0)).isValid());
         const QRect row = list->visualRect(rows.index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"tab home"_qs), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(u"tab home"_qs), qPrintable(log.join(u", "_qs)), 5000);
         QCOMPARE(log.value(0), u"select gw-7777"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
         QCOMPARE(model.currentLocation()->id, u"gw-7777"_qs);
@@ -117,7 +118,7 @@ private Q_SLOTS:
         log.clear();
         view->searchBarView()->searchField()->setText(u"Gateway 42"_qs);
         QVERIFY(rows.rowCount() > 1);
-        list->layoutNow();
+        QTRY_VERIFY(list->visualRect(rows.index(1, 0)).isValid());
         const int target = 1;
         const QString id = rows.item(target)->id;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

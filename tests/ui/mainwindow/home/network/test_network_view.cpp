@@ -733,8 +733,7 @@ private Q_SLOTS:
     // The graphic sleeps from one visible change to the next: driven by its own wakes it paints
     // what a look at every frame paints, on as many frames, and no wake goes without a paint but the
     // one that ends an animation. A finished hover growth leaves nothing to wake for. Connecting,
-    // something moves on every frame. The clock is the
-    // test's.
+    // something moves on every frame. Both clocks are the test's.
     void wakesOnlyOnFramesThatChange_data()
     {
         QTest::addColumn<FlagAnimationType>("state");
@@ -760,6 +759,8 @@ private Q_SLOTS:
             MainNetworkView::Environment environment;
             environment.flagLoader = std::make_shared<FakeFlagLoader>();
             environment.tickClock = [&now] { return now; };
+            // Begin times are read on the media clock: both graphics start in the same phase.
+            environment.mediaClock = [&now] { return now; };
             auto view = std::make_unique<MainNetworkView>(environment);
             view->setupAppearance();
             view->changeConnectionState(state);
