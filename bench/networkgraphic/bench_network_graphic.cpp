@@ -1,9 +1,10 @@
 // Frames of the home tab's connection graphic painted offscreen: the busiest state (connecting:
 // every animation running), the connected state and the hover growth (the hexagon changes shape
 // on every frame), each as a whole frame; and the connected state's real frame, in which only the
-// dots' areas are painted again. Each iteration is one frame; the figures are frames per second
-// and CPU time per frame. While the graphic is seen it is woken only on the frames that show a
-// change (at most 60 a second): the wake rows count them.
+// dots' areas are painted again, alone and through a shown window to the screen. Each iteration
+// is one frame; the figures are frames per second and CPU time per frame. While the graphic is
+// seen it is woken only on the frames that show a change (at most 60 a second): the wake rows
+// count them.
 
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -97,6 +99,31 @@ void BM_ConnectedDotsFrame(benchmark::State &state)
         view->seekAnimations(time);
         view->render(&image, dots.boundingRect().topLeft(), dots, QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One connected frame end to end in a shown window: the dots' areas painted through the window's
+// backing store and put on the screen (under xcb: QT_QPA_PLATFORM=xcb with a display; offscreen
+// the putting costs nothing). The view is its own window, so nothing else lies under the dots. The
+// CPU time is the process's: the X connection's reading thread included.
+void BM_ConnectedWindowFrame(benchmark::State &state)
+{
+    auto view = makeView(FlagAnimationType::connected);
+    view->show();
+    for (int i = 0; i < 100 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    view->repaint();
+    QRegion dots;
+    for (const GraphicLayer *dot :
+         {&view->scene().topDot(), &view->scene().middleDot(), &view->scene().bottomDot()})
+        dots += dot->paintBounds().toAlignedRect();
+    double time = 0;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        view->seekAnimations(time);
+        view->repaint(dots);
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -205,6 +232,7 @@ BENCHMARK(BM_ConnectingPaintedTicks)->Arg(1)->Arg(2)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_ConnectingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConnectedDotsFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConnectedWindowFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HoverGrowthFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

@@ -47,6 +47,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSet>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -250,6 +252,8 @@ private Q_SLOTS:
     // The home tab shown while connected: the connection graphic's animations wake the GUI thread
     // only on frames that show a change, so no timer of the GUI thread fires more often than the
     // graphic paints (Qt's animation timer ticking every frame would fire about twice as often).
+    // Those frames repaint the window only in the connector dots' areas: no widget of the window
+    // (the graphic, the tab under it, the window) is asked to paint anything else over the graphic.
     void homeTabWakesOnlyToPaint()
     {
         SimTray &tray = *m_tray;
@@ -268,7 +272,10 @@ private Q_SLOTS:
 
         struct Wakes : QObject
         {
-            QObject *graphic = nullptr;
+            QWidget *graphic = nullptr;
+            QRegion dots;
+            // Painted over the graphic outside the dots (graphic's coordinates), after the first frames.
+            QRegion beyondDots;
             QHash<QString, int> timers;
             int paints = 0;
             static QString name(const QObject *object)
@@ -281,12 +288,30 @@ private Q_SLOTS:
             {
                 if (event->type() == QEvent::Timer && watched->thread() == QThread::currentThread())
                     ++timers[name(watched) + u" in "_qs + name(watched->parent())];
-                else if (event->type() == QEvent::Paint && watched == graphic)
-                    ++paints;
+                else if (event->type() == QEvent::Paint)
+                    painted(watched, static_cast<QPaintEvent *>(event)->region());
                 return false;
+            }
+            void painted(QObject *watched, const QRegion &region)
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (!widget || widget->window() != graphic->window())
+                    return;
+                if (widget == graphic)
+                    ++paints;
+                // The first frames may still draw what showing the window left to paint.
+                if (paints <= 5)
+                    return;
+                const QRegion over = region.translated(widget->mapTo(graphic->window(), QPoint()) -
+                                                       graphic->mapTo(graphic->window(), QPoint())) &
+                                     graphic->rect();
+                beyondDots += over - dots;
             }
         } wakes;
         wakes.graphic = graphic;
+        for (const GraphicLayer *dot :
+             {&graphic->scene().topDot(), &graphic->scene().middleDot(), &graphic->scene().bottomDot()})
+            wakes.dots += dot->paintBounds().toAlignedRect();
         qApp->installEventFilter(&wakes);
         const bool painted = tray.waitFor([&] { return wakes.paints >= 60; });
         qApp->removeEventFilter(&wakes);
@@ -299,6 +324,12 @@ private Q_SLOTS:
               qPrintable(counts.join(u", "_qs)));
         for (auto it = wakes.timers.cbegin(); it != wakes.timers.cend(); ++it)
             QVERIFY2(it.value() <= wakes.paints + 2, qPrintable(counts.join(u", "_qs)));
+        const QRect beyond = wakes.beyondDots.boundingRect();
+        QVERIFY2(wakes.beyondDots.isEmpty(),
+                 qPrintable(u"painted beyond the dots: %1,%2 %3x%4"_qs.arg(beyond.x())
+                                .arg(beyond.y())
+                                .arg(beyond.width())
+                                .arg(beyond.height())));
     }
 
     // Connected with nothing shown, and with the single-instance socket listening as in the tray

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr qreal imageRing = 2;
 constexpr QSizeF statusIconSize(16, 16);
+// Device pixels round a dot's image for its antialiased edge.
+constexpr int dotImageMargin = 1;
 
 // The rect a layer shows: its place moved by its animations and scaled about its anchor point.
 QRectF presentedRect(const GraphicLayer &layer, const LayerValues &values)
@@ -258,10 +261,54 @@ void NetworkGraphicPainter::paintConnectorDot(QPainter &painter, const GraphicLa
     if (!dot.background().isValid())
         return;
     const LayerValues values = dot.presentation();
+    const QRectF rect = presentedRect(dot, values);
     painter.setOpacity(values.opacity);
-    painter.setBrush(dot.background());
-    painter.drawEllipse(presentedRect(dot, values));
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale <= 0 || !qFuzzyCompare(scale, device.m22())) {
+        painter.setBrush(dot.background());
+        painter.drawEllipse(rect);
+        painter.setOpacity(1);
+        return;
+    }
+    // The dot's image for its place rounded to a quarter of a device pixel, put on whole pixels.
+    const QPointF at = device.map(rect.topLeft());
+    const double quartersX = std::round(at.x() * 4);
+    const double quartersY = std::round(at.y() * 4);
+    const double pixelX = std::floor(quartersX / 4);
+    const double pixelY = std::floor(quartersY / 4);
+    const QImage &image = dotImage(dot.background(), rect.size(), scale, int(quartersX - pixelX * 4),
+                                   int(quartersY - pixelY * 4));
+    const QPointF corner = device.inverted().map(QPointF(pixelX - dotImageMargin, pixelY - dotImageMargin));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(corner, image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(1);
+}
+
+const QImage &NetworkGraphicPainter::dotImage(const QColor &color, const QSizeF &size, qreal dpr,
+                                              int quarterX, int quarterY)
+{
+    if (m_dots.color != color || m_dots.size != size || m_dots.devicePixelRatio != dpr)
+        m_dots = DotCache{color, size, dpr, {}};
+    QImage &image = m_dots.places[size_t(quarterX * 4 + quarterY)];
+    if (!image.isNull())
+        return image;
+    const QSizeF pixels = size * dpr;
+    image =
+        QImage(int(std::ceil(pixels.width())) + 2 * dotImageMargin + 1,
+               int(std::ceil(pixels.height())) + 2 * dotImageMargin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(
+            QRectF(QPointF(dotImageMargin + quarterX / 4.0, dotImageMargin + quarterY / 4.0), pixels));
+    }
+    image.setDevicePixelRatio(dpr);
+    return image;
 }
 
 void NetworkGraphicPainter::paintStatusDot(QPainter &painter, const NetworkGraphicScene &scene, qreal dpr)

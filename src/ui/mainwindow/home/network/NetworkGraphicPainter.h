@@ -4,8 +4,11 @@
 #include "ui/mainwindow/home/network/NetworkGraphicStateTable.h"
 #include "ui/mainwindow/home/network/ShadowImage.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
+
+#include <array>
 
 class GraphicLayer;
 class NetworkGraphicScene;
@@ -14,7 +17,8 @@ class QPainter;
 // Paints the connection graphic as its layers show it now. Blurred shadows and rendered images
 // are kept between frames and made again only when what they show changes; so is the picture of
 // the lines, the hexagons and the location's image while none of them moves (the connected
-// state's frames paint only the dots over it).
+// state's frames paint only the dots over it), and of a connector dot at each quarter of a device
+// pixel of its place.
 class NetworkGraphicPainter
 {
 public:
@@ -46,6 +50,15 @@ private:
         qreal devicePixelRatio = 0;
         QPixmap pixmap;
     };
+    // A dot at the four quarter-pixel places across and down (index x * 4 + y), made when first
+    // drawn; the dots share one colour and size.
+    struct DotCache
+    {
+        QColor color;
+        QSizeF size;
+        qreal devicePixelRatio = 0;
+        std::array<QImage, 16> places;
+    };
 
     // The lines, the hexagons and the location's image: what lies under the dots.
     void paintUnderDots(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area, qreal dpr);
@@ -56,6 +69,8 @@ private:
                       ShadowCache &cache, qreal devicePixelRatio);
     void paintNetworkImage(QPainter &painter, const NetworkGraphicScene &scene, qreal devicePixelRatio);
     void paintConnectorDot(QPainter &painter, const GraphicLayer &dot);
+    const QImage &dotImage(const QColor &color, const QSizeF &size, qreal devicePixelRatio, int quarterX,
+                           int quarterY);
     void paintStatusDot(QPainter &painter, const NetworkGraphicScene &scene, qreal devicePixelRatio);
     static const QPixmap &cachedImage(ImageCache &cache, const NSImage &image, const QSizeF &size,
                                       qreal devicePixelRatio, bool roundFlag);
@@ -65,4 +80,5 @@ private:
     ImageCache m_flag;
     ImageCache m_statusIcon;
     StillCache m_still;
+    DotCache m_dots;
 };

@@ -141,6 +141,21 @@ void NetworkGraphicScene::drawBackgroundHexagon()
     changed();
 }
 
+template <typename F> void NetworkGraphicScene::forEachLayer(F f) const
+{
+    for (GraphicLayer *layer : {m_networkIconBg.get(), m_nwBg.get(), m_dotView.get(), m_topDot.get(),
+                                m_middleDot.get(), m_bottomDot.get()})
+        f(*layer);
+    for (const auto &line : m_left)
+        f(*line);
+    for (const auto &line : m_right)
+        f(*line);
+    for (GraphicLayer *hexagon : {m_iconHexagon.get(), m_backgroundHexagon.get()}) {
+        if (hexagon)
+            f(*hexagon);
+    }
+}
+
 QList<GraphicLayer *> NetworkGraphicScene::layers() const
 {
     QList<GraphicLayer *> all{m_networkIconBg.get(), m_nwBg.get(),      m_dotView.get(),
@@ -201,10 +216,10 @@ std::optional<double> NetworkGraphicScene::nextWake(double now) const
 {
     const FrameWake frames(m_frameInterval);
     std::optional<double> next;
-    for (const GraphicLayer *layer : layers()) {
-        if (const std::optional<double> wake = layer->nextWake(now, frames, wakeHorizon))
+    forEachLayer([&](const GraphicLayer &layer) {
+        if (const std::optional<double> wake = layer.nextWake(now, frames, wakeHorizon))
             next = next ? std::min(*next, *wake) : *wake;
-    }
+    });
     return next;
 }
 
@@ -212,8 +227,7 @@ void NetworkGraphicScene::wake()
 {
     ++m_wakes;
     m_wakePending = false;
-    for (GraphicLayer *layer : layers())
-        layer->wake();
+    forEachLayer([](GraphicLayer &layer) { layer.wake(); });
 }
 
 void NetworkGraphicScene::scheduleWake()

@@ -99,6 +99,8 @@ private:
     std::unique_ptr<GraphicLayer> makeHexagon(const QString &name, const GraphicLayer &host,
                                               const QColor &fill);
     void changed() const;
+    // Calls f with every layer, as layers() lists them, without making the list.
+    template <typename F> void forEachLayer(F f) const;
     void scheduleWake();
     void armTimer();
 

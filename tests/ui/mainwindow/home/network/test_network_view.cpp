@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -861,6 +862,74 @@ private Q_SLOTS:
         now = 300.0;
         const QImage fresh = graphic(false);
         QCOMPARE(kept, fresh);
+    }
+
+    // The connector dots are drawn from images made for each quarter of a device pixel of their
+    // place: each still shows where its layer is and as strong as its opacity says, at the
+    // screen's ratios and over the whole loop.
+    void dotsShowWhereTheirLayersAre_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<double>("seconds");
+        for (const qreal dpr : {1.0, 1.5, 2.0}) {
+            for (const double seconds : {0.0, 0.13, 0.41, 0.77, 1.3, 1.79, 1.93}) {
+                QTest::addRow("ratio %g, %gs", dpr, seconds) << dpr << seconds;
+            }
+        }
+    }
+
+    void dotsShowWhereTheirLayersAre()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(double, seconds);
+        auto view = makeView(false);
+        view->changeConnectionState(FlagAnimationType::connected);
+        view->seekAnimations(seconds);
+        const auto render = [&] {
+            QImage image((QSizeF(view->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage withDots = render();
+        const std::array<GraphicLayer *, 3> dots{&view->scene().topDot(), &view->scene().middleDot(),
+                                                 &view->scene().bottomDot()};
+        const QColor color = dots[0]->background();
+        QVERIFY(color.isValid());
+        std::array<LayerValues, 3> shown;
+        for (size_t i = 0; i < dots.size(); ++i) {
+            shown[i] = dots[i]->presentation();
+            dots[i]->setBackground(QColor());
+        }
+        const QImage without = render();
+        for (size_t i = 0; i < dots.size(); ++i) {
+            const QRectF rect = dots[i]->geometry().translated(dots[i]->presentationOffset());
+            const QRect around =
+                QRectF(rect.topLeft() * dpr, rect.size() * dpr).toAlignedRect().adjusted(-3, -3, 3, 3);
+            double weight = 0;
+            QPointF sum;
+            for (int y = around.top(); y <= around.bottom(); ++y) {
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    const double alpha = qAlpha(withDots.pixel(x, y)) - qAlpha(without.pixel(x, y));
+                    weight += alpha;
+                    sum += QPointF(x + 0.5, y + 0.5) * alpha;
+                }
+            }
+            const double expected =
+                M_PI / 4 * rect.width() * rect.height() * dpr * dpr * shown[i].opacity * color.alpha();
+            const QString where = u"dot %1: %2 of %3"_qs.arg(i).arg(weight).arg(expected);
+            QVERIFY2(std::abs(weight - expected) <= 0.1 * expected + 255, qPrintable(where));
+            if (weight < 2 * 255)
+                continue; // too faint to place
+            const QPointF centre = sum / weight;
+            const QPointF want = rect.center() * dpr;
+            QVERIFY2(std::abs(centre.x() - want.x()) <= 0.2 && std::abs(centre.y() - want.y()) <= 0.2,
+                     qPrintable(where + u" at %1,%2, layer at %3,%4"_qs.arg(centre.x())
+                                            .arg(centre.y())
+                                            .arg(want.x())
+                                            .arg(want.y())));
+        }
     }
 
     void sizeAndNames()
