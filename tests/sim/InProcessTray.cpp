@@ -75,7 +75,7 @@ InProcessTray::~InProcessTray()
 bool InProcessTray::start(std::chrono::milliseconds limit)
 {
     m_sso = ZQSSOReLoginCoordinator::create();
-    m_ui = std::make_shared<TrayComposition>(m_sso);
+    m_ui = std::make_shared<TrayComposition>(m_sso, m_scheduler.get());
 
     AppDelegate::Collaborators c;
     c.link = std::make_shared<KestrovaDaemonLink>();
