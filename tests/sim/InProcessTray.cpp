@@ -126,6 +126,13 @@ bool InProcessTray::signedIn() const
            model().locations();
 }
 
+bool InProcessTray::signedOut() const
+{
+    // The model hears the daemon first; the window router learns of it from the state manager.
+    const std::shared_ptr<GUIAppStateManager> manager = m_delegate->stateManager();
+    return manager && !manager->currentState().auth.isAuthenticated() && !model().isLoggedIn();
+}
+
 bool InProcessTray::quitRequested() const
 {
     return m_quit || (m_delegate && m_delegate->quitController().hasTerminated());

@@ -42,6 +42,8 @@ public:
     bool settled() const;
     // Signed in with the locations in the model, and the sign-in has reached every state observer.
     bool signedIn() const;
+    // Signed out in the model, and the sign-out has reached every state observer.
+    bool signedOut() const;
     // The application asked to end the process, or its quit ran.
     bool quitRequested() const;
 

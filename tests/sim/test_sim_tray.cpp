@@ -56,14 +56,13 @@ private Q_SLOTS:
         QVERIFY(tray.waitFor([&] { return heard.size() == 2; }));
         QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("offline, state 1")}));
 
-        // A sign-out from the command line: the router opens the quick-access panel a second
-        // later, on the composition's scheduler.
+        // The user's sign-out: the router opens the quick-access panel a second later, on the
+        // composition's scheduler.
         appnav::QuickAccessWindowScreen *panel = nav.generalQAUIWindowViewController();
         QVERIFY(panel);
         panel->close();
         QVERIFY(!panel->window()->isVisible());
-        QVERIFY(tray.call(QStringLiteral("logout")));
-        QVERIFY(tray.waitFor([&tray] { return !tray.model().isLoggedIn() && tray.settled(); }));
+        QVERIFY(tray.signOut());
         QVERIFY(panel->window()->isVisible());
     }
 };
