@@ -248,19 +248,21 @@ bool settled(const InProcessTray &tray)
     return true;
 }
 
-// The window's picture once drawing it again gives the same (what it does on its own after
-// showing, such as a deferred layout or a batched list, is drawn), or the last one after `limit`
-// for a window that never holds still (a loader's spinner).
-QImage steadyPicture(QWidget *window, std::chrono::milliseconds limit)
+// The window's picture once it has drawn the same for `quiet` (what it does on its own after
+// showing, such as a deferred layout, a batched list or a daemon's answer, is drawn), or the last
+// one after `limit` for a window that never holds still (a loader's spinner).
+QImage steadyPicture(QWidget *window, std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
     QImage last = window->grab().toImage();
-    while (!deadline.hasExpired()) {
+    QDeadlineTimer unchanged(quiet);
+    while (!deadline.hasExpired() && !unchanged.hasExpired()) {
         shots::settle(50ms);
         QImage next = window->grab().toImage();
-        if (next == last)
-            return next;
-        last = std::move(next);
+        if (next != last) {
+            last = std::move(next);
+            unchanged.setRemainingTime(quiet);
+        }
     }
     return last;
 }
@@ -378,7 +380,7 @@ int runScale(int argc, char **argv)
                 30s);
             if (!shown || !settled(tray))
                 return failed(QStringLiteral("the router did not show ") + shot.name(), &daemon);
-            const QImage image = steadyPicture(window, 500ms);
+            const QImage image = steadyPicture(window, 250ms, 750ms);
             if (!route->standIn && isBlank(image))
                 return failed(shot.name() + QStringLiteral(" is one plain colour"), &daemon);
             const QString file = QDir(outDir).filePath(shot.name() + scaleSuffix(scale, options->screen));
