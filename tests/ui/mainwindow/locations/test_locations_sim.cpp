@@ -74,6 +74,7 @@ private Q_SLOTS:
     {
         m_sim = std::make_unique<SimLink>(simsteps::connectDelay(200));
         QVERIFY(m_sim->started());
+        QVERIFY(m_sim->signIn());
     }
 
     void cleanup() { m_sim->printLogIfFailed(); }
@@ -82,7 +83,6 @@ private Q_SLOTS:
     void fillsSearchesConnectsAndSwitches()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
         QStringList log;
@@ -152,7 +152,6 @@ private Q_SLOTS:
     void newListWhileTyping()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
         QStringList log;
         KestrovaMainWindowActions actions;
