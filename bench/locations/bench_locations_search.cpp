@@ -92,13 +92,18 @@ void useLayout(LocationsPageView *page, const benchmark::State &state)
         page->networksTableView()->setLayoutMode(QListView::SinglePass);
 }
 
-// Runs the event loop until the list has laid out every row (a row not laid out has no
-// rectangle); the longest turn, in ms.
+// Runs the event loop until a search's walk has brought its rows in and the list has laid out
+// every row (a row not laid out has no rectangle); the longest turn, in ms.
 double finishLayout(LocationsListView *list, const LocationsModel &rows)
 {
-    const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
     double longest = 0;
     QElapsedTimer clock;
+    while (rows.isWalking()) {
+        clock.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+    }
+    const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
     for (int turn = 0; turn < 100000 && last.isValid() && !list->visualRect(last).isValid(); ++turn) {
         clock.start();
         QCoreApplication::processEvents();
@@ -238,31 +243,67 @@ void BM_ListArrives(benchmark::State &state)
 BENCHMARK(BM_ListArrives)->ArgsProduct({{50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // A new list reaches the shown list as in the application: the state model announces it, then the
-// router hands the same list on; the list lays its first rows out and paints one frame. The list's
-// index is built beforehand, as the link's thread does. 0 is the rows model before (a walk and a
-// row entry per location on every reset, a reset per announcement), 1 the rows model now.
-// "longest_turn_cpu_ms": the GUI thread's CPU time in the longest later event-loop turn that lays
-// out the remaining rows.
-template <typename Model>
-double listArrives(Model &rows, LocationsListView &list, const ZQNetworksModel &next, QImage &frame,
-                   benchmark::State &state)
+// router hands the same list on, and the list's page reads the row count; under a search the rows
+// model may read the list's matches on a worker and bring the rows in on a later turn. Then the
+// list lays its first rows out and paints one frame. The list's index is built beforehand, as the
+// link's thread does. 0 is the rows model before (a walk and a row entry per location on every
+// reset, a reset per announcement), 1 the rows model now. The timed part is the GUI thread's
+// work until the frame; "longest_turn_cpu_ms": the GUI thread's CPU time in its longest turn
+// from the list's arrival until every row is laid out (the turn the list arrives in, those until
+// the walk's rows are in, the first frame, the later layout turns).
+bool walking(const LocationsModel &rows)
 {
-    rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
-    rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
+    return rows.isWalking();
+}
+
+bool walking(const LocationsModelBefore &)
+{
+    return false;
+}
+
+// Runs change, then the event loop until the rows are in, the first frame is painted and every
+// row is laid out; the longest turn's CPU time, in ms.
+template <typename Model, typename Change>
+double rowsChange(Model &rows, LocationsListView &list, Change change, QImage &frame, benchmark::State &state)
+{
+    double start = threadCpuMs();
+    change();
     (void)rows.rowCount();
+    double longest = threadCpuMs() - start;
+    while (walking(rows)) {
+        start = threadCpuMs();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!walking(rows))
+            (void)rows.rowCount();
+        longest = std::max(longest, threadCpuMs() - start);
+    }
+    start = threadCpuMs();
     list.layoutNow();
     list.render(&frame);
     benchmark::DoNotOptimize(frame.constBits());
+    longest = std::max(longest, threadCpuMs() - start);
     state.PauseTiming();
     const QModelIndex last = rows.index(rows.rowCount() - 1, 0);
-    double longest = 0;
     for (int turn = 0; turn < 100000 && last.isValid() && !list.visualRect(last).isValid(); ++turn) {
-        const double start = threadCpuMs();
+        start = threadCpuMs();
         QCoreApplication::processEvents();
         longest = std::max(longest, threadCpuMs() - start);
     }
     state.ResumeTiming();
     return longest;
+}
+
+template <typename Model>
+double listArrives(Model &rows, LocationsListView &list, const ZQNetworksModel &next, QImage &frame,
+                   benchmark::State &state)
+{
+    return rowsChange(
+        rows, list,
+        [&] {
+            rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
+            rows.setLocations(std::make_shared<const ZQNetworksModel>(next));
+        },
+        frame, state);
 }
 
 void BM_NewListInTheShownList(benchmark::State &state)
@@ -303,6 +344,54 @@ void BM_NewListInTheShownList(benchmark::State &state)
 BENCHMARK(BM_NewListInTheShownList)
     ->ArgsProduct({{50000, 100000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The first letter typed over a shown list of 100,000: no earlier search to start from. 0 the rows
+// model before, 1 now; the counter as above.
+void BM_FirstLetterInTheShownList(benchmark::State &state)
+{
+    // Two lists in turn, so that no search of the shown list is kept from the run before.
+    const int count = int(state.range(0));
+    const std::shared_ptr<ZQNetworksModel> lists[2] = {manyLocations(count), manyLocations(count - 1)};
+    for (const auto &list : lists)
+        list->buildIndex();
+    NetworkRowDelegate::Environment environment;
+    environment.connectionState = [] { return XQVPNConnectionState::disconnected; };
+    environment.alwaysOn = [] { return false; };
+    LocationsListView view(new NetworkRowDelegate(linguaset::Localizer::shared(), environment));
+    LocationsModel now;
+    LocationsModelBefore before;
+    const bool old = state.range(1) == 0;
+    if (old)
+        view.setModel(&before);
+    else
+        view.setModel(&now);
+    view.resize(852, 500);
+    view.show();
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    double longest = 0;
+    int at = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (old) {
+            before.search(QString());
+            before.setLocations(lists[at]);
+        } else {
+            now.search(QString());
+            now.setLocations(lists[at]);
+        }
+        at ^= 1;
+        view.layoutNow();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const double turn = old ? rowsChange(
+                                      before, view, [&] { before.search(QStringLiteral("b")); }, frame, state)
+                                : rowsChange(
+                                      now, view, [&] { now.search(QStringLiteral("b")); }, frame, state);
+        longest = std::max(longest, turn);
+    }
+    state.counters["longest_turn_cpu_ms"] = longest;
+}
+BENCHMARK(BM_FirstLetterInTheShownList)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The Locations tab opens over a list that is already there: its view is built, laid out and
 // painted once.

@@ -2,7 +2,9 @@
 
 #include "states/DaemonModel.h"
 
+#include <QPromise>
 #include <QSize>
+#include <QThreadPool>
 
 namespace {
 
@@ -50,16 +52,75 @@ LocationsModel::LocationsModel(DaemonModel &daemon, QObject *parent) : Locations
     connect(&daemon, &DaemonModel::connectionStateChanged, this, &LocationsModel::setConnectionState);
 }
 
+LocationsModel::~LocationsModel()
+{
+    // The walk's thread holds its own share of the list; it only needs to stop early.
+    if (m_walk)
+        m_walk->cancel();
+}
+
 void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locations)
 {
     // The same list again (the state model's and the router's announcements of one list): a
     // shared list compares at once.
-    if (locations && m_locations && (locations == m_locations || *locations == *m_locations)) {
-        m_locations = std::move(locations);
+    const std::shared_ptr<const ZQNetworksModel> &latest = m_walk ? m_walkLocations : m_locations;
+    if (locations && latest && (locations == latest || *locations == *latest)) {
+        if (!m_walk)
+            m_locations = std::move(locations);
         return;
     }
+    const QString text = m_walk ? m_walkSearchText : m_searchText;
+    bringRowsTo(std::move(locations), text);
+}
+
+bool LocationsModel::bringRowsTo(std::shared_ptr<const ZQNetworksModel> list, const QString &text)
+{
+    stopWalk();
+    if (list == m_locations && text == m_searchText)
+        return false;
+    qsizetype toRead = 0;
+    std::optional<Matches> among;
+    if (!text.isEmpty()) {
+        if (list != m_locations) {
+            if (list && list->networks())
+                toRead = list->privateNetworks().size() + list->publicNetworks().size();
+        } else if (const Matches *kept = keptMatchesFor(text)) {
+            if (kept->text != text) {
+                toRead = kept->privateRows.size() + kept->sharedRows.size();
+                among = *kept;
+            }
+        } else {
+            toRead =
+                sectionItems(Section::privateNetworks).size() + sectionItems(Section::sharedNetworks).size();
+        }
+    }
+    if (toRead < walkAsideFrom)
+        return show(std::move(list), text, std::nullopt);
+    startWalk(std::move(list), text, std::move(among));
+    return false;
+}
+
+bool LocationsModel::show(std::shared_ptr<const ZQNetworksModel> list, const QString &text,
+                          std::optional<Matches> found)
+{
+    if (list == m_locations) {
+        const QList<Block> before = blocks();
+        m_searchText = text;
+        if (found)
+            keep(std::move(*found));
+        QList<Block> after = buildBlocks();
+        if (after == before) {
+            // Same rows, new text: the stressed part of each name moves.
+            if (const int count = rowCount(); count > 0)
+                Q_EMIT dataChanged(index(0, 0), index(count - 1, 0), {HighlightRole});
+            return false;
+        }
+        resetBlocks(std::move(after));
+        return true;
+    }
     beginResetModel();
-    m_locations = std::move(locations);
+    m_locations = std::move(list);
+    m_searchText = text;
     const bool any = m_locations && m_locations->networks();
     // The list's own lists, shared: nothing here walks the list.
     m_sectionItems[int(Section::quickAccess)] =
@@ -71,7 +132,56 @@ void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locatio
     m_blocks.clear();
     m_blocksBuilt = false;
     m_matches.clear();
+    if (found)
+        keep(std::move(*found));
     endResetModel();
+    return true;
+}
+
+void LocationsModel::startWalk(std::shared_ptr<const ZQNetworksModel> list, const QString &text,
+                               std::optional<Matches> among)
+{
+    const bool any = list && list->networks();
+    QList<ZQNetworkItem> privates = any ? list->privateNetworks() : QList<ZQNetworkItem>();
+    QList<ZQNetworkItem> shared = any ? list->publicNetworks() : QList<ZQNetworkItem>();
+    m_walkLocations = std::move(list);
+    m_walkSearchText = text;
+    const quint64 generation = ++m_walkGeneration;
+    auto promise = std::make_shared<QPromise<Matches>>();
+    auto *walk = new QFutureWatcher<Matches>(this);
+    m_walk = walk;
+    connect(walk, &QFutureWatcherBase::finished, this, [this, walk, generation] {
+        walk->deleteLater();
+        if (walk != m_walk || generation != m_walkGeneration || walk->future().resultCount() == 0)
+            return;
+        m_walk = nullptr;
+        std::shared_ptr<const ZQNetworksModel> next = std::move(m_walkLocations);
+        m_walkLocations.reset();
+        const bool newList = next != m_locations;
+        const bool changed = show(std::move(next), m_walkSearchText, walk->future().result());
+        Q_EMIT walkApplied(newList, changed);
+    });
+    walk->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, privates = std::move(privates), shared = std::move(shared),
+                                          text, among = std::move(among)] {
+        promise->start();
+        Matches found = findMatches(privates, shared, text, among ? &*among : nullptr,
+                                    [&promise] { return promise->isCanceled(); });
+        if (!promise->isCanceled())
+            promise->addResult(std::move(found));
+        promise->finish();
+    });
+}
+
+void LocationsModel::stopWalk()
+{
+    if (!m_walk)
+        return;
+    m_walk->cancel();
+    delete m_walk; // its result is never delivered
+    m_walk = nullptr;
+    m_walkLocations.reset();
+    ++m_walkGeneration;
 }
 
 void LocationsModel::setCurrentNetworkId(const QString &id)
@@ -164,6 +274,52 @@ bool LocationsModel::matches(const ZQNetworkItem &item, const QString &text)
     return item.vpnConfig && item.vpnConfig->gatewayLocation.contains(text, Qt::CaseInsensitive);
 }
 
+const LocationsModel::Matches *LocationsModel::keptMatchesFor(const QString &text) const
+{
+    // A text holding a kept one matches only among that one's matches (case-insensitive
+    // containment is transitive); the longest such text leaves the fewest to read.
+    const Matches *narrowest = nullptr;
+    for (const Matches &kept : std::as_const(m_matches)) {
+        if (kept.text == text)
+            return &kept;
+        if (text.contains(kept.text, Qt::CaseInsensitive) &&
+            (!narrowest || kept.text.size() > narrowest->text.size()))
+            narrowest = &kept;
+    }
+    return narrowest;
+}
+
+void LocationsModel::keep(Matches found) const
+{
+    if (m_matches.size() >= kKeptMatches)
+        m_matches.removeFirst();
+    m_matches.append(std::move(found));
+}
+
+template <typename Stop>
+LocationsModel::Matches LocationsModel::findMatches(const QList<ZQNetworkItem> &privates,
+                                                    const QList<ZQNetworkItem> &shared, const QString &text,
+                                                    const Matches *among, Stop stop)
+{
+    Matches found;
+    found.text = text;
+    const auto pick = [&](const QList<ZQNetworkItem> &items, const QList<int> *positions, QList<int> &out) {
+        const qsizetype count = positions ? positions->size() : items.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if ((i & 1023) == 1023 && stop())
+                return false;
+            const int at = positions ? positions->at(i) : int(i);
+            if (matches(items.at(at), text))
+                out.append(at);
+        }
+        return true;
+    };
+    if (!pick(privates, among ? &among->privateRows : nullptr, found.privateRows) ||
+        !pick(shared, among ? &among->sharedRows : nullptr, found.sharedRows))
+        return Matches{text, {}, {}};
+    return found;
+}
+
 const LocationsModel::Matches &LocationsModel::matchesOf(const QString &text) const
 {
     for (qsizetype i = m_matches.size() - 1; i >= 0; --i) {
@@ -172,31 +328,8 @@ const LocationsModel::Matches &LocationsModel::matchesOf(const QString &text) co
             return m_matches.constLast();
         }
     }
-    const QList<ZQNetworkItem> &privates = sectionItems(Section::privateNetworks);
-    const QList<ZQNetworkItem> &shared = sectionItems(Section::sharedNetworks);
-    Matches found;
-    found.text = text;
-    // A text holding a kept one matches only among that one's matches (case-insensitive
-    // containment is transitive); the longest such text leaves the fewest to read.
-    const Matches *narrowest = nullptr;
-    for (const Matches &kept : std::as_const(m_matches)) {
-        if (text.contains(kept.text, Qt::CaseInsensitive) &&
-            (!narrowest || kept.text.size() > narrowest->text.size()))
-            narrowest = &kept;
-    }
-    const auto pick = [&text](const QList<ZQNetworkItem> &items, const QList<int> *among, QList<int> &out) {
-        const qsizetype count = among ? among->size() : items.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const int at = among ? among->at(i) : int(i);
-            if (matches(items.at(at), text))
-                out.append(at);
-        }
-    };
-    pick(privates, narrowest ? &narrowest->privateRows : nullptr, found.privateRows);
-    pick(shared, narrowest ? &narrowest->sharedRows : nullptr, found.sharedRows);
-    if (m_matches.size() >= kKeptMatches)
-        m_matches.removeFirst();
-    m_matches.append(std::move(found));
+    keep(findMatches(sectionItems(Section::privateNetworks), sectionItems(Section::sharedNetworks), text,
+                     keptMatchesFor(text), [] { return false; }));
     return m_matches.constLast();
 }
 
@@ -388,19 +521,9 @@ void LocationsModel::refreshRows()
 bool LocationsModel::search(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed == m_searchText)
+    if (trimmed == (m_walk ? m_walkSearchText : m_searchText))
         return false;
-    const QList<Block> before = blocks();
-    m_searchText = trimmed;
-    QList<Block> after = buildBlocks();
-    if (after == before) {
-        // Same rows, new text: the stressed part of each name moves.
-        if (const int count = rowCount(); count > 0)
-            Q_EMIT dataChanged(index(0, 0), index(count - 1, 0), {HighlightRole});
-        return false;
-    }
-    resetBlocks(std::move(after));
-    return true;
+    return bringRowsTo(m_walk ? m_walkLocations : m_locations, trimmed);
 }
 
 QList<ZQNetworkItem> LocationsModel::shownNetworks() const

@@ -5,6 +5,7 @@
 #include "platform/vpnapi/XQVPNConnectionState.h"
 
 #include <QAbstractListModel>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,6 +25,9 @@ class DaemonModel;
 // first use after each reset (a new list, a search, a fold).
 // The matches of the last few search texts are kept for the list: a longer text searches only
 // the matches of a text it contains, and going back to a text reuses its matches.
+// A search that must read many locations (a new list under a search, a first letter over a long
+// list) reads them on a worker thread; the rows shown stay as they were until the matches are in,
+// then change in one reset. A later list or text supersedes a walk still running.
 // GUI thread only.
 class LocationsModel : public QAbstractListModel
 {
@@ -32,6 +36,8 @@ class LocationsModel : public QAbstractListModel
 public:
     static constexpr double headerRowHeight = 28.0;
     static constexpr double locationRowHeight = 40.0;
+    // A search that reads at least this many locations reads them on a worker thread.
+    static constexpr int walkAsideFrom = 20000;
 
     enum Role {
         ItemRole = Qt::UserRole + 1, // ZQNetworkItem (headers: a header item)
@@ -61,10 +67,15 @@ public:
     explicit LocationsModel(QObject *parent = nullptr);
     // Follows the daemon's locations, current location and connection state.
     explicit LocationsModel(DaemonModel &daemon, QObject *parent = nullptr);
+    ~LocationsModel() override;
 
-    // A new list resets the rows; search, fold and current location stay.
+    // A new list resets the rows; search, fold and current location stay. Under a search that
+    // must read many locations the rows change when the walk is done (walkApplied).
     void setLocations(std::shared_ptr<const ZQNetworksModel> locations);
+    // The list the rows show.
     const std::shared_ptr<const ZQNetworksModel> &locations() const { return m_locations; }
+    // A walk for a newer list or search text runs; the rows are the ones before it.
+    bool isWalking() const { return m_walk != nullptr; }
     void setCurrentNetworkId(const QString &id);
     void setConnectionState(XQVPNConnectionState state);
 
@@ -79,12 +90,19 @@ public:
     double rowHeight(int row) const; // 0 for a row that does not exist
     void refreshRows();
     // True when the rows changed; a new text over the same rows announces HighlightRole instead.
+    // False too while the text's matches are walked for: walkApplied follows.
     bool search(const QString &text);
+    // The text the rows show the matches of.
     const QString &searchText() const { return m_searchText; }
     QList<ZQNetworkItem> shownNetworks() const;
     bool isSectionCollapsed() const { return m_collapsed; }
     void toggleCollapse();
     int currentNetworkRow() const; // negative when the current network is not among the rows
+
+Q_SIGNALS:
+    // A walk's rows are in: newList when they came with a new list, else a new search text over
+    // the same list; rowsChanged false when only HighlightRole changed.
+    void walkApplied(bool newList, bool rowsChanged);
 
 private:
     // A row: its section and the position in the section's locations (-1: the header).
@@ -118,7 +136,24 @@ private:
     std::optional<Row> rowAt(int row) const;
     const QList<ZQNetworkItem> &sectionItems(Section section) const { return m_sectionItems[int(section)]; }
     const Matches &matchesOf(const QString &text) const;
+    // The kept matches a search of text starts from: its own, else those of the longest kept text
+    // it contains; none when it reads the whole list.
+    const Matches *keptMatchesFor(const QString &text) const;
+    void keep(Matches found) const;
+    // The locations of privates and shared that match text, read among the positions of among
+    // when given; stops early (with no matches) when stop() turns true.
+    template <typename Stop>
+    static Matches findMatches(const QList<ZQNetworkItem> &privates, const QList<ZQNetworkItem> &shared,
+                               const QString &text, const Matches *among, Stop stop);
     static bool matches(const ZQNetworkItem &item, const QString &text);
+    // Brings the rows to list and text: at once when few locations are read, else by a walk.
+    // True when the rows changed at once.
+    bool bringRowsTo(std::shared_ptr<const ZQNetworksModel> list, const QString &text);
+    // Shows list and text; found: the text's matches in list, when walked for.
+    bool show(std::shared_ptr<const ZQNetworksModel> list, const QString &text, std::optional<Matches> found);
+    void startWalk(std::shared_ptr<const ZQNetworksModel> list, const QString &text,
+                   std::optional<Matches> among);
+    void stopWalk();
     const ZQNetworkItem &itemOf(const Row &row) const;
     RowStatus statusOf(const Row &row) const;
     void resetBlocks(QList<Block> blocks);
@@ -137,4 +172,9 @@ private:
     mutable int m_rowCount = 0;       // of the laid-out sections
     mutable QList<Matches> m_matches; // most recent last; dropped with the list
     ZQNetworkItem m_headers[3];
+    // The walk running, for this list and text; a result of an older generation is dropped.
+    QFutureWatcher<Matches> *m_walk = nullptr;
+    std::shared_ptr<const ZQNetworksModel> m_walkLocations;
+    QString m_walkSearchText;
+    quint64 m_walkGeneration = 0;
 };

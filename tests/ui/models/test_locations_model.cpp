@@ -6,6 +6,7 @@
 #include "support/LocationFixtures.h"
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <QTest>
 
@@ -44,6 +45,44 @@ QStringList rowNamesOf(const std::shared_ptr<const ZQNetworksModel> &list)
     LocationsModel m;
     m.setLocations(list);
     return rowNames(m);
+}
+
+// Enough locations that a search reads them on a worker: "<tag> City <i>", every third private,
+// every thousandth a favourite.
+std::shared_ptr<const ZQNetworksModel> longList(const QString &tag)
+{
+    QList<ZQNetworkItem> list;
+    QStringList favorites;
+    const int count = LocationsModel::walkAsideFrom + 300;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString id = tag + QStringLiteral("-%1").arg(i);
+        list.append(loc(id, tag + QStringLiteral(" City %1").arg(i), i % 3 == 0, QStringLiteral("Region")));
+        if (i % 1000 == 0)
+            favorites.append(id);
+    }
+    return std::make_shared<const ZQNetworksModel>(list, favorites);
+}
+
+// The ids a search of text shows over list, found the plain way: favourites, private, shared.
+QStringList expectedIds(const std::shared_ptr<const ZQNetworksModel> &list, const QString &text)
+{
+    QStringList out;
+    for (const auto &section : {list->favoriteNetworks(), list->privateNetworks(), list->publicNetworks()}) {
+        for (const ZQNetworkItem &n : section) {
+            if (n.name.contains(text, Qt::CaseInsensitive))
+                out.append(n.id);
+        }
+    }
+    return out;
+}
+
+QStringList shownIds(const LocationsModel &m)
+{
+    QStringList out;
+    for (const ZQNetworkItem &n : m.shownNetworks())
+        out.append(n.id);
+    return out;
 }
 
 struct Tested
@@ -370,6 +409,118 @@ private Q_SLOTS:
         fresh.model.setLocations(other);
         fresh.model.search(typed.model.searchText());
         QCOMPARE(rowNames(typed.model), rowNames(fresh.model));
+    }
+
+    // A new list under a search, or a text that reads the whole long list, is walked on a worker:
+    // the rows stay until the walk is done, then change in one reset; a later list or text
+    // supersedes the walk, and a superseded walk's rows are never shown. Steps: a list's name
+    // ("b" again is an equal copy of b), or "?" and a search text.
+    void walksAside_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("walks"); // a walk runs after the steps
+        QTest::addColumn<int>("resetsAtOnce");
+        QTest::addColumn<QString>("list"); // the rows in the end: this list
+        QTest::addColumn<QString>("text"); // and this text's matches
+        QTest::addColumn<bool>("newList"); // walkApplied's flag
+        QTest::newRow("a new list") << QStringList{u"b"_qs} << true << 0 << u"b"_qs << u"city 1"_qs << true;
+        QTest::newRow("a later list supersedes")
+            << QStringList{u"b"_qs, u"c"_qs} << true << 0 << u"c"_qs << u"city 1"_qs << true;
+        QTest::newRow("a keystroke supersedes")
+            << QStringList{u"b"_qs, u"?city 2"_qs} << true << 0 << u"b"_qs << u"city 2"_qs << true;
+        QTest::newRow("the list announced again")
+            << QStringList{u"b"_qs, u"b again"_qs} << true << 0 << u"b"_qs << u"city 1"_qs << true;
+        QTest::newRow("the shown list again drops the walk")
+            << QStringList{u"b"_qs, u"a"_qs} << false << 0 << u"a"_qs << u"city 1"_qs << false;
+        QTest::newRow("the search cleared: at once")
+            << QStringList{u"b"_qs, u"?"_qs} << false << 1 << u"b"_qs << QString() << false;
+        QTest::newRow("a short list: at once")
+            << QStringList{u"short"_qs} << false << 1 << u"short"_qs << u"city 1"_qs << false;
+        QTest::newRow("a narrower text reads the kept matches at once")
+            << QStringList{u"?city 12"_qs} << false << 1 << u"a"_qs << u"city 12"_qs << false;
+        QTest::newRow("a text that reads the whole list")
+            << QStringList{u"?city 2"_qs} << true << 0 << u"a"_qs << u"city 2"_qs << false;
+        QTest::newRow("a keystroke superseded by the text before")
+            << QStringList{u"?city 2"_qs, u"?city 1"_qs} << false << 0 << u"a"_qs << u"city 1"_qs << false;
+    }
+
+    void walksAside()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, walks);
+        QFETCH(int, resetsAtOnce);
+        QFETCH(QString, list);
+        QFETCH(QString, text);
+        QFETCH(bool, newList);
+        static const QHash<QString, std::shared_ptr<const ZQNetworksModel>> lists{
+            {u"a"_qs, longList(u"a"_qs)},
+            {u"b"_qs, longList(u"b"_qs)},
+            {u"c"_qs, longList(u"c"_qs)},
+            {u"short"_qs,
+             std::make_shared<const ZQNetworksModel>(QList<ZQNetworkItem>{
+                 loc(u"s-1"_qs, u"short City 1"_qs, false), loc(u"s-2"_qs, u"short City 2"_qs, false)})},
+        };
+        Tested t;
+        t.model.setLocations(lists[u"a"_qs]);
+        t.model.search(u"city 1"_qs);
+        QVERIFY(t.model.isWalking());
+        QTRY_VERIFY(!t.model.isWalking());
+        const QStringList before = shownIds(t.model);
+        QCOMPARE(before, expectedIds(lists[u"a"_qs], u"city 1"_qs));
+
+        QSignalSpy resets(&t.model, &QAbstractItemModel::modelReset);
+        QSignalSpy applied(&t.model, &LocationsModel::walkApplied);
+        for (const QString &step : steps) {
+            if (step.startsWith(u'?'))
+                t.model.search(step.mid(1));
+            else if (step == u"b again"_qs)
+                t.model.setLocations(std::make_shared<const ZQNetworksModel>(*lists[u"b"_qs]));
+            else
+                t.model.setLocations(lists[step]);
+        }
+        QCOMPARE(t.model.isWalking(), walks);
+        QCOMPARE(resets.size(), resetsAtOnce);
+        if (walks) {
+            // Until the walk is done the rows are the ones before, with their text.
+            QCOMPARE(shownIds(t.model), before);
+            QCOMPARE(t.model.searchText(), u"city 1"_qs);
+            QTRY_VERIFY(!t.model.isWalking());
+            QCOMPARE(applied.size(), 1);
+            QCOMPARE(applied.at(0).at(0).toBool(), newList);
+            QCOMPARE(resets.size(), 1);
+        }
+        QCOMPARE(t.model.locations(), lists[list]);
+        QCOMPARE(t.model.searchText(), text);
+        QCOMPARE(shownIds(t.model), expectedIds(lists[list], text));
+        // Nothing of a superseded walk arrives later.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(applied.size(), walks ? 1 : 0);
+        QCOMPARE(resets.size(), walks ? 1 : resetsAtOnce);
+    }
+
+    // The model goes while its walk runs (the window closes): the walk's end finds nothing to
+    // call, and a walk that already ended finds its result dropped.
+    void destroyedWhileWalking_data()
+    {
+        QTest::addColumn<bool>("walkEnded");
+        QTest::newRow("walk running") << false;
+        QTest::newRow("walk ended, result not delivered") << true;
+    }
+
+    void destroyedWhileWalking()
+    {
+        QFETCH(bool, walkEnded);
+        auto model = std::make_unique<LocationsModel>();
+        model->setLocations(longList(u"a"_qs));
+        model->search(u"city 1"_qs);
+        QVERIFY(model->isWalking());
+        if (walkEnded)
+            QThreadPool::globalInstance()->waitForDone();
+        model.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
 
     // A large list builds in one pass; every location lands in its section, favourites once more.

@@ -34,6 +34,13 @@ LocationsSubController::LocationsSubController(DaemonModel &model, MainWindowAct
 {
     // The model follows the daemon first (it connected in its constructor), then the page.
     connect(&m_model, &DaemonModel::locationsChanged, this, [this] { reloadNetworks(); });
+    // Rows a walk brought in later: what the page shows follows as for a list or a search.
+    connect(&m_networks, &LocationsModel::walkApplied, this, [this](bool newList, bool rowsChanged) {
+        if (newList)
+            reloadNetworks();
+        else if (rowsChanged)
+            showSearchContent();
+    });
     connect(&m_model, &DaemonModel::settingsChanged, this, [this] {
         if (m_view)
             m_view->networksTableView()->viewport()->update();
@@ -229,8 +236,12 @@ void LocationsSubController::connectToLocation(const ZQNetworkItem &network)
 
 void LocationsSubController::searchTextDidChange(const QString &text)
 {
-    if (!m_networks.search(text))
-        return;
+    if (m_networks.search(text))
+        showSearchContent();
+}
+
+void LocationsSubController::showSearchContent()
+{
     // Under a forced update the list stays hidden whatever the search.
     if (!m_view || m_forcedUpdateShown)
         return;

@@ -64,6 +64,7 @@ private:
     void buildView() const;
     void connectToLocation(const ZQNetworkItem &network);
     void showContent(locations::PageContent content);
+    void showSearchContent(); // after a search changed the rows
     bool anyLocationShown() const;
     bool hasLocations() const;
 

@@ -360,6 +360,46 @@ private Q_SLOTS:
             view->emptyNetworksView()->subtitleField()->text().contains(GlobalConstants::appProductName()));
     }
 
+    // The same over lists long enough that the search reads them on a worker: the page keeps what
+    // it shows until the new rows are in, then follows them.
+    void reloadUnderSearchFollowsTheWalk()
+    {
+        const auto longList = [](bool withLondon) {
+            QList<ZQNetworkItem> list;
+            for (int i = 0; i < LocationsModel::walkAsideFrom + 10; ++i)
+                list.append(makeLocation(u"gw-%1"_qs.arg(i), u"Gateway %1"_qs.arg(i), i % 3 == 0));
+            if (withLondon)
+                list[77] = makeLocation(u"gb-lon"_qs, u"London"_qs, false);
+            return list;
+        };
+        LocationsPage page;
+        LocationsPageView *view = page.view();
+        LocationsModel &rows = page.controller.networksModel();
+        page.setLocations(longList(true));
+        type(view, u"lon"_qs);
+        QVERIFY(rows.isWalking());
+        QTRY_COMPARE(rows.rowCount(), 2);
+        QCOMPARE(view->content(), Content::list);
+        page.setLocations(longList(false));
+        QVERIFY(rows.isWalking());
+        QCOMPARE(view->content(), Content::list);
+        QCOMPARE(rows.rowCount(), 2);
+        QTRY_COMPARE(view->content(), Content::notFound);
+        QCOMPARE(view->emptyNetworksView()->state(), EmptyNetworksViewState::notFound);
+        QCOMPARE(rows.rowCount(), 0);
+        page.setLocations(longList(true));
+        QTRY_COMPARE(view->content(), Content::list);
+        QVERIFY(!view->networksTableView()->isHidden());
+        QCOMPARE(rows.item(1)->id, u"gb-lon"_qs);
+        // A first letter over the long list: "not found" follows the walk too.
+        type(view, u"lonx"_qs);
+        QTRY_COMPARE(view->content(), Content::notFound);
+        type(view, u"g"_qs);
+        QVERIFY(rows.isWalking());
+        QTRY_COMPARE(view->content(), Content::list);
+        QCOMPARE(rows.rowCount(), 2 + LocationsModel::walkAsideFrom + 10 - 1);
+    }
+
     void forcedUpdateOnEveryReload()
     {
         LocationsPage page;

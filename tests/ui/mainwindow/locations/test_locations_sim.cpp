@@ -1,6 +1,8 @@
 // The locations tab against the real stand-in daemon (kestrovad-sim --control) with 10,000
 // locations: the list fills, the search narrows it, a click connects, a click on another
-// location switches with connectToAnotherLocation.
+// location switches with connectToAnotherLocation. With a list long enough that a search reads it
+// on a worker: a new list arriving while the user types ends with the new list's matches, and no
+// row is ever drawn as current but the current location's.
 
 #include "LocationsDoubles.h"
 #include "sim/SimLink.h"
@@ -24,13 +26,14 @@ using State = XQVPNConnectionState;
 
 namespace {
 
-// 10,000 locations, every third private; one of them is "Valparaiso Harbour".
-QJsonObject manyLocations()
+// count locations "Gateway <i>", every third private; names holds the exceptions.
+QJsonObject manyLocations(int count = 10000,
+                          const QHash<int, QString> &names = {{7777, u"Valparaiso Harbour"_qs}})
 {
     QJsonArray list;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString id = u"gw-%1"_qs.arg(i);
-        const QString name = i == 7777 ? u"Valparaiso Harbour"_qs : u"Gateway %1"_qs.arg(i);
+        const QString name = names.value(i, u"Gateway %1"_qs.arg(i));
         QJsonObject config;
         config.insert(u"identifier"_qs, id);
         config.insert(u"gatewayLocation"_qs, u"Region %1"_qs.arg(i % 40));
@@ -48,6 +51,14 @@ QJsonObject manyLocations()
     return QJsonObject{{u"networks"_qs, list}, {u"favoriteIds"_qs, QJsonArray{u"gw-1"_qs, u"gw-2"_qs}}};
 }
 
+QStringList rowIds(const LocationsModel &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.append(rows.isHeader(r) ? u"#"_qs : rows.item(r)->id);
+    return out;
+}
+
 } // namespace
 
 class TestLocationsWithSim : public QObject
@@ -63,6 +74,7 @@ private Q_SLOTS:
     {
         m_sim = std::make_unique<SimLink>(simsteps::connectDelay(200));
         QVERIFY(m_sim->started());
+        QVERIFY(m_sim->signIn());
     }
 
     void cleanup() { m_sim->printLogIfFailed(); }
@@ -71,7 +83,6 @@ private Q_SLOTS:
     void fillsSearchesConnectsAndSwitches()
     {
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
-        QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
         QStringList log;
@@ -131,6 +142,102 @@ private Q_SLOTS:
         for (const QJsonValue &request : requests)
             switches += request.toObject().value(u"method"_qs).toString() == u"connectToAnotherLocation"_qs;
         QCOMPARE(switches, 2);
+        control.stop();
+    }
+
+    // The stand-in sends a new list while a search is typed: the user types on in the same turn
+    // the list arrives, before its matches are read. The rows end as the new list's matches of
+    // the last text, the old rows stay until then, and at every change of the rows only the
+    // current location's row is drawn as current.
+    void newListWhileTyping()
+    {
+        DaemonModel model(daemonlink::DaemonLinkHub::shared());
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
+        QStringList log;
+        KestrovaMainWindowActions actions;
+        LocationsRouting routing;
+        routing.log = &log;
+        LocationsSubController tab(model, actions, routing, Scheduler::main(),
+                                   linguaset::Localizer::shared());
+        auto *view = static_cast<LocationsPageView *>(tab.view());
+        view->resize(800, 600);
+        view->show();
+        LocationsModel &rows = tab.networksModel();
+        LocationsListView *list = view->networksTableView();
+        auto *field = view->searchBarView()->searchField();
+
+        QStringList stale;
+        const auto checkCurrent = [&] {
+            const QString current = model.currentLocation().value_or(ZQNetworkItem()).id;
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const QModelIndex at = rows.index(r, 0);
+                if (at.data(LocationsModel::IsCurrentRole).toBool() && rows.item(r)->id != current)
+                    stale.append(rows.item(r)->id);
+            }
+        };
+        connect(&rows, &QAbstractItemModel::modelReset, this, checkCurrent);
+        connect(&rows, &QAbstractItemModel::dataChanged, this, checkCurrent);
+
+        daemonlink::DaemonClientOptions options;
+        options.socketPath = m_sim->socketPath();
+        options.agentType = 1;
+        options.postNotifications = false;
+        options.name = u"control"_qs;
+        daemonlink::DaemonClient control(options);
+        control.start();
+        QTRY_VERIFY(control.isConnected());
+        const auto sendList = [&](const QJsonObject &networks) {
+            return !simsteps::call(control, u"control.state"_qs,
+                                   {{u"changes"_qs, QJsonObject{{u"networks"_qs, networks}}}}, 20000)
+                        .contains(u"failed"_qs);
+        };
+        const int count = LocationsModel::walkAsideFrom + 1000;
+        QVERIFY(sendList(manyLocations(count)));
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), count + 2 + 3, 20000);
+
+        // The first letters read the whole list on a worker.
+        field->setText(u"harb"_qs);
+        QVERIFY(rows.isWalking());
+        QTRY_COMPARE(rowIds(rows), (QStringList{u"#"_qs, u"gw-7777"_qs}));
+        QTRY_VERIFY(list->visualRect(rows.index(1, 0)).isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(1, 0)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, u"gw-7777"_qs, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        QTRY_VERIFY(rows.index(1, 0).data(LocationsModel::IsCurrentRole).toBool());
+
+        // The new list: the current location no longer matches; two others do. The user types on
+        // in the turn the list arrives, after the rows model took it.
+        bool walkedWhenTyping = false;
+        QStringList rowsWhenTyping;
+        const auto typing = connect(&model, &DaemonModel::locationsChanged, this, [&] {
+            walkedWhenTyping = rows.isWalking();
+            rowsWhenTyping = rowIds(rows);
+            field->setText(u"harbour"_qs);
+        });
+        QVERIFY(
+            sendList(manyLocations(count + 1, {{5, u"Valparaiso Harbour"_qs}, {6, u"Harbour Point"_qs}})));
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWhenTyping.isEmpty(), 20000);
+        disconnect(typing);
+        QVERIFY(walkedWhenTyping);
+        QCOMPARE(rowsWhenTyping, (QStringList{u"#"_qs, u"gw-7777"_qs}));
+        QTRY_VERIFY(!rows.isWalking());
+        QCOMPARE(rows.searchText(), u"harbour"_qs);
+        QCOMPARE(rowIds(rows), (QStringList{u"#"_qs, u"gw-6"_qs, u"#"_qs, u"gw-5"_qs}));
+        QCOMPARE(rows.locations()->networks()->size(), count + 1);
+        QCOMPARE(rows.currentNetworkRow(), -1);
+        QCOMPARE(view->content(), locations::PageContent::list);
+
+        // A click on a new row switches to it; its row, and only it, is drawn as current.
+        log.clear();
+        QTRY_VERIFY(list->visualRect(rows.index(3, 0)).isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(3, 0)).center());
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(u"tab home"_qs), qPrintable(log.join(u", "_qs)), 5000);
+        QCOMPARE(log.value(0), u"select gw-5"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, u"gw-5"_qs, 10000);
+        QTRY_VERIFY(rows.index(3, 0).data(LocationsModel::IsCurrentRole).toBool());
+        QCOMPARE(rows.currentNetworkRow(), 3);
+        checkCurrent();
+        QCOMPARE(stale, QStringList());
         control.stop();
     }
 };
