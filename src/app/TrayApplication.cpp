@@ -28,7 +28,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -65,10 +64,10 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     app.setApplicationName(GlobalConstants::appBundleID());
     app.setApplicationDisplayName(GlobalConstants::appProductName());
     app.setDesktopFileName(GlobalConstants::appBundleID());
-    // The theme's icon, when it has one, replaces the built-in one once the first window is up.
+    // The built-in picture, the one installed in the icon theme: looking it up in the theme would
+    // parse every theme's index (about 1 MB that stays for the whole run) to find the same picture;
+    // desktops that read the desktop entry's icon find the theme's one themselves.
     QGuiApplication::setWindowIcon(ApplicationIcon::builtInIcon());
-    QTimer::singleShot(std::chrono::seconds(1), &app,
-                       [] { QGuiApplication::setWindowIcon(ApplicationIcon::icon()); });
 
     const QString logs = oqutilities::Directories::logsDirectory();
     if (!logs.isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/kit/style/FontConstants.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
@@ -30,6 +31,27 @@ constexpr Face kFaces[] = {
     {u"Black", QFont::Black, false},   {u"Italic", QFont::Normal, true},
 };
 
+// True when the system's font list already holds this very face: the file the build took it from,
+// unchanged (same size, same table directory with each table's checksum). Registering the built-in
+// copy as well would have the font database read every glyph of a second copy at start.
+bool installedUnchanged(const QString &name, const QByteArray &data)
+{
+#ifdef VIV_INTER_SYSTEM_DIR
+    static const bool interInstalled = QFontDatabase::families().contains(kInterFamily, Qt::CaseInsensitive);
+    if (!interInstalled)
+        return false;
+    QFile file(QStringLiteral(VIV_INTER_SYSTEM_DIR "/") + name);
+    if (file.size() != data.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4096);
+    return !head.isEmpty() && head == QByteArrayView(data).first(head.size());
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(data);
+    return false;
+#endif
+}
+
 void setSize(QFont &font, qreal size)
 {
     font.setPixelSize(qMax(1, qRound(size)));
@@ -55,7 +77,7 @@ int FontConstants::registerBundledFaces()
             face.compressionAlgorithm() == QResource::NoCompression
                 ? QByteArray::fromRawData(reinterpret_cast<const char *>(face.data()), face.size())
                 : face.uncompressedData();
-        if (QFontDatabase::addApplicationFontFromData(data) >= 0)
+        if (installedUnchanged(name, data) || QFontDatabase::addApplicationFontFromData(data) >= 0)
             ++registered;
     }
     return registered;

@@ -19,7 +19,7 @@ struct FontConstants
     static QFont named(const QString &faceName, qreal size);
 
     // Registers the built-in Inter faces with the font database once (needs the GUI application);
-    // the number registered.
+    // the number available: registered, or installed unchanged on the system (then not registered).
     static int registerBundledFaces();
     // True when the Inter family can be drawn (built in or installed).
     static bool isInterAvailable();
