@@ -429,14 +429,16 @@ private Q_SLOTS:
                                    u"Location 9999"_qs};
         for (const QString &text : typed)
             field->setText(text);
-        QCOMPARE(shownIds(rows), (QStringList{u"-"_qs, u"l99990"_qs, u"l99992"_qs, u"l99994"_qs, u"l99996"_qs,
-                                              u"l99998"_qs, u"-"_qs, u"l9999"_qs, u"l99991"_qs, u"l99993"_qs,
-                                              u"l99995"_qs, u"l99997"_qs, u"l99999"_qs}));
+        // A text that reads every location is matched on a worker: the rows follow a turn later.
+        QTRY_COMPARE(shownIds(rows),
+                     (QStringList{u"-"_qs, u"l99990"_qs, u"l99992"_qs, u"l99994"_qs, u"l99996"_qs,
+                                  u"l99998"_qs, u"-"_qs, u"l9999"_qs, u"l99991"_qs, u"l99993"_qs,
+                                  u"l99995"_qs, u"l99997"_qs, u"l99999"_qs}));
         // Laid out in batches on later event-loop turns.
         QTRY_VERIFY(list->visualRect(rows.index(1, 0)).isValid());
         // Back a letter: the wider search's matches again.
         field->setText(u"location 999"_qs);
-        QCOMPARE(rows.rowCount(), 2 + 1 + 10 + 100); // 999, 9990-9999, 99900-99999
+        QTRY_COMPARE(rows.rowCount(), 2 + 1 + 10 + 100); // 999, 9990-9999, 99900-99999
         field->clear();
         QCOMPARE(rows.rowCount(), count + 2);
         page->hide();
