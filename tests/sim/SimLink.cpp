@@ -94,3 +94,18 @@ void SimLink::printLogIfFailed()
     if (QTest::currentTestFailed())
         qWarning().noquote() << "kestrovad-sim log:\n" << m_sim->log();
 }
+
+std::unique_ptr<daemonlink::DaemonClient> SimLink::openCommandClient(int timeoutMs)
+{
+    daemonlink::DaemonClientOptions options;
+    options.socketPath = socketPath();
+    options.agentType = 1;
+    options.postNotifications = false;
+    options.name = QStringLiteral("control");
+    auto client = std::make_unique<daemonlink::DaemonClient>(options);
+    client->start();
+    if (QTest::qWaitFor([&] { return client->isConnected(); }, timeoutMs))
+        return client;
+    qWarning().noquote() << "the command client did not connect; kestrovad-sim log:\n" << m_sim->log();
+    return nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include "SimHarness.h"
 
+#include "platform/daemonlink/DaemonClient.h"
 #include "platform/daemonlink/DaemonClientOptions.h"
 
 #include <QJsonObject>
@@ -41,6 +42,9 @@ public:
     QByteArray log() { return m_sim->log(); }
     // The control client connect() opened.
     RawClient &control() { return *m_control; }
+    // A link client of the command line's kind ("control") on the daemon's socket, started;
+    // null (with a warning) when it did not connect within timeoutMs.
+    std::unique_ptr<daemonlink::DaemonClient> openCommandClient(int timeoutMs = 10000);
 
 private:
     std::unique_ptr<SimProcess> m_sim;

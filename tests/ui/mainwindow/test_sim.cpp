@@ -123,14 +123,9 @@ private Q_SLOTS:
         QCOMPARE(status(), u"disconnected"_qs);
 
         // The statistics tab comes and goes with the daemon's flag.
-        daemonlink::DaemonClientOptions options;
-        options.socketPath = m_sim->socketPath();
-        options.agentType = 1;
-        options.postNotifications = false;
-        options.name = u"control"_qs;
-        daemonlink::DaemonClient control(options);
-        control.start();
-        QTRY_VERIFY(control.isConnected());
+        const auto commandClient = m_sim->openCommandClient();
+        QVERIFY(commandClient);
+        daemonlink::DaemonClient &control = *commandClient;
         const int without = general.menuBarView()->topTabs()->rowCount();
         QVERIFY(!simsteps::call(control, u"control.state"_qs,
                                 {{u"changes"_qs, QJsonObject{{u"isStatisticsPageEnabled"_qs,

@@ -2,6 +2,7 @@
 // installed font: the test hides every system font (a fontconfig setup with no font folder)
 // before the application starts. Digits drawn through TabularDigits take equal widths.
 
+#include "InterWeights.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/TabularDigits.h"
 
@@ -38,23 +39,8 @@ private Q_SLOTS:
             QCOMPARE(QResource(u":/fonts/"_qs + face).compressionAlgorithm(), QResource::NoCompression);
     }
 
-    void weightsDrawInter_data()
-    {
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("weight");
-        QTest::newRow("light") << QStringLiteral("Inter-Light") << int(QFont::Light);
-        QTest::newRow("regular") << QStringLiteral("Inter-Regular") << int(QFont::Normal);
-        QTest::newRow("medium") << QStringLiteral("Inter-Medium") << int(QFont::Medium);
-        QTest::newRow("semibold") << QStringLiteral("Inter-SemiBold") << int(QFont::DemiBold);
-    }
-    void weightsDrawInter()
-    {
-        QFETCH(QString, face);
-        QFETCH(int, weight);
-        const QFontInfo info(FontConstants::named(face, 16));
-        QCOMPARE(info.family(), QStringLiteral("Inter"));
-        QCOMPARE(info.weight(), weight);
-    }
+    void weightsDrawInter_data() { interweights::addRows(); }
+    void weightsDrawInter() { interweights::check(); }
 
     // A heavier face really is another face: the stressed part of a text looks different.
     void heavierFacesDrawWider()

@@ -2,6 +2,7 @@
 // build took them from), the built-in copies are not registered a second time: the font database
 // would read every glyph of each copy at start. The kit's weights still draw Inter.
 
+#include "InterWeights.h"
 #include "ui/kit/style/FontConstants.h"
 
 #include <QFontDatabase>
@@ -23,23 +24,8 @@ private Q_SLOTS:
             QVERIFY2(QFontDatabase::applicationFontFamilies(id).isEmpty(), qPrintable(QString::number(id)));
     }
 
-    void weightsDrawInter_data()
-    {
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("weight");
-        QTest::newRow("light") << QStringLiteral("Inter-Light") << int(QFont::Light);
-        QTest::newRow("regular") << QStringLiteral("Inter-Regular") << int(QFont::Normal);
-        QTest::newRow("medium") << QStringLiteral("Inter-Medium") << int(QFont::Medium);
-        QTest::newRow("semibold") << QStringLiteral("Inter-SemiBold") << int(QFont::DemiBold);
-    }
-    void weightsDrawInter()
-    {
-        QFETCH(QString, face);
-        QFETCH(int, weight);
-        const QFontInfo info(FontConstants::named(face, 16));
-        QCOMPARE(info.family(), QStringLiteral("Inter"));
-        QCOMPARE(info.weight(), weight);
-    }
+    void weightsDrawInter_data() { interweights::addRows(); }
+    void weightsDrawInter() { interweights::check(); }
 };
 
 QTEST_MAIN(TestInstalledFonts)

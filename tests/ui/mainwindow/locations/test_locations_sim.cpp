@@ -59,6 +59,24 @@ QStringList rowIds(const LocationsModel &rows)
     return out;
 }
 
+// The Locations tab over the shared link, shown; its routing calls go into log.
+struct ShownTab
+{
+    DaemonModel model{daemonlink::DaemonLinkHub::shared()};
+    QStringList log;
+    KestrovaMainWindowActions actions;
+    LocationsRouting routing;
+    LocationsSubController tab{model, actions, routing, Scheduler::main(), linguaset::Localizer::shared()};
+    LocationsPageView *view = static_cast<LocationsPageView *>(tab.view());
+
+    ShownTab()
+    {
+        routing.log = &log;
+        view->resize(800, 600);
+        view->show();
+    }
+};
+
 } // namespace
 
 class TestLocationsWithSim : public QObject
@@ -82,27 +100,16 @@ private Q_SLOTS:
 
     void fillsSearchesConnectsAndSwitches()
     {
-        DaemonModel model(daemonlink::DaemonLinkHub::shared());
+        ShownTab shown;
+        const DaemonModel &model = shown.model;
+        QStringList &log = shown.log;
+        LocationsSubController &tab = shown.tab;
+        LocationsPageView *view = shown.view;
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
-        QStringList log;
-        KestrovaMainWindowActions actions;
-        LocationsRouting routing;
-        routing.log = &log;
-        LocationsSubController tab(model, actions, routing, Scheduler::main(),
-                                   linguaset::Localizer::shared());
-        LocationsPageView *view = static_cast<LocationsPageView *>(tab.view());
-        view->resize(800, 600);
-        view->show();
-
-        daemonlink::DaemonClientOptions options;
-        options.socketPath = m_sim->socketPath();
-        options.agentType = 1;
-        options.postNotifications = false;
-        options.name = u"control"_qs;
-        daemonlink::DaemonClient control(options);
-        control.start();
-        QTRY_VERIFY(control.isConnected());
+        const auto commandClient = m_sim->openCommandClient();
+        QVERIFY(commandClient);
+        daemonlink::DaemonClient &control = *commandClient;
         QVERIFY(!simsteps::call(control, u"control.state"_qs,
                                 {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}}, 10000)
                      .contains(u"failed"_qs));
@@ -151,17 +158,12 @@ private Q_SLOTS:
     // current location's row is drawn as current.
     void newListWhileTyping()
     {
-        DaemonModel model(daemonlink::DaemonLinkHub::shared());
+        ShownTab shown;
+        const DaemonModel &model = shown.model;
+        QStringList &log = shown.log;
+        LocationsSubController &tab = shown.tab;
+        LocationsPageView *view = shown.view;
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
-        QStringList log;
-        KestrovaMainWindowActions actions;
-        LocationsRouting routing;
-        routing.log = &log;
-        LocationsSubController tab(model, actions, routing, Scheduler::main(),
-                                   linguaset::Localizer::shared());
-        auto *view = static_cast<LocationsPageView *>(tab.view());
-        view->resize(800, 600);
-        view->show();
         LocationsModel &rows = tab.networksModel();
         LocationsListView *list = view->networksTableView();
         auto *field = view->searchBarView()->searchField();
@@ -178,14 +180,9 @@ private Q_SLOTS:
         connect(&rows, &QAbstractItemModel::modelReset, this, checkCurrent);
         connect(&rows, &QAbstractItemModel::dataChanged, this, checkCurrent);
 
-        daemonlink::DaemonClientOptions options;
-        options.socketPath = m_sim->socketPath();
-        options.agentType = 1;
-        options.postNotifications = false;
-        options.name = u"control"_qs;
-        daemonlink::DaemonClient control(options);
-        control.start();
-        QTRY_VERIFY(control.isConnected());
+        const auto commandClient = m_sim->openCommandClient();
+        QVERIFY(commandClient);
+        daemonlink::DaemonClient &control = *commandClient;
         const auto sendList = [&](const QJsonObject &networks) {
             return !simsteps::call(control, u"control.state"_qs,
                                    {{u"changes"_qs, QJsonObject{{u"networks"_qs, networks}}}}, 20000)

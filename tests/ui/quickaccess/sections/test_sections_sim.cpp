@@ -83,14 +83,9 @@ private Q_SLOTS:
         QVERIFY(m_sim->signIn());
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn() && model.currentLocation() && model.locations(), 10000);
 
-        daemonlink::DaemonClientOptions options;
-        options.socketPath = m_sim->socketPath();
-        options.agentType = 1;
-        options.postNotifications = false;
-        options.name = u"control"_qs;
-        daemonlink::DaemonClient control(options);
-        control.start();
-        QTRY_VERIFY(control.isConnected());
+        const auto commandClient = m_sim->openCommandClient();
+        QVERIFY(commandClient);
+        daemonlink::DaemonClient &control = *commandClient;
         auto state = [&](const QJsonObject &changes) {
             QVERIFY(!simsteps::call(control, u"control.state"_qs, {{u"changes"_qs, changes}})
                          .contains(u"failed"_qs));
