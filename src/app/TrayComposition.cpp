@@ -251,9 +251,8 @@ private:
 };
 
 TrayComposition::TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
-                                 Scheduler *scheduler, QObject *parent)
-    : QObject(parent), m_sso(std::move(ssoReLoginCoordinator)),
-      m_scheduler(scheduler ? *scheduler : Scheduler::main())
+                                 QObject *parent)
+    : QObject(parent), m_sso(std::move(ssoReLoginCoordinator))
 {
 }
 
@@ -325,7 +324,6 @@ void TrayComposition::makeRouterAndMenus()
         m_tray->onLoggedIn();
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
-    routerEnvironment.scheduler = &m_scheduler;
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
     m_tray = makeMenuService();
 }
@@ -334,7 +332,6 @@ appnav::AppNavigatorEnvironment TrayComposition::navigatorEnvironment()
 {
     Bridge *b = m_bridge.get();
     appnav::AppNavigatorEnvironment env;
-    env.scheduler = &m_scheduler;
     // The window router, with the sign-in screen as the sign-in window's content.
     env.appDelegate = [b]() -> appnav::NavigatorAppDelegate * { return b; };
     env.menuService = m_tray.get();
@@ -675,7 +672,6 @@ void TrayComposition::makeAuthService(AppDelegate &delegate)
     authEnvironment.navigator = [b]() -> AuthServiceUINavigator * { return b; };
     authEnvironment.menu = [this]() -> AuthServiceUIMenu * { return m_tray.get(); };
     authEnvironment.serviceLayerAccountExpired = [] { ServiceLayer::shared().onAccountExpired(); };
-    authEnvironment.scheduler = &m_scheduler;
     m_authService = AuthServiceUI::create(*delegate.stateManager(), std::move(authEnvironment));
     m_authService->setDelegate(m_bridge);
 
@@ -710,7 +706,6 @@ void TrayComposition::makeDaemonEventHandlers()
     };
     events.text = [](int key) { return linguaset::Localizer::shared().text(key); };
     events.notify = notify;
-    events.scheduler = &m_scheduler;
     m_daemonEvents = std::make_shared<DaemonEventHandler>(std::move(events));
     // Its connectivity reactions come after the home tab's, which connected when it was made.
     DaemonEventHandler *handler = m_daemonEvents.get();
@@ -860,7 +855,6 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
     };
     env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
-    env.scheduler = &m_scheduler;
     m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
     env.router = m_menuRouter.get();
     env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
@@ -878,7 +872,6 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         };
         item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
         item.quickAccessMenu = [this] { return m_tray->quickAccessMenu(); };
-        item.scheduler = &m_scheduler;
         return std::make_unique<StatusItemController>(source, delegate, std::move(item), *m_model);
     };
     // The status item is made first, so it is the first of the menus to follow the model.

@@ -21,7 +21,6 @@ class NavigatorMainWindowRouting;
 class QAUILoggedOutActions;
 class QAUISectionActions;
 class ResetAgentActions;
-class Scheduler;
 class SupportActions;
 class LogsFolderAccess;
 class ServiceTerminationController;
@@ -44,16 +43,14 @@ struct AppNavigatorEnvironment;
 // router with the sign-in window, the authentication UI service, the login callback URL handler,
 // the router operations with their daemon-event and remote-UI handlers, the idle sign-out
 // service, the app-management recovery driver and the tray icon, which follows the daemon model
-// directly. The window router, the router operations, the daemon-event handler, the
-// authentication UI service and the tray's menus put work off on `scheduler` (the main scheduler
-// when null); the windows' own timers stay on the main scheduler. Main thread.
+// directly. Main thread.
 class TrayComposition : public QObject, public AppUIComposition
 {
     Q_OBJECT
 
 public:
     explicit TrayComposition(std::shared_ptr<ZQSSOReLoginCoordinator> ssoReLoginCoordinator,
-                             Scheduler *scheduler = nullptr, QObject *parent = nullptr);
+                             QObject *parent = nullptr);
     ~TrayComposition() override;
 
     std::shared_ptr<AppNavigatorUIProtocol> create(AppDelegate &delegate) override;
@@ -106,7 +103,6 @@ private:
     std::unique_ptr<MenuService> makeMenuService();
 
     std::shared_ptr<ZQSSOReLoginCoordinator> m_sso;
-    Scheduler &m_scheduler;
     AppDelegate *m_delegate = nullptr;
     std::shared_ptr<Bridge> m_bridge;
     std::unique_ptr<DaemonModel> m_model;

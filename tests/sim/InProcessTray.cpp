@@ -75,7 +75,7 @@ InProcessTray::~InProcessTray()
 bool InProcessTray::start(std::chrono::milliseconds limit)
 {
     m_sso = ZQSSOReLoginCoordinator::create();
-    m_ui = std::make_shared<TrayComposition>(m_sso, m_scheduler.get());
+    m_ui = std::make_shared<TrayComposition>(m_sso);
 
     AppDelegate::Collaborators c;
     c.link = std::make_shared<KestrovaDaemonLink>();
@@ -124,13 +124,6 @@ bool InProcessTray::signedIn() const
     const std::shared_ptr<GUIAppStateManager> manager = m_delegate->stateManager();
     return manager && manager->currentState().auth.isAuthenticated() && model().isLoggedIn() &&
            model().locations();
-}
-
-bool InProcessTray::signedOut() const
-{
-    // The model hears the daemon first; the window router learns of it from the state manager.
-    const std::shared_ptr<GUIAppStateManager> manager = m_delegate->stateManager();
-    return manager && !manager->currentState().auth.isAuthenticated() && !model().isLoggedIn();
 }
 
 bool InProcessTray::quitRequested() const

@@ -18,10 +18,9 @@ class AppNavigatorUI;
 // The tray application's start-up as the tray program runs it (application delegate, the real
 // composition with its window router and services, the daemon link of the environment's
 // KESTROVAD_SOCKET), inside this process and without the single-instance channel, the autostart
-// entry and the browser endpoint. The delegate and the composition share one watched scheduler:
-// settled() says when what the application put off (the launch's first navigation, the panel a
-// sign-in opens, the window router's own steps such as the panel a second after a sign-out) has
-// run. Main thread; needs the QApplication.
+// entry and the browser endpoint. The delegate's scheduler is watched: settled() says when what
+// the application put off (the launch's first navigation, the panel a sign-in opens) has run.
+// Main thread; needs the QApplication.
 class InProcessTray
 {
 public:
@@ -42,8 +41,6 @@ public:
     bool settled() const;
     // Signed in with the locations in the model, and the sign-in has reached every state observer.
     bool signedIn() const;
-    // Signed out in the model, and the sign-out has reached every state observer.
-    bool signedOut() const;
     // The application asked to end the process, or its quit ran.
     bool quitRequested() const;
 

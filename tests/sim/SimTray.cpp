@@ -5,7 +5,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/TrayComposition.h"
-#include "services/authserviceui/AuthServiceUI.h"
 #include "states/DaemonModel.h"
 
 #include <QFile>
@@ -93,12 +92,6 @@ bool SimTray::signIn()
                {QStringLiteral("tryFastLogin"), false}}))
         return false;
     return waitFor([this] { return m_tray->signedIn() && m_tray->settled(); });
-}
-
-bool SimTray::signOut()
-{
-    composition().authService()->performLogout(UILogoutReason::userInitiated);
-    return waitFor([this] { return m_tray->signedOut() && m_tray->settled(); });
 }
 
 bool SimTray::settled() const

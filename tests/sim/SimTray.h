@@ -41,10 +41,6 @@ public:
     // signed in and settled: what it does a moment after a sign-in (the quick-access panel, which
     // hides the main window) has run.
     bool signIn();
-    // The user's sign-out, as the sign-out window confirms it (the authentication UI service);
-    // true once the application is signed out and settled: the quick-access panel the window
-    // router opens a second later is open.
-    bool signOut();
     // No one-shot task the application scheduled is still due.
     bool settled() const;
     // A control request (`method` with `params`) that the daemon must accept.

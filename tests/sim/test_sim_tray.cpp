@@ -1,8 +1,7 @@
 // The in-process tray against the stand-in daemon: it comes up, signs in and settles (a main
 // window opened right after the sign-in stays open: the panel the sign-in opens a moment later
-// has opened already), hears the daemon's connection events after the state that announces
-// them, and settles after a sign-out only once the panel the window router opens a second later
-// is open.
+// has opened already), and hears the daemon's connection events after the state that announces
+// them.
 
 #include "SimTray.h"
 
@@ -10,7 +9,6 @@
 #include "states/DaemonModel.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/MainWindowScreens.h"
-#include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QtTest>
 #include <QWindow>
@@ -20,7 +18,7 @@ class TestSimTray : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void startsSignsInHearsEventsAndSignsOut()
+    void startsSignsInAndHearsEvents()
     {
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
@@ -55,15 +53,6 @@ private Q_SLOTS:
                                {{QStringLiteral("connectionState"), 1}}));
         QVERIFY(tray.waitFor([&] { return heard.size() == 2; }));
         QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("offline, state 1")}));
-
-        // The user's sign-out: the router opens the quick-access panel a second later, on the
-        // composition's scheduler.
-        appnav::QuickAccessWindowScreen *panel = nav.generalQAUIWindowViewController();
-        QVERIFY(panel);
-        panel->close();
-        QVERIFY(!panel->window()->isVisible());
-        QVERIFY(tray.signOut());
-        QVERIFY(panel->window()->isVisible());
     }
 };
 

@@ -9,13 +9,6 @@ namespace {
 // Under the test's own CTest limit (600 s); the sanitized two-core run takes about 200 s.
 constexpr int kLimitMs = 540000;
 
-// The part of the tool's list this run takes (SCREENSHOTS_PART, "K/N"; all when unset).
-QStringList partArguments()
-{
-    const QString part = qEnvironmentVariable("SCREENSHOTS_PART");
-    return part.isEmpty() ? QStringList() : QStringList{QStringLiteral("--part"), part};
-}
-
 struct Listed
 {
     QString name;
@@ -26,7 +19,7 @@ struct Listed
 QList<Listed> listShots()
 {
     QProcess tool;
-    tool.start(QStringLiteral(SCREENSHOTS_BINARY), QStringList{QStringLiteral("--list")} + partArguments());
+    tool.start(QStringLiteral(SCREENSHOTS_BINARY), {QStringLiteral("--list")});
     if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
         return {};
     QList<Listed> shots;
@@ -55,7 +48,6 @@ bool isOnePlainColour(const QImage &image)
 
 // tools/screenshots' program against the stand-in daemon, with no display: one picture per
 // window and state at scale 1 and 2, the second twice the size, none blank but the stand-ins.
-// CTest runs the list in parts side by side, each with its own daemon and home.
 class TestScreenshots : public QObject
 {
     Q_OBJECT
@@ -71,7 +63,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         tool.setProcessEnvironment(environment);
         tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(QStringLiteral(SCREENSHOTS_BINARY), QStringList{m_out.path()} + partArguments());
+        tool.start(QStringLiteral(SCREENSHOTS_BINARY), {m_out.path()});
         const bool ended = tool.waitForFinished(kLimitMs);
         // The lines that are not written pictures: what went wrong, where the logs are.
         QByteArrayList said;

@@ -17,10 +17,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -53,9 +51,6 @@ struct Options
     bool keep = false;
     // The screen's size in device pixels ("WIDTHxHEIGHT"); empty: 1920x1080 points at each scale.
     QString screen;
-    // This run takes the part-th of `parts` runs of consecutive shots (1 of 1: all).
-    int part = 1;
-    int parts = 1;
 };
 
 void say(const QString &line)
@@ -112,15 +107,10 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
         QStringLiteral("the screen's size in device pixels, e.g. 1920x1000 (default: 1920x1080 points at "
                        "each scale); the pictures are named <window>-<state>@<scale>x-<screen>.png"),
         QStringLiteral("WxH"));
-    const QCommandLineOption part(
-        QStringLiteral("part"),
-        QStringLiteral("only the K-th of N runs of consecutive shots (after --only), e.g. 2/4; the runs of "
-                       "one list can go side by side"),
-        QStringLiteral("K/N"));
     QCommandLineOption scaleRun(QString::fromLatin1(kScaleRun + 2), QStringLiteral("(internal)"),
                                 QStringLiteral("scale"));
     scaleRun.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({scales, only, sim, scenario, list, keep, screen, part, scaleRun});
+    parser.addOptions({scales, only, sim, scenario, list, keep, screen, scaleRun});
     if (!parser.parse(arguments)) {
         say(parser.errorText());
         return std::nullopt;
@@ -157,16 +147,6 @@ std::optional<Options> parse(const QStringList &arguments, bool child)
         say(QStringLiteral("--only: not a regular expression: ") + o.only);
         return std::nullopt;
     }
-    if (parser.isSet(part)) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("^([1-9][0-9]?)/([1-9][0-9]?)$")).match(parser.value(part));
-        o.part = match.captured(1).toInt();
-        o.parts = match.captured(2).toInt();
-        if (!match.hasMatch() || o.part > o.parts) {
-            say(QStringLiteral("--part: K/N with K from 1 to N: ") + parser.value(part));
-            return std::nullopt;
-        }
-    }
     if (parser.isSet(sim))
         o.sim = parser.value(sim);
     o.scenario = parser.isSet(scenario) ? parser.value(scenario) : defaultScenario(o.sim);
@@ -181,10 +161,7 @@ QList<shots::Shot> selectedShots(const Options &o)
         if (o.only.isEmpty() || only.match(shot.name()).hasMatch())
             selected << shot;
     }
-    // Consecutive runs keep the list's order of states; each starts from a fresh daemon.
-    const qsizetype from = selected.size() * (o.part - 1) / o.parts;
-    const qsizetype to = selected.size() * o.part / o.parts;
-    return selected.mid(from, to - from);
+    return selected;
 }
 
 // One plain colour (or nothing at all).
@@ -232,39 +209,6 @@ QString writeScreenConfig(const QDir &folder, const QString &scale, const QStrin
         return {};
     file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{one}}}).toJson());
     return path;
-}
-
-// Nothing the application put off is due any more and the events posted so far are handled.
-// Generous: a loaded two-core machine with sanitizers is slow, and only a failure waits this long.
-bool settled(const InProcessTray &tray)
-{
-    // Handling what was posted may put off more work: settled once a round adds nothing.
-    do {
-        if (!shots::waitFor([&] { return tray.settled(); }, 40s))
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    } while (!tray.settled());
-    return true;
-}
-
-// The window's picture once it has drawn the same for `quiet` (what it does on its own after
-// showing, such as a deferred layout, a batched list or a daemon's answer, is drawn), or the last
-// one after `limit` for a window that never holds still (a loader's spinner).
-QImage steadyPicture(QWidget *window, std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
-{
-    const QDeadlineTimer deadline(limit);
-    QImage last = window->grab().toImage();
-    QDeadlineTimer unchanged(quiet);
-    while (!deadline.hasExpired() && !unchanged.hasExpired()) {
-        shots::settle(50ms);
-        QImage next = window->grab().toImage();
-        if (next != last) {
-            last = std::move(next);
-            unchanged.setRemainingTime(quiet);
-        }
-    }
-    return last;
 }
 
 // Takes the shots of one scale; runs in its own process (QT_SCALE_FACTOR is read at start).
@@ -336,24 +280,24 @@ int runScale(int argc, char **argv)
 
     int written = 0;
     {
-        // No other copy of this program is a second tray: the parent that runs one child per
-        // scale, and the runs of other scales and parts beside this one (each with its own
-        // daemon, home and settings).
-        InProcessTray tray([](const QStringList &) { return true; });
+        // The parent process that runs one child per scale is no second tray.
+        InProcessTray tray(
+            [](const QStringList &arguments) { return !arguments.contains(QString::fromLatin1(kScaleRun)); });
         if (!tray.start(30s))
             return failed(tray.error(), &daemon);
         shots::setTrayComposition(&tray.composition());
+        // The start-up's own navigation (the sign-in window of a signed-out start) comes first.
+        shots::settle(1500ms);
 
         QString current;
         for (const shots::Shot &shot : selectedShots(*options)) {
-            QElapsedTimer took;
-            took.start();
             const shots::WindowRoute *route = shots::findWindow(shot.window);
             const shots::DaemonState *state = shots::findState(shot.state);
             if (!route || !state)
                 return failed(QStringLiteral("the table names no window or state for ") + shot.name(),
                               &daemon);
             if (state->name != current) {
+                const bool wasLoggedIn = tray.model().isLoggedIn();
                 if (!state->drive(daemon))
                     return failed(QStringLiteral("the stand-in daemon did not reach ") + state->name,
                                   &daemon);
@@ -361,12 +305,10 @@ int runScale(int argc, char **argv)
                 // long.
                 if (!shots::waitFor([&] { return state->reached(tray.model()); }, 40s))
                     return failed(QStringLiteral("the application did not show ") + state->name, &daemon);
-                // What the application does on its own after a change (after a sign-in or sign-out
-                // the router opens windows a moment later) has run.
+                // What the router does on its own after a change: after a sign-in or sign-out it
+                // opens windows a second later.
                 current = state->name;
-                if (!settled(tray))
-                    return failed(QStringLiteral("the application did not settle in ") + state->name,
-                                  &daemon);
+                shots::settle(tray.model().isLoggedIn() != wasLoggedIn ? 1500ms : 300ms);
             }
 
             route->open(tray.navigator());
@@ -378,20 +320,21 @@ int runScale(int argc, char **argv)
                            window->windowHandle()->isExposed();
                 },
                 30s);
-            if (!shown || !settled(tray))
+            if (!shown)
                 return failed(QStringLiteral("the router did not show ") + shot.name(), &daemon);
-            const QImage image = steadyPicture(window, 250ms, 750ms);
+            shots::settle(500ms);
+
+            const QPixmap picture = window->grab();
+            const QImage image = picture.toImage();
             if (!route->standIn && isBlank(image))
                 return failed(shot.name() + QStringLiteral(" is one plain colour"), &daemon);
             const QString file = QDir(outDir).filePath(shot.name() + scaleSuffix(scale, options->screen));
             if (!image.save(file, "PNG"))
                 return failed(QStringLiteral("cannot write ") + file, &daemon);
-            std::fprintf(stdout, "%s %dx%d in %lld ms\n", qPrintable(file), image.width(), image.height(),
-                         took.elapsed());
+            std::fprintf(stdout, "%s %dx%d\n", qPrintable(file), image.width(), image.height());
             ++written;
             route->close(tray.navigator());
-            if (!settled(tray))
-                return failed(QStringLiteral("the application did not settle after ") + shot.name(), &daemon);
+            shots::settle(200ms);
         }
         shots::setTrayComposition(nullptr);
     }
