@@ -108,11 +108,12 @@ private Q_SLOTS:
         ConnectButtonNew *button = view->connectButton();
         QLabel *label = view->connectionStateField();
 
-        // Connecting, then connected.
+        // Connecting, then connected. The screen follows the daemon's state; the reports follow its
+        // events, which come after the state that announces them.
         link.reported.clear();
         button->click();
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::disconnect, 20000);
-        QCOMPARE(link.reported, (QList<State>{State::connecting, State::connected}));
+        QTRY_COMPARE_WITH_TIMEOUT(link.reported, (QList<State>{State::connecting, State::connected}), 20000);
+        QCOMPARE(button->currentState(), ConnectButtonStates::disconnect);
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectedToLabel));
         QTRY_VERIFY_WITH_TIMEOUT(analyticsTypes(control).contains(19), 20000);
 
@@ -137,8 +138,8 @@ private Q_SLOTS:
             {{u"delegate"_qs, u"vpnStatusUpdates"_qs},
              {u"callback"_qs, u"onReConnectingToVPN"_qs},
              {u"changes"_qs, QJsonObject{{u"connectionState"_qs, 3}, {u"isConnectedToVPN"_qs, false}}}})));
-        QTRY_COMPARE_WITH_TIMEOUT(button->currentState(), ConnectButtonStates::connecting, 20000);
-        QCOMPARE(link.reported, QList<State>{State::connecting});
+        QTRY_COMPARE_WITH_TIMEOUT(link.reported, QList<State>{State::connecting}, 20000);
+        QCOMPARE(button->currentState(), ConnectButtonStates::connecting);
         QCOMPARE(label->text(), text.text(LocalizationKey::mainViewConnectingToLabel));
         QVERIFY(!home.isAlwaysOnReconnectShown());
         QVERIFY(ok(control.call(
