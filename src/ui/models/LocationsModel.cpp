@@ -146,17 +146,15 @@ void LocationsModel::startWalk(std::shared_ptr<const ZQNetworksModel> list, cons
     QList<ZQNetworkItem> shared = any ? list->publicNetworks() : QList<ZQNetworkItem>();
     m_walkLocations = std::move(list);
     m_walkSearchText = text;
-    const quint64 generation = ++m_walkGeneration;
     auto promise = std::make_shared<QPromise<Matches>>();
     auto *walk = new QFutureWatcher<Matches>(this);
     m_walk = walk;
-    connect(walk, &QFutureWatcherBase::finished, this, [this, walk, generation] {
+    connect(walk, &QFutureWatcherBase::finished, this, [this, walk] {
         walk->deleteLater();
-        if (walk != m_walk || generation != m_walkGeneration || walk->future().resultCount() == 0)
+        if (walk != m_walk || walk->future().resultCount() == 0)
             return;
         m_walk = nullptr;
         std::shared_ptr<const ZQNetworksModel> next = std::move(m_walkLocations);
-        m_walkLocations.reset();
         const bool newList = next != m_locations;
         const bool changed = show(std::move(next), m_walkSearchText, walk->future().result());
         Q_EMIT walkApplied(newList, changed);
@@ -181,7 +179,6 @@ void LocationsModel::stopWalk()
     delete m_walk; // its result is never delivered
     m_walk = nullptr;
     m_walkLocations.reset();
-    ++m_walkGeneration;
 }
 
 void LocationsModel::setCurrentNetworkId(const QString &id)

@@ -172,9 +172,9 @@ private:
     mutable int m_rowCount = 0;       // of the laid-out sections
     mutable QList<Matches> m_matches; // most recent last; dropped with the list
     ZQNetworkItem m_headers[3];
-    // The walk running, for this list and text; a result of an older generation is dropped.
+    // The walk running, for this list and text; a superseded walk's watcher is deleted, so its
+    // result is never delivered.
     QFutureWatcher<Matches> *m_walk = nullptr;
     std::shared_ptr<const ZQNetworksModel> m_walkLocations;
     QString m_walkSearchText;
-    quint64 m_walkGeneration = 0;
 };
