@@ -59,17 +59,28 @@ endfunction()
 # viv_add_test(<name> SOURCES <files>... LIBS <targets>... [ENV <VAR=value>...])
 # One QtTest executable registered with CTest, isolated from the user's machine.
 function(viv_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "PRIVATE_BUS" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE project_options test_support Qt6::Test ${ARG_LIBS})
     # A test includes its own .moc file, so AUTOMOC's collecting file is all but empty: without the
     # precompiled header it costs nothing (with it, seconds under the sanitizers).
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    add_test(NAME ${name} COMMAND ${name})
+    # PRIVATE_BUS: a session bus of its own, for a test that owns a well-known name other tests'
+    # processes would call.
+    find_program(DBUS_RUN_SESSION dbus-run-session)
+    if(ARG_PRIVATE_BUS AND DBUS_RUN_SESSION)
+        add_test(NAME ${name} COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;${ARG_ENV}"
         TIMEOUT 300)
+    # The longest tests start first (viv_test_cost_<name>, set in tests/CMakeLists.txt).
+    if(DEFINED viv_test_cost_${name})
+        set_tests_properties(${name} PROPERTIES COST ${viv_test_cost_${name}})
+    endif()
     # Once every folder has added its links: which precompiled set fits depends on them.
     cmake_language(EVAL CODE
         "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL viv_reuse_precompiled [[${name}]])")

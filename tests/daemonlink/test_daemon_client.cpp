@@ -195,8 +195,11 @@ private Q_SLOTS:
             daemon.dropConnections();
         else if (ending == QLatin1String("close"))
             daemon.close();
-        else
+        else {
+            // The link's thread may still be setting the request's time limit after the write.
+            flush(client);
             scheduler->advance(1999ms);
+        }
 
         if (ending == QLatin1String("timeout")) {
             flush(client);

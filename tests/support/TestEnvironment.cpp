@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -13,6 +14,11 @@ TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("HOME"))
         QDir(m_dir.path()).mkpath(sub);
         qputenv(var, m_dir.filePath(sub).toUtf8());
     }
+    // The instance and service sockets live here: trays of tests running side by side never meet.
+    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

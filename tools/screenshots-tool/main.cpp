@@ -33,6 +33,8 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -214,6 +216,8 @@ QString writeScreenConfig(const QDir &folder, const QString &scale, const QStrin
 // Takes the shots of one scale; runs in its own process (QT_SCALE_FACTOR is read at start).
 int runScale(int argc, char **argv)
 {
+    // Whole lines: the runs at the other scales write to the same output.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A private home: the user's settings, keys and autostart entries stay untouched.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/viviredavar-shots-XXXXXX"));
     if (!work.isValid()) {
@@ -280,9 +284,9 @@ int runScale(int argc, char **argv)
 
     int written = 0;
     {
-        // The parent process that runs one child per scale is no second tray.
-        InProcessTray tray(
-            [](const QStringList &arguments) { return !arguments.contains(QString::fromLatin1(kScaleRun)); });
+        // The parent process and the runs at the other scales are no second tray: every other
+        // process of this program counts as a command.
+        InProcessTray tray([](const QStringList &) { return true; });
         if (!tray.start(30s))
             return failed(tray.error(), &daemon);
         shots::setTrayComposition(&tray.composition());
@@ -379,6 +383,9 @@ int runAll(int argc, char **argv)
         say(QStringLiteral("no temporary folder"));
         return 1;
     }
+    // The scales run side by side: each child has its own stand-in daemon, tray and folders, and
+    // most of a run is waiting for windows to settle.
+    std::vector<std::unique_ptr<QProcess>> children;
     for (const QString &scale : options->scales) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
@@ -395,18 +402,23 @@ int runAll(int argc, char **argv)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
                                QStringLiteral("offscreen:configfile=") + config);
         }
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    forwarded + QStringList{QString::fromLatin1(kScaleRun), scale});
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::ForwardedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     forwarded + QStringList{QString::fromLatin1(kScaleRun), scale});
+        children.push_back(std::move(child));
+    }
+    int status = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QProcess &child = *children[i];
         if (!child.waitForStarted(10000) || !child.waitForFinished(300000) ||
             child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            say(QStringLiteral("the run at scale %1 failed").arg(scale));
-            return 1;
+            say(QStringLiteral("the run at scale %1 failed").arg(options->scales.at(qsizetype(i))));
+            status = 1;
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace

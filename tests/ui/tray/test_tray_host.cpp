@@ -156,7 +156,9 @@ private Q_SLOTS:
 
         // Signed out and disconnected: the grey shield sits in the tray.
         QVERIFY2(waitForLook(Look::grey), qPrintable(lookName(iconLook(trayCorner()))));
-        QVERIFY(run.output().contains(QStringLiteral("Configured statusItem with action and target")));
+        QVERIFY(waitFor([&] {
+            return run.output().contains(QStringLiteral("Configured statusItem with action and target"));
+        }));
 
         // Browser sign-in through the sign-in window and the callback URL.
         QVERIFY(waitFor([&] { return !run.openedPages().isEmpty(); }));
@@ -220,7 +222,8 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return control.requests(QStringLiteral("manualConnect")).size() == 1; }));
         QVERIFY2(waitForLook(Look::connecting), qPrintable(lookName(iconLook(trayCorner()))));
         QVERIFY2(waitForLook(Look::connected), qPrintable(lookName(iconLook(trayCorner()))));
-        QVERIFY(run.output().contains(QStringLiteral("Resolved icon name: menuBarConnected")));
+        QVERIFY(waitFor(
+            [&] { return run.output().contains(QStringLiteral("Resolved icon name: menuBarConnected")); }));
 
         QVERIFY(chooseFirstItem());
         QVERIFY(waitFor([&] { return control.requests(QStringLiteral("manualDisconnect")).size() == 1; }));
