@@ -25,6 +25,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// GCC names the address sanitizer with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 const QString kFirstMilestone = QStringLiteral("Wrap Main processing finished -> Connect to daemon");
@@ -662,10 +675,8 @@ private Q_SLOTS:
         const QByteArray corePattern = pattern.readAll().trimmed();
         if (corePattern.startsWith('|') || corePattern.contains('/'))
             QSKIP("core files are not written beside the process here");
-#if defined(__SANITIZE_ADDRESS__)
-        if (allowed)
+        if (allowed && kAddressSanitizer)
             QSKIP("AddressSanitizer turns core files off itself");
-#endif
         TestEnvironment env;
         RunningInstance instance;
         const QString socket = env.path(QStringLiteral("silent.sock"));

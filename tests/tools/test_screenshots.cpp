@@ -85,7 +85,13 @@ private Q_SLOTS:
             const QImage one(out.filePath(shot.name + QStringLiteral("@1x.png")));
             const QImage two(out.filePath(shot.name + QStringLiteral("@2x.png")));
             QVERIFY2(!one.isNull() && !two.isNull(), qPrintable(shot.name));
-            QCOMPARE(two.size(), one.size() * 2);
+            QVERIFY2(two.size() == one.size() * 2,
+                     qPrintable(QStringLiteral("%1: %2x%3 at scale 1, %4x%5 at scale 2")
+                                    .arg(shot.name)
+                                    .arg(one.width())
+                                    .arg(one.height())
+                                    .arg(two.width())
+                                    .arg(two.height())));
             if (!shot.standIn) {
                 QVERIFY2(!isOnePlainColour(one), qPrintable(shot.name));
                 QVERIFY2(!isOnePlainColour(two), qPrintable(shot.name));

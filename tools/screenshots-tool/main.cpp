@@ -327,6 +327,14 @@ int runScale(int argc, char **argv)
             if (!shown)
                 return failed(QStringLiteral("the router did not show ") + shot.name(), &daemon);
             shots::settle(500ms);
+            // Rows that follow a late answer still change the window's size: the picture is taken
+            // once the size held for a while.
+            for (int check = 0; check < 20; ++check) {
+                const QSize before = window->size();
+                shots::settle(150ms);
+                if (window->size() == before)
+                    break;
+            }
 
             const QPixmap picture = window->grab();
             const QImage image = picture.toImage();

@@ -62,6 +62,12 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
     m_window->setObjectName(QStringLiteral("QAUIMenuWindow"));
     m_window->setWindowTitle(QStringLiteral("Quick access"));
     m_window->cancelOperation = [this] { cancelOperation(); };
+    // The panel grows downwards with its content (the status section opening): it moves up as far
+    // as it must to stay on its screen, so its last rows stay in reach.
+    m_window->resized = [this] {
+        if (m_window->isVisible() && !isWayland())
+            m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
+    };
     startGlobalMouseClickMonitor();
 
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });

@@ -131,6 +131,13 @@ void QAUIPanelWindow::setMaximumPanelHeight(int height)
     layout()->activate();
 }
 
+void QAUIPanelWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (resized)
+        resized();
+}
+
 void QAUIPanelWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -28,9 +28,12 @@ public:
 
     // What Esc does; nothing when empty.
     std::function<void()> cancelOperation;
+    // Called after the window took a new size (its content grew or shrank).
+    std::function<void()> resized;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

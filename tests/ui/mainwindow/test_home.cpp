@@ -30,6 +30,8 @@
 #include <QtTest>
 #include <QVBoxLayout>
 
+Q_DECLARE_METATYPE(appnav::ModalViewControllerType)
+
 using namespace std::chrono_literals;
 using State = XQVPNConnectionState;
 using TopTab = appnav::MainWindowTabs::TopTab;
@@ -532,8 +534,6 @@ private Q_SLOTS:
         text().setLanguage(u"en"_qs);
     }
 };
-
-Q_DECLARE_METATYPE(appnav::ModalViewControllerType)
 
 QTEST_MAIN(TestMainWindowHome)
 #include "test_home.moc"

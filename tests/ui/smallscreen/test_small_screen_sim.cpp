@@ -251,6 +251,16 @@ private Q_SLOTS:
         controller->showWindow();
         QAUIPanelWindow *window = controller->panelWindow();
         QVERIFY(waitFor([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        // Where the panel is taller than the screen: placed below a top panel while it was shorter
+        // (a section opens later), it moves up as it grows, to stay on the screen.
+        const int room = available().height();
+        if (QWidgetItem(window->contentView()).sizeHint().height() + 2 > room) {
+            window->setMaximumPanelHeight(room / 2);
+            QVERIFY(waitFor([&] { return window->frameGeometry().height() <= room / 2; }));
+            window->move(available().topLeft() + QPoint(0, 40));
+            QVERIFY(waitFor([&] { return window->frameGeometry().top() == available().top() + 40; }));
+            window->setMaximumPanelHeight(room);
+        }
         QAUIStatusView *status = controller->loggedInController()->statusView();
         if (status->facts().isCollapsed)
             status->hideStatusViewButton()->click();
@@ -259,7 +269,12 @@ private Q_SLOTS:
         QVERIFY(content);
         // The section's opening animation has ended.
         QVERIFY(waitFor([&] { return status->height() == status->heightConstraint(); }));
-        QVERIFY(waitFor([&] { return available().contains(window->frameGeometry()); }));
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(waitFor([&] { return available().contains(window->frameGeometry()); }),
+                 qPrintable(QStringLiteral("panel at %1,%2, %3")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(sizeText(frame.size()))));
 
         const int contentHeight = QWidgetItem(content).sizeHint().height();
         if (contentHeight + 2 <= available().height()) {

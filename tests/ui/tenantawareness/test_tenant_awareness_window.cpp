@@ -245,12 +245,13 @@ private Q_SLOTS:
     void pageFadesIn()
     {
         show();
+        // Started before the fade, so a stall before the first check cannot shorten what it measures.
+        QElapsedTimer timer;
+        timer.start();
         m_controller->selectSupportTab();
         QWidget *page = m_support->view();
         QVERIFY(page->isVisible());
         QVERIFY(ViewAnimation::alpha(page) < 1.0);
-        QElapsedTimer timer;
-        timer.start();
         QTRY_VERIFY(!page->graphicsEffect());
         QVERIFY(timer.elapsed() >= 90);
         QCOMPARE(ViewAnimation::alpha(page), 1.0);

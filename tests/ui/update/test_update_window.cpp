@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QtTest>
 
