@@ -14,11 +14,11 @@
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QtTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -245,15 +245,20 @@ private Q_SLOTS:
     void pageFadesIn()
     {
         show();
-        // Started before the fade, so a stall before the first check cannot shorten what it measures.
-        QElapsedTimer timer;
-        timer.start();
         m_controller->selectSupportTab();
         QWidget *page = m_support->view();
         QVERIFY(page->isVisible());
         QVERIFY(ViewAnimation::alpha(page) < 1.0);
+        // The fade's length is read from its animation: Qt may give a new animation the time since
+        // its previous tick, so on a busy machine a 0.1 s fade can end sooner by the clock.
+        QObject *owner =
+            page->findChild<QObject *>(QStringLiteral("tabPageFadeIn"), Qt::FindDirectChildrenOnly);
+        QVERIFY(owner);
+        auto *fade = owner->findChild<QVariantAnimation *>(QStringLiteral("viewAnimation"),
+                                                           Qt::FindDirectChildrenOnly);
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 100);
         QTRY_VERIFY(!page->graphicsEffect());
-        QVERIFY(timer.elapsed() >= 90);
         QCOMPARE(ViewAnimation::alpha(page), 1.0);
     }
 
