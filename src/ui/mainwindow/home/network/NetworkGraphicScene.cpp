@@ -158,16 +158,8 @@ template <typename F> void NetworkGraphicScene::forEachLayer(F f) const
 
 QList<GraphicLayer *> NetworkGraphicScene::layers() const
 {
-    QList<GraphicLayer *> all{m_networkIconBg.get(), m_nwBg.get(),      m_dotView.get(),
-                              m_topDot.get(),        m_middleDot.get(), m_bottomDot.get()};
-    for (const auto &line : m_left)
-        all.append(line.get());
-    for (const auto &line : m_right)
-        all.append(line.get());
-    if (m_iconHexagon)
-        all.append(m_iconHexagon.get());
-    if (m_backgroundHexagon)
-        all.append(m_backgroundHexagon.get());
+    QList<GraphicLayer *> all;
+    forEachLayer([&all](GraphicLayer &layer) { all.append(&layer); });
     return all;
 }
 
