@@ -111,6 +111,8 @@ public:
     // Null until the daemon link stands.
     std::shared_ptr<DaemonStateAdapter> stateAdapter() const { return m_stateAdapter; }
     AppNavigatorUIProtocol *appNavigator() const { return m_c.navigator.get(); }
+    // The scheduler every put-off step of the application goes through, the windows' and menus' too.
+    Scheduler &scheduler() const { return *m_c.scheduler; }
 
     void onMachineIsGoingToShutdownOrReboot();
     void onAppIsAboutToEnterSleepMode();

@@ -324,6 +324,7 @@ void TrayComposition::makeRouterAndMenus()
         m_tray->onLoggedIn();
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
+    routerEnvironment.scheduler = &m_delegate->scheduler();
     m_router = std::make_unique<AppRouter>(std::move(routerEnvironment));
     m_tray = makeMenuService();
 }
@@ -335,6 +336,9 @@ appnav::AppNavigatorEnvironment TrayComposition::navigatorEnvironment()
     // The window router, with the sign-in screen as the sign-in window's content.
     env.appDelegate = [b]() -> appnav::NavigatorAppDelegate * { return b; };
     env.menuService = m_tray.get();
+    // What the router puts off (the panel after the welcome pages, the sign-in window after the
+    // launch) goes through the application's scheduler, as the delegate's own steps do.
+    env.scheduler = &m_delegate->scheduler();
     env.ssoReLoginCoordinator = b;
     env.isLoggedIn = [this] { return m_model->isLoggedIn(); };
     env.shouldLaunchFastLogin = [] { return KestrovaXPC::shouldLaunchFastLogin(); };
@@ -855,6 +859,7 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
     };
     env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+    env.scheduler = &m_delegate->scheduler();
     m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
     env.router = m_menuRouter.get();
     env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
@@ -872,6 +877,7 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         };
         item.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
         item.quickAccessMenu = [this] { return m_tray->quickAccessMenu(); };
+        item.scheduler = &m_delegate->scheduler();
         return std::make_unique<StatusItemController>(source, delegate, std::move(item), *m_model);
     };
     // The status item is made first, so it is the first of the menus to follow the model.

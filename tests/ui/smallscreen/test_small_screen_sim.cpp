@@ -130,6 +130,9 @@ private Q_SLOTS:
         m_tray = std::make_unique<SimTray>();
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
         QVERIFY(panel());
+        // The launch's navigation has run to its end, the panel it opens a moment after the
+        // welcome pages in the tray's mode included: nothing it put off hides the windows below.
+        QVERIFY(panel()->panelWindow()->isVisible());
     }
 
     void cleanupTestCase()
