@@ -56,16 +56,94 @@ function(viv_archive_copy target)
     target_link_libraries(${target}_archive PUBLIC ${mapped})
 endfunction()
 
+# The macros moc predefines, written once per build folder: AUTOMOC would run the compiler for the
+# same file in every target.
+function(_viv_moc_predefs out)
+    set(file ${PROJECT_BINARY_DIR}/generated/moc_predefs.h)
+    get_property(written GLOBAL PROPERTY VIVIREDAVAR_MOC_PREDEFS SET)
+    if(NOT written)
+        if(CMAKE_CXX_COMPILER_PREDEFINES_COMMAND)
+            execute_process(COMMAND ${CMAKE_CXX_COMPILER_PREDEFINES_COMMAND}
+                OUTPUT_FILE ${file}.new RESULT_VARIABLE status ERROR_QUIET)
+            if(NOT status EQUAL 0)
+                message(FATAL_ERROR "${CMAKE_CXX_COMPILER_PREDEFINES_COMMAND} failed: ${status}")
+            endif()
+        else()
+            file(WRITE ${file}.new "")
+        endif()
+        # Unchanged on a second configure, so moc does not run again.
+        file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+        file(REMOVE ${file}.new)
+        set_property(GLOBAL PROPERTY VIVIREDAVAR_MOC_PREDEFS ON)
+    endif()
+    set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
+# _viv_moc_sources(<target> <sources>...): moc without AUTOMOC. A source file test_x.cpp gets
+# test_x.moc, which it includes; a header X.h gets moc_X.cpp, compiled into the target (empty when
+# the header declares no QObject). moc runs in a target of its own, so that it need not wait for
+# the libraries the target links.
+function(_viv_moc_sources target)
+    _viv_moc_predefs(predefs)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    # The project's own folders only: moc finds its macros there, and Qt's and the system's
+    # headers, which change nothing in its output, would take it seconds to read for every file.
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_re "${PROJECT_SOURCE_DIR}")
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" binary_re "${PROJECT_BINARY_DIR}")
+    set(incs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+    set(incs "$<FILTER:${incs},INCLUDE,^(${source_re}|${binary_re})(/|$)>")
+    # Not the output folder: the source includes its .moc, and moc would list it as its own input.
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" dir_re "${dir}")
+    set(incs "$<REMOVE_DUPLICATES:$<FILTER:${incs},EXCLUDE,^${dir_re}/?$>>")
+    set(defs "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>>")
+    set(incs "$<$<BOOL:${incs}>:-I$<JOIN:${incs},;-I>>")
+    set(defs "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>")
+    set(outputs)
+    set(compiled)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(path ${source} ABSOLUTE)
+        get_filename_component(stem ${source} NAME_WE)
+        if(source MATCHES "\\.cpp$")
+            set(out ${dir}/${stem}.moc)
+        elseif(source MATCHES "\\.h$")
+            set(out ${dir}/moc_${stem}.cpp)
+            list(APPEND compiled ${out})
+        else()
+            continue()
+        endif()
+        add_custom_command(OUTPUT ${out}
+            COMMAND Qt6::moc "${incs}" "${defs}" --include ${predefs} -nn
+                    -o ${out} --output-dep-file --dep-file-path ${out}.d ${path}
+            DEPENDS ${path} Qt6::moc
+            DEPFILE ${out}.d
+            COMMENT "moc ${source}"
+            COMMAND_EXPAND_LISTS VERBATIM)
+        list(APPEND outputs ${out})
+    endforeach()
+    if(NOT outputs)
+        return()
+    endif()
+    add_custom_target(${target}_moc DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_moc)
+    target_include_directories(${target} PRIVATE ${dir})
+    if(compiled)
+        # Like AUTOMOC's collecting file: no precompiled header for files this small.
+        set_source_files_properties(${compiled} PROPERTIES GENERATED ON SKIP_PRECOMPILE_HEADERS ON)
+        target_sources(${target} PRIVATE ${compiled})
+    endif()
+endfunction()
+
 # viv_add_test(<name> SOURCES <files>... LIBS <targets>... [ENV <VAR=value>...])
 # One QtTest executable registered with CTest, isolated from the user's machine.
 function(viv_add_test name)
     cmake_parse_arguments(ARG "PRIVATE_BUS" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE project_options test_support Qt6::Test ${ARG_LIBS})
-    # A test includes its own .moc file, so AUTOMOC's collecting file is all but empty: without the
-    # precompiled header it costs nothing (with it, seconds under the sanitizers).
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # A test includes its own .moc file: one moc run per file is all it needs, not AUTOMOC's step
+    # per target (a compiler run for the predefined macros, a scan of every source, a collecting
+    # file to compile).
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    _viv_moc_sources(${name} ${ARG_SOURCES})
     # PRIVATE_BUS: a session bus of its own, for a test that owns a well-known name other tests'
     # processes would call.
     find_program(DBUS_RUN_SESSION dbus-run-session)
