@@ -43,6 +43,13 @@ QStringList column(const QStandardItemModel *model, int role)
     return values;
 }
 
+// A row's value, or nothing while the section has fewer rows (a retry reads it again).
+QVariant cell(const QStandardItemModel *model, int row, int role)
+{
+    const QStandardItem *item = model->item(row);
+    return item ? item->data(role) : QVariant();
+}
+
 void save(QWidget &host, const QString &state)
 {
     const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR");
@@ -108,7 +115,7 @@ private Q_SLOTS:
         QTRY_COMPARE(host.status->height(), 91);
         QCOMPARE(column(status, TitleRole), (QStringList{tx(LocalizationKey::secureInternetAccessTitle),
                                                          tx(LocalizationKey::devicePostureCheckTitle)}));
-        QCOMPARE(status->item(1)->data(BadgeTextRole).toString(), tx(LocalizationKey::devicePostureHealthy));
+        QCOMPARE(cell(status, 1, BadgeTextRole).toString(), tx(LocalizationKey::devicePostureHealthy));
         QVERIFY(host.network->isHidden());
         QTRY_COMPARE(column(recent, TitleRole), QStringList{u"London"_qs});
         QCOMPARE(host.recent->height(), 83);
@@ -126,8 +133,8 @@ private Q_SLOTS:
         host.reloadLastUsedLocations();
         QTRY_COMPARE(host.network->height(), 85);
         QVERIFY(!host.network->isHidden());
-        QCOMPARE(network->item(0)->data(TitleRole).toString(), u"London"_qs);
-        QCOMPARE(network->item(0)->data(ValueRole).toString(), tx(LocalizationKey::connectingStatusTitle));
+        QCOMPARE(cell(network, 0, TitleRole).toString(), u"London"_qs);
+        QCOMPARE(cell(network, 0, ValueRole).toString(), tx(LocalizationKey::connectingStatusTitle));
         QTRY_VERIFY(host.recent->isHidden());
         save(host, u"connecting"_qs);
 
@@ -138,12 +145,12 @@ private Q_SLOTS:
         QVERIFY(address && !address->isEmpty());
         host.network->updateIpAddress(ZQPublicIPInfo(*address));
         host.network->updateTimeConnected(u"00:00:03"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(network->item(1)->data(ValueRole).toString(), *address, 3000);
-        QTRY_COMPARE(network->item(2)->data(ValueRole).toString(), u"00:00:03"_qs);
-        QCOMPARE(network->item(0)->data(CheckIconRole).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(cell(network, 1, ValueRole).toString(), *address, 3000);
+        QTRY_COMPARE(cell(network, 2, ValueRole).toString(), u"00:00:03"_qs);
+        QCOMPARE(cell(network, 0, CheckIconRole).toBool(), true);
         // Hovering the location in use offers to disconnect; the press goes to the home screen.
         host.network->networkOptionsTableView()->setHighlightedRow(0);
-        QCOMPARE(network->item(0)->data(ValueRole).toString(),
+        QCOMPARE(cell(network, 0, ValueRole).toString(),
                  tx(LocalizationKey::connectButtonStatusDisconnectLabel));
         host.network->onConnectButtonClick(host.network->rowNetwork());
         QCOMPARE(connectTaps, 1);
@@ -162,28 +169,25 @@ private Q_SLOTS:
         QTRY_VERIFY(model.settings() && model.settings()->alwaysOn.value);
         host.status->hideStatusViewButton()->click();
         QTRY_COMPARE(host.status->height(), 163);
-        QCOMPARE(status->item(2)->data(TitleRole).toString(), tx(LocalizationKey::trustedNetworkTitle));
-        QCOMPARE(status->item(2)->data(BadgeTextRole).toString(), tx(LocalizationKey::statusOptionOn));
+        QCOMPARE(cell(status, 2, TitleRole).toString(), tx(LocalizationKey::trustedNetworkTitle));
+        QCOMPARE(cell(status, 2, BadgeTextRole).toString(), tx(LocalizationKey::statusOptionOn));
         host.network->networkOptionsTableView()->setHighlightedRow(0);
-        QCOMPARE(network->item(0)->data(IsButtonRole).toBool(), false);
-        QCOMPARE(network->item(0)->data(ValueRole).toString(), tx(LocalizationKey::connectedTitle));
+        QCOMPARE(cell(network, 0, IsButtonRole).toBool(), false);
+        QCOMPARE(cell(network, 0, ValueRole).toString(), tx(LocalizationKey::connectedTitle));
         save(host, u"connected-always-on-trusted-wired"_qs);
         host.network->networkOptionsTableView()->setHighlightedRow(-1);
 
         // Posture not compliant, then a value outside the table.
         state({{u"dpcComplianceStatus"_qs, 2}});
-        QTRY_COMPARE(status->item(1)->data(BadgeTextRole).toString(),
-                     tx(LocalizationKey::devicePostureAtRisk));
+        QTRY_COMPARE(cell(status, 1, BadgeTextRole).toString(), tx(LocalizationKey::devicePostureAtRisk));
         save(host, u"connected-posture-at-risk"_qs);
         state({{u"dpcComplianceStatus"_qs, 9}});
-        QTRY_COMPARE(status->item(1)->data(BadgeTextRole).toString(),
-                     tx(LocalizationKey::devicePostureInactive));
+        QTRY_COMPARE(cell(status, 1, BadgeTextRole).toString(), tx(LocalizationKey::devicePostureInactive));
         state({{u"dpcComplianceStatus"_qs, 1},
                {u"enableAlwaysON"_qs, false},
                {u"isTrustedWiredNetwork"_qs, false},
                {u"settings"_qs, settings->toJson()}});
-        QTRY_COMPARE(status->item(1)->data(BadgeTextRole).toString(),
-                     tx(LocalizationKey::devicePostureHealthy));
+        QTRY_COMPARE(cell(status, 1, BadgeTextRole).toString(), tx(LocalizationKey::devicePostureHealthy));
 
         // A forced update: the state area's button reads Upgrade.
         QVERIFY(!simsteps::call(control, u"control.event"_qs,
@@ -193,7 +197,7 @@ private Q_SLOTS:
                      .contains(u"failed"_qs));
         QTRY_VERIFY(KestrovaXPC::isForcedUpdateAvailable());
         host.network->networkOptionsTableView()->setHighlightedRow(0);
-        QCOMPARE(network->item(0)->data(ValueRole).toString(), tx(LocalizationKey::upgradeTitle));
+        QCOMPARE(cell(network, 0, ValueRole).toString(), tx(LocalizationKey::upgradeTitle));
         save(host, u"forced-update"_qs);
         host.network->networkOptionsTableView()->setHighlightedRow(-1);
 
