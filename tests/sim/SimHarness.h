@@ -57,8 +57,9 @@ public:
     // hello, then waits for the snapshot; returns it (empty when none came).
     QJsonObject hello(int agentType = 1, bool connectionTimeUpdates = true);
     qint64 request(const QString &method, const QJsonObject &params = {});
-    // Waits for the reply to `id`.
-    QJsonObject reply(qint64 id, int timeoutMs = 5000);
+    // Waits for the reply to `id`. Generous: a hundred thousand locations through the sanitizers
+    // on a loaded two-core machine take seconds, and only a failure waits this long.
+    QJsonObject reply(qint64 id, int timeoutMs = 30000);
     // request + reply.
     QJsonObject call(const QString &method, const QJsonObject &params = {});
     // The requests other clients sent with that method ("control.requests", --control only).
