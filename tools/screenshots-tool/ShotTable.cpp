@@ -63,6 +63,30 @@ using State = XQVPNConnectionState;
 
 TrayComposition *trayComposition = nullptr;
 
+// The tray holds the recently used locations the daemon has now (a connection moves its location
+// to the front): a state that stops the daemon next keeps what the tray had, so it waits first.
+bool trayHasRecentLocations(const StandInDaemon &daemon)
+{
+    return waitFor(
+        [&] {
+            QStringList sent;
+            const QJsonArray ids = daemon.field(QStringLiteral("networks"))
+                                       .toObject()
+                                       .value(QLatin1String("lastUsedIds"))
+                                       .toArray();
+            for (const QJsonValue &id : ids)
+                sent.append(id.toString());
+            const DaemonModel *model = trayComposition ? trayComposition->daemonModel() : nullptr;
+            if (!model || !model->locations())
+                return false;
+            QStringList held;
+            for (const ZQNetworkItem &item : model->locations()->lastUsedNetworks())
+                held.append(item.id);
+            return held == sent;
+        },
+        std::chrono::seconds(40));
+}
+
 // The tray icon as it shows now, on a light and a dark panel, at the sizes panels use.
 class TrayIconStrip : public QWidget
 {
@@ -1105,7 +1129,8 @@ const QList<DaemonState> &daemonStates()
         // one start it again).
         {QStringLiteral("daemon-gone"),
          [](StandInDaemon &d) {
-             return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) && stopDaemon(d);
+             return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) &&
+                    trayHasRecentLocations(d) && stopDaemon(d);
          },
          [](const DaemonModel &m) { return !m.isDaemonReachable(); }},
         // Quit, sign-out and uninstall guarded by an administrator's code, and by a code the daemon
