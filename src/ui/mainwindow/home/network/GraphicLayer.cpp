@@ -152,7 +152,8 @@ void GraphicLayer::setMinimumFrameInterval(double seconds)
 {
     m_minimumFrameInterval = std::max(0.0, seconds);
     m_foundWake.reset();
-    wakeChanged();
+    if (!m_entries.empty())
+        wakeChanged();
 }
 
 FrameWake GraphicLayer::ownFrames(const FrameWake &frames) const
