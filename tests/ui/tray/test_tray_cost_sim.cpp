@@ -313,7 +313,8 @@ private Q_SLOTS:
              {&graphic->scene().topDot(), &graphic->scene().middleDot(), &graphic->scene().bottomDot()})
             wakes.dots += dot->paintBounds().toAlignedRect();
         qApp->installEventFilter(&wakes);
-        const bool painted = tray.waitFor([&] { return wakes.paints >= 60; });
+        // About two seconds of the dots' frames, before the page changes its layout (a banner).
+        const bool painted = tray.waitFor([&] { return wakes.paints >= 24; });
         qApp->removeEventFilter(&wakes);
         window->hide();
         QVERIFY2(painted, qPrintable(QString::number(wakes.paints)));

@@ -134,9 +134,35 @@ void GraphicLayer::changed()
 
 void GraphicLayer::setPaintStep(qreal points)
 {
-    m_paintStep = points > 0 ? points : 0.25;
+    m_paintStep = (points > 0 ? points : 0.25) * m_paintStepScale;
     m_painted.reset();
     m_foundWake.reset();
+}
+
+void GraphicLayer::setPaintStepScale(qreal scale)
+{
+    if (!(scale > 0) || scale == m_paintStepScale)
+        return;
+    const qreal points = m_paintStep / m_paintStepScale;
+    m_paintStepScale = scale;
+    setPaintStep(points);
+}
+
+void GraphicLayer::setMinimumFrameInterval(double seconds)
+{
+    m_minimumFrameInterval = std::max(0.0, seconds);
+    m_foundWake.reset();
+    if (!m_entries.empty())
+        wakeChanged();
+}
+
+FrameWake GraphicLayer::ownFrames(const FrameWake &frames) const
+{
+    if (m_minimumFrameInterval <= frames.interval())
+        return frames;
+    // Whole frames of the screen, so the layer's frames are frames of the screen.
+    return FrameWake(frames.screenInterval(),
+                     int(std::ceil(m_minimumFrameInterval / frames.screenInterval() - 1e-6)));
 }
 
 bool GraphicLayer::looksTheSame(const LayerValues &a, const LayerValues &b) const
@@ -218,8 +244,9 @@ LayerValues GraphicLayer::presentationAt(double now) const
     return values;
 }
 
-std::optional<double> GraphicLayer::nextWake(double now, const FrameWake &frames, double horizon) const
+std::optional<double> GraphicLayer::nextWake(double now, const FrameWake &screenFrames, double horizon) const
 {
+    const FrameWake frames = ownFrames(screenFrames);
     bool running = false;
     double end = std::numeric_limits<double>::infinity();
     for (const Entry &entry : m_entries) {
@@ -244,22 +271,27 @@ std::optional<double> GraphicLayer::nextWake(double now, const FrameWake &frames
     return m_foundWake;
 }
 
-void GraphicLayer::wake()
+void GraphicLayer::wake(const FrameWake &frames)
 {
     // Layers with no running animation have nothing new to show.
+    const double now = m_tickClock();
     bool running = false;
     std::vector<LayerAnimator *> over;
     for (const Entry &entry : m_entries) {
         if (entry.animator->state() != QAbstractAnimation::Running)
             continue;
         running = true;
-        if (entry.animator->endsAt() <= m_tickClock() + 1e-6)
+        if (entry.animator->endsAt() <= now + 1e-6)
             over.push_back(entry.animator.get());
     }
     if (!running)
         return;
     for (LayerAnimator *animator : over)
         finish(animator);
+    // A wake belongs to the screen's frame it falls in: off the layer's own frames it paints only
+    // what an ended animation left.
+    if (over.empty() && !ownFrames(frames).inFrame(now))
+        return;
     animatorTicked();
 }
 

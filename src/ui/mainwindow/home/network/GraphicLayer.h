@@ -119,12 +119,20 @@ public:
     // Called when the layer's next wake may have moved (an animation added, removed, paused,
     // resumed or moved in time).
     void setWakeChanged(std::function<void()> wakeChanged) { m_wakeChanged = std::move(wakeChanged); }
-    // The clock's time at which the layer has to be woken next: the first frame after now at which
-    // what it shows changes by a paint step, the end of an animation, or now + horizon when
-    // neither comes sooner; none while no animation runs.
+    // The clock's time at which the layer has to be woken next: the first of its own frames after
+    // now at which what it shows changes by a paint step, the end of an animation, or now + horizon
+    // when neither comes sooner; none while no animation runs. frames: the screen's.
     std::optional<double> nextWake(double now, const FrameWake &frames, double horizon) const;
-    // Ends the animations that are over and asks for a paint when what the layer shows changed.
-    void wake();
+    // Ends the animations that are over and, on a frame of the layer's own (see
+    // setMinimumFrameInterval), asks for a paint when what the layer shows changed. frames: the
+    // screen's.
+    void wake(const FrameWake &frames);
+
+    // A small, slow part does with fewer frames: it is looked at only on the screen's frames that
+    // fall on multiples of this interval (rounded up to whole frames); 0, every frame.
+    void setMinimumFrameInterval(double seconds);
+    // Scales the paint step handed to setPaintStep for this layer (1 by default).
+    void setPaintStepScale(qreal scale);
 
     // The smallest change of place or size worth painting, in points (a quarter of a device pixel
     // by default); opacity counts in steps of 1/255.
@@ -149,6 +157,8 @@ public:
 
 private:
     friend class LayerAnimator;
+    // The layer's own frames: the screen's, or every n-th of them.
+    FrameWake ownFrames(const FrameWake &frames) const;
     void animatorTicked();
     void animatorMoved(LayerAnimator *animator);
     void finish(LayerAnimator *animator);
@@ -185,6 +195,8 @@ private:
     mutable double m_foundInterval = 0;
     bool m_suspended = false;
     qreal m_paintStep = 0.25;
+    qreal m_paintStepScale = 1;
+    double m_minimumFrameInterval = 0;
     // What the last paint request showed; none until the next tick asks for one.
     std::optional<LayerValues> m_painted;
     int m_paintedTicks = 0;

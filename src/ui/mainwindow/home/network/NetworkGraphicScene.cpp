@@ -37,6 +37,8 @@ constexpr QMarginsF backgroundMargins(8, 8, 8, 8);
 
 // How long a running animation that shows no change may sleep before it is looked at again.
 constexpr double wakeHorizon = 2.0;
+// The connector dots' frames: at most 20 a second.
+constexpr double dotFrameInterval = 0.05;
 
 } // namespace
 
@@ -64,6 +66,12 @@ NetworkGraphicScene::NetworkGraphicScene(GraphicLayer::Changed changed, GraphicL
     m_topDot = dot(QStringLiteral("topDot"), 0);
     m_middleDot = dot(QStringLiteral("middleDot"), 1);
     m_bottomDot = dot(QStringLiteral("bottomDot"), 2);
+    // The connector dots are small and slow (5 points in 2 s, fades of a third of a second or
+    // more): 20 frames a second and half a device pixel show them as smoothly as every frame does.
+    for (GraphicLayer *layer : {m_topDot.get(), m_middleDot.get(), m_bottomDot.get()}) {
+        layer->setMinimumFrameInterval(dotFrameInterval);
+        layer->setPaintStepScale(2);
+    }
     for (int i = 0; i < lineCount; ++i) {
         const qreal leftX = lineMargin + i * linePitch;
         const qreal rightX = graphicWidth - lineMargin - lineWidth - i * linePitch;
@@ -219,7 +227,8 @@ void NetworkGraphicScene::wake()
 {
     ++m_wakes;
     m_wakePending = false;
-    forEachLayer([](GraphicLayer &layer) { layer.wake(); });
+    const FrameWake frames(m_frameInterval);
+    forEachLayer([&frames](GraphicLayer &layer) { layer.wake(frames); });
 }
 
 void NetworkGraphicScene::scheduleWake()

@@ -685,6 +685,57 @@ private Q_SLOTS:
         QCOMPARE(asked, paints);
     }
 
+    // A layer with a minimum frame interval wakes on the screen's frames that fall on its own
+    // (whole screen frames) and paints on those only; a late wake paints while the screen's next
+    // frame has not come.
+    void layerOwnFrames_data()
+    {
+        QTest::addColumn<double>("screen");  // seconds per screen frame
+        QTest::addColumn<double>("minimum"); // the layer's minimum frame interval
+        QTest::addColumn<double>("now");
+        QTest::addColumn<double>("wake"); // its next wake after now
+        QTest::addColumn<bool>("paintsNow");
+        QTest::newRow("every frame") << 1.0 / 60 << 0.0 << 10.01 << 601.0 / 60 << true;
+        QTest::newRow("on its own frame") << 1.0 / 60 << 0.05 << 10.0 << 10.05 << true;
+        QTest::newRow("a late wake in the same screen frame") << 1.0 / 60 << 0.05 << 10.01 << 10.05 << true;
+        QTest::newRow("the screen's next frame") << 1.0 / 60 << 0.05 << 10.0 + 1.0 / 60 << 10.05 << false;
+        QTest::newRow("144 Hz: every eighth frame") << 1.0 / 144 << 0.05 << 10.0 << 1448.0 / 144 << true;
+    }
+
+    void layerOwnFrames()
+    {
+        QFETCH(double, screen);
+        QFETCH(double, minimum);
+        QFETCH(double, now);
+        QFETCH(double, wake);
+        QFETCH(bool, paintsNow);
+        double clock = 0;
+        int asked = 0;
+        GraphicLayer layer(
+            u"dot"_qs, [&](const QRectF &) { ++asked; }, [&] { return clock; });
+        layer.setTickClock([&] { return clock; });
+        layer.setGeometry(QRectF(10, 10, 8, 8), 100);
+        layer.setMinimumFrameInterval(minimum);
+        // A point a frame at 240 Hz: every frame shows a change.
+        auto animation = std::make_shared<LayerAnimation>();
+        animation->keyPath = LayerKeyPath::positionY;
+        animation->from = LayerValue(layer.model().positionY);
+        animation->to = LayerValue(layer.model().positionY + 2400);
+        animation->duration = 10;
+        animation->repeatCount = LayerAnimation::repeatForever;
+        layer.addAnimation(u"animation"_qs, animation);
+        const FrameWake frames(screen);
+        clock = now - 0.5;
+        layer.wake(frames); // paints what it shows then
+        clock = now;
+        asked = 0;
+        layer.wake(frames);
+        QCOMPARE(asked, paintsNow ? 1 : 0);
+        const std::optional<double> next = layer.nextWake(now, frames, 2.0);
+        QVERIFY(next);
+        QVERIFY2(std::abs(*next - wake) < 1e-9, qPrintable(QString::number(*next, 'g', 12)));
+    }
+
     // The frame a sleeping animation wakes on: the first frame after now that shows a change.
     void frameWake_data()
     {
@@ -693,18 +744,23 @@ private Q_SLOTS:
         QTest::addColumn<double>("until");
         QTest::addColumn<double>("changesFrom");
         QTest::addColumn<double>("wake"); // -1: none
+        QTest::addColumn<int>("stride");
         const double never = std::numeric_limits<double>::infinity();
-        QTest::newRow("the next frame") << 0.25 << 0.1 << 2.0 << 0.0 << 0.25;
-        QTest::newRow("a wake on a frame looks from the next one") << 0.25 << 0.25 << 2.0 << 0.0 << 0.5;
-        QTest::newRow("a late timer's frame is not repeated") << 0.25 << 0.2500000001 << 2.0 << 0.0 << 0.5;
-        QTest::newRow("just before a frame") << 0.25 << 0.2499 << 2.0 << 0.0 << 0.25;
+        QTest::newRow("the next frame") << 0.25 << 0.1 << 2.0 << 0.0 << 0.25 << 1;
+        QTest::newRow("a wake on a frame looks from the next one") << 0.25 << 0.25 << 2.0 << 0.0 << 0.5 << 1;
+        QTest::newRow("a late timer's frame is not repeated")
+            << 0.25 << 0.2500000001 << 2.0 << 0.0 << 0.5 << 1;
+        QTest::newRow("just before a frame") << 0.25 << 0.2499 << 2.0 << 0.0 << 0.25 << 1;
         QTest::newRow("a change between frames shows on the frame after")
-            << 0.25 << 0.1 << 2.0 << 0.6 << 0.75;
-        QTest::newRow("a change on the last frame searched") << 0.25 << 0.1 << 1.0 << 1.0 << 1.0;
-        QTest::newRow("a change after the search") << 0.25 << 0.1 << 1.0 << 1.1 << -1.0;
-        QTest::newRow("no change") << 0.25 << 0.1 << 1.0 << never << -1.0;
-        QTest::newRow("60 Hz") << 1.0 / 60 << 1000.0 << 1002.0 << 1000.04 << 1000.05;
-        QTest::newRow("an interval under a millisecond") << 0.0 << 0.0105 << 1.0 << 0.0 << 0.011;
+            << 0.25 << 0.1 << 2.0 << 0.6 << 0.75 << 1;
+        QTest::newRow("a change on the last frame searched") << 0.25 << 0.1 << 1.0 << 1.0 << 1.0 << 1;
+        QTest::newRow("a change after the search") << 0.25 << 0.1 << 1.0 << 1.1 << -1.0 << 1;
+        QTest::newRow("no change") << 0.25 << 0.1 << 1.0 << never << -1.0 << 1;
+        QTest::newRow("60 Hz") << 1.0 / 60 << 1000.0 << 1002.0 << 1000.04 << 1000.05 << 1;
+        QTest::newRow("an interval under a millisecond") << 0.0 << 0.0105 << 1.0 << 0.0 << 0.011 << 1;
+        QTest::newRow("every third frame") << 0.25 << 0.1 << 2.0 << 0.0 << 0.75 << 3;
+        QTest::newRow("every third frame, a change between them") << 0.25 << 0.1 << 3.0 << 0.8 << 1.5 << 3;
+        QTest::newRow("every third frame, on one") << 0.25 << 0.75 << 3.0 << 0.0 << 1.5 << 3;
     }
 
     void frameWake()
@@ -714,7 +770,8 @@ private Q_SLOTS:
         QFETCH(double, until);
         QFETCH(double, changesFrom);
         QFETCH(double, wake);
-        const FrameWake frames(interval);
+        QFETCH(int, stride);
+        const FrameWake frames(interval, stride);
         int looks = 0;
         const std::optional<double> found = frames.firstChange(now, until, [&](double t) {
             ++looks;
@@ -734,19 +791,21 @@ private Q_SLOTS:
     // The graphic sleeps from one visible change to the next: driven by its own wakes it paints
     // what a look at every frame paints, on as many frames, and no wake goes without a paint but the
     // one that ends an animation. A finished hover growth leaves nothing to wake for. Connecting,
-    // something moves on every frame. Both clocks are the test's.
+    // something moves on every frame; connected, only the dots move, on 20 frames a second at
+    // most, fewer while they only slide. Both clocks are the test's.
     void wakesOnlyOnFramesThatChange_data()
     {
         QTest::addColumn<FlagAnimationType>("state");
         QTest::addColumn<bool>("hovered");
         QTest::addColumn<double>("step");
         QTest::addColumn<bool>("runsOn");
-        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true;
+        QTest::addColumn<int>("perSecond"); // the most wakes in a second, on average
+        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true << 12;
         QTest::newRow("connected, twice the pixels")
-            << FlagAnimationType::connected << false << 0.125 << true;
-        QTest::newRow("connecting") << FlagAnimationType::connecting << false << 0.25 << true;
+            << FlagAnimationType::connected << false << 0.125 << true << 15;
+        QTest::newRow("connecting") << FlagAnimationType::connecting << false << 0.25 << true << 60;
         QTest::newRow("hover growth while disconnected")
-            << FlagAnimationType::disconnected << true << 0.25 << false;
+            << FlagAnimationType::disconnected << true << 0.25 << false << 60;
     }
 
     void wakesOnlyOnFramesThatChange()
@@ -755,6 +814,7 @@ private Q_SLOTS:
         QFETCH(bool, hovered);
         QFETCH(double, step);
         QFETCH(bool, runsOn);
+        QFETCH(int, perSecond);
         double now = 500.0;
         const auto graphic = [&] {
             MainNetworkView::Environment environment;
@@ -805,6 +865,7 @@ private Q_SLOTS:
         QCOMPARE(wakes - idleWakes, changingFrames);
         QCOMPARE(scene.paintedTickCount(), looking->scene().paintedTickCount());
         QVERIFY(wakes <= int((end - start) * 60) + 1);
+        QVERIFY2(wakes <= int((end - start) * perSecond) + 1, qPrintable(QString::number(wakes)));
         qInfo("%d wakes in %.1f s", wakes, end - start);
     }
 
