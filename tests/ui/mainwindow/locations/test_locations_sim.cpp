@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_VERIFY2_WITH_TIMEOUT(log.contains(u"tab home"_qs), qPrintable(log.join(u", "_qs)), 5000);
         QCOMPARE(log.value(0), u"select gw-7777"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 30000);
         QCOMPARE(model.currentLocation()->id, u"gw-7777"_qs);
         QTRY_VERIFY(rows.index(1, 0).data(LocationsModel::IsCurrentRole).toBool());
 

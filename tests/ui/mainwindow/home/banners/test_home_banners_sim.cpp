@@ -54,11 +54,12 @@ class TestHomeBannersWithSim : public QObject
 private Q_SLOTS:
     void daemonLinkLostAndBack()
     {
-        // Quick retries, so the "failed" report comes within the test.
+        // Quick retries, so the "failed" report comes within the test, yet the "retrying" banner
+        // stays for about two seconds, long enough to be seen on a loaded machine.
         SimLink sim({}, [](daemonlink::DaemonClientOptions &options) {
-            options.retryInitialDelay = 100ms;
-            options.retryMaxDelay = 300ms;
-            options.quickRetries = 2;
+            options.retryInitialDelay = 400ms;
+            options.retryMaxDelay = 600ms;
+            options.quickRetries = 4;
         });
         QVERIFY(sim.started());
         DaemonModel model(daemonlink::DaemonLinkHub::shared());
