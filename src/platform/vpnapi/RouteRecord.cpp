@@ -6,7 +6,7 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &r) {
+constexpr auto routeFields = [](auto &f, auto &r) {
     f(u"destination", r.destination);
     f(u"gateway", r.gateway);
     f(u"interfaceName", r.interfaceName);
@@ -16,10 +16,10 @@ constexpr auto fields = [](auto &f, auto &r) {
 
 QJsonObject RouteRecord::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, routeFields);
 }
 
 RouteRecord RouteRecord::fromJson(const QJsonObject &json)
 {
-    return readFields<RouteRecord>(json, fields);
+    return readFields<RouteRecord>(json, routeFields);
 }

@@ -6,7 +6,7 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &p) {
+constexpr auto phoneFields = [](auto &f, auto &p) {
     f(u"country", p.country);
     f(u"number", p.number);
 };
@@ -15,10 +15,10 @@ constexpr auto fields = [](auto &f, auto &p) {
 
 QJsonObject SupportPhone::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, phoneFields);
 }
 
 SupportPhone SupportPhone::fromJson(const QJsonObject &json)
 {
-    return readFields<SupportPhone>(json, fields);
+    return readFields<SupportPhone>(json, phoneFields);
 }

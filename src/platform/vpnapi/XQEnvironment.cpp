@@ -96,7 +96,7 @@ QString XQEnvironment::description() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &e) {
+constexpr auto environmentFields = [](auto &f, auto &e) {
     f(u"serverName", e.serverName);
     f(u"domain", e.domain);
     f(u"sdpHostname", e.sdpHostname);
@@ -109,11 +109,11 @@ constexpr auto fields = [](auto &f, auto &e) {
 
 QJsonObject XQEnvironment::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, environmentFields);
 }
 
 // Field by field: a stored environment is taken as it was, not re-filled from the table.
 XQEnvironment XQEnvironment::fromJson(const QJsonObject &json)
 {
-    return readFields<XQEnvironment>(json, fields);
+    return readFields<XQEnvironment>(json, environmentFields);
 }

@@ -14,7 +14,7 @@ QString XQVPNConfig::description() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &c) {
+constexpr auto configFields = [](auto &f, auto &c) {
     f(u"identifier", c.identifier);
     f(u"gatewayLocation", c.gatewayLocation);
     f(u"publicIP", c.publicIP);
@@ -28,15 +28,15 @@ constexpr auto fields = [](auto &f, auto &c) {
 
 QJsonObject XQVPNConfig::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, configFields);
 }
 
 XQVPNConfig XQVPNConfig::fromJson(const QJsonObject &json)
 {
-    return readFields<XQVPNConfig>(json, fields);
+    return readFields<XQVPNConfig>(json, configFields);
 }
 
 bool XQVPNConfig::readFromText(JsonTextReader &reader, XQVPNConfig &value)
 {
-    return readTextFields(reader, value, fields);
+    return readTextFields(reader, value, configFields);
 }

@@ -6,7 +6,7 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &e) {
+constexpr auto errorFields = [](auto &f, auto &e) {
     f(u"message", e.message);
     f(u"code", e.code);
 };
@@ -15,10 +15,10 @@ constexpr auto fields = [](auto &f, auto &e) {
 
 QJsonObject XQVPNConnectionError::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, errorFields);
 }
 
 XQVPNConnectionError XQVPNConnectionError::fromJson(const QJsonObject &json)
 {
-    return readFields<XQVPNConnectionError>(json, fields);
+    return readFields<XQVPNConnectionError>(json, errorFields);
 }
