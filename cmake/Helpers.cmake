@@ -36,6 +36,11 @@ function(viv_add_library name)
     if(VIVIREDAVAR_UNITY AND ARG_UNITY)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${VIVIREDAVAR_UNITY_BATCH})
+        # gcc takes a source included into a batch for a header and warns about each member of a
+        # file-local type; the batch is still one translation unit.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${name} PUBLIC project_options ${ARG_DEPS})

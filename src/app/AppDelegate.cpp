@@ -17,6 +17,7 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/GlobalConstants.h"
 #include "shared/MainQueue.h"
+#include "shared/StringExtensions.h"
 #include "shared/UserDefaults.h"
 #include "states/DaemonStateAdapter.h"
 #include "states/GUIAppStateManager.h"
@@ -32,16 +33,6 @@
 #include <QThreadPool>
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // Analytics event types of the daemon link's list used here.
 constexpr int kAppStartedEventType = 7;
@@ -124,15 +115,16 @@ void AppDelegate::applicationWillFinishLaunching()
 void AppDelegate::applicationDidFinishLaunching()
 {
     // C
-    log().info(QStringLiteral("applicationDidFinishLaunching"));
+    logweave::uiLogger().info(QStringLiteral("applicationDidFinishLaunching"));
     m_c.launchOptions->writeToCLILog(QStringLiteral("App launching finished -> Wrap main processing"));
     const QString version = GlobalConstants::appVersion().isEmpty() ? QStringLiteral("Unknown version")
                                                                     : GlobalConstants::appVersion();
     const QString build = GlobalConstants::appBuildNumber().isEmpty() ? QStringLiteral("Unknown build")
                                                                       : GlobalConstants::appBuildNumber();
-    log().info(QStringLiteral("Application version ") + version + QLatin1Char('.') + build +
-               QStringLiteral(", run path: ") + QCoreApplication::applicationDirPath());
-    log().info(QStringLiteral("Application pid: ") + QString::number(QCoreApplication::applicationPid()));
+    logweave::uiLogger().info(QStringLiteral("Application version ") + version + QLatin1Char('.') + build +
+                              QStringLiteral(", run path: ") + QCoreApplication::applicationDirPath());
+    logweave::uiLogger().info(QStringLiteral("Application pid: ") +
+                              QString::number(QCoreApplication::applicationPid()));
     startObserveLocalization();
 
     QPointer<AppDelegate> self(this);
@@ -149,7 +141,7 @@ void AppDelegate::mainProcessing()
 {
     // D
     m_c.launchOptions->writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
-    log().info(QStringLiteral("wrapMainProcessing closure fired"));
+    logweave::uiLogger().info(QStringLiteral("wrapMainProcessing closure fired"));
 
     // A command runs in a process of its own: the tray always checks.
     m_c.launchOptions->writeToCLILog(QStringLiteral("Check conflicting apps"));
@@ -184,7 +176,7 @@ bool AppDelegate::checkForConflictingInstances()
     if (!m_c.serviceLayer || !m_c.serviceLayer->hasConflictingApps())
         return false;
     m_c.launchOptions->printToConsole(QStringLiteral("Found conflicting app running => terminating"));
-    log().error(QStringLiteral("Found conflicting app running => terminating"));
+    logweave::uiLogger().error(QStringLiteral("Found conflicting app running => terminating"));
     m_c.launchOptions->writeToCLILog(QStringLiteral("Found conflicting app running. If you are using CLI, "
                                                     "please use command CLI's command exit or `killall`"));
     quit(AppQuitReason::forced);
@@ -198,7 +190,7 @@ void AppDelegate::onDaemonConnected()
         return;
     m_connectedOnce = true;
     m_c.launchOptions->writeToCLILog(QStringLiteral("XPC Connection established"));
-    log().info(QStringLiteral("XPC Connection established"));
+    logweave::uiLogger().info(QStringLiteral("XPC Connection established"));
     m_c.launchOptions->applyLaunchOptions();
     if (m_c.ui)
         m_c.ui->installDaemonDelegates();
@@ -214,7 +206,7 @@ void AppDelegate::onDaemonConnected()
     }
     if (m_c.serviceLayer) {
         m_c.serviceLayer->markAppLaunched();
-        log().info(QStringLiteral("ApplicationState: setup connection state callbacks"));
+        logweave::uiLogger().info(QStringLiteral("ApplicationState: setup connection state callbacks"));
         m_c.serviceLayer->setOnCurrentConnectionStateUpdated(
             [this](XQVPNConnectionState state) { onConnectionStatusChanges(state); });
     }
@@ -224,8 +216,9 @@ void AppDelegate::onDaemonConnected()
     addWorkspaceObservers();
 
     const bool tenantAwareness = m_c.link->shouldStartTenantAwarenessOnLaunch();
-    log().info(QStringLiteral("TA: Application Finish loading tenantAwareness state second property: ") +
-               boolText(tenantAwareness));
+    logweave::uiLogger().info(
+        QStringLiteral("TA: Application Finish loading tenantAwareness state second property: ") +
+        boolText(tenantAwareness));
     if (m_c.navigator) {
         m_c.navigator->changeAppMode(AppMode::userAgent);
         m_c.navigator->setLoggedOutControllerMode(tenantAwareness);
@@ -258,7 +251,7 @@ void AppDelegate::onDaemonReconnected()
     if (!m_connectedOnce)
         return;
     m_c.launchOptions->writeToCLILog(QStringLiteral("XPC Connection re-established"));
-    log().info(QStringLiteral("XPC Connection re-established"));
+    logweave::uiLogger().info(QStringLiteral("XPC Connection re-established"));
     if (m_c.link)
         m_c.link->setupLocale(linguaset::localeCode(linguaset::Localizer::shared().locale()));
     registerPerConnectionRequests();
@@ -269,7 +262,8 @@ void AppDelegate::onDaemonReconnected()
 void AppDelegate::setupStateManagement()
 {
     // G
-    log().info(QStringLiteral("Setting up auth state management..."), {logweave::Tag::GUIState});
+    logweave::uiLogger().info(QStringLiteral("Setting up auth state management..."),
+                              {logweave::Tag::GUIState});
     // Weak: the adapter's queued work must not keep the windows alive past the application.
     std::weak_ptr<AppNavigatorUIProtocol> weakNavigator = m_c.navigator;
     auto routes = [weakNavigator]() -> AppNavigatorStateRoutes * {
@@ -299,13 +293,13 @@ void AppDelegate::setupStateManagement()
     navigationNeighbours.scheduler = m_c.scheduler;
     m_uiNavigationObserver = std::make_shared<UINavigationObserver>(navigationNeighbours);
     m_stateManager->addObserver(m_uiNavigationObserver);
-    log().info(QStringLiteral("Auth state management ready"), {logweave::Tag::GUIState});
+    logweave::uiLogger().info(QStringLiteral("Auth state management ready"), {logweave::Tag::GUIState});
 }
 
 void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
 {
     // H; the tray icon observes the daemon model itself.
-    log().info(QStringLiteral("ApplicationState: onConnectionStatusChanges..."));
+    logweave::uiLogger().info(QStringLiteral("ApplicationState: onConnectionStatusChanges..."));
     if (m_c.navigator)
         m_c.navigator->statisticsConnectionStatusDidChange();
     switch (state) {
@@ -317,15 +311,15 @@ void AppDelegate::onConnectionStatusChanges(XQVPNConnectionState state)
     case XQVPNConnectionState::connecting:
         break;
     case XQVPNConnectionState::reconnecting:
-        log().info(QStringLiteral("onConnectionStatusChanges -- default switch case: ") +
-                   xqVPNConnectionStateName(state));
+        logweave::uiLogger().info(QStringLiteral("onConnectionStatusChanges -- default switch case: ") +
+                                  xqVPNConnectionStateName(state));
         break;
     }
 }
 
 void AppDelegate::updateLocale()
 {
-    log().info(QStringLiteral("updateLocale"));
+    logweave::uiLogger().info(QStringLiteral("updateLocale"));
     if (m_c.clearNotifications)
         m_c.clearNotifications();
     if (m_c.removeNativeNotifications)
@@ -372,14 +366,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::applicationWillBecomeActive()
 {
-    log().info(QStringLiteral("applicationWillBecomeActive"));
+    logweave::uiLogger().info(QStringLiteral("applicationWillBecomeActive"));
     if (m_c.navigator)
         m_c.navigator->applicationWillBecomeActive();
 }
 
 void AppDelegate::applicationDidResignActive()
 {
-    log().info(QStringLiteral("applicationDidResignActive"));
+    logweave::uiLogger().info(QStringLiteral("applicationDidResignActive"));
     if (m_c.navigator)
         m_c.navigator->applicationDidResignActive();
 }
@@ -398,23 +392,23 @@ void AppDelegate::addWorkspaceObservers()
 
 void AppDelegate::onMachineIsGoingToShutdownOrReboot()
 {
-    log().info(QStringLiteral("Going to shutdown/reboot, quit application"));
+    logweave::uiLogger().info(QStringLiteral("Going to shutdown/reboot, quit application"));
     quit(AppQuitReason::forced);
 }
 
 void AppDelegate::onAppIsAboutToEnterSleepMode()
 {
-    log().info(QLocale().toString(QDateTime::currentDateTime()) +
-               QStringLiteral(" onAppIsAboutToEnterSleepMode()"));
+    logweave::uiLogger().info(QLocale().toString(QDateTime::currentDateTime()) +
+                              QStringLiteral(" onAppIsAboutToEnterSleepMode()"));
     sendAnalytics(kSleepEventType);
 }
 
 void AppDelegate::onAppIsAboutToAwakeFromSleepMode()
 {
-    log().info(QLocale().toString(QDateTime::currentDateTime()) +
-               QStringLiteral(" onAppIsAboutToAwakeFromSleepMode()"));
+    logweave::uiLogger().info(QLocale().toString(QDateTime::currentDateTime()) +
+                              QStringLiteral(" onAppIsAboutToAwakeFromSleepMode()"));
     sendAnalytics(kWakeEventType);
-    log().info(QStringLiteral("UpdateService: Launch update on awake..."));
+    logweave::uiLogger().info(QStringLiteral("UpdateService: Launch update on awake..."));
     startSilentUpdate();
 }
 

@@ -2,25 +2,12 @@
 
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "shared/StringExtensions.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 QString launchAgentLabel(LaunchAgentType type)
 {
@@ -103,7 +90,8 @@ void LaunchAgentService::registerLaunchAgent()
     if (!isLaunchAgentExists(currentType)) {
         createLaunchAgent();
     } else if (!isProgramKeyValid()) {
-        log().info(QStringLiteral("Launch Agent: Program key invalid, recreating LaunchAgent"));
+        logweave::uiLogger().info(
+            QStringLiteral("Launch Agent: Program key invalid, recreating LaunchAgent"));
         removeLaunchAgent(currentType);
         createLaunchAgent();
     }
@@ -118,40 +106,41 @@ void LaunchAgentService::checkAndEnableAppAutoStartByDefault()
     const QString path = entryPath(currentType);
     std::optional<DesktopEntryFile> entry = readEntry(path);
     if (!entry) {
-        log().info(QStringLiteral("Launch Agent: failed to read plist"));
+        logweave::uiLogger().info(QStringLiteral("Launch Agent: failed to read plist"));
         return;
     }
     const bool enabled = entry->value(enabledKey) == QStringLiteral("true") &&
                          entry->value(QStringLiteral("Hidden")).value_or(QStringLiteral("false")) != u"true";
     if (enabled) {
-        log().info(QStringLiteral("Launch Agent: app auto start enabled"));
+        logweave::uiLogger().info(QStringLiteral("Launch Agent: app auto start enabled"));
         return;
     }
-    log().info(QStringLiteral("Launch Agent: RunAtLoad is not true, enabling"));
+    logweave::uiLogger().info(QStringLiteral("Launch Agent: RunAtLoad is not true, enabling"));
     entry->setValue(enabledKey, QStringLiteral("true"));
     entry->setValue(QStringLiteral("Hidden"), QStringLiteral("false"));
-    log().info(QStringLiteral("Launch Agent: write plist result: ") + boolText(writeEntry(*entry, path)));
+    logweave::uiLogger().info(QStringLiteral("Launch Agent: write plist result: ") +
+                              boolText(writeEntry(*entry, path)));
 }
 
 void LaunchAgentService::createLaunchAgent()
 {
     if (!QDir().mkpath(m_autostartDirectory)) {
-        log().error(QStringLiteral("Launch Agent: failed to create LaunchAgents directory: ") +
-                    m_autostartDirectory);
+        logweave::uiLogger().error(QStringLiteral("Launch Agent: failed to create LaunchAgents directory: ") +
+                                   m_autostartDirectory);
         return;
     }
     const QString path = entryPath(currentType);
     if (writeEntry(currentEntry(), path))
-        log().info(QStringLiteral("Launch Agent: created and loaded, output: ") + path);
+        logweave::uiLogger().info(QStringLiteral("Launch Agent: created and loaded, output: ") + path);
     else
-        log().error(QStringLiteral("Launch Agent: failed to write plist"));
+        logweave::uiLogger().error(QStringLiteral("Launch Agent: failed to write plist"));
 }
 
 bool LaunchAgentService::isProgramKeyValid() const
 {
     std::optional<DesktopEntryFile> entry = readEntry(entryPath(currentType));
     if (!entry) {
-        log().info(QStringLiteral("Launch Agent: failed to read plist for Program key"));
+        logweave::uiLogger().info(QStringLiteral("Launch Agent: failed to read plist for Program key"));
         return false;
     }
     const QString exec = entry->value(QStringLiteral("Exec")).value_or(QString());
@@ -159,22 +148,23 @@ bool LaunchAgentService::isProgramKeyValid() const
     const QString program = words && !words->isEmpty() ? words->first() : QString();
     // The program must be the installed executable; a stale or foreign path is repaired.
     const bool valid = !program.isEmpty() && program == m_programPath;
-    log().info(QStringLiteral("Launch Agent: Program key validation result: ") + boolText(valid) +
-               QStringLiteral(", program: ") + program);
+    logweave::uiLogger().info(QStringLiteral("Launch Agent: Program key validation result: ") +
+                              boolText(valid) + QStringLiteral(", program: ") + program);
     return valid;
 }
 
 bool LaunchAgentService::isLaunchAgentExists(LaunchAgentType type) const
 {
     const bool exists = QFileInfo::exists(entryPath(type));
-    log().info(QStringLiteral("Launch agent of type ") + launchAgentDescription(type) +
-               QStringLiteral(" exists: ") + boolText(exists));
+    logweave::uiLogger().info(QStringLiteral("Launch agent of type ") + launchAgentDescription(type) +
+                              QStringLiteral(" exists: ") + boolText(exists));
     return exists;
 }
 
 void LaunchAgentService::removeLaunchAgent(LaunchAgentType type)
 {
-    log().info(QStringLiteral("Removing launch agent of type ") + launchAgentDescription(type));
+    logweave::uiLogger().info(QStringLiteral("Removing launch agent of type ") +
+                              launchAgentDescription(type));
     // Nothing to stop: an autostart entry only acts at the next login.
     QFile::remove(entryPath(type));
 }
@@ -186,8 +176,8 @@ std::optional<DesktopEntryFile> LaunchAgentService::readEntry(const QString &pat
     QString error;
     std::optional<DesktopEntryFile> entry = DesktopEntryFile::read(path, &error);
     if (!entry)
-        log().error(QStringLiteral("Launch Agent: failed to deserialize plist at ") + path +
-                    QStringLiteral(": ") + error);
+        logweave::uiLogger().error(QStringLiteral("Launch Agent: failed to deserialize plist at ") + path +
+                                   QStringLiteral(": ") + error);
     return entry;
 }
 
@@ -196,7 +186,7 @@ bool LaunchAgentService::writeEntry(const DesktopEntryFile &entry, const QString
     QString error;
     if (entry.write(path, &error))
         return true;
-    log().error(QStringLiteral("Launch Agent: failed to serialize plist for ") + path + QStringLiteral(": ") +
-                error);
+    logweave::uiLogger().error(QStringLiteral("Launch Agent: failed to serialize plist for ") + path +
+                               QStringLiteral(": ") + error);
     return false;
 }

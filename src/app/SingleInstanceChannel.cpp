@@ -16,11 +16,6 @@ namespace {
 using Request = SingleInstanceClient::Request;
 constexpr char kAnswer[] = "ok\n";
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 } // namespace
 
 SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject *parent)
@@ -29,8 +24,9 @@ SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject *parent
     m_requestLogBudget = new LogLineBudget(
         maxLoggedRequests,
         [](int notLogged) {
-            log().info(QStringLiteral("SingleInstance: %1 more lines about requests were not logged")
-                           .arg(notLogged));
+            logweave::uiLogger().info(
+                QStringLiteral("SingleInstance: %1 more lines about requests were not logged")
+                    .arg(notLogged));
         },
         this);
 }
@@ -74,12 +70,13 @@ bool SingleInstanceChannel::listen()
 bool SingleInstanceChannel::listenOnPath(bool quiet)
 {
     if (m_socketPath.isEmpty()) {
-        log().error(QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
+        logweave::uiLogger().error(
+            QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
         return false;
     }
     const QString dir = QFileInfo(m_socketPath).absolutePath();
     if (!oqutilities::Directories::ensurePrivateDirectory(dir)) {
-        log().error(QStringLiteral("SingleInstance: cannot make the folder private: ") + dir);
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot make the folder private: ") + dir);
         return false;
     }
     if (!m_server) {
@@ -92,7 +89,8 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
         if (!quiet)
-            log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
+            logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") +
+                                       m_server->errorString());
         return false;
     }
     // A socket file exists: either another instance answers, or it was left behind.
@@ -106,7 +104,8 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     if (m_server->listen(m_socketPath))
         return true;
     if (!quiet)
-        log().error(QStringLiteral("SingleInstance: cannot listen: ") + m_server->errorString());
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") +
+                                   m_server->errorString());
     return false;
 }
 

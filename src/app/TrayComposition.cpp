@@ -81,17 +81,12 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 // The desktop opens web addresses only.
 void openWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        log().warning(QStringLiteral("AppNavigatorUI: only web addresses are opened"));
+        logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: only web addresses are opened"));
         return;
     }
     if (!QDesktopServices::openUrl(url))
@@ -102,7 +97,7 @@ void openWebAddress(const QUrl &url)
 void startBrowserSignIn()
 {
     const QString state = PendingBrowserSignIn::shared().begin();
-    log().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
+    logweave::uiLogger().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
     KestrovaXPC::login(state);
 }
 
@@ -320,7 +315,7 @@ void TrayComposition::makeRouterAndMenus()
     routerEnvironment.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
     routerEnvironment.authService = [b]() -> RouterAuthService * { return b; };
     routerEnvironment.setupMenuBarMenu = [this] {
-        log().info(QStringLiteral("setupMenuBarMenu()"));
+        logweave::uiLogger().info(QStringLiteral("setupMenuBarMenu()"));
         m_tray->onLoggedIn();
     };
     routerEnvironment.quit = [this](AppQuitReason reason) { m_delegate->quit(reason); };
@@ -896,7 +891,8 @@ void TrayComposition::endAsPolicyAllows(bool quit)
 
 void TrayComposition::showBrowserOpenFailed(const QUrl &url)
 {
-    log().warning(QStringLiteral("AppNavigatorUI: the browser could not be opened for the sign-in page"));
+    logweave::uiLogger().warning(
+        QStringLiteral("AppNavigatorUI: the browser could not be opened for the sign-in page"));
     auto *content = m_navigator ? dynamic_cast<appnav::SignInWindowContent *>(
                                       m_navigator->authWindowController()->contentViewController())
                                 : nullptr;

@@ -8,15 +8,6 @@
 
 #include <QGuiApplication>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 TrayNotificationHooks::TrayNotificationHooks(Environment environment) : m_env(std::move(environment))
 {
     if (!m_env.notificationsEnabled) {
@@ -62,7 +53,7 @@ void TrayNotificationHooks::showError(const QString &title, const QString &descr
                                       std::optional<bool> animated)
 {
     if (auto *nav = navigator()) {
-        log().info(QStringLiteral("QAUI: error banner '") + title + QStringLiteral("'"));
+        logweave::uiLogger().info(QStringLiteral("QAUI: error banner '") + title + QStringLiteral("'"));
         nav->generalQAUIWindowViewController()->showError(title, description,
                                                           animated.value_or(isQAUIWindowShown()));
     }
@@ -117,7 +108,7 @@ void TrayNotificationHooks::login()
 
 void TrayNotificationHooks::renewSession()
 {
-    log().info(QStringLiteral("QAUINotifier: renewing the session"));
+    logweave::uiLogger().info(QStringLiteral("QAUINotifier: renewing the session"));
     m_env.renewSession();
 }
 

@@ -4,19 +4,11 @@
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 #include <QStringList>
 
 // The steps of the pipelines: checks, the actions built so far, and the result printers.
-
-namespace {
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-} // namespace
 
 void AgentCLI::performStep(CLIOperationAction action)
 {

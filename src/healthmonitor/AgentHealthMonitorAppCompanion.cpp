@@ -20,14 +20,14 @@
 using namespace std::chrono;
 
 namespace {
-milliseconds toMilliseconds(double seconds)
+milliseconds finiteMilliseconds(double seconds)
 {
     if (!std::isfinite(seconds) || seconds <= 0)
         return milliseconds(0);
     return milliseconds(qint64(std::llround(seconds * 1000.0)));
 }
 
-void logLine(const QString &message)
+void logAgentEvent(const QString &message)
 {
     logweave::uiLogger().info(message, {logweave::Tag::AgentEvents});
 }
@@ -175,14 +175,15 @@ struct AgentHealthMonitorAppCompanion::Core : std::enable_shared_from_this<Core>
         case Outcome::stopped:
             break;
         case Outcome::suppressedInGrace:
-            logLine(QStringLiteral("AgentHealthMonitor.companion: xpc_broken suppressed in launch grace"));
+            logAgentEvent(
+                QStringLiteral("AgentHealthMonitor.companion: xpc_broken suppressed in launch grace"));
             break;
         case Outcome::suppressedDuplicate:
-            logLine(QStringLiteral(
+            logAgentEvent(QStringLiteral(
                 "AgentHealthMonitor.companion: xpc_broken suppressed — episode already reported"));
             break;
         case Outcome::willEmit:
-            logLine(
+            logAgentEvent(
                 QStringLiteral("AgentHealthMonitor.companion: xpc_broken detected — emitting failed_single"));
             deliver(buildEvent(HealthCheckType::xpcBroken, std::nullopt));
             break;
@@ -275,9 +276,9 @@ AgentHealthMonitorAppCompanion::AgentHealthMonitorAppCompanion(AnalyticsSender a
                             : AgentHealthMonitorEnvironment::PingExecutor(&KestrovaXPC::pingDaemon);
     core.notificationCenter = environment.notificationCenter ? environment.notificationCenter
                                                              : &NotificationCenter::defaultCenter();
-    core.pingProbeInterval = toMilliseconds(pingProbeInterval);
-    core.pingTimeout = toMilliseconds(pingTimeout);
-    core.launchGrace = toMilliseconds(launchGrace);
+    core.pingProbeInterval = finiteMilliseconds(pingProbeInterval);
+    core.pingTimeout = finiteMilliseconds(pingTimeout);
+    core.launchGrace = finiteMilliseconds(launchGrace);
 }
 
 AgentHealthMonitorAppCompanion::~AgentHealthMonitorAppCompanion()

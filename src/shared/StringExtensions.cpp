@@ -17,6 +17,16 @@ QString onOffText(bool value)
     return value ? QStringLiteral("on") : QStringLiteral("off");
 }
 
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 namespace {
 
 bool isDigit(QChar c)

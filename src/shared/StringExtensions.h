@@ -11,6 +11,12 @@ bool isEqualIgnoringCase(const std::optional<QString> &lhs, const std::optional<
 // "on" or "off".
 QString onOffText(bool value);
 
+// "true" or "false", as the logs show flags.
+QString boolText(bool value);
+
+// The text between double quotes, as the logs and messages show names.
+QString quoted(const QString &text);
+
 // Orders two version texts: less means receiver is older. Components split at "." and compared
 // one by one; lists of different length are padded with "0" components; within a component digit
 // runs compare by numeric value, other characters by character value (case matters). A

@@ -6,7 +6,7 @@
 
 namespace {
 
-void logLine(const QString &line)
+void logConnectionEvent(const QString &line)
 {
     logweave::uiLogger().info(line);
 }
@@ -78,21 +78,24 @@ public:
     }
     void onVPNModuleLoaded() override
     {
-        logLine(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onVPNModuleLoaded called"));
+        logConnectionEvent(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onVPNModuleLoaded called"));
     }
     void onReEstablishRequested() override
     {
-        logLine(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReEstablishRequested called"));
+        logConnectionEvent(
+            QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReEstablishRequested called"));
     }
     void onConnectToAnotherLocationPrepared(const XQVPNConfig &config) override
     {
-        logLine(QStringLiteral(
-                    "ZQVPNConnectionStatusUpdatesDelegate: onConnectToAnotherLocationPrepared — region: ") +
-                config.gatewayLocation);
+        logConnectionEvent(
+            QStringLiteral(
+                "ZQVPNConnectionStatusUpdatesDelegate: onConnectToAnotherLocationPrepared — region: ") +
+            config.gatewayLocation);
     }
     void onVPNAutoStartRequested() override
     {
-        logLine(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onVPNAutoStartRequested called"));
+        logConnectionEvent(
+            QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onVPNAutoStartRequested called"));
     }
     bool respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback callback) const override
     {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCallStackLimit = 20;
 
-void logInfo(const QString &message, std::source_location where = std::source_location::current())
+void logAuth(const QString &message, std::source_location where = std::source_location::current())
 {
     logweave::uiLogger().info(message, {logweave::Tag::Authentication}, where);
 }
@@ -70,7 +70,7 @@ void DaemonStateAdapter::syncInitialAuthState()
     const AuthState auth = loggedIn && status != DPCComplianceStatus::nonCompliant
                                ? AuthState::authenticated()
                                : AuthState::unauthenticated();
-    logInfo(QStringLiteral("Syncing initial auth state: %1 (isLoggedIn: %2, dpcComplianceStatus: %3)")
+    logAuth(QStringLiteral("Syncing initial auth state: %1 (isLoggedIn: %2, dpcComplianceStatus: %3)")
                 .arg(auth.description(), loggedIn ? QStringLiteral("true") : QStringLiteral("false"),
                      dpcComplianceStatusName(status)));
     if (isOnMainThread()) {
@@ -127,7 +127,7 @@ QString DaemonStateAdapter::dateText(const QDateTime &date)
 
 void DaemonStateAdapter::surfaceTerminalLoginError(const ZQError &error)
 {
-    logInfo(QStringLiteral("Setting auth = .authenticationFailed(%1)").arg(error.description()));
+    logAuth(QStringLiteral("Setting auth = .authenticationFailed(%1)").arg(error.description()));
     updateStateOnMain(
         [error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
     forwardToAuthServiceUI([error](AuthServiceUIDaemonEvents &service) { service.onLoginError(error); });
@@ -135,7 +135,7 @@ void DaemonStateAdapter::surfaceTerminalLoginError(const ZQError &error)
         [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLoginFinished(false); });
     if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoLoginFailed) ||
         LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::ssoRefreshRequired)) {
-        logInfo(QStringLiteral("SSO terminal failure — posting native notification"));
+        logAuth(QStringLiteral("SSO terminal failure — posting native notification"));
         m_ssoFailureNotifier->notifySSOLoginFailed();
     }
 }
@@ -148,7 +148,7 @@ void DaemonStateAdapter::onExtendedAuthSucceed()
     updateStateOnMain([](GUIAppState &state) {
         if (state.auth.isAuthenticated())
             return;
-        logInfo(QStringLiteral("Setting auth = .authenticating"));
+        logAuth(QStringLiteral("Setting auth = .authenticating"));
         setAuth(state, AuthState::authenticating());
     });
 }
@@ -178,14 +178,14 @@ void DaemonStateAdapter::onLoginError(const ZQError &error)
 
 void DaemonStateAdapter::onAccountExpired()
 {
-    logInfo(QStringLiteral("Setting auth = .sessionExpired(nil)"));
+    logAuth(QStringLiteral("Setting auth = .sessionExpired(nil)"));
     updateStateOnMain([](GUIAppState &state) { setAuth(state, AuthState::sessionExpired()); });
     forwardToAuthServiceUI([](AuthServiceUIDaemonEvents &service) { service.onAccountExpired(); });
 }
 
 void DaemonStateAdapter::onLogoutFinished()
 {
-    logInfo(QStringLiteral("Setting auth = .unauthenticated"));
+    logAuth(QStringLiteral("Setting auth = .unauthenticated"));
     updateStateOnMain([](GUIAppState &state) { setAuth(state, AuthState::unauthenticated()); });
     callCoordinatorOnMain(
         [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLogoutFinished(); });
@@ -217,12 +217,12 @@ void DaemonStateAdapter::onSWGStatusChanged()
 void DaemonStateAdapter::onExtendedAuthFailed(const ZQError &error)
 {
     if (KestrovaXPC::isLoggedIn()) {
-        logInfo(QStringLiteral("Web auth failed while signed in - keeping the authenticated state"));
+        logAuth(QStringLiteral("Web auth failed while signed in - keeping the authenticated state"));
         // A refused callback URL carries its own domain and is never a renewal failure.
         if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::sessionRenewalFailed))
             onSessionRenewalFailed();
     } else {
-        logInfo(QStringLiteral("Setting auth = .authenticationFailed(%1) (extended auth failed)")
+        logAuth(QStringLiteral("Setting auth = .authenticationFailed(%1) (extended auth failed)")
                     .arg(error.description()));
         updateStateOnMain(
             [error](GUIAppState &state) { setAuth(state, AuthState::authenticationFailed(error)); });
@@ -236,13 +236,13 @@ void DaemonStateAdapter::onExtendedAuthFailed(const ZQError &error)
 
 void DaemonStateAdapter::onDeviceRegisterStart()
 {
-    logInfo(QStringLiteral("onDeviceRegisterStart received"));
+    logAuth(QStringLiteral("onDeviceRegisterStart received"));
     sendAnalytics(AnalyticsEventType::deviceRegisterStart);
 }
 
 void DaemonStateAdapter::onLoginSuccess()
 {
-    logInfo(QStringLiteral("onLoginSuccess received (device cert obtained — awaiting onSDPLoginSuccess)"));
+    logAuth(QStringLiteral("onLoginSuccess received (device cert obtained — awaiting onSDPLoginSuccess)"));
     sendAnalytics(AnalyticsEventType::loginSuccess);
 }
 
@@ -253,7 +253,7 @@ void DaemonStateAdapter::onSDPLoginStarted()
 
 void DaemonStateAdapter::onSDPLoginSuccess()
 {
-    logInfo(QStringLiteral("Setting auth = .authenticated (via onSDPLoginSuccess)"));
+    logAuth(QStringLiteral("Setting auth = .authenticated (via onSDPLoginSuccess)"));
     m_neighbours.notifications->removeNotifications(QAUINotificationCategory::ssoLoginFailed);
     m_neighbours.notifications->removeNotifications(QAUINotificationCategory::sessionExpired);
     postToMainThread([weak = weak_from_this()] {
@@ -280,7 +280,7 @@ void DaemonStateAdapter::onSDPDropped()
 
 void DaemonStateAdapter::onSDPClosed()
 {
-    logInfo(QStringLiteral("onSDPClosed received — SDP session closed, no automatic reconnect expected"));
+    logAuth(QStringLiteral("onSDPClosed received — SDP session closed, no automatic reconnect expected"));
 }
 
 void DaemonStateAdapter::onDaemonStateChanged()
@@ -289,26 +289,26 @@ void DaemonStateAdapter::onDaemonStateChanged()
     if (!KestrovaXPC::isLoggedIn())
         return;
     if (KestrovaXPC::dpcComplianceStatus() == DPCComplianceStatus::nonCompliant) {
-        logInfo(QStringLiteral("onDaemonStateChanged: daemon is logged in but DPC is non-compliant — "
+        logAuth(QStringLiteral("onDaemonStateChanged: daemon is logged in but DPC is non-compliant — "
                                "skipping .authenticated promotion"));
         return;
     }
     updateStateOnMain([](GUIAppState &state) {
         switch (state.auth.kind()) {
         case AuthState::Case::authenticated:
-            logInfo(QStringLiteral("onDaemonStateChanged: already authenticated — skipping"));
+            logAuth(QStringLiteral("onDaemonStateChanged: already authenticated — skipping"));
             return;
         case AuthState::Case::loading:
         case AuthState::Case::unauthenticated:
         case AuthState::Case::authenticating:
-            logInfo(QStringLiteral(
+            logAuth(QStringLiteral(
                 "onDaemonStateChanged: daemon is logged in, syncing auth state to .authenticated"));
             setAuth(state, AuthState::authenticated());
             return;
         case AuthState::Case::authenticationFailed:
         case AuthState::Case::sessionExpired:
         case AuthState::Case::loggingOut:
-            logInfo(QStringLiteral("onDaemonStateChanged: terminal state (%1) — skipping promotion")
+            logAuth(QStringLiteral("onDaemonStateChanged: terminal state (%1) — skipping promotion")
                         .arg(state.auth.description()));
             return;
         }
@@ -318,7 +318,7 @@ void DaemonStateAdapter::onDaemonStateChanged()
 void DaemonStateAdapter::onDaemonReconnected()
 {
     const bool loggedIn = KestrovaXPC::isLoggedIn();
-    logInfo(QStringLiteral("Daemon link re-established, isLoggedIn: %1")
+    logAuth(QStringLiteral("Daemon link re-established, isLoggedIn: %1")
                 .arg(loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
     onDaemonStateChanged();
     if (loggedIn)
@@ -330,7 +330,7 @@ void DaemonStateAdapter::onDaemonReconnected()
         case AuthState::Case::authenticated:
         case AuthState::Case::authenticating:
         case AuthState::Case::loggingOut:
-            logInfo(QStringLiteral(
+            logAuth(QStringLiteral(
                 "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
             setAuth(state, AuthState::unauthenticated());
             *signedOut = true;
@@ -354,13 +354,13 @@ void DaemonStateAdapter::onDaemonReconnected()
 
 void DaemonStateAdapter::onRefreshTokenExpirationReceived(const std::optional<QDateTime> &date)
 {
-    logInfo(QStringLiteral("onRefreshTokenExpirationReceived — refresh token expiration received, date: %1")
+    logAuth(QStringLiteral("onRefreshTokenExpirationReceived — refresh token expiration received, date: %1")
                 .arg(date && date->isValid() ? dateText(*date) : QStringLiteral("nil")));
 }
 
 void DaemonStateAdapter::onSessionExpiryNotice(double thresholdLeadSeconds, const QDateTime &sessionEnd)
 {
-    logInfo(QStringLiteral("[SessionExpiry] Notice received, lead=%1s, session ends %2")
+    logAuth(QStringLiteral("[SessionExpiry] Notice received, lead=%1s, session ends %2")
                 .arg(QString::number(thresholdLeadSeconds),
                      sessionEnd.isValid() ? dateText(sessionEnd) : QStringLiteral("nil")));
     const auto &localizer = linguaset::Localizer::shared();
@@ -373,19 +373,19 @@ void DaemonStateAdapter::onSessionExpiryNotice(double thresholdLeadSeconds, cons
 void DaemonStateAdapter::onSessionTimeout(int reason)
 {
     const auto code = static_cast<SDPStateReasonCodeType>(reason);
-    logInfo(QStringLiteral("Setting auth = .sessionExpired(%1)").arg(AuthState::reasonText(code)));
+    logAuth(QStringLiteral("Setting auth = .sessionExpired(%1)").arg(AuthState::reasonText(code)));
     updateStateOnMain([code](GUIAppState &state) { setAuth(state, AuthState::sessionExpired(code)); });
 }
 
 void DaemonStateAdapter::onSSOReLoginRequired()
 {
-    logInfo(QStringLiteral("onSSOReLoginRequired — silent SSO re-login, no auth state change"));
+    logAuth(QStringLiteral("onSSOReLoginRequired — silent SSO re-login, no auth state change"));
     callCoordinatorOnMain([](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.triggerReLogin(); });
 }
 
 void DaemonStateAdapter::onSessionRenewalFailed()
 {
-    logInfo(QStringLiteral("[SessionExpiry] Renewal failed, session stays signed in"));
+    logAuth(QStringLiteral("[SessionExpiry] Renewal failed, session stays signed in"));
     const auto &localizer = linguaset::Localizer::shared();
     m_neighbours.notifications->showNotification(
         localizer.text(LocalizationKey::sessionRenewalFailedNotificationTitle),

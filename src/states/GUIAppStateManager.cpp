@@ -7,15 +7,6 @@
 #include <cstdlib>
 #include <typeinfo>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 QString GUIAppStateManager::typeName(const GUIAppStateObserver &observer)
 {
     const char *mangled = typeid(observer).name();
@@ -39,9 +30,9 @@ void GUIAppStateManager::addObserver(const std::shared_ptr<GUIAppStateObserver> 
     dropReleasedObservers();
     for (const WeakStateObserver &entry : std::as_const(m_observers)) {
         if (entry.value.lock() == observer) {
-            log().info(QStringLiteral("addObserver: observer %1 already registered — skipping")
-                           .arg(typeName(*observer)),
-                       {logweave::Tag::GUIState});
+            logweave::uiLogger().info(QStringLiteral("addObserver: observer %1 already registered — skipping")
+                                          .arg(typeName(*observer)),
+                                      {logweave::Tag::GUIState});
             return;
         }
     }
@@ -75,7 +66,7 @@ void GUIAppStateManager::notifyObservers()
         if (auto observer = entry.value.lock())
             live.append(std::move(observer));
     }
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("Notifying %1 observers - auth=%2").arg(live.size()).arg(state.auth.description()),
         {logweave::Tag::GUIState});
     for (const auto &observer : std::as_const(live))

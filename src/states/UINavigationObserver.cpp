@@ -10,7 +10,7 @@
 
 namespace {
 
-void logInfo(const QString &message, std::source_location where = std::source_location::current())
+void logNavigation(const QString &message, std::source_location where = std::source_location::current())
 {
     logweave::uiLogger().info(message, {logweave::Tag::GUIState}, where);
 }
@@ -23,7 +23,7 @@ UINavigationObserver::UINavigationObserver(Neighbours neighbours) : m_neighbours
         m_neighbours.analytics = std::make_shared<XPCAnalyticsSender>();
     if (!m_neighbours.scheduler)
         m_neighbours.scheduler = &Scheduler::main();
-    logInfo(QStringLiteral("UINavigationObserver: Initialized"));
+    logNavigation(QStringLiteral("UINavigationObserver: Initialized"));
 }
 
 ServiceLayerStateServices *UINavigationObserver::serviceLayer() const
@@ -38,7 +38,7 @@ AppNavigatorStateRoutes *UINavigationObserver::appNavigator() const
 
 void UINavigationObserver::appStateDidChange(const GUIAppState &state)
 {
-    logInfo(QStringLiteral("State changed - auth: %1").arg(state.auth.description()));
+    logNavigation(QStringLiteral("State changed - auth: %1").arg(state.auth.description()));
     const AuthState newState = state.auth;
     const AuthState oldState = m_authState;
     const bool changed = !(newState == oldState);
@@ -64,7 +64,7 @@ void UINavigationObserver::appStateDidChange(const GUIAppState &state)
 
 void UINavigationObserver::handleLoginSuccess()
 {
-    logInfo(QStringLiteral("Navigating to main window"));
+    logNavigation(QStringLiteral("Navigating to main window"));
     ServiceLayerStateServices *services = serviceLayer();
     if (services)
         services->menuService().dpcStatusUpdated();
@@ -81,7 +81,7 @@ void UINavigationObserver::handleLoginSuccess()
 
 void UINavigationObserver::handleExtendedAuthSucceed()
 {
-    logInfo(QStringLiteral("Changing app mode, opening QAUI"));
+    logNavigation(QStringLiteral("Changing app mode, opening QAUI"));
     if (AppNavigatorStateRoutes *navigator = appNavigator())
         navigator->changeAppMode(AppMode::userAgent);
     if (ServiceLayerStateServices *services = serviceLayer())
@@ -99,7 +99,7 @@ void UINavigationObserver::handleExtendedAuthSucceed()
 
 void UINavigationObserver::handleLogoutFinished()
 {
-    logInfo(QStringLiteral("Stopping idle monitoring"));
+    logNavigation(QStringLiteral("Stopping idle monitoring"));
     if (ServiceLayerStateServices *services = serviceLayer())
         services->stopIdleSignoutMonitoring();
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 std::mutex &pauseMutex()
 {
     static std::mutex mutex;

@@ -12,7 +12,7 @@ struct ItemInfo
     std::array<const char *, 3> keys; // unused places stay null
 };
 
-ItemInfo info(SettingItemCLI item)
+ItemInfo itemInfo(SettingItemCLI item)
 {
     using S = SettingItemCLI;
     switch (item) {
@@ -90,13 +90,13 @@ const QList<SettingItemCLI> &allSettingItemsCLI()
 
 QString settingItemCLIDisplayName(SettingItemCLI item)
 {
-    return QString::fromLatin1(info(item).displayName);
+    return QString::fromLatin1(itemInfo(item).displayName);
 }
 
 QStringList settingItemCLIKeys(SettingItemCLI item)
 {
     QStringList keys;
-    for (const char *key : info(item).keys) {
+    for (const char *key : itemInfo(item).keys) {
         if (key)
             keys.append(QString::fromLatin1(key));
     }

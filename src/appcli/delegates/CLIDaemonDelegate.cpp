@@ -10,12 +10,12 @@ namespace {
 
 using Kind = CLIXPCResponse::Kind;
 
-void debug(const QString &message)
+void logDebug(const QString &message)
 {
     logweave::cliLogger().debug(message, {logweave::Tag::CLI});
 }
 
-void info(const QString &message)
+void logInfo(const QString &message)
 {
     logweave::cliLogger().info(message, {logweave::Tag::CLI});
 }
@@ -37,14 +37,14 @@ void error(const QString &message)
 void CLIDaemonDelegate::onUpdated(const ZQSettings &)
 {
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpClientConfigLoaded));
-    debug(QStringLiteral("CLI:settings:onUpdated(...)"));
+    logDebug(QStringLiteral("CLI:settings:onUpdated(...)"));
 }
 
 // --- public IP -------------------------------------------------------------------------------
 
 void CLIDaemonDelegate::onPublicIpInfoLoaded(const ZQPublicIPInfo &publicIpInfo)
 {
-    debug(QStringLiteral("CLI:settings:onPublicIpInfoLoaded: ") + publicIpInfo.ipAddress);
+    logDebug(QStringLiteral("CLI:settings:onPublicIpInfoLoaded: ") + publicIpInfo.ipAddress);
 }
 
 void CLIDaemonDelegate::onPublicIpInfoLoadingError(const ZQError &loadingError)
@@ -56,47 +56,47 @@ void CLIDaemonDelegate::onPublicIpInfoLoadingError(const ZQError &loadingError)
 
 void CLIDaemonDelegate::onReConnectRequested()
 {
-    debug(QStringLiteral("CLI:connectivity:onReConnectRequested()"));
+    logDebug(QStringLiteral("CLI:connectivity:onReConnectRequested()"));
 }
 
 void CLIDaemonDelegate::onConnectionReachable()
 {
-    debug(QStringLiteral("CLI:connectivity:onConnectionReachable()"));
+    logDebug(QStringLiteral("CLI:connectivity:onConnectionReachable()"));
 }
 
 void CLIDaemonDelegate::onConnectionUnReachable()
 {
-    debug(QStringLiteral("CLI:connectivity:onConnectionUnReachable()"));
+    logDebug(QStringLiteral("CLI:connectivity:onConnectionUnReachable()"));
 }
 
 void CLIDaemonDelegate::onUnsecuredNetworkConnected(bool)
 {
-    debug(QStringLiteral("CLI:connectivity:onUnsecuredNetworkConnected()"));
+    logDebug(QStringLiteral("CLI:connectivity:onUnsecuredNetworkConnected()"));
 }
 
 void CLIDaemonDelegate::onSecuredNetworkConnected()
 {
-    debug(QStringLiteral("CLI:connectivity:onSecuredNetworkConnected()"));
+    logDebug(QStringLiteral("CLI:connectivity:onSecuredNetworkConnected()"));
 }
 
 void CLIDaemonDelegate::onWiFiSecurityDeactivated()
 {
-    debug(QStringLiteral("CLI:onWiFiSecurityDeactivated())"));
+    logDebug(QStringLiteral("CLI:onWiFiSecurityDeactivated())"));
 }
 
 void CLIDaemonDelegate::onDefaultGatewayChanged(const RouteRecord &route)
 {
-    debug(QStringLiteral("CLI:onDefaultGatewayChanged: ") + route.description());
+    logDebug(QStringLiteral("CLI:onDefaultGatewayChanged: ") + route.description());
 }
 
 void CLIDaemonDelegate::onInternalIpChanged(const std::optional<QString> &address)
 {
-    debug(QStringLiteral("CLI:onInternalIpChanged: ") + address.value_or(QStringLiteral("N/A")));
+    logDebug(QStringLiteral("CLI:onInternalIpChanged: ") + address.value_or(QStringLiteral("N/A")));
 }
 
 void CLIDaemonDelegate::onVPNLatencyMeasurementResultReceived(const QString &, qint64)
 {
-    debug(QStringLiteral("CLI:connectivity:onVPNLatencyMeasurementResultReceived()"));
+    logDebug(QStringLiteral("CLI:connectivity:onVPNLatencyMeasurementResultReceived()"));
 }
 
 bool CLIDaemonDelegate::respondsTo(XQConnectivityDelegate::Callback callback) const
@@ -110,7 +110,7 @@ bool CLIDaemonDelegate::respondsTo(XQConnectivityDelegate::Callback callback) co
 void CLIDaemonDelegate::onApplicationConfigLoaded(const TLVNConfig &)
 {
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpGlobalConfigLoaded));
-    debug(QStringLiteral("CLI:config:onApplicationConfigLoaded:"));
+    logDebug(QStringLiteral("CLI:config:onApplicationConfigLoaded:"));
 }
 
 void CLIDaemonDelegate::onApplicationDataLoaded(const ZQNetworksModel &)
@@ -119,14 +119,14 @@ void CLIDaemonDelegate::onApplicationDataLoaded(const ZQNetworksModel &)
         error(QStringLiteral("CLI:REPATED onApplicationDataLoaded(...) ignored"));
         return;
     }
-    debug(QStringLiteral("CLI:onApplicationDataLoaded(...)"));
+    logDebug(QStringLiteral("CLI:onApplicationDataLoaded(...)"));
     m_agent.setDataLoaded(true);
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpApplicationDataLoaded));
 }
 
 void CLIDaemonDelegate::onSessionTimeout(qint64 reason)
 {
-    debug(QStringLiteral("CLI:statusonSessionTimeout:") + sdpStateReasonDescription(int(reason)));
+    logDebug(QStringLiteral("CLI:statusonSessionTimeout:") + sdpStateReasonDescription(int(reason)));
 }
 
 void CLIDaemonDelegate::onSessionTimeout(int reason)
@@ -136,15 +136,15 @@ void CLIDaemonDelegate::onSessionTimeout(int reason)
 
 void CLIDaemonDelegate::onNetworkPermissionsRevoked(const std::optional<QString> &networkName)
 {
-    debug(QStringLiteral("CLI:onNetworkPermissionsRevoked: ") +
-          networkName.value_or(QStringLiteral("no network")));
+    logDebug(QStringLiteral("CLI:onNetworkPermissionsRevoked: ") +
+             networkName.value_or(QStringLiteral("no network")));
 }
 
 // --- login -----------------------------------------------------------------------------------
 
 void CLIDaemonDelegate::onExtendedAuthSucceed()
 {
-    debug(QStringLiteral("CLI:login:onExtendedAuthSucceed()"));
+    logDebug(QStringLiteral("CLI:login:onExtendedAuthSucceed()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::webAuthPassed));
 }
 
@@ -157,7 +157,7 @@ void CLIDaemonDelegate::onExtendedAuthFailed(const ZQError &authError)
 
 void CLIDaemonDelegate::onLoginSuccess()
 {
-    debug(QStringLiteral("CLI:login:onLoginSuccess()"));
+    logDebug(QStringLiteral("CLI:login:onLoginSuccess()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::webAuthPassed));
 }
 
@@ -169,22 +169,22 @@ void CLIDaemonDelegate::onLoginError(const ZQError &loginError)
 
 void CLIDaemonDelegate::onDeviceRegisterStart()
 {
-    debug(QStringLiteral("CLI:login:onDeviceRegisterStart()"));
+    logDebug(QStringLiteral("CLI:login:onDeviceRegisterStart()"));
 }
 
 void CLIDaemonDelegate::onAccountExpired()
 {
-    debug(QStringLiteral("CLI:login:onAccountExpired()"));
+    logDebug(QStringLiteral("CLI:login:onAccountExpired()"));
 }
 
 void CLIDaemonDelegate::onSDPLoginStarted()
 {
-    debug(QStringLiteral("CLI:login:onSDPLoginStarted()"));
+    logDebug(QStringLiteral("CLI:login:onSDPLoginStarted()"));
 }
 
 void CLIDaemonDelegate::onSDPLoginSuccess()
 {
-    debug(QStringLiteral("CLI:login:onSDPLoginSuccess()"));
+    logDebug(QStringLiteral("CLI:login:onSDPLoginSuccess()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpLoginSuccess));
 }
 
@@ -197,19 +197,19 @@ void CLIDaemonDelegate::onSDPLoginError(const ZQError &loginError)
 
 void CLIDaemonDelegate::onSDPDropped()
 {
-    info(QStringLiteral("onSDPDropped..."));
-    debug(QStringLiteral("CLI:login:onSDPDropped()"));
+    logInfo(QStringLiteral("onSDPDropped..."));
+    logDebug(QStringLiteral("CLI:login:onSDPDropped()"));
 }
 
 void CLIDaemonDelegate::onLogoutFinished()
 {
-    debug(QStringLiteral("CLI:login:onLogoutFinished()"));
+    logDebug(QStringLiteral("CLI:login:onLogoutFinished()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::loggedOut));
 }
 
 void CLIDaemonDelegate::onDPCResultChanged(const DPCResult &result)
 {
-    debug(QStringLiteral("CLI:login:onDPCResultChanged(") + result.description() + QLatin1Char(')'));
+    logDebug(QStringLiteral("CLI:login:onDPCResultChanged(") + result.description() + QLatin1Char(')'));
     switch (result.complianceStatus) {
     case DPCComplianceStatus::compliant:
     case DPCComplianceStatus::disabled:
@@ -228,25 +228,25 @@ void CLIDaemonDelegate::onDPCResultChanged(const DPCResult &result)
 
 void CLIDaemonDelegate::onSWGConfigValidationStarted()
 {
-    debug(QStringLiteral("CLI:login:onSWGConfigValidationStarted()"));
+    logDebug(QStringLiteral("CLI:login:onSWGConfigValidationStarted()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpSWGValidationStarted));
 }
 
 void CLIDaemonDelegate::onSwgConfigVerificationFailed()
 {
-    debug(QStringLiteral("CLI:login:onSwgConfigVerificationFailed()"));
+    logDebug(QStringLiteral("CLI:login:onSwgConfigVerificationFailed()"));
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::sdpSWGConfigVerificationFailed));
 }
 
 void CLIDaemonDelegate::onSWGStatusChanged()
 {
-    debug(QStringLiteral("CLI:login:onSWGStatusChanged()"));
+    logDebug(QStringLiteral("CLI:login:onSWGStatusChanged()"));
     m_agent.appendXPCResponse(CLIXPCResponse::sdpSWGStateChanged(KestrovaXPC::siaFeatureData().isSWGEnabled));
 }
 
 void CLIDaemonDelegate::onDaemonStateChanged()
 {
-    debug(QStringLiteral("CLI:login:onDaemonStateChanged()"));
+    logDebug(QStringLiteral("CLI:login:onDaemonStateChanged()"));
 }
 
 void CLIDaemonDelegate::onSSOReLoginRequired()
@@ -275,18 +275,18 @@ bool CLIDaemonDelegate::respondsTo(ZQLoginDelegate::Callback callback) const
 
 void CLIDaemonDelegate::onVPNModuleLoaded()
 {
-    debug(QStringLiteral("CLI:vpn:onVPNModuleLoaded()"));
+    logDebug(QStringLiteral("CLI:vpn:onVPNModuleLoaded()"));
 }
 
 void CLIDaemonDelegate::onConnectingToVPN(bool)
 {
-    debug(QStringLiteral("CLI:vpn:onConnectingToVPN()"));
+    logDebug(QStringLiteral("CLI:vpn:onConnectingToVPN()"));
     m_agent.setTimeConnected(0);
 }
 
 void CLIDaemonDelegate::onConnectedToVPN()
 {
-    debug(QStringLiteral("CLI:vpn:onConnectedToVPN()"));
+    logDebug(QStringLiteral("CLI:vpn:onConnectedToVPN()"));
     if (m_agent.mainOperation().action() != CLIOperationAction::vpnConnect) {
         m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
         return;
@@ -295,7 +295,7 @@ void CLIDaemonDelegate::onConnectedToVPN()
     CLIConnectTracker &tracker = CLIConnectTracker::shared();
     switch (tracker.connected(KestrovaXPC::currentNetwork())) {
     case CLIConnectTracker::Verdict::notOurs:
-        debug(QStringLiteral("CLI:vpn:onConnectedToVPN: not the requested connection"));
+        logDebug(QStringLiteral("CLI:vpn:onConnectedToVPN: not the requested connection"));
         return;
     case CLIConnectTracker::Verdict::ours:
         m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnConnected));
@@ -309,37 +309,37 @@ void CLIDaemonDelegate::onConnectedToVPN()
 
 void CLIDaemonDelegate::willConnectToVPN(const XQVPNConfig &config)
 {
-    debug(QStringLiteral("CLI:vpn:willConnectToVPN: ") + config.description());
+    logDebug(QStringLiteral("CLI:vpn:willConnectToVPN: ") + config.description());
     CLIConnectTracker::shared().announced(config.identifier);
 }
 
 void CLIDaemonDelegate::onReConnectingToVPN()
 {
-    debug(QStringLiteral("CLI:vpn:onReConnectingToVPN()"));
+    logDebug(QStringLiteral("CLI:vpn:onReConnectingToVPN()"));
     m_agent.setTimeConnected(0);
 }
 
 void CLIDaemonDelegate::onDisconnectedFromVPN(bool, bool)
 {
-    debug(QStringLiteral("CLI:vpn:onDisconnectedFromVPN()"));
+    logDebug(QStringLiteral("CLI:vpn:onDisconnectedFromVPN()"));
     m_agent.setTimeConnected(0);
     m_agent.appendXPCResponse(CLIXPCResponse::plain(Kind::vpnDisconnected));
 }
 
 void CLIDaemonDelegate::onReEstablishRequested()
 {
-    debug(QStringLiteral("CLI:vpn:onReEstablishRequested()"));
+    logDebug(QStringLiteral("CLI:vpn:onReEstablishRequested()"));
 }
 
 void CLIDaemonDelegate::onConnectToAnotherLocationPrepared(const XQVPNConfig &config)
 {
-    debug(QStringLiteral("CLI:vpn:onConnectToAnotherLocationPrepared: ") + config.description());
+    logDebug(QStringLiteral("CLI:vpn:onConnectToAnotherLocationPrepared: ") + config.description());
     CLIConnectTracker::shared().announced(config.identifier);
 }
 
 void CLIDaemonDelegate::onVPNAutoStartRequested()
 {
-    debug(QStringLiteral("CLI:vpn:onVPNAutoStartRequested()"));
+    logDebug(QStringLiteral("CLI:vpn:onVPNAutoStartRequested()"));
 }
 
 void CLIDaemonDelegate::onErrorConnectingToVPN(const XQVPNConnectionError &connectionError)
@@ -357,7 +357,7 @@ void CLIDaemonDelegate::onConnectionTimeUpdated(double time)
 
 void CLIDaemonDelegate::onRegionNameAvailable(const QString &regionName)
 {
-    debug(QStringLiteral("CLI:vpn:onRegionNameAvailable:") + regionName);
+    logDebug(QStringLiteral("CLI:vpn:onRegionNameAvailable:") + regionName);
 }
 
 void CLIDaemonDelegate::connectionToVPNInterrupted(const std::optional<ZQError> &interruption)
@@ -368,18 +368,18 @@ void CLIDaemonDelegate::connectionToVPNInterrupted(const std::optional<ZQError> 
 
 void CLIDaemonDelegate::onTrustedWiredNetworkStatusUpdated()
 {
-    debug(QStringLiteral("CLI:vpn:onTrustedWiredNetworkStatusUpdated()"));
+    logDebug(QStringLiteral("CLI:vpn:onTrustedWiredNetworkStatusUpdated()"));
 }
 
 void CLIDaemonDelegate::onConnectedToVPNFlagChanged()
 {
-    debug(QStringLiteral("CLI:vpn:onConnectedToVPNFlagChanged()"));
+    logDebug(QStringLiteral("CLI:vpn:onConnectedToVPNFlagChanged()"));
 }
 
 void CLIDaemonDelegate::onAlwaysOnStatusChanged(bool status)
 {
-    debug(status ? QStringLiteral("CLI:vpn:onAlwaysOnEnabled")
-                 : QStringLiteral("CLI:vpn:onAlwaysOnDisabled"));
+    logDebug(status ? QStringLiteral("CLI:vpn:onAlwaysOnEnabled")
+                    : QStringLiteral("CLI:vpn:onAlwaysOnDisabled"));
 }
 
 bool CLIDaemonDelegate::respondsTo(ZQVPNConnectionStatusUpdatesDelegate::Callback callback) const

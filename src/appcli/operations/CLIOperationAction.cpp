@@ -50,7 +50,7 @@ constexpr quint32 kSkipsConflictCheck = bit(CLIOperationAction::exit) | bit(CLIO
                                         bit(CLIOperationAction::resetAgent) |
                                         bit(CLIOperationAction::prepareForDowngrade);
 
-const ActionInfo &info(CLIOperationAction action)
+const ActionInfo &actionInfo(CLIOperationAction action)
 {
     return kActions.at(static_cast<size_t>(action));
 }
@@ -67,7 +67,7 @@ QList<CLIOperationAction> allCLIOperationActions()
 
 QString cliOperationActionRawValue(CLIOperationAction action)
 {
-    return QString::fromLatin1(info(action).keyword);
+    return QString::fromLatin1(actionInfo(action).keyword);
 }
 
 std::optional<CLIOperationAction> cliOperationActionFromRawValue(const QString &rawValue)
@@ -81,7 +81,7 @@ std::optional<CLIOperationAction> cliOperationActionFromRawValue(const QString &
 
 QString cliOperationActionCaseName(CLIOperationAction action)
 {
-    return QString::fromLatin1(info(action).caseName);
+    return QString::fromLatin1(actionInfo(action).caseName);
 }
 
 bool cliOperationActionIsAsync(CLIOperationAction action)

@@ -23,11 +23,6 @@ namespace daemonlink {
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 struct Pending
 {
     ReplyHandler handler;
@@ -283,8 +278,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             dropConnection(QStringLiteral("daemon peer refused: ") + problem, true);
             return;
         }
-        log().debug(label() + QStringLiteral("connected to daemon pid %1, sending hello").arg(peer.pid),
-                    {logweave::Tag::XPC});
+        logweave::uiLogger().debug(
+            label() + QStringLiteral("connected to daemon pid %1, sending hello").arg(peer.pid),
+            {logweave::Tag::XPC});
         phase = Phase::AwaitingSnapshot;
         armSilenceLimit();
         {
@@ -430,7 +426,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         const bool recovered = inEpisode;
         inEpisode = false;
         failedPosted = false;
-        log().info(label() + QStringLiteral("daemon link established"), {logweave::Tag::XPC});
+        logweave::uiLogger().info(label() + QStringLiteral("daemon link established"), {logweave::Tag::XPC});
         if (recovered)
             notify(daemonConnectionSucceeded);
         std::vector<std::function<void()>> callbacks;
@@ -455,8 +451,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         }
         if (sentOnThisConnection) {
             // Answered already, or its time limit passed.
-            log().debug(label() + QStringLiteral("late reply to request %1 dropped").arg(message.id),
-                        {logweave::Tag::XPC});
+            logweave::uiLogger().debug(label() +
+                                           QStringLiteral("late reply to request %1 dropped").arg(message.id),
+                                       {logweave::Tag::XPC});
             return;
         }
         dropConnection(QStringLiteral("reply to unknown request %1").arg(message.id), true);
@@ -513,11 +510,11 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             return;
         const bool wasConnected = phase == Phase::Connected;
         if (isFault)
-            log().error(label() + reason, {logweave::Tag::XPC});
+            logweave::uiLogger().error(label() + reason, {logweave::Tag::XPC});
         else if (wasConnected)
-            log().warning(label() + reason, {logweave::Tag::XPC});
+            logweave::uiLogger().warning(label() + reason, {logweave::Tag::XPC});
         else
-            log().debug(label() + reason, {logweave::Tag::XPC});
+            logweave::uiLogger().debug(label() + reason, {logweave::Tag::XPC});
 
         closeSocket(false);
         if (phase != Phase::Stopped)
@@ -539,14 +536,15 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             delay = std::min<std::chrono::milliseconds>(
                 options.retryMaxDelay, options.retryInitialDelay * (1LL << std::min(attempt, 20)));
             ++attempt;
-            log().warning(label() + QStringLiteral("retrying daemon connection (attempt %1) in %2 ms")
-                                        .arg(attempt)
-                                        .arg(delay.count()),
-                          {logweave::Tag::XPC});
+            logweave::uiLogger().warning(
+                label() + QStringLiteral("retrying daemon connection (attempt %1) in %2 ms")
+                              .arg(attempt)
+                              .arg(delay.count()),
+                {logweave::Tag::XPC});
             notify(daemonConnectionRetrying);
         } else if (!failedPosted) {
             failedPosted = true;
-            log().error(
+            logweave::uiLogger().error(
                 label() +
                     QStringLiteral("daemon connection failed after %1 attempts; still retrying").arg(attempt),
                 {logweave::Tag::XPC});

@@ -11,6 +11,7 @@
 #include "services/notifications/QAUINotifier.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "shared/UserDefaults.h"
 #include "states/GUIAppStateManager.h"
 #include "states/interfaces/UserNotificationPosting.h"
@@ -26,16 +27,6 @@ using namespace std::chrono_literals;
 using Case = AuthentificationEntityState::Case;
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // Localization keys.
 constexpr int kProblemDuringLogin = 11, kLoginAgain = 12, kSdpChannelTitle = 21, kSdpChannelMsg = 22,
@@ -58,7 +49,7 @@ std::shared_ptr<AuthServiceUI> AuthServiceUI::create(GUIAppStateManager &stateMa
                                                      Environment environment)
 {
     std::shared_ptr<AuthServiceUI> service(new AuthServiceUI(std::move(environment)));
-    log().info(QStringLiteral("AuthServiceUI: Initialization..."));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Initialization..."));
     stateManager.addObserver(service);
     return service;
 }
@@ -126,16 +117,18 @@ void AuthServiceUI::setAuthentificationEntityState(const AuthentificationEntityS
 {
     const AuthentificationEntityState old = m_state;
     m_state = state;
-    log().info(QStringLiteral("AuthServiceUI authentificationEntityState update = ") + m_state.description() +
-               QStringLiteral(" from ") + old.description());
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI authentificationEntityState update = ") +
+                              m_state.description() + QStringLiteral(" from ") + old.description());
     onStateUpdated(old);
 }
 
 void AuthServiceUI::onStateUpdated(const AuthentificationEntityState &oldValue)
 {
-    log().info(QStringLiteral("AuthServiceUI: State will changed to ") + m_state.description());
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: State will changed to ") +
+                              m_state.description());
     if (m_state == oldValue) {
-        log().info(QStringLiteral("AuthServiceUI: State is not changed ") + m_state.description());
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: State is not changed ") +
+                                  m_state.description());
         return;
     }
     if (oldValue.kind() == Case::reconnectAfterTermination)
@@ -143,13 +136,13 @@ void AuthServiceUI::onStateUpdated(const AuthentificationEntityState &oldValue)
     if (oldValue.kind() == Case::dpcCheckStart && m_state.kind() == Case::unauthorised) {
         std::weak_ptr<AuthServiceUI> weak = weak_from_this();
         m_env.scheduler->scheduleAfter(1s, [weak] {
-            log().info(QStringLiteral("AuthServiceUI: UI state will update after 1 second"));
+            logweave::uiLogger().info(QStringLiteral("AuthServiceUI: UI state will update after 1 second"));
             if (auto self = weak.lock(); self && self->m_delegate)
                 self->m_delegate->updateStatedUI();
         });
         return;
     }
-    log().info(QStringLiteral("AuthServiceUI: force update the UI state"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: force update the UI state"));
     if (m_delegate)
         m_delegate->updateStatedUI();
 }
@@ -157,42 +150,46 @@ void AuthServiceUI::onStateUpdated(const AuthentificationEntityState &oldValue)
 void AuthServiceUI::appStateDidChange(const GUIAppState &state)
 {
     const auto tag = logweave::Tag::GUIState;
-    log().info(QStringLiteral("State changed - auth: ") + state.auth.description(), {tag});
+    logweave::uiLogger().info(QStringLiteral("State changed - auth: ") + state.auth.description(), {tag});
     switch (state.auth.kind()) {
     case AuthState::Case::loading:
-        log().info(QStringLiteral("Translation: .loading -> .reconnectAfterTermination"), {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .loading -> .reconnectAfterTermination"),
+                                  {tag});
         setAuthentificationEntityState(AuthentificationEntityState::reconnectAfterTermination());
         break;
     case AuthState::Case::unauthenticated:
-        log().info(QStringLiteral("Translation: .unauthenticated -> .unauthorised"), {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .unauthenticated -> .unauthorised"), {tag});
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         break;
     case AuthState::Case::authenticating:
-        log().info(QStringLiteral("Translation: .authenticating -> .webAuthPassed"), {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .authenticating -> .webAuthPassed"), {tag});
         setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
         break;
     case AuthState::Case::authenticated:
-        log().info(QStringLiteral("Translation: .authenticated -> .sdpAuthDone"), {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .authenticated -> .sdpAuthDone"), {tag});
         setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
         break;
     case AuthState::Case::loggingOut:
-        log().info(QStringLiteral("Translation: .loggingOut -> .unauthorised"), {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .loggingOut -> .unauthorised"), {tag});
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         break;
     case AuthState::Case::authenticationFailed:
-        log().info(QStringLiteral("Translation: .authenticationFailed -> no-op (UI via forwarding)"), {tag});
+        logweave::uiLogger().info(
+            QStringLiteral("Translation: .authenticationFailed -> no-op (UI via forwarding)"), {tag});
         break;
     case AuthState::Case::sessionExpired: {
         const auto reason = state.auth.sessionEndReason();
         if (!reason) {
-            log().info(QStringLiteral(
-                           "Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"),
-                       {tag});
+            logweave::uiLogger().info(
+                QStringLiteral(
+                    "Translation: .sessionExpired(nil) -> no-op (UI via onAccountExpired forward)"),
+                {tag});
             break;
         }
-        log().info(QStringLiteral("Translation: .sessionExpired(") + AuthState::reasonText(reason) +
-                       QStringLiteral(") -> showSessionTimeoutError"),
-                   {tag});
+        logweave::uiLogger().info(QStringLiteral("Translation: .sessionExpired(") +
+                                      AuthState::reasonText(reason) +
+                                      QStringLiteral(") -> showSessionTimeoutError"),
+                                  {tag});
         const AuthentificationEntityState before = m_state;
         showSessionTimeoutError(reason);
         const int raw = int(*reason);
@@ -217,14 +214,14 @@ void AuthServiceUI::updateUIForFastLoginIfNeeded()
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(0ms, [weak, fastLogin] {
         if (fastLogin) {
-            log().info(QStringLiteral("AuthServiceUI: set state to ") +
-                       AuthentificationEntityState::webAuthPassed().description());
+            logweave::uiLogger().info(QStringLiteral("AuthServiceUI: set state to ") +
+                                      AuthentificationEntityState::webAuthPassed().description());
             if (auto self = weak.lock())
                 self->setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
             return;
         }
-        log().info(QStringLiteral("AuthServiceUI: set state to ") +
-                   AuthentificationEntityState::sdpAuthDone().description());
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: set state to ") +
+                                  AuthentificationEntityState::sdpAuthDone().description());
         if (auto self = weak.lock()) {
             self->setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
             if (auto *menu = self->menu())
@@ -241,8 +238,8 @@ void AuthServiceUI::showDPCCheckFailed(const QString &title, const QString &mess
 void AuthServiceUI::leaveSignedInUI()
 {
     m_env.clearAllNotifications();
-    log().info(QStringLiteral("TA: ta is enabled second property: ") +
-               boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
+    logweave::uiLogger().info(QStringLiteral("TA: ta is enabled second property: ") +
+                              boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
     if (auto *nav = navigator()) {
         nav->setLoggedOutControllerMode(m_env.daemon->shouldStartTenantAwarenessOnLaunch());
         if (auto *again = navigator())
@@ -252,28 +249,29 @@ void AuthServiceUI::leaveSignedInUI()
 
 void AuthServiceUI::performLogout(UILogoutReason reason)
 {
-    log().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
     leaveSignedInUI();
     const bool isSoft = m_env.daemon->softLogoutPerformed();
-    log().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
     if (reason == UILogoutReason::userInactivityTimeout) {
         setAuthentificationEntityState(
             AuthentificationEntityState::idleSignOut(text(kIdleTitle), text(kIdleMsg)));
         postInactivityNotification();
     } else if (isSoft) {
-        log().info(QStringLiteral("AuthServiceUI: Soft logout (userInitiated) -> skip logout."));
+        logweave::uiLogger().info(
+            QStringLiteral("AuthServiceUI: Soft logout (userInitiated) -> skip logout."));
         return;
     }
     auto daemon = m_env.daemon;
     m_env.runInBackground([daemon] {
-        log().info(QStringLiteral("AuthServiceUI: Start logout via XPC.."));
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Start logout via XPC.."));
         daemon->logout();
     });
 }
 
 void AuthServiceUI::postInactivityNotification()
 {
-    log().info(QStringLiteral("Posting inactivity logout notification"));
+    logweave::uiLogger().info(QStringLiteral("Posting inactivity logout notification"));
     const QString title = text(kIdleTitle);
     const QString body = text(kIdleMsg);
     auto notifier = m_env.notifier;
@@ -285,7 +283,7 @@ void AuthServiceUI::postInactivityNotification()
 
 void AuthServiceUI::stopTenantAwareness()
 {
-    log().info(QStringLiteral("AuthServiceUI: stop Tenant Awareness SDPv2"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: stop Tenant Awareness SDPv2"));
     m_env.daemon->stopTenantAwareness();
 }
 
@@ -325,8 +323,9 @@ void AuthServiceUI::sendErrorEvent(int type, const QString &errorCode, const QSt
 
 void AuthServiceUI::onLoginError(const ZQError &error)
 {
-    log().error(QStringLiteral("AuthServiceUI: Login (Device registration) failed with error ") +
-                error.description());
+    logweave::uiLogger().error(
+        QStringLiteral("AuthServiceUI: Login (Device registration) failed with error ") +
+        error.description());
     TextPair texts = pair(Pair::loginError, *m_env.localizer);
     const bool channelError = error.errorDomain == ZQError::SDP_CHANNEL_ERROR_DOMAIN;
     if (channelError)
@@ -337,7 +336,7 @@ void AuthServiceUI::onLoginError(const ZQError &error)
     // A login the posture check refused (46) asks the login-screen question; 44 is single sign-on.
     if (LoginErrorCodes::isDaemonCode(error, LoginErrorCodes::loginPostureCheckFailed) || channelError) {
         if (loginScreenQuestion()) {
-            log().info(QStringLiteral("AuthServiceUI: DPC check was failed."));
+            logweave::uiLogger().info(QStringLiteral("AuthServiceUI: DPC check was failed."));
             showLater(1000ms, state, false);
             return;
         }
@@ -360,7 +359,7 @@ void AuthServiceUI::showSessionTimeoutError(std::optional<SDPStateReasonCodeType
         which = Pair::sessionRevoked;
         break;
     case -3:
-        log().info(QStringLiteral(
+        logweave::uiLogger().info(QStringLiteral(
             "AuthServiceUI: SSO reauth handoff — plain Sign In screen, no session-expired error"));
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         return;
@@ -373,12 +372,12 @@ void AuthServiceUI::showSessionTimeoutError(std::optional<SDPStateReasonCodeType
 
 void AuthServiceUI::onAccountExpired()
 {
-    log().info(QStringLiteral("AuthServiceUI: Account expired"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Account expired"));
     if (m_env.serviceLayerAccountExpired)
         m_env.serviceLayerAccountExpired();
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(500ms, [weak] {
-        log().info(QStringLiteral("onAccountExpired() called -> hide QAUI login animation"));
+        logweave::uiLogger().info(QStringLiteral("onAccountExpired() called -> hide QAUI login animation"));
         if (auto self = weak.lock()) {
             if (auto *menu = self->menu())
                 menu->onAuthErrorRecieved();
@@ -388,19 +387,20 @@ void AuthServiceUI::onAccountExpired()
 
 void AuthServiceUI::onSDPLoginError(const ZQError &error)
 {
-    log().error(QStringLiteral("AuthServiceUI: SDP login failed with error ") + error.description());
+    logweave::uiLogger().error(QStringLiteral("AuthServiceUI: SDP login failed with error ") +
+                               error.description());
     sendErrorEvent(kEventSdpLoginError, error.errorCode.value_or(QString()), error.description());
 }
 
 void AuthServiceUI::onSDPDropped()
 {
-    log().info(QStringLiteral("AuthServiceUI: SDP session was dropped"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: SDP session was dropped"));
     sendErrorEvent(kEventSdpDropped, QStringLiteral("N/A"), QStringLiteral("N/A"));
 }
 
 void AuthServiceUI::onDPCResultChanged(const DPCResult &result)
 {
-    log().info(QStringLiteral("AuthServiceUI: onDPCResultChanged ") + result.description());
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: onDPCResultChanged ") + result.description());
     if (auto *m = menu())
         m->dpcStatusUpdated();
     if (auto *nav = navigator())
@@ -416,7 +416,7 @@ void AuthServiceUI::onDPCResultChanged(const DPCResult &result)
         handleDPCFailure(result);
         break;
     default:
-        log().info(QStringLiteral("AuthServiceUI: DPC disabled"));
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: DPC disabled"));
         break;
     }
 }
@@ -434,7 +434,8 @@ QString AuthServiceUI::postureFailureMessage(const QString &errorMessage)
 
 void AuthServiceUI::handleDPCFailure(const DPCResult &result)
 {
-    log().info(QStringLiteral("AuthServiceUI: DPC processing failed, result ") + result.description());
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: DPC processing failed, result ") +
+                              result.description());
     QString title;
     QString message;
     if (result.errorTitle && result.errorMessage) {
@@ -451,7 +452,7 @@ void AuthServiceUI::handleDPCFailure(const DPCResult &result)
 
     const auto state = AuthentificationEntityState::dpcCheckFailed(title, message);
     if (loginScreenQuestion()) {
-        log().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on DPC failed"));
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on DPC failed"));
         showLater(1000ms, state, false);
     } else {
         showLater(1000ms, state, true);
@@ -460,22 +461,23 @@ void AuthServiceUI::handleDPCFailure(const DPCResult &result)
 
 void AuthServiceUI::onSWGConfigValidationStarted()
 {
-    log().info(QStringLiteral("AuthServiceUI: SWG components verification start"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: SWG components verification start"));
 }
 
 void AuthServiceUI::onSwgConfigVerificationFailed()
 {
-    log().error(QStringLiteral("AuthServiceUI: SWG components verification failed"));
+    logweave::uiLogger().error(QStringLiteral("AuthServiceUI: SWG components verification failed"));
     const auto state =
         AuthentificationEntityState::swgCheckFailed(text(kSwgFailedTitle), text(kSwgFailedMsg));
     const bool answer = loginScreenQuestion();
     if (answer)
-        log().info(QStringLiteral("AuthServiceUI: call to show LoginScreen on SWG check config failed"));
+        logweave::uiLogger().info(
+            QStringLiteral("AuthServiceUI: call to show LoginScreen on SWG check config failed"));
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(1000ms, [weak, state, answer] {
         auto self = weak.lock();
         if (!self) {
-            log().info(QStringLiteral("AuthServiceUI: self is absent"));
+            logweave::uiLogger().info(QStringLiteral("AuthServiceUI: self is absent"));
             return;
         }
         self->setAuthentificationEntityState(state);
@@ -491,7 +493,7 @@ void AuthServiceUI::openInstallSwgGuide()
 {
     const QUrl url(m_env.installGuideAddress, QUrl::StrictMode);
     if (m_env.installGuideAddress.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
-        log().error(QStringLiteral("AuthServiceUI: How to install SWG URL is missed"));
+        logweave::uiLogger().error(QStringLiteral("AuthServiceUI: How to install SWG URL is missed"));
         return;
     }
     if (auto *nav = navigator())
@@ -502,12 +504,12 @@ void AuthServiceUI::onSWGStatusChanged()
 {
     auto self = shared_from_this();
     m_env.scheduler->scheduleAfter(0ms, [self] {
-        log().info(QStringLiteral("AuthServiceUI: SWG status updated"));
+        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: SWG status updated"));
         if (auto *menu = self->menu())
             menu->swgStatusUpdated();
         auto *nav = self->navigator();
         if (!nav) {
-            log().info(QStringLiteral("globalAppNavigatorUI is nil"));
+            logweave::uiLogger().info(QStringLiteral("globalAppNavigatorUI is nil"));
             return;
         }
         nav->onSwgStatusUpdated();
@@ -517,7 +519,8 @@ void AuthServiceUI::onSWGStatusChanged()
                 continue;
             const SIAFeatureData sia = self->m_env.daemon->siaFeatureData();
             if (sia.isSWGEnabled && !sia.isProtectionEnabled) {
-                log().info(QStringLiteral("Presenting SIA certificate installation notification"));
+                logweave::uiLogger().info(
+                    QStringLiteral("Presenting SIA certificate installation notification"));
                 NotificationData data;
                 data.id = siaCertificateInstallationNotificationId;
                 data.title = self->text(kSiaTitle);
@@ -525,13 +528,14 @@ void AuthServiceUI::onSWGStatusChanged()
                 data.buttonTitle = self->text(kSiaButton);
                 std::weak_ptr<AuthServiceUIDaemon> daemon = self->m_env.daemon;
                 data.action = [daemon] {
-                    log().info(QStringLiteral("User chose to install SIA certificate"));
+                    logweave::uiLogger().info(QStringLiteral("User chose to install SIA certificate"));
                     if (auto link = daemon.lock())
                         link->installSiaCertificate();
                 };
                 presenter->presentNotification(data);
             } else {
-                log().info(QStringLiteral("Removing SIA certificate installation notification"));
+                logweave::uiLogger().info(
+                    QStringLiteral("Removing SIA certificate installation notification"));
                 presenter->removeNotification(siaCertificateInstallationNotificationId);
             }
         }
@@ -540,15 +544,15 @@ void AuthServiceUI::onSWGStatusChanged()
 
 void AuthServiceUI::onDaemonStateChanged()
 {
-    log().info(QStringLiteral("AuthServiceUI: On Daemon State changed"));
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: On Daemon State changed"));
     std::weak_ptr<AuthServiceUI> weak = weak_from_this();
     m_env.scheduler->scheduleAfter(1500ms, [weak] {
         auto self = weak.lock();
         if (!self) {
-            log().info(QStringLiteral("AuthServiceUI: self is absent"));
+            logweave::uiLogger().info(QStringLiteral("AuthServiceUI: self is absent"));
             return;
         }
-        log().info(QStringLiteral("onDaemonStateChanged called -> hide animation"));
+        logweave::uiLogger().info(QStringLiteral("onDaemonStateChanged called -> hide animation"));
         if (auto *menu = self->menu())
             menu->onAuthErrorRecieved();
     });
@@ -557,7 +561,8 @@ void AuthServiceUI::onDaemonStateChanged()
 void AuthServiceUI::onSignedOutByDaemon()
 {
     // The daemon is signed out already: no sign-out request goes to it.
-    log().info(QStringLiteral("AuthServiceUI: Daemon has no signed-in user, showing the signed-out UI"));
+    logweave::uiLogger().info(
+        QStringLiteral("AuthServiceUI: Daemon has no signed-in user, showing the signed-out UI"));
     leaveSignedInUI();
 }
 
@@ -565,37 +570,42 @@ void AuthServiceUI::onSignedOutByDaemon()
 
 void AuthServiceUI::onExtendedAuthFailed(const ZQError &)
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthFailed — should "
-                                 "only fire from DaemonStateAdapter"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthFailed — should "
+                       "only fire from DaemonStateAdapter"));
 }
 void AuthServiceUI::onExtendedAuthSucceed()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthSucceed — state "
-                                 "managed by DaemonStateAdapter"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Dead legacy code executed: AuthServiceUI.onExtendedAuthSucceed — state "
+                       "managed by DaemonStateAdapter"));
 }
 void AuthServiceUI::onDeviceRegisterStart()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onDeviceRegisterStart — analytics "
-                                 "owned by DaemonStateAdapter"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Dead legacy code executed: AuthServiceUI.onDeviceRegisterStart — analytics "
+                       "owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onLoginSuccess()
 {
-    log().warning(QStringLiteral(
+    logweave::uiLogger().warning(QStringLiteral(
         "Dead legacy code executed: AuthServiceUI.onLoginSuccess — analytics owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onSDPLoginStarted()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginStarted — analytics "
-                                 "owned by DaemonStateAdapter"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginStarted — analytics "
+                       "owned by DaemonStateAdapter"));
 }
 void AuthServiceUI::onSDPLoginSuccess()
 {
-    log().warning(QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginSuccess — "
-                                 "navigation/state managed by GUIAppState observer"));
+    logweave::uiLogger().warning(
+        QStringLiteral("Dead legacy code executed: AuthServiceUI.onSDPLoginSuccess — "
+                       "navigation/state managed by GUIAppState observer"));
 }
 void AuthServiceUI::onLogoutFinished()
 {
-    log().warning(QStringLiteral(
+    logweave::uiLogger().warning(QStringLiteral(
         "Dead legacy code executed: AuthServiceUI.onLogoutFinished — state managed by GUIAppState observer"));
 }
 

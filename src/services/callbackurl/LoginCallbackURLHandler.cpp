@@ -10,11 +10,6 @@ namespace {
 
 using Case = AuthentificationEntityState::Case;
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 std::optional<QString> firstItem(const QUrlQuery &query, const QString &name)
 {
     const auto items = query.queryItems(QUrl::FullyDecoded);
@@ -52,12 +47,13 @@ void LoginCallbackURLHandler::handleURLEvent(const std::optional<QString> &urlTe
 {
     const QUrl url = urlText ? QUrl(*urlText, QUrl::StrictMode) : QUrl();
     if (!urlText || urlText->isEmpty() || !url.isValid()) {
-        log().error(QStringLiteral("Missing auth callback url"), {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("Missing auth callback url"),
+                                   {logweave::Tag::Authentication});
         report(ZQError::invalidURL);
         return;
     }
     // The URL carries the token: only the fact is logged.
-    log().info(QStringLiteral("Launch process URL"), {logweave::Tag::Authentication});
+    logweave::uiLogger().info(QStringLiteral("Launch process URL"), {logweave::Tag::Authentication});
     processUrl(url);
 }
 
@@ -101,7 +97,8 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
 {
     const auto parsed = normalisedURL(input.toString(QUrl::FullyEncoded));
     if (!parsed) {
-        log().error(QStringLiteral("Invalid auth callback url"), {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("Invalid auth callback url"),
+                                   {logweave::Tag::Authentication});
         report(ZQError::invalidURL);
         return;
     }
@@ -110,8 +107,8 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     const ZQEndpointConfig config = m_link->recentEndpointConfig().value_or(ZQEndpointConfig::prodConfig());
     const QList<QUrl> callbacks = config.callbackURLs();
     if (!acceptsScheme(url.scheme(), config)) {
-        log().error(QStringLiteral("SCHEME_URL_BUNDLE_ID differs from the URL scheme data"),
-                    {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("SCHEME_URL_BUNDLE_ID differs from the URL scheme data"),
+                                   {logweave::Tag::Authentication});
         report(ZQError::badScheme);
         return;
     }
@@ -120,12 +117,12 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     const QString host = url.host().toLower();
     std::optional<XQEnvironment> switchTo;
     if (host != expectedHost) {
-        log().info(QStringLiteral("Host has changed, trying to switch environment"),
-                   {logweave::Tag::Authentication});
+        logweave::uiLogger().info(QStringLiteral("Host has changed, trying to switch environment"),
+                                  {logweave::Tag::Authentication});
         if (host.isEmpty()) {
-            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost) +
-                            QStringLiteral(" to N/A"),
-                        {logweave::Tag::Authentication});
+            logweave::uiLogger().error(QStringLiteral("Data residency change failed from ") +
+                                           orNA(expectedHost) + QStringLiteral(" to N/A"),
+                                       {logweave::Tag::Authentication});
             report(ZQError::regionChange);
             return;
         }
@@ -133,17 +130,18 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
         const auto found = production.constFind(host);
         if (found != production.constEnd()) {
             if (m_link->isLoggedIn()) {
-                log().error(QStringLiteral("Environment change refused while signed in, from ") +
-                                orNA(expectedHost) + QStringLiteral(" to ") + host,
-                            {logweave::Tag::Authentication});
+                logweave::uiLogger().error(
+                    QStringLiteral("Environment change refused while signed in, from ") + orNA(expectedHost) +
+                        QStringLiteral(" to ") + host,
+                    {logweave::Tag::Authentication});
                 report(ZQError::regionChange);
                 return;
             }
             switchTo = found.value();
         } else if (!config.acceptsHost(host)) {
-            log().error(QStringLiteral("Data residency change failed from ") + orNA(expectedHost) +
-                            QStringLiteral(" to ") + url.host(),
-                        {logweave::Tag::Authentication});
+            logweave::uiLogger().error(QStringLiteral("Data residency change failed from ") +
+                                           orNA(expectedHost) + QStringLiteral(" to ") + url.host(),
+                                       {logweave::Tag::Authentication});
             report(ZQError::regionChange);
             return;
         }
@@ -152,7 +150,8 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     const QUrlQuery query(url);
     const auto authData = authResult(url);
     if (!authData) {
-        log().error(QStringLiteral("failed to get JWT from URL parameters"), {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("failed to get JWT from URL parameters"),
+                                   {logweave::Tag::Authentication});
         report(ZQError::missingTokenOrTenant);
         return;
     }
@@ -163,22 +162,23 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     case PendingBrowserSignIn::Verdict::accepted:
         break;
     case PendingBrowserSignIn::Verdict::noPendingSignIn:
-        log().error(QStringLiteral("No browser sign-in is pending. Callback ignored"),
-                    {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("No browser sign-in is pending. Callback ignored"),
+                                   {logweave::Tag::Authentication});
         return;
     case PendingBrowserSignIn::Verdict::missingState:
-        log().error(QStringLiteral("Callback carries no sign-in state. Callback ignored"),
-                    {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("Callback carries no sign-in state. Callback ignored"),
+                                   {logweave::Tag::Authentication});
         return;
     case PendingBrowserSignIn::Verdict::wrongState:
-        log().error(QStringLiteral("Callback belongs to another sign-in. Callback ignored"),
-                    {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("Callback belongs to another sign-in. Callback ignored"),
+                                   {logweave::Tag::Authentication});
         return;
     }
 
     const ZQExtendedAuthResult &result = *authData;
-    log().info(QStringLiteral("All reqiured data parsed successfully..."), {logweave::Tag::Authentication});
-    log().info(QStringLiteral("Check UI state"), {logweave::Tag::Authentication});
+    logweave::uiLogger().info(QStringLiteral("All reqiured data parsed successfully..."),
+                              {logweave::Tag::Authentication});
+    logweave::uiLogger().info(QStringLiteral("Check UI state"), {logweave::Tag::Authentication});
 
     const AuthentificationEntityState state = m_uiState ? m_uiState() : AuthentificationEntityState();
     switch (state.kind()) {
@@ -192,18 +192,19 @@ void LoginCallbackURLHandler::processUrl(const QUrl &input)
     case Case::webAuthPassed:
     case Case::dpcCheckStart:
     case Case::idleSignOut:
-        log().error(QStringLiteral("UI state incorrect, state = ") + state.description() +
-                        QStringLiteral(". Login attempt aborted"),
-                    {logweave::Tag::Authentication});
+        logweave::uiLogger().error(QStringLiteral("UI state incorrect, state = ") + state.description() +
+                                       QStringLiteral(". Login attempt aborted"),
+                                   {logweave::Tag::Authentication});
         return;
     }
 
     if (switchTo) {
-        log().info(QStringLiteral("Switching the environment to ") + switchTo->domain,
-                   {logweave::Tag::Authentication});
+        logweave::uiLogger().info(QStringLiteral("Switching the environment to ") + switchTo->domain,
+                                  {logweave::Tag::Authentication});
         m_link->setupWithConfig(ZQEndpointConfig(*switchTo), false);
     }
     m_pending.clear();
-    log().info(QStringLiteral("UI state correct -> continue login..."), {logweave::Tag::Authentication});
+    logweave::uiLogger().info(QStringLiteral("UI state correct -> continue login..."),
+                              {logweave::Tag::Authentication});
     m_link->externalAuthSuccess(result);
 }

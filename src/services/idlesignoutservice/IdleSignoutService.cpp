@@ -6,15 +6,11 @@
 #include "platform/logging/Logger.h"
 #include "services/updateservice/EventMonitor.h"
 #include "services/updateservice/IdleManager.h"
+#include "shared/StringExtensions.h"
 
 #include <cmath>
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
 
 // 900 -> "900.0", 0.5 -> "0.5".
 QString secondsText(double value)
@@ -22,11 +18,6 @@ QString secondsText(double value)
     if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
         return QString::number(value, 'f', 1);
     return QString::number(value, 'g', 17);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace
@@ -40,7 +31,7 @@ IdleSignoutService::create(std::shared_ptr<IdleManagerProtocol> idleManager,
     std::shared_ptr<IdleSignoutService> service(
         new IdleSignoutService(std::move(logoutService), std::move(analytics), std::move(currentConfig)));
     service->setupIdleManager(std::move(idleManager));
-    log().debug(QStringLiteral("Initialized with enabled=") + boolText(service->m_isEnabled));
+    logweave::uiLogger().debug(QStringLiteral("Initialized with enabled=") + boolText(service->m_isEnabled));
     return service;
 }
 
@@ -66,7 +57,7 @@ IdleSignoutService::~IdleSignoutService()
 {
     if (m_idleManager)
         m_idleManager->setOnIdleStateChanged({});
-    log().debug(QStringLiteral("Deinitialized"));
+    logweave::uiLogger().debug(QStringLiteral("Deinitialized"));
 }
 
 void IdleSignoutService::setupIdleManager(std::shared_ptr<IdleManagerProtocol> idleManager)
@@ -99,35 +90,35 @@ void IdleSignoutService::start()
         }
     }
     if (!m_isEnabled || !m_currentConfig) {
-        log().debug(QStringLiteral("Cannot start - not enabled or no config"));
+        logweave::uiLogger().debug(QStringLiteral("Cannot start - not enabled or no config"));
         return;
     }
     if (!m_idleManager) {
-        log().error(QStringLiteral("IdleManager not initialized - cannot start monitoring"));
+        logweave::uiLogger().error(QStringLiteral("IdleManager not initialized - cannot start monitoring"));
         return;
     }
     if (m_idleManager->isMonitoring()) {
-        log().debug(QStringLiteral("IdleManager already monitoring - no action needed"));
+        logweave::uiLogger().debug(QStringLiteral("IdleManager already monitoring - no action needed"));
         return;
     }
-    log().info(QStringLiteral("Starting with timeout ") + secondsText(m_currentConfig->idleTimeout) +
-               QStringLiteral(" seconds"));
+    logweave::uiLogger().info(QStringLiteral("Starting with timeout ") +
+                              secondsText(m_currentConfig->idleTimeout) + QStringLiteral(" seconds"));
     m_idleManager->startMonitoring();
 }
 
 void IdleSignoutService::stop()
 {
     if (m_idleManager && m_idleManager->isMonitoring()) {
-        log().info(QStringLiteral("Stopping idle monitoring"));
+        logweave::uiLogger().info(QStringLiteral("Stopping idle monitoring"));
         m_idleManager->stopMonitoring();
     } else {
-        log().debug(QStringLiteral("stop ignored - not currently monitoring"));
+        logweave::uiLogger().debug(QStringLiteral("stop ignored - not currently monitoring"));
     }
 }
 
 void IdleSignoutService::handleIdleTimeout()
 {
-    log().info(QStringLiteral("Idle timeout detected - performing logout"));
+    logweave::uiLogger().info(QStringLiteral("Idle timeout detected - performing logout"));
     const double minutes = m_currentConfig ? m_currentConfig->idleTimeout / 60.0 : 0.0;
     m_analytics(AnalyticsEvent::idleAutoLogout(minutes));
     // Keep the service alive through a sign-out that may release its owner.
@@ -135,23 +126,23 @@ void IdleSignoutService::handleIdleTimeout()
     if (m_logoutService)
         m_logoutService->performLogout();
     else
-        log().error(QStringLiteral("No logout service - cannot sign out"));
+        logweave::uiLogger().error(QStringLiteral("No logout service - cannot sign out"));
     stop();
 }
 
 void IdleSignoutService::handleConfigurationChange(const IdleSignoutConfig &config)
 {
-    log().debug(QStringLiteral("Handling configuration change: enabled=") + boolText(config.isEnabled) +
-                QStringLiteral(", timeout=") + secondsText(config.idleTimeout) +
-                QStringLiteral(" seconds (") + QString::asprintf("%.2f", config.idleTimeout / 60.0) +
-                QStringLiteral(" minutes)"));
+    logweave::uiLogger().debug(
+        QStringLiteral("Handling configuration change: enabled=") + boolText(config.isEnabled) +
+        QStringLiteral(", timeout=") + secondsText(config.idleTimeout) + QStringLiteral(" seconds (") +
+        QString::asprintf("%.2f", config.idleTimeout / 60.0) + QStringLiteral(" minutes)"));
     // Out-of-range times (zero, negative, not a number, beyond 30 days) never reach the detector.
     if (!config.hasUsableTimeout()) {
-        log().warning(QStringLiteral("Invalid configuration provided - discarding config"));
+        logweave::uiLogger().warning(QStringLiteral("Invalid configuration provided - discarding config"));
         return;
     }
     if (m_currentConfig && *m_currentConfig == config) {
-        log().debug(QStringLiteral("Configuration unchanged - no action needed"));
+        logweave::uiLogger().debug(QStringLiteral("Configuration unchanged - no action needed"));
         return;
     }
     const bool wasEnabled = m_isEnabled;

@@ -1,4 +1,5 @@
 #include "services/notifications/SecurityEngineUIEvent.h"
+#include "shared/StringExtensions.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,11 +31,6 @@ const std::array<std::pair<Model::NotificationCategory, const char16_t *>, 3> kC
     {Model::NotificationCategory::error, u"error"},
     {Model::NotificationCategory::info, u"info"},
 }};
-
-QString quoted(const QString &path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
 
 QString typeName(const QJsonValue &value)
 {

@@ -9,21 +9,12 @@
 #include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/LocalizationKey.h"
 #include "shared/MainQueue.h"
+#include "shared/StringExtensions.h"
 #include "shared/UserDefaults.h"
 
 #include <QThreadPool>
 
 namespace {
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // Stands in until the menu service is installed; logs once.
 class PendingMenuService : public ServiceLayerMenuService
 {
@@ -38,7 +29,7 @@ private:
     void note()
     {
         if (!m_noted.exchange(true))
-            log().warning(
+            logweave::uiLogger().warning(
                 QStringLiteral("ServiceLayer: menu service not installed; menu updates are dropped"));
     }
     std::atomic<bool> m_noted{false};
@@ -114,7 +105,7 @@ IdleSignoutServiceProtocol *ServiceLayer::idleSignoutService()
         m_idleSignoutService = m_idleSignoutServiceFactory();
     if (!m_idleSignoutService && !m_warnedNoIdleSignoutService) {
         m_warnedNoIdleSignoutService = true;
-        log().warning(QStringLiteral("ServiceLayer: idle sign-out service not installed"));
+        logweave::uiLogger().warning(QStringLiteral("ServiceLayer: idle sign-out service not installed"));
     }
     return m_idleSignoutService.get();
 }
@@ -211,7 +202,7 @@ void ServiceLayer::setup()
 
 void ServiceLayer::refreshUserIPAddress(PublicIPHandler handler)
 {
-    log().info(QStringLiteral("ServiceLayer: - Request public IP on UI"));
+    logweave::uiLogger().info(QStringLiteral("ServiceLayer: - Request public IP on UI"));
     {
         std::lock_guard lock(m_mutex);
         m_refreshUserIPAddressHandler = std::move(handler);
@@ -221,7 +212,7 @@ void ServiceLayer::refreshUserIPAddress(PublicIPHandler handler)
 
 void ServiceLayer::onPublicIpInfoLoaded(const ZQPublicIPInfo &publicIpInfo)
 {
-    log().info(QStringLiteral("ServiceLayer: - Public Ip loaded = ") + publicIpInfo.ipAddress);
+    logweave::uiLogger().info(QStringLiteral("ServiceLayer: - Public Ip loaded = ") + publicIpInfo.ipAddress);
     std::weak_ptr<ServiceLayer> weak = weak_from_this();
     runOnMain([weak, publicIpInfo] {
         if (auto self = weak.lock())
@@ -231,7 +222,8 @@ void ServiceLayer::onPublicIpInfoLoaded(const ZQPublicIPInfo &publicIpInfo)
 
 void ServiceLayer::onPublicIpInfoLoadingError(const ZQError &error)
 {
-    log().info(QStringLiteral("ServiceLayer: - Public Ip loading error = ") + error.description());
+    logweave::uiLogger().info(QStringLiteral("ServiceLayer: - Public Ip loading error = ") +
+                              error.description());
     const ZQPublicIPInfo failure(
         linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressFailedToFetchLabel));
     std::weak_ptr<ServiceLayer> weak = weak_from_this();
@@ -243,7 +235,7 @@ void ServiceLayer::onPublicIpInfoLoadingError(const ZQError &error)
 
 void ServiceLayer::updateIPInfo(const ZQPublicIPInfo &info)
 {
-    log().info(QStringLiteral("ServiceLayer: - Show new IP on UI = ") + info.ipAddress);
+    logweave::uiLogger().info(QStringLiteral("ServiceLayer: - Show new IP on UI = ") + info.ipAddress);
     PublicIPHandler handler;
     {
         std::lock_guard lock(m_mutex);
@@ -256,7 +248,7 @@ void ServiceLayer::updateIPInfo(const ZQPublicIPInfo &info)
 
 void ServiceLayer::onUpdated(const ZQSettings &settings)
 {
-    log().info(QStringLiteral("settings update dispatched..."));
+    logweave::uiLogger().info(QStringLiteral("settings update dispatched..."));
     std::weak_ptr<ServiceLayer> weak = weak_from_this();
     runOnMain([weak, settings] {
         if (auto self = weak.lock())
@@ -266,18 +258,19 @@ void ServiceLayer::onUpdated(const ZQSettings &settings)
 
 void ServiceLayer::handleSettingsUpdate(const ZQSettings &settings)
 {
-    log().info(QStringLiteral("settings update now"));
+    logweave::uiLogger().info(QStringLiteral("settings update now"));
     checkAndApplyForcedUpdateIfNeeded();
-    log().info(QStringLiteral("Configure new settings for Idle Signout Service"));
+    logweave::uiLogger().info(QStringLiteral("Configure new settings for Idle Signout Service"));
     onSignOutOnIdleConfigurationChanged(settings.signOutOnIdleConfig);
     m_notificationCenter.post(settingsUpdatedNotification);
 }
 
 void ServiceLayer::onSignOutOnIdleConfigurationChanged(const ZQSignOutOnIdleConfig &config)
 {
-    log().info(QStringLiteral("Sign Out On Idle configuration changed - Enabled: %1, Timeout: %2 minutes")
-                   .arg(boolText(config.signOutOnIdleEnabled))
-                   .arg(config.idleTimeoutMinutes));
+    logweave::uiLogger().info(
+        QStringLiteral("Sign Out On Idle configuration changed - Enabled: %1, Timeout: %2 minutes")
+            .arg(boolText(config.signOutOnIdleEnabled))
+            .arg(config.idleTimeoutMinutes));
     // Saturates instead of wrapping; the idle sign-out service refuses an out-of-range time
     // with its one warning.
     const auto idleConfig =
@@ -300,22 +293,22 @@ void ServiceLayer::stopIdleSignoutMonitoring()
 
 void ServiceLayer::checkAndApplyForcedUpdateIfNeeded()
 {
-    log().info(QStringLiteral("ForcedUpdate check started"));
+    logweave::uiLogger().info(QStringLiteral("ForcedUpdate check started"));
     if (m_appModel->isForcedUpdateAvailable()) {
-        log().info(QStringLiteral("ForcedUpdate became available, updating UI"));
+        logweave::uiLogger().info(QStringLiteral("ForcedUpdate became available, updating UI"));
         m_appModel->setIsInForcedUpgradeState(true);
         if (auto *router = appRouter())
             router->enableForceUpdateUI();
     } else {
         if (m_appModel->isInForcedUpgradeState()) {
-            log().info(QStringLiteral("ForcedUpdate became unavailable, updating UI"));
+            logweave::uiLogger().info(QStringLiteral("ForcedUpdate became unavailable, updating UI"));
             m_appModel->setIsInForcedUpgradeState(false);
             if (auto *router = appRouter())
                 router->disableForceUpdateUI();
         }
         checkForNewVersion();
     }
-    log().info(QStringLiteral("ForcedUpdate check finished"));
+    logweave::uiLogger().info(QStringLiteral("ForcedUpdate check finished"));
 }
 
 bool ServiceLayer::checkForNewVersion()
@@ -323,7 +316,7 @@ bool ServiceLayer::checkForNewVersion()
     const QString version = m_appModel->appVersion;
     const QString build = m_appModel->appBuildNumber;
     if (version.isEmpty() || build.isEmpty()) {
-        log().warning(
+        logweave::uiLogger().warning(
             QStringLiteral("ServiceLayer: the application's version or build is unknown; no update check"));
         return false;
     }
@@ -338,7 +331,7 @@ bool ServiceLayer::checkForNewVersion()
 
 void ServiceLayer::onAccountExpired()
 {
-    log().info(QStringLiteral("onAccountExpired() executed..."));
+    logweave::uiLogger().info(QStringLiteral("onAccountExpired() executed..."));
     std::weak_ptr<ServiceLayer> weak = weak_from_this();
     runOnMain([weak] {
         auto self = weak.lock();

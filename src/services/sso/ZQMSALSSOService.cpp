@@ -4,20 +4,11 @@
 #include "platform/sso/EntraTokenClient.h"
 #include "platform/sso/SecretServiceRefreshTokenStore.h"
 #include "platform/utilities/TextExtensions.h"
+#include "shared/StringExtensions.h"
 #include "shared/UserDefaults.h"
 #include "states/MainThreadQueue.h"
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 ZQMSALOutcome outcomeOf(const sso::TokenResult &result)
 {
@@ -57,8 +48,8 @@ std::shared_ptr<ZQMSALSSOService> ZQMSALSSOService::create(const QString &client
     const QUrl authority = sso::EntraTokenClient::authorityFor(host, tenant);
     if (!authority.isValid()) {
         // The tenant is an identifier: only its digest is logged.
-        log().error(QStringLiteral("[SSO/MSAL] Invalid authority URL for tenant: ") +
-                    oqutilities::SHA256(tenant));
+        logweave::uiLogger().error(QStringLiteral("[SSO/MSAL] Invalid authority URL for tenant: ") +
+                                   oqutilities::SHA256(tenant));
         return nullptr;
     }
     std::shared_ptr<ZQMSALSSOService> service(new ZQMSALSSOService());
@@ -71,17 +62,19 @@ ZQMSALSSOService::~ZQMSALSSOService() = default;
 
 void ZQMSALSSOService::acquireToken(bool allowInteractiveFallback, Completion completion)
 {
-    log().debug(QStringLiteral("[SSO/MSAL] acquireToken() called — cache-first (forceRefresh: false, "
-                               "allowInteractiveFallback: ") +
-                boolText(allowInteractiveFallback) + QLatin1Char(')'));
+    logweave::uiLogger().debug(
+        QStringLiteral("[SSO/MSAL] acquireToken() called — cache-first (forceRefresh: false, "
+                       "allowInteractiveFallback: ") +
+        boolText(allowInteractiveFallback) + QLatin1Char(')'));
     run(allowInteractiveFallback, std::move(completion));
 }
 
 void ZQMSALSSOService::forceRefreshToken(bool allowInteractiveFallback, Completion completion)
 {
-    log().debug(QStringLiteral("[SSO/MSAL] forceRefreshToken() called — bypassing cache (forceRefresh: true, "
-                               "allowInteractiveFallback: ") +
-                boolText(allowInteractiveFallback) + QLatin1Char(')'));
+    logweave::uiLogger().debug(
+        QStringLiteral("[SSO/MSAL] forceRefreshToken() called — bypassing cache (forceRefresh: true, "
+                       "allowInteractiveFallback: ") +
+        boolText(allowInteractiveFallback) + QLatin1Char(')'));
     // No identity token is cached here: every request is a fresh grant.
     run(allowInteractiveFallback, std::move(completion));
 }
@@ -100,8 +93,8 @@ void ZQMSALSSOService::run(bool allowInteractiveFallback, Completion completion)
         }
         self->m_client->acquire(allowInteractiveFallback, [completion](const sso::TokenResult &result) {
             if (result.kind == sso::TokenResult::Kind::token)
-                log().debug(QStringLiteral("[SSO/MSAL] Entra token acquired (length: %1)")
-                                .arg(result.idToken.size()));
+                logweave::uiLogger().debug(QStringLiteral("[SSO/MSAL] Entra token acquired (length: %1)")
+                                               .arg(result.idToken.size()));
             const ZQMSALOutcome outcome = outcomeOf(result);
             postToMainThread([completion, outcome] { completion(outcome); });
         });

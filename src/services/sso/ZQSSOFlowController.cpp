@@ -9,11 +9,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 constexpr auto kSsoIdpTokenType = ZQExtendedAuthResult::TokenType::ssoIdpToken;
 
 } // namespace
@@ -78,9 +73,9 @@ void ZQSSOFlowController::trigger(bool skipLoggedInCheck, Completion completion)
 {
     const auto refuse = [&completion](const QString &line, bool warning) {
         if (warning)
-            log().warning(line);
+            logweave::uiLogger().warning(line);
         else
-            log().debug(line);
+            logweave::uiLogger().debug(line);
         if (completion)
             completion(std::nullopt);
     };
@@ -107,38 +102,40 @@ void ZQSSOFlowController::trigger(bool skipLoggedInCheck, Completion completion)
     if (!generation)
         return refuse(QStringLiteral("[SSO/Flow] SSO flow already in progress, skipping"), false);
 
-    log().debug(QStringLiteral("[SSO/Flow] Starting SSO flow (ssoClientID: ") +
-                oqutilities::SHA256(m_featureData.clientId) + QStringLiteral(", tenant: ") +
-                oqutilities::SHA256(m_featureData.tenant) + QLatin1Char(')'));
+    logweave::uiLogger().debug(QStringLiteral("[SSO/Flow] Starting SSO flow (ssoClientID: ") +
+                               oqutilities::SHA256(m_featureData.clientId) + QStringLiteral(", tenant: ") +
+                               oqutilities::SHA256(m_featureData.tenant) + QLatin1Char(')'));
     std::weak_ptr<ZQSSOFlowController> weak = weak_from_this();
     const quint64 g = *generation;
     const Post post = m_hooks.postToMain;
-    m_msalService->acquireToken(
-        !skipLoggedInCheck, [weak, completion, g, post](const ZQMSALOutcome &outcome) {
-            post([weak, completion, g, outcome] {
-                auto self = weak.lock();
-                if (!self) {
-                    if (completion)
-                        completion(std::nullopt);
-                    return;
-                }
-                if (!self->isCurrent(self->m_state.value(), g)) {
-                    log().debug(QStringLiteral("[SSO/Flow] MSAL acquire result for a superseded flow — "
-                                               "dropping, a newer flow owns the outcome"));
-                    return;
-                }
-                self->handleOutcome(outcome, g);
-                if (completion)
-                    completion(outcome);
-            });
-        });
+    m_msalService->acquireToken(!skipLoggedInCheck,
+                                [weak, completion, g, post](const ZQMSALOutcome &outcome) {
+                                    post([weak, completion, g, outcome] {
+                                        auto self = weak.lock();
+                                        if (!self) {
+                                            if (completion)
+                                                completion(std::nullopt);
+                                            return;
+                                        }
+                                        if (!self->isCurrent(self->m_state.value(), g)) {
+                                            logweave::uiLogger().debug(QStringLiteral(
+                                                "[SSO/Flow] MSAL acquire result for a superseded flow — "
+                                                "dropping, a newer flow owns the outcome"));
+                                            return;
+                                        }
+                                        self->handleOutcome(outcome, g);
+                                        if (completion)
+                                            completion(outcome);
+                                    });
+                                });
 }
 
 void ZQSSOFlowController::handleOutcome(const ZQMSALOutcome &outcome, quint64 generation)
 {
     const Latch latch = m_state.value();
     if (!isCurrent(latch, generation) || (!latch.skipLoggedInCheck && m_hooks.isLoggedInProvider())) {
-        log().debug(QStringLiteral("[SSO/Flow] MSAL acquire result for a superseded flow — ignoring"));
+        logweave::uiLogger().debug(
+            QStringLiteral("[SSO/Flow] MSAL acquire result for a superseded flow — ignoring"));
         return;
     }
     switch (outcome.kind) {
@@ -146,19 +143,19 @@ void ZQSSOFlowController::handleOutcome(const ZQMSALOutcome &outcome, quint64 ge
         forwardToDaemon(outcome.idToken);
         break;
     case ZQMSALOutcome::Kind::failed:
-        log().error(QStringLiteral("[SSO/Flow] MSAL token acquisition failed: ") +
-                    outcome.error.localizedDescription);
+        logweave::uiLogger().error(QStringLiteral("[SSO/Flow] MSAL token acquisition failed: ") +
+                                   outcome.error.localizedDescription);
         setState(LoginState::idle);
         sendFailureEvent();
         break;
     case ZQMSALOutcome::Kind::interactionRequired:
-        log().debug(QStringLiteral(
+        logweave::uiLogger().debug(QStringLiteral(
             "[SSO/Flow] Silent acquisition needs interaction — ending flow, coordinator decides"));
         setState(LoginState::handedOffForReauth);
         logLocalFaultIfNeeded(outcome);
         break;
     case ZQMSALOutcome::Kind::notIdpUser:
-        log().debug(
+        logweave::uiLogger().debug(
             QStringLiteral("[SSO/Flow] Device/user not enrolled in Azure AD, showing regular Sign In"));
         setState(LoginState::idle);
         break;
@@ -169,14 +166,14 @@ void ZQSSOFlowController::logLocalFaultIfNeeded(const ZQMSALOutcome &outcome)
 {
     if (outcome.cause != ZQMSALOutcome::InteractionCause::accountQueryFailed)
         return;
-    log().error(QStringLiteral("[SSO/Flow] Account cache unreadable — handing off to the sign-in window: ") +
-                outcome.error.domain + QLatin1Char('(') + QString::number(outcome.error.code) +
-                QLatin1Char(')'));
+    logweave::uiLogger().error(
+        QStringLiteral("[SSO/Flow] Account cache unreadable — handing off to the sign-in window: ") +
+        outcome.error.domain + QLatin1Char('(') + QString::number(outcome.error.code) + QLatin1Char(')'));
 }
 
 void ZQSSOFlowController::forwardToDaemon(const QString &token)
 {
-    log().debug(QStringLiteral("[SSO/Flow] Entra token acquired, sending to daemon via XPC"));
+    logweave::uiLogger().debug(QStringLiteral("[SSO/Flow] Entra token acquired, sending to daemon via XPC"));
     m_hooks.deliverExternalAuth(
         ZQExtendedAuthResult(QString(ZQExtendedAuthResult::unresolvedTenant), token, kSsoIdpTokenType));
 }
@@ -212,11 +209,11 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
             onTerminalFailure();
         return;
     case Step::handedOff:
-        log().debug(QStringLiteral(
+        logweave::uiLogger().debug(QStringLiteral(
             "[SSO/Flow] Late VRX signal after the reauth handoff — ignoring, the logout owns the outcome"));
         return;
     case Step::giveUp:
-        log().error(
+        logweave::uiLogger().error(
             QStringLiteral("[SSO/Flow] Entra token still rejected after a forced refresh — giving up"));
         sendFailureEvent();
         if (onTerminalFailure)
@@ -225,7 +222,7 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
     case Step::refresh:
         break;
     }
-    log().warning(QStringLiteral(
+    logweave::uiLogger().warning(QStringLiteral(
         "[SSO/Flow] Daemon reported Entra token expired at VRX — forcing a fresh token and resending"));
     std::weak_ptr<ZQSSOFlowController> weak = weak_from_this();
     const Post post = m_hooks.postToMain;
@@ -237,8 +234,9 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
         post([weak, g, outcome, onTerminalFailure, onInteractionRequired] {
             auto self = weak.lock();
             if (!self) {
-                log().warning(QStringLiteral("[SSO/Flow] Forced-refresh result arrived after the flow "
-                                             "controller was released — failing closed"));
+                logweave::uiLogger().warning(
+                    QStringLiteral("[SSO/Flow] Forced-refresh result arrived after the flow "
+                                   "controller was released — failing closed"));
                 if (onTerminalFailure)
                     onTerminalFailure();
                 return;
@@ -246,7 +244,7 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
             const Latch latch = self->m_state.value();
             if (!self->isCurrent(latch, g) ||
                 (!latch.skipLoggedInCheck && self->m_hooks.isLoggedInProvider())) {
-                log().debug(
+                logweave::uiLogger().debug(
                     QStringLiteral("[SSO/Flow] Forced-refresh result for a superseded flow — ignoring"));
                 return;
             }
@@ -256,7 +254,7 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
                 break;
             case ZQMSALOutcome::Kind::failed:
             case ZQMSALOutcome::Kind::notIdpUser:
-                log().error(QStringLiteral(
+                logweave::uiLogger().error(QStringLiteral(
                     "[SSO/Flow] Forced Entra re-acquisition failed — surfacing terminal SSO failure"));
                 self->setState(LoginState::idle);
                 self->sendFailureEvent();
@@ -264,7 +262,7 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
                     onTerminalFailure();
                 break;
             case ZQMSALOutcome::Kind::interactionRequired:
-                log().debug(QStringLiteral(
+                logweave::uiLogger().debug(QStringLiteral(
                     "[SSO/Flow] Forced re-mint needs interaction — ending renewal flow for reauth handoff"));
                 self->setState(LoginState::handedOffForReauth);
                 self->logLocalFaultIfNeeded(outcome);
@@ -280,6 +278,7 @@ void ZQSSOFlowController::forceRefreshAndResend(std::function<void()> onTerminal
 
 void ZQSSOFlowController::reset()
 {
-    log().debug(QStringLiteral("[SSO/Flow] reset() — flow controller latch cleared (state → .idle)"));
+    logweave::uiLogger().debug(
+        QStringLiteral("[SSO/Flow] reset() — flow controller latch cleared (state → .idle)"));
     setState(LoginState::idle);
 }

@@ -9,11 +9,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 ZQSSOReLoginCoordinator::ServiceFactory &serviceFactory()
 {
     static ZQSSOReLoginCoordinator::ServiceFactory factory =
@@ -53,7 +48,8 @@ ZQSSOReLoginCoordinator::ZQSSOReLoginCoordinator(Hooks hooks) : m_hooks(std::mov
             const auto &factory = serviceFactory();
             auto service = factory ? factory(data.clientId, data.tenant) : nullptr;
             if (!service) {
-                log().error(QStringLiteral("[SSO/UI] Failed to create MSAL service (invalid tenant?)"));
+                logweave::uiLogger().error(
+                    QStringLiteral("[SSO/UI] Failed to create MSAL service (invalid tenant?)"));
                 return nullptr;
             }
             return ZQSSOFlowController::create(std::move(service), data);
@@ -94,7 +90,7 @@ void ZQSSOReLoginCoordinator::triggerIfNeeded()
     if (auto flow = currentFlowController())
         flow->trigger(false);
     else
-        log().error(QStringLiteral("[SSO/UI] Failed to create SSO flow controller"));
+        logweave::uiLogger().error(QStringLiteral("[SSO/UI] Failed to create SSO flow controller"));
 }
 
 void ZQSSOReLoginCoordinator::triggerReLogin()
@@ -102,7 +98,7 @@ void ZQSSOReLoginCoordinator::triggerReLogin()
     if (runOnMain([](ZQSSOReLoginCoordinator &self) { self.triggerReLogin(); }))
         return;
     if (m_ssoFlowController && m_ssoFlowController->isInFlight()) {
-        log().warning(QStringLiteral(
+        logweave::uiLogger().warning(QStringLiteral(
             "[SSO/UI] Daemon requested re-login while a UI flow is in progress — resetting the stale flow"));
         m_isSSOReLoginInFlight = false;
         m_ssoFlowController->reset();
@@ -118,11 +114,12 @@ void ZQSSOReLoginCoordinator::startReLogin()
     if (m_hooks.ssoFeatureDataProvider().isSSOEnabled)
         flow = currentFlowController();
     if (!flow) {
-        log().warning(QStringLiteral("[SSO/UI] SSO re-login requested but SSO unavailable — logging out"));
+        logweave::uiLogger().warning(
+            QStringLiteral("[SSO/UI] SSO re-login requested but SSO unavailable — logging out"));
         m_hooks.logoutAction();
         return;
     }
-    log().debug(QStringLiteral("[SSO/UI] SSO re-login requested by daemon, re-running MSAL"));
+    logweave::uiLogger().debug(QStringLiteral("[SSO/UI] SSO re-login requested by daemon, re-running MSAL"));
     std::weak_ptr<ZQSSOReLoginCoordinator> weak = weak_from_this();
     std::weak_ptr<ZQSSOFlowController> weakFlow = flow;
     flow->trigger(true, [weak, weakFlow](const std::optional<ZQMSALOutcome> &outcome) {
@@ -132,10 +129,11 @@ void ZQSSOReLoginCoordinator::startReLogin()
         if (!outcome) {
             auto f = weakFlow.lock();
             if (f && f->isInFlight()) {
-                log().debug(
+                logweave::uiLogger().debug(
                     QStringLiteral("[SSO/UI] SSO flow already in progress, re-login request ignored"));
             } else {
-                log().warning(QStringLiteral("[SSO/UI] SSO re-login could not start — logging out"));
+                logweave::uiLogger().warning(
+                    QStringLiteral("[SSO/UI] SSO re-login could not start — logging out"));
                 self->m_hooks.logoutAction();
             }
             return;
@@ -145,13 +143,13 @@ void ZQSSOReLoginCoordinator::startReLogin()
             self->m_isSSOReLoginInFlight = true;
             break;
         case ZQMSALOutcome::Kind::interactionRequired:
-            log().debug(QStringLiteral(
+            logweave::uiLogger().debug(QStringLiteral(
                 "[SSO/UI] SSO re-login needs interaction — reauth logout, sign-in window takes over"));
             self->performReauthLogout(true);
             break;
         case ZQMSALOutcome::Kind::failed:
         case ZQMSALOutcome::Kind::notIdpUser:
-            log().warning(QStringLiteral("[SSO/UI] SSO re-login failed — logging out"));
+            logweave::uiLogger().warning(QStringLiteral("[SSO/UI] SSO re-login failed — logging out"));
             self->m_hooks.logoutAction();
             break;
         }
@@ -163,10 +161,11 @@ void ZQSSOReLoginCoordinator::resumeReLoginIfPending()
     if (runOnMain([](ZQSSOReLoginCoordinator &self) { self.resumeReLoginIfPending(); }))
         return;
     if (m_hooks.ssoFeatureDataProvider().isRenewalPending) {
-        log().debug(QStringLiteral("[SSO/UI] Daemon reports a pending SSO renewal — resuming re-login"));
+        logweave::uiLogger().debug(
+            QStringLiteral("[SSO/UI] Daemon reports a pending SSO renewal — resuming re-login"));
         startReLogin();
     } else {
-        log().info(QStringLiteral("[SSO/UI] No pending SSO renewal on daemon connect"));
+        logweave::uiLogger().info(QStringLiteral("[SSO/UI] No pending SSO renewal on daemon connect"));
     }
 }
 
@@ -178,14 +177,15 @@ void ZQSSOReLoginCoordinator::recoverWithForcedRefresh(std::function<void()> onT
         }))
         return;
     if (!m_ssoFlowController) {
-        log().error(QStringLiteral("[SSO/UI] No SSO flow controller — cannot recover expired Entra token"));
+        logweave::uiLogger().error(
+            QStringLiteral("[SSO/UI] No SSO flow controller — cannot recover expired Entra token"));
         if (onTerminalFailure)
             onTerminalFailure();
         return;
     }
     std::weak_ptr<ZQSSOReLoginCoordinator> weak = weak_from_this();
     m_ssoFlowController->forceRefreshAndResend(std::move(onTerminalFailure), [weak] {
-        log().debug(QStringLiteral(
+        logweave::uiLogger().debug(QStringLiteral(
             "[SSO/UI] Forced re-mint needs interaction — reauth logout, sign-in window takes over"));
         if (auto self = weak.lock())
             self->performReauthLogout(false);
@@ -213,27 +213,28 @@ void ZQSSOReLoginCoordinator::handleReauthOutcome(SSOReauthLogoutOutcome outcome
 {
     switch (outcome) {
     case SSOReauthLogoutOutcome::handedOff:
-        log().debug(QStringLiteral("[SSO/UI] Reauth logout handed off — the sign-in window re-runs SSO"));
+        logweave::uiLogger().debug(
+            QStringLiteral("[SSO/UI] Reauth logout handed off — the sign-in window re-runs SSO"));
         return;
     case SSOReauthLogoutOutcome::noActiveSession:
         if (!allowInteractiveRetry) {
-            log().debug(QStringLiteral(
+            logweave::uiLogger().debug(QStringLiteral(
                 "[SSO/UI] No session to end on the forced-refresh path — leaving the flow parked"));
         } else if (m_ssoFlowController && m_ssoFlowController->isHandedOffForReauth()) {
-            log().debug(
+            logweave::uiLogger().debug(
                 QStringLiteral("[SSO/UI] No session to end — re-running SSO with interaction allowed"));
             triggerIfNeeded();
         } else {
-            log().debug(QStringLiteral(
+            logweave::uiLogger().debug(QStringLiteral(
                 "[SSO/UI] Reauth handoff superseded while the daemon answered — not re-running SSO"));
         }
         return;
     case SSOReauthLogoutOutcome::softLogoutInEffect:
-        log().debug(QStringLiteral(
+        logweave::uiLogger().debug(QStringLiteral(
             "[SSO/UI] Reauth logout refused — soft logout in effect, not prompting for sign-in"));
         return;
     case SSOReauthLogoutOutcome::daemonUnavailable:
-        log().warning(QStringLiteral(
+        logweave::uiLogger().warning(QStringLiteral(
             "[SSO/UI] Reauth logout could not be sent to the daemon — falling back to sign-out"));
         if (m_ssoFlowController)
             m_ssoFlowController->reset();
@@ -244,8 +245,9 @@ void ZQSSOReLoginCoordinator::handleReauthOutcome(SSOReauthLogoutOutcome outcome
         break;
     }
     // Unknown values are treated like an unconfirmed logout: the flow stays parked.
-    log().warning(QStringLiteral("[SSO/UI] Reauth logout not confirmed (") +
-                  ssoReauthLogoutOutcomeName(outcome) + QStringLiteral(") — leaving the flow parked"));
+    logweave::uiLogger().warning(QStringLiteral("[SSO/UI] Reauth logout not confirmed (") +
+                                 ssoReauthLogoutOutcomeName(outcome) +
+                                 QStringLiteral(") — leaving the flow parked"));
 }
 
 void ZQSSOReLoginCoordinator::notifyLoginFinished(bool success)
@@ -254,7 +256,7 @@ void ZQSSOReLoginCoordinator::notifyLoginFinished(bool success)
         return;
     if (m_ssoFlowController) {
         if (m_ssoFlowController->isHandedOffForReauth())
-            log().debug(QStringLiteral(
+            logweave::uiLogger().debug(QStringLiteral(
                 "[SSO/UI] Login result during a reauth handoff — leaving the parked flow alone"));
         else
             m_ssoFlowController->reset();
@@ -264,7 +266,7 @@ void ZQSSOReLoginCoordinator::notifyLoginFinished(bool success)
     m_isSSOReLoginInFlight = false;
     if (success)
         return;
-    log().warning(QStringLiteral("[SSO/UI] SSO re-login failed in daemon — logging out"));
+    logweave::uiLogger().warning(QStringLiteral("[SSO/UI] SSO re-login failed in daemon — logging out"));
     m_hooks.logoutAction();
 }
 

@@ -22,15 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 LocalLogsFolder::LocalLogsFolder(std::function<std::optional<QString>()> documentsDirectory,
                                  std::function<bool(const QString &)> reveal,
                                  std::function<QString()> applicationLogsDirectory)
@@ -70,7 +61,7 @@ std::optional<QString> LocalLogsFolder::prepare(QString *failure)
     };
     const std::optional<QString> documents = m_documentsDirectory();
     if (!documents || documents->isEmpty()) {
-        log().error(QStringLiteral(
+        logweave::uiLogger().error(QStringLiteral(
             "ModalViewController: Failed to get documents directory for current interactive session user"));
         return fail(QStringLiteral("no documents directory"));
     }
@@ -80,21 +71,24 @@ std::optional<QString> LocalLogsFolder::prepare(QString *failure)
     {
     };
     if (::lstat(native.constData(), &st) == 0) {
-        log().info(QStringLiteral("ModalViewController: Logs directory already exists at path: ") + path);
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Logs directory already exists at path: ") + path);
     } else {
         const bool parentMade = QDir().mkpath(*documents);
         if (!parentMade || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            log().error(QStringLiteral("ModalViewController: Failed to create logs directory at path ") +
-                        path + QStringLiteral(": ") + why);
+            logweave::uiLogger().error(
+                QStringLiteral("ModalViewController: Failed to create logs directory at path ") + path +
+                QStringLiteral(": ") + why);
             return fail(why);
         }
-        log().info(QStringLiteral("ModalViewController: Created logs directory at path: ") + path);
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Created logs directory at path: ") +
+                                  path);
     }
     const QString why = checkOwnedDirectory(path, uint(::geteuid()));
     if (!why.isEmpty()) {
-        log().error(QStringLiteral("ModalViewController: Logs directory refused at path ") + path +
-                    QStringLiteral(": ") + why);
+        logweave::uiLogger().error(QStringLiteral("ModalViewController: Logs directory refused at path ") +
+                                   path + QStringLiteral(": ") + why);
         return fail(why);
     }
     return path;
@@ -120,9 +114,10 @@ void LocalLogsFolder::addApplicationLogs(const QString &path)
     QThreadPool::globalInstance()->start([from, to] {
         const int copied = copyLogFiles(from, to, maximumApplicationLogsBytes);
         if (copied < 0)
-            log().error(QStringLiteral("ModalViewController: Failed to copy the application logs to ") + to);
+            logweave::uiLogger().error(
+                QStringLiteral("ModalViewController: Failed to copy the application logs to ") + to);
         else
-            log().info(
+            logweave::uiLogger().info(
                 QStringLiteral("ModalViewController: %1 application log files copied to ").arg(copied) + to);
     });
 }
@@ -203,7 +198,8 @@ bool LocalLogsFolder::revealInFileManager(const QString &path)
         const QDBusMessage answer = bus.call(call, QDBus::Block, 3000);
         if (answer.type() == QDBusMessage::ReplyMessage)
             return true;
-        log().info(QStringLiteral("No file manager answered ShowFolders: ") + answer.errorMessage());
+        logweave::uiLogger().info(QStringLiteral("No file manager answered ShowFolders: ") +
+                                  answer.errorMessage());
     }
     return oqutilities::openWithDesktopOpener(url);
 }

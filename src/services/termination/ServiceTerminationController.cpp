@@ -5,15 +5,6 @@
 
 #include <QPointer>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 ServiceTerminationController::ServiceTerminationController(ServiceTerminationLink &link, Actions actions,
                                                            QObject *parent)
     : QObject(parent), m_link(link), m_actions(std::move(actions))
@@ -31,8 +22,8 @@ void ServiceTerminationController::configure(ModalViewControllerType kind, std::
     forgetCodes();
     m_action = terminationAction(kind);
     if (!m_action) {
-        log().warning(QStringLiteral("ModalViewController: No termination action for type ") +
-                      modalTypeName(kind));
+        logweave::uiLogger().warning(QStringLiteral("ModalViewController: No termination action for type ") +
+                                     modalTypeName(kind));
         if (ready)
             ready();
         return;
@@ -45,7 +36,7 @@ void ServiceTerminationController::configure(ModalViewControllerType kind, std::
             if (!decision) {
                 // Without the daemon's policy nothing may end; the prompt says the service is
                 // not answering and offers only Close.
-                log().warning(QStringLiteral(
+                logweave::uiLogger().warning(QStringLiteral(
                     "ModalViewController: the daemon did not answer; the prompt says so and nothing ends"));
                 self->m_subType = *ModalSubTypes::forKind(kind, ServiceTerminationFlow::confirmation);
                 self->m_blocked = true;
@@ -54,13 +45,13 @@ void ServiceTerminationController::configure(ModalViewControllerType kind, std::
                     ready();
                 return;
             }
-            log().info(QStringLiteral("ModalViewController: Service termination flow: ") +
-                       QString::number(int(decision->flow)));
+            logweave::uiLogger().info(QStringLiteral("ModalViewController: Service termination flow: ") +
+                                      QString::number(int(decision->flow)));
             const std::optional<ModalViewControllerSubType> subType =
                 ModalSubTypes::forKind(kind, decision->flow);
             if (!subType) {
                 // A flow this application cannot honour: the prompt only offers Cancel.
-                log().warning(
+                logweave::uiLogger().warning(
                     QStringLiteral("ModalViewController: Unknown service termination flow; nothing ends"));
                 self->m_subType = *ModalSubTypes::forKind(kind, ServiceTerminationFlow::confirmation);
                 self->m_blocked = true;
@@ -84,7 +75,7 @@ void ServiceTerminationController::confirm(const QString &enteredCode,
     const std::optional<ServiceTerminationFlow> flow = ModalSubTypes::flowOf(m_subType);
     if (!flow || !m_action) {
         if (!m_action)
-            log().warning(
+            logweave::uiLogger().warning(
                 QStringLiteral("ModalViewController: terminationAction is nil in handleServiceTermination"));
         dismiss();
         return;
@@ -102,14 +93,15 @@ void ServiceTerminationController::confirm(const QString &enteredCode,
             if (!self)
                 return;
             if (attempt != self->m_attempt) {
-                log().info(
+                logweave::uiLogger().info(
                     QStringLiteral("ModalViewController: the answer to a cancelled prompt is dropped"));
                 return;
             }
-            log().info(QStringLiteral("Terminate service flow = %1, action = %2, controllerType: %3")
-                           .arg(int(flow))
-                           .arg(int(*self->m_action))
-                           .arg(ModalSubTypes::name(noted)));
+            logweave::uiLogger().info(
+                QStringLiteral("Terminate service flow = %1, action = %2, controllerType: %3")
+                    .arg(int(flow))
+                    .arg(int(*self->m_action))
+                    .arg(ModalSubTypes::name(noted)));
             self->handleVerdict(result, flow, noted, buttonLabel);
         });
 }
@@ -129,7 +121,7 @@ void ServiceTerminationController::handleVerdict(std::optional<ServiceTerminatio
     using R = ServiceTerminationValidationResult;
     if (!verdict) {
         // No verdict is no consent: the prompt stays, says so, and may be tried again or closed.
-        log().warning(
+        logweave::uiLogger().warning(
             QStringLiteral("ModalViewController: the daemon did not answer the validation; nothing ends"));
         m_busy = false;
         Q_EMIT unanswered();
@@ -160,7 +152,7 @@ void ServiceTerminationController::handleVerdict(std::optional<ServiceTerminatio
             m_link.uninstallAgent([self, attempt](const std::optional<QString> &error) {
                 if (!self || attempt != self->m_attempt || !error)
                     return; // accepted: the prompt stays busy while the agent is removed
-                log().error(QStringLiteral("Uninstallation failed. Error: ") + *error);
+                logweave::uiLogger().error(QStringLiteral("Uninstallation failed. Error: ") + *error);
                 self->m_busy = false;
                 Q_EMIT self->failed(error);
             });
@@ -209,9 +201,10 @@ void ServiceTerminationController::handleVerdict(std::optional<ServiceTerminatio
         return;
     }
     // A verdict outside the table: nothing ends, and the panel says so instead of spinning on.
-    log().warning(QStringLiteral("ModalViewController: Unexpected verdict %1 for %2; nothing ends")
-                      .arg(int(result))
-                      .arg(ModalSubTypes::name(noted)));
+    logweave::uiLogger().warning(
+        QStringLiteral("ModalViewController: Unexpected verdict %1 for %2; nothing ends")
+            .arg(int(result))
+            .arg(ModalSubTypes::name(noted)));
     m_busy = false;
     Q_EMIT failed(std::nullopt);
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::updaterLogger();
-}
-
 QString settingsKey()
 {
     return QString(SettingsUserDefaults::latestDownloadedVersionLink);
@@ -87,18 +82,18 @@ AUDownloader::AUDownloader(const QString &destination, AUDownloaderOptions optio
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         if (!m_reply)
             return;
-        log().error(
+        logweave::updaterLogger().error(
             QStringLiteral("AUDownloader: the download did not finish within %1 s, giving up")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(m_options.requestDeadline).count()));
         m_abort = AbortReason::refused;
         m_reply->abort();
     });
-    log().info(QStringLiteral("AUDownloader: Setup complete"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Setup complete"));
 }
 
 AUDownloader::~AUDownloader()
 {
-    log().info(QStringLiteral("AUDownloader: deinit, canceling all tasks"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: deinit, canceling all tasks"));
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         m_reply->abort();
@@ -137,14 +132,16 @@ void AUDownloader::setProgress(double progress)
 
 void AUDownloader::downloadUpdate(const QString &link)
 {
-    log().info(QStringLiteral("AUDownloader: Download update flow started for ") + updatelog::linkText(link));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Download update flow started for ") +
+                                   updatelog::linkText(link));
     const bool transferRunning = m_reply || m_jobPending;
     if (m_state == AUDownloaderState::downloading && m_currentDownloadLink == link && transferRunning) {
-        log().info(QStringLiteral("AUDownloader: Already downloading this version, skipping restart"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: Already downloading this version, skipping restart"));
         return;
     }
     if (m_state == AUDownloaderState::downloading) {
-        log().info(QStringLiteral(
+        logweave::updaterLogger().info(QStringLiteral(
             "AUDownloader: New version detected, canceling current download and starting new"));
         cancelUpdateDownload();
         deleteDownloadedFileIfExists();
@@ -157,10 +154,11 @@ void AUDownloader::downloadUpdate(const QString &link)
 
 void AUDownloader::checkForUpdates()
 {
-    log().info(QStringLiteral("AUDownloader: Check for update"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Check for update"));
     if (m_state != AUDownloaderState::idle || !m_currentDownloadLink) {
-        log().info(QStringLiteral("AUDownloader: State is not idle, abort checkForUpdate. State: ") +
-                   auDownloaderStateName(m_state));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: State is not idle, abort checkForUpdate. State: ") +
+            auDownloaderStateName(m_state));
         return;
     }
     setState(AUDownloaderState::downloading);
@@ -178,25 +176,28 @@ void AUDownloader::startJob(quint64 generation, const QString &link)
     m_jobPending = false;
     const QUrl url(link.trimmed(), QUrl::StrictMode);
     if (link.trimmed().isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
-        log().error(QStringLiteral("AUDownloader: download url is wrong"));
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: download url is wrong"));
         failDownload();
         return;
     }
     if (m_expected.sha256.trimmed().isEmpty()) {
         // Size and link prove nothing about the bytes: the package is installed only when its
         // digest matches the one the daemon offered.
-        log().error(QStringLiteral("AUDownloader: the update offer carries no SHA-256, refusing it"));
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: the update offer carries no SHA-256, refusing it"));
         failDownload();
         return;
     }
     if (!m_options.linkPolicy.allows(url)) {
-        log().error(QStringLiteral("AUDownloader: refusing to download over \"") + url.scheme() +
-                    QStringLiteral("\": only https links and local files are fetched"));
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: refusing to download over \"") +
+                                        url.scheme() +
+                                        QStringLiteral("\": only https links and local files are fetched"));
         failDownload();
         return;
     }
     if (url.isLocalFile()) {
-        log().info(QStringLiteral("AUDownloader: Local file URL detected, skipping network download"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: Local file URL detected, skipping network download"));
         // The offer's size when it gives one; the user's own file is not changed.
         handleSuccessUpdateLoading(url.toLocalFile(),
                                    m_expected.size.value_or(QFileInfo(url.toLocalFile()).size()), true);
@@ -210,21 +211,24 @@ bool AUDownloader::checkAndResumeDownloadIfPossible(const QUrl &url)
 {
     const std::optional<UpdateResumeData> data = m_store.loadResumeData();
     if (!data) {
-        log().info(QStringLiteral("AUDownloader: No resumeData on disk"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: No resumeData on disk"));
         return false;
     }
     if (data->link != m_currentDownloadLink.value_or(QString())) {
-        log().info(QStringLiteral("AUDownloader: resumeData belongs to another link, starting afresh"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: resumeData belongs to another link, starting afresh"));
         m_store.removeResumeData();
         return false;
     }
     const qint64 kept = m_store.partialSize();
     if (kept <= 0 || (data->totalSize >= 0 && kept > data->totalSize)) {
-        log().info(QStringLiteral("AUDownloader: resumeData has no usable bytes, starting afresh"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: resumeData has no usable bytes, starting afresh"));
         m_store.removeResumeData();
         return false;
     }
-    log().info(QStringLiteral("AUDownloader: Found resumeData on disk, resuming download"));
+    logweave::updaterLogger().info(
+        QStringLiteral("AUDownloader: Found resumeData on disk, resuming download"));
     resumeDownload(url, *data);
     return true;
 }
@@ -235,12 +239,12 @@ void AUDownloader::createDownloadTask(const QUrl &url)
     m_totalSize = -1;
     startRequest(url, 0, QString());
     if (m_reply)
-        log().info(QStringLiteral("AUDownloader: Started new download task"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: Started new download task"));
 }
 
 void AUDownloader::resumeDownload(const QUrl &url, const UpdateResumeData &data)
 {
-    log().info(QStringLiteral("AUDownloader: Resuming download..."));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Resuming download..."));
     m_totalSize = data.totalSize;
     startRequest(url, m_store.partialSize(), data.validator);
 }
@@ -258,7 +262,7 @@ void AUDownloader::startRequest(const QUrl &url, qint64 offset, const QString &v
         setProgress(qBound(0.0, double(offset) / double(m_totalSize), 1.0));
 
     if (!m_store.ensureDirectory()) {
-        log().error(QStringLiteral("AUDownloader: no private folder for the download"));
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: no private folder for the download"));
         failDownload();
         return;
     }
@@ -268,7 +272,8 @@ void AUDownloader::startRequest(const QUrl &url, qint64 offset, const QString &v
     const QIODevice::OpenMode mode = offset > 0 ? (QIODevice::WriteOnly | QIODevice::Append)
                                                 : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_partial.open(mode)) {
-        log().error(QStringLiteral("AUDownloader: can't write the download: ") + m_partial.errorString());
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: can't write the download: ") +
+                                        m_partial.errorString());
         failDownload();
         return;
     }
@@ -299,7 +304,8 @@ void AUDownloader::startRequest(const QUrl &url, qint64 offset, const QString &v
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        log().error(QStringLiteral("AUDownloader: refusing a redirect to a link that is not allowed"));
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: refusing a redirect to a link that is not allowed"));
         m_abort = AbortReason::refused;
         reply->abort();
     });
@@ -332,7 +338,7 @@ void AUDownloader::onMetaData()
             m_totalSize = total;
     } else if (status == 200) {
         if (m_offset > 0) {
-            log().info(
+            logweave::updaterLogger().info(
                 QStringLiteral("AUDownloader: server sent the whole package, starting from the beginning"));
             m_partial.resize(0);
             m_offset = 0;
@@ -349,11 +355,11 @@ void AUDownloader::onMetaData()
 
     if (m_totalSize > m_options.maximumPackageSize ||
         (m_expected.size && m_totalSize >= 0 && m_totalSize != *m_expected.size)) {
-        log().error(QStringLiteral("AUDownloader: the server announces ") + QString::number(m_totalSize) +
-                    QStringLiteral(" bytes, expected ") +
-                    (m_expected.size
-                         ? QString::number(*m_expected.size)
-                         : QStringLiteral("at most ") + QString::number(m_options.maximumPackageSize)));
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: the server announces ") + QString::number(m_totalSize) +
+            QStringLiteral(" bytes, expected ") +
+            (m_expected.size ? QString::number(*m_expected.size)
+                             : QStringLiteral("at most ") + QString::number(m_options.maximumPackageSize)));
         m_abort = AbortReason::refused;
         reply->abort();
         return;
@@ -371,7 +377,8 @@ void AUDownloader::onMetaData()
         QString error;
         if (!m_store.saveResumeData(
                 {m_currentDownloadLink.value_or(m_url.toString()), m_validator, m_totalSize}, &error))
-            log().warning(QStringLiteral("AUDownloader: Failed to save resumeData to disk: ") + error);
+            logweave::updaterLogger().warning(
+                QStringLiteral("AUDownloader: Failed to save resumeData to disk: ") + error);
     } else {
         QFile::remove(m_store.resumeDataPath());
     }
@@ -389,14 +396,15 @@ void AUDownloader::onReadyRead()
         return;
     const qint64 limit = expectedSize() >= 0 ? expectedSize() : m_options.maximumPackageSize;
     if (m_written + data.size() > limit) {
-        log().error(QStringLiteral("AUDownloader: the package grows past ") + QString::number(limit) +
-                    QStringLiteral(" bytes"));
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: the package grows past ") +
+                                        QString::number(limit) + QStringLiteral(" bytes"));
         m_abort = AbortReason::refused;
         reply->abort();
         return;
     }
     if (m_partial.write(data) != data.size()) {
-        log().error(QStringLiteral("AUDownloader: can't write the download: ") + m_partial.errorString());
+        logweave::updaterLogger().error(QStringLiteral("AUDownloader: can't write the download: ") +
+                                        m_partial.errorString());
         m_abort = AbortReason::localFailure;
         reply->abort();
         return;
@@ -424,7 +432,7 @@ void AUDownloader::onFinished()
 
     switch (abort) {
     case AbortReason::restartFresh:
-        log().info(
+        logweave::updaterLogger().info(
             QStringLiteral("AUDownloader: kept bytes do not fit the server's answer, starting afresh"));
         m_store.removeResumeData();
         createDownloadTask(m_url);
@@ -441,19 +449,21 @@ void AUDownloader::onFinished()
         const qint64 expected = expectedSize();
         if (expected < 0) {
             // A body that ends with the connection cannot be told from one cut short.
-            log().error(
+            logweave::updaterLogger().error(
                 QStringLiteral("AUDownloader: neither the offer nor the server gives the package's size"));
             m_store.removeResumeData();
             failDownload();
             return;
         }
         if (m_written != expected) {
-            log().warning(QStringLiteral("AUDownloader: download ended after ") + QString::number(m_written) +
-                          QStringLiteral(" of ") + QString::number(expected) + QStringLiteral(" bytes"));
+            logweave::updaterLogger().warning(QStringLiteral("AUDownloader: download ended after ") +
+                                              QString::number(m_written) + QStringLiteral(" of ") +
+                                              QString::number(expected) + QStringLiteral(" bytes"));
             handleResumableDownload();
             return;
         }
-        log().info(QStringLiteral("AUDownloader: Download task completed successfully without error"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: Download task completed successfully without error"));
         handleSuccessUpdateLoading(m_store.partialPath(), expected);
         return;
     }
@@ -461,7 +471,8 @@ void AUDownloader::onFinished()
         handleResumableDownload();
         return;
     }
-    log().error(QStringLiteral("AUDownloader: Error during downloading an update file: ") + errorText);
+    logweave::updaterLogger().error(
+        QStringLiteral("AUDownloader: Error during downloading an update file: ") + errorText);
     failDownload();
 }
 
@@ -472,29 +483,31 @@ bool AUDownloader::hasResumePoint() const
 
 void AUDownloader::handleResumableDownload()
 {
-    log().warning(QStringLiteral("AUDownloader: Connection lost, pausing download..."));
+    logweave::updaterLogger().warning(QStringLiteral("AUDownloader: Connection lost, pausing download..."));
     if (!hasResumePoint()) {
         // Without a validator the kept bytes cannot be matched to the server's file.
-        log().warning(QStringLiteral("AUDownloader: No resumeData found"));
+        logweave::updaterLogger().warning(QStringLiteral("AUDownloader: No resumeData found"));
         failDownload();
         return;
     }
     const UpdateResumeData data{m_currentDownloadLink.value_or(m_url.toString()), m_validator, m_totalSize};
     QString saveError;
     if (m_store.saveResumeData(data, &saveError))
-        log().info(QStringLiteral("AUDownloader: resumeData saved to disk"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: resumeData saved to disk"));
     else
-        log().warning(QStringLiteral("AUDownloader: Failed to save resumeData to disk: ") + saveError);
+        logweave::updaterLogger().warning(
+            QStringLiteral("AUDownloader: Failed to save resumeData to disk: ") + saveError);
 
     if (m_resumeAttemptCount > maxResumeAttempts - 1) {
-        log().error(QStringLiteral("AUDownloader: Max resume attempts reached, failing download"));
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: Max resume attempts reached, failing download"));
         failDownload();
         return;
     }
     ++m_resumeAttemptCount;
-    log().info(QStringLiteral("AUDownloader: Attempting to resume download (") +
-               QString::number(m_resumeAttemptCount) + QStringLiteral("/") +
-               QString::number(maxResumeAttempts) + QStringLiteral(")"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Attempting to resume download (") +
+                                   QString::number(m_resumeAttemptCount) + QStringLiteral("/") +
+                                   QString::number(maxResumeAttempts) + QStringLiteral(")"));
     resumeDownload(m_url, data);
 }
 
@@ -536,7 +549,7 @@ void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 ex
 {
     removeResumeData();
     m_resumeAttemptCount = 0;
-    log().info(QStringLiteral("AUDownloader: Download complete"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Download complete"));
     deleteDownloadedFileIfExists();
 
     QString moveError;
@@ -552,7 +565,8 @@ void AUDownloader::handleSuccessUpdateLoading(const QString &location, qint64 ex
             moveError = file.errorString();
     }
     if (!moveError.isEmpty()) {
-        log().error(QStringLiteral("AUDownloader: Error during moving item to location: ") + moveError);
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: Error during moving item to location: ") + moveError);
         if (location == m_store.partialPath())
             QFile::remove(location);
         failDownload();
@@ -569,18 +583,20 @@ void AUDownloader::removeResumeData()
 {
     QFile file(m_store.resumeDataPath());
     if (!file.exists()) {
-        log().info(QStringLiteral("AUDownloader: No resume data to remove"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: No resume data to remove"));
         return;
     }
     if (file.remove())
-        log().info(QStringLiteral("AUDownloader: resumeData removed after successful download"));
+        logweave::updaterLogger().info(
+            QStringLiteral("AUDownloader: resumeData removed after successful download"));
     else
-        log().warning(QStringLiteral("AUDownloader: can't remove resumeData. Error: ") + file.errorString());
+        logweave::updaterLogger().warning(QStringLiteral("AUDownloader: can't remove resumeData. Error: ") +
+                                          file.errorString());
 }
 
 void AUDownloader::cancelUpdateDownload()
 {
-    log().info(QStringLiteral("AUDownloader: Cancel update download"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Cancel update download"));
     ++m_generation;
     m_jobPending = false;
     // A cancellation on purpose ends quietly; the kept bytes stay for a later resume.
@@ -607,23 +623,23 @@ void AUDownloader::dropReply()
 
 void AUDownloader::deleteDownloadedUpdate()
 {
-    log().info(QStringLiteral("AUDownloader: Delete downloaded update file"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Delete downloaded update file"));
     deleteDownloadedFileIfExists();
 }
 
 void AUDownloader::deleteDownloadedFileIfExists()
 {
-    log().info(QStringLiteral("AUDownloader: Try to delete outdated update file"));
+    logweave::updaterLogger().info(QStringLiteral("AUDownloader: Try to delete outdated update file"));
     if (m_destination.isEmpty() || !QFileInfo::exists(m_destination)) {
-        log().info(QStringLiteral("AUDownloader: update file does not exist"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: update file does not exist"));
         return;
     }
     if (QFile::remove(m_destination)) {
         m_store.removePackageRecord();
-        log().info(QStringLiteral("AUDownloader: update file deleted"));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: update file deleted"));
     } else {
-        log().error(QStringLiteral("AUDownloader: Can't delete downloaded file at destination: ") +
-                    m_destination);
+        logweave::updaterLogger().error(
+            QStringLiteral("AUDownloader: Can't delete downloaded file at destination: ") + m_destination);
     }
 }
 
@@ -632,11 +648,12 @@ bool AUDownloader::versionFileEqualAndDownloaded(const QString &versionDownloadL
     const std::optional<QString> latest = latestDownloadedVersionLink();
     if (latest && *latest == versionDownloadLink) {
         const bool result = isUpdateDownloaded();
-        log().info(QStringLiteral("AUDownloader: File for this version exists result: ") +
-                   (result ? QStringLiteral("true") : QStringLiteral("false")));
+        logweave::updaterLogger().info(QStringLiteral("AUDownloader: File for this version exists result: ") +
+                                       (result ? QStringLiteral("true") : QStringLiteral("false")));
         return result;
     }
-    log().info(QStringLiteral("AUDownloader: current version not equal to latest downloaded"));
+    logweave::updaterLogger().info(
+        QStringLiteral("AUDownloader: current version not equal to latest downloaded"));
     return false;
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 // Own-window input is reported at most this often (seconds): every event passes the filter.
 constexpr double applicationInputThrottle = 1.0;
 
@@ -55,7 +50,8 @@ EventMonitor::EventMonitor(EventTypes eventTypes, OnActivityDetected onActivityD
 {
     if (!m_sources.timeProvider)
         m_sources.timeProvider = std::make_shared<SystemTimeProvider>();
-    log().info(QStringLiteral("EventMonitor: Initializing with eventTypes: ") + eventTypesText(m_eventTypes));
+    logweave::uiLogger().info(QStringLiteral("EventMonitor: Initializing with eventTypes: ") +
+                              eventTypesText(m_eventTypes));
 }
 
 EventMonitor::~EventMonitor()
@@ -72,7 +68,7 @@ void EventMonitor::startMonitoring()
 {
     m_monitoring = true;
     if (m_eventTypes.contains(EventType::mouseKeyboard) && !m_inputTimer && canObserveInput()) {
-        log().info(QStringLiteral("EventMonitor: Start input observation"));
+        logweave::uiLogger().info(QStringLiteral("EventMonitor: Start input observation"));
         startPolling();
         if (m_sources.watchApplicationInput && QCoreApplication::instance() && !m_filteredApplication) {
             m_filteredApplication = QCoreApplication::instance();
@@ -130,7 +126,7 @@ void EventMonitor::requestIdleTime(IdleTimeAnswer answer)
                 return;
             if (!idle && !guard->m_unknownIdleTimeLogged && guard->m_sources.idleTime->canTell()) {
                 guard->m_unknownIdleTimeLogged = true;
-                log().warning(
+                logweave::uiLogger().warning(
                     QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));
             } else if (idle) {
                 guard->m_unknownIdleTimeLogged = false;
@@ -141,7 +137,7 @@ void EventMonitor::requestIdleTime(IdleTimeAnswer answer)
 
 void EventMonitor::stopMonitoring()
 {
-    log().info(QStringLiteral("EventMonitor: Stop observation"));
+    logweave::uiLogger().info(QStringLiteral("EventMonitor: Stop observation"));
     m_monitoring = false;
     stopPolling();
     removeSystemObservers();
@@ -199,7 +195,7 @@ void EventMonitor::handleSessionIdleTime(std::optional<std::chrono::milliseconds
         }
         if (!m_unknownIdleTimeLogged) {
             m_unknownIdleTimeLogged = true;
-            log().warning(
+            logweave::uiLogger().warning(
                 QStringLiteral("EventMonitor: session idle time unknown - counting the user as active"));
         }
         report(EventType::mouseKeyboard);
@@ -234,21 +230,23 @@ void EventMonitor::setupSystemObservers()
         return;
     if (m_eventTypes.contains(EventType::systemSleep) || m_eventTypes.contains(EventType::systemWake)) {
         m_connections << connect(session, &SessionEventSource::systemWillSleep, this, [this] {
-            log().info(QStringLiteral("EventMonitor: System will sleep - notification: PrepareForSleep"));
+            logweave::uiLogger().info(
+                QStringLiteral("EventMonitor: System will sleep - notification: PrepareForSleep"));
             report(EventType::systemSleep);
         });
         m_connections << connect(session, &SessionEventSource::systemDidWake, this, [this] {
-            log().info(QStringLiteral("EventMonitor: System did wake - notification: PrepareForSleep"));
+            logweave::uiLogger().info(
+                QStringLiteral("EventMonitor: System did wake - notification: PrepareForSleep"));
             report(EventType::systemWake);
         });
     }
     if (m_eventTypes.contains(EventType::screenLock) || m_eventTypes.contains(EventType::screenUnlock)) {
         m_connections << connect(session, &SessionEventSource::screenLocked, this, [this] {
-            log().info(QStringLiteral("EventMonitor: Screen locked via logind"));
+            logweave::uiLogger().info(QStringLiteral("EventMonitor: Screen locked via logind"));
             report(EventType::screenLock);
         });
         m_connections << connect(session, &SessionEventSource::screenUnlocked, this, [this] {
-            log().info(QStringLiteral("EventMonitor: Screen unlocked via logind"));
+            logweave::uiLogger().info(QStringLiteral("EventMonitor: Screen unlocked via logind"));
             report(EventType::screenUnlock);
         });
     }

@@ -6,15 +6,6 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 std::shared_ptr<TimeProviderProtocol> IdleManager::defaultTimeProvider()
 {
     return std::make_shared<SystemTimeProvider>();
@@ -34,14 +25,14 @@ IdleManager::IdleManager(std::shared_ptr<EventMonitorProtocol> eventMonitor, dou
         if (auto self = weak.lock())
             (*self)->handleActivity(type);
     });
-    log().info(QStringLiteral("IdleManager: Initialized with eventTypes: ") +
-               eventTypesText(m_eventMonitor->eventTypes()) + QStringLiteral(", idleTimeout: ") +
-               updatelog::number(idleTimeout));
+    logweave::uiLogger().info(QStringLiteral("IdleManager: Initialized with eventTypes: ") +
+                              eventTypesText(m_eventMonitor->eventTypes()) +
+                              QStringLiteral(", idleTimeout: ") + updatelog::number(idleTimeout));
 }
 
 IdleManager::~IdleManager()
 {
-    log().info(QStringLiteral("IdleManager: deinit"));
+    logweave::uiLogger().info(QStringLiteral("IdleManager: deinit"));
     stopMonitoring();
     m_self.reset();
     m_eventMonitor->setOnActivityDetected({});
@@ -49,8 +40,9 @@ IdleManager::~IdleManager()
 
 void IdleManager::reconfigure(bool enabled, double idleTimeout)
 {
-    log().info(QStringLiteral("IdleManager: Reconfiguring - enabled: ") + updatelog::boolText(enabled) +
-               QStringLiteral(", idleTimeout: ") + updatelog::number(idleTimeout));
+    logweave::uiLogger().info(QStringLiteral("IdleManager: Reconfiguring - enabled: ") +
+                              updatelog::boolText(enabled) + QStringLiteral(", idleTimeout: ") +
+                              updatelog::number(idleTimeout));
     m_idleTimeout = idleTimeout;
 }
 
@@ -62,12 +54,12 @@ void IdleManager::setOnIdleStateChanged(OnIdleStateChanged callback)
 void IdleManager::startMonitoring()
 {
     if (!(m_idleTimeout > 0)) {
-        log().warning(
+        logweave::uiLogger().warning(
             QStringLiteral("IdleManager: Cannot start monitoring - idleTimeout is not set or zero"));
         return;
     }
-    log().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") +
-               updatelog::number(m_idleTimeout) + QStringLiteral("s"));
+    logweave::uiLogger().info(QStringLiteral("IdleManager: Starting monitoring with idleTimeout: ") +
+                              updatelog::number(m_idleTimeout) + QStringLiteral("s"));
     m_readsIdleTime = m_eventMonitor->canTellIdleTime();
     m_eventMonitor->setInputPolling(!m_readsIdleTime);
     m_eventMonitor->startMonitoring();
@@ -162,12 +154,13 @@ void IdleManager::handleActivity(EventType type)
     switch (type) {
     case EventType::systemSleep:
     case EventType::screenLock:
-        log().info(QStringLiteral("IdleManager: System sleep/screen lock detected - pausing idle detection"));
+        logweave::uiLogger().info(
+            QStringLiteral("IdleManager: System sleep/screen lock detected - pausing idle detection"));
         m_isIdleDetectionPaused = true;
         return;
     case EventType::systemWake:
     case EventType::screenUnlock:
-        log().info(QStringLiteral(
+        logweave::uiLogger().info(QStringLiteral(
             "IdleManager: System wake/screen unlock detected - resuming idle detection and resetting timer"));
         m_isIdleDetectionPaused = false;
         m_lastActivityTime = m_timeProvider->currentTime();
@@ -204,7 +197,8 @@ void IdleManager::check()
     if (m_isIdleDetectionPaused) {
         if (!m_pauseLogged) {
             m_pauseLogged = true;
-            log().debug(QStringLiteral("IdleManager: Idle detection is paused - skipping check"));
+            logweave::uiLogger().debug(
+                QStringLiteral("IdleManager: Idle detection is paused - skipping check"));
         }
         return;
     }
@@ -213,8 +207,9 @@ void IdleManager::check()
     const bool shouldBeIdle = elapsed >= m_idleTimeout;
     if (!shouldBeIdle || m_isCurrentlyIdle)
         return;
-    log().debug(QStringLiteral("IdleManager: Time since last activity: ") + updatelog::number(elapsed) +
-                QStringLiteral("s, should be idle: ") + updatelog::boolText(shouldBeIdle));
+    logweave::uiLogger().debug(QStringLiteral("IdleManager: Time since last activity: ") +
+                               updatelog::number(elapsed) + QStringLiteral("s, should be idle: ") +
+                               updatelog::boolText(shouldBeIdle));
 
     if (m_eventMonitor->eventTypes().contains(EventType::mediaActivity)) {
         std::optional<MeetingApplicationType> inMeeting;
@@ -223,14 +218,15 @@ void IdleManager::check()
         else if (isMeetingRunning(MeetingApplicationType::zoom))
             inMeeting = MeetingApplicationType::zoom;
         if (inMeeting) {
-            log().info(QStringLiteral("Idle, but ") + meetingApplicationDescription(*inMeeting) +
-                       QStringLiteral(" meeting is running - skipping idle transition"));
+            logweave::uiLogger().info(QStringLiteral("Idle, but ") +
+                                      meetingApplicationDescription(*inMeeting) +
+                                      QStringLiteral(" meeting is running - skipping idle transition"));
             return;
         }
     }
 
     m_isCurrentlyIdle = true;
-    log().info(QStringLiteral("IdleManager: Transitioning to idle state"));
+    logweave::uiLogger().info(QStringLiteral("IdleManager: Transitioning to idle state"));
     report(true);
 }
 
@@ -240,9 +236,9 @@ bool IdleManager::isMeetingRunning(MeetingApplicationType app)
         return false;
     int count = 0;
     const bool running = m_meetingDetector->isMeetingRunning(app, &count);
-    log().info(QStringLiteral(" ") + meetingApplicationDescription(app) +
-               QStringLiteral(" app is on meeting: ") + updatelog::boolText(running) +
-               QStringLiteral(" (UDP ports: ") + QString::number(count) + QStringLiteral(")"));
+    logweave::uiLogger().info(QStringLiteral(" ") + meetingApplicationDescription(app) +
+                              QStringLiteral(" app is on meeting: ") + updatelog::boolText(running) +
+                              QStringLiteral(" (UDP ports: ") + QString::number(count) + QStringLiteral(")"));
     return running;
 }
 

@@ -20,18 +20,13 @@ using UpdateType = UpdateServiceAnalyticsEventsHelper::UpdateType;
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::updaterLogger();
-}
-
 // A step of the update flow, for following one update through the log.
 void flowEntry(const QString &text)
 {
-    log().info(text, {logweave::Tag::Update});
+    logweave::updaterLogger().info(text, {logweave::Tag::Update});
 }
 
-std::chrono::milliseconds toMilliseconds(double seconds)
+std::chrono::milliseconds delayMilliseconds(double seconds)
 {
     return std::chrono::milliseconds(qint64(std::llround(std::max(0.0, seconds) * 1000.0)));
 }
@@ -94,7 +89,8 @@ UpdateService::~UpdateService()
 bool UpdateService::isSilentUpdateAvailable() const
 {
     const bool daemonFlag = m_link->isSilentUpdateAvailable();
-    log().info(QStringLiteral("UpdateService: isSilentUpdateAvailable: ") + updatelog::boolText(daemonFlag));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: isSilentUpdateAvailable: ") +
+                                   updatelog::boolText(daemonFlag));
     const bool result = m_environment.isSilentUpdateAvailableOverride.value_or(daemonFlag);
     if (result)
         flowEntry(QStringLiteral("Silent Update available"));
@@ -109,8 +105,9 @@ std::optional<int> UpdateService::daysSinceAppConfigDate() const
 QString UpdateService::downloadLink() const
 {
     QString link = m_link->appConfig().downloadLink;
-    log().info(QStringLiteral("UpdateService: download link is ") + updatelog::linkText(link));
-    log().info(QStringLiteral("UpdateService: Setup autoupdater"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: download link is ") +
+                                   updatelog::linkText(link));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Setup autoupdater"));
     return link;
 }
 
@@ -126,27 +123,32 @@ bool UpdateService::isTargetVersionDifferentFromCurrent() const
     const QString target = m_link->appConfig().latestAppVersion.value_or(QString()).trimmed();
     const QString current = currentVersion();
     if (target.isEmpty()) {
-        log().info(QStringLiteral("UpdateService: no target version offered → up to date"));
+        logweave::updaterLogger().info(
+            QStringLiteral("UpdateService: no target version offered → up to date"));
         return false;
     }
     if (isNewerVersion(target, current)) {
-        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" > current ") +
-                   current + QStringLiteral(" → upgrade"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: target ") + target +
+                                       QStringLiteral(" > current ") + current +
+                                       QStringLiteral(" → upgrade"));
         return true;
     }
     if (isOlderVersion(target, current)) {
         if (const std::optional<DowngradePrepareStatus> refusal = m_link->validateDowngradeTarget(target)) {
-            log().info(QStringLiteral("UpdateService: downgrade target ") + target +
-                       QStringLiteral(" rejected — ") + downgradePrepareStatusDescription(*refusal) +
-                       QStringLiteral(", floor is ") + m_link->minDowngradeTargetVersion());
+            logweave::updaterLogger().info(
+                QStringLiteral("UpdateService: downgrade target ") + target + QStringLiteral(" rejected — ") +
+                downgradePrepareStatusDescription(*refusal) + QStringLiteral(", floor is ") +
+                m_link->minDowngradeTargetVersion());
             return false;
         }
-        log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" < current ") +
-                   current + QStringLiteral(" → downgrade"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: target ") + target +
+                                       QStringLiteral(" < current ") + current +
+                                       QStringLiteral(" → downgrade"));
         return true;
     }
-    log().info(QStringLiteral("UpdateService: target ") + target + QStringLiteral(" == current ") + current +
-               QStringLiteral(" → up to date"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: target ") + target +
+                                   QStringLiteral(" == current ") + current +
+                                   QStringLiteral(" → up to date"));
     return false;
 }
 
@@ -157,16 +159,16 @@ bool UpdateService::shouldStartUpdate() const
     const bool result = m_currentState == AutoUpdateState::readyToInstallUpdate && m_userApproved &&
                         downloaded && (m_isIdle || m_shouldSkipIdleCheck || requirementsMet);
     const QString indent = QStringLiteral("\n    ");
-    log().info(QStringLiteral("UpdateService: shouldStartUpdate =") + indent + QStringLiteral("isIdle: ") +
-               updatelog::boolText(m_isIdle) + QLatin1Char(',') + indent +
-               QStringLiteral("isUpdateRequirementsMet: ") + updatelog::boolText(requirementsMet) +
-               QLatin1Char(',') + indent + QStringLiteral("shouldSkipIdleCheck: ") +
-               updatelog::boolText(m_shouldSkipIdleCheck) + QLatin1Char(',') + indent +
-               QStringLiteral("currentState: ") + autoUpdateStateName(m_currentState) + QLatin1Char(',') +
-               indent + QStringLiteral("isUserApproved: ") + updatelog::boolText(m_userApproved) +
-               QLatin1Char(',') + indent + QStringLiteral("isUpdateDownloaded: ") +
-               updatelog::boolText(downloaded) + QLatin1Char(',') + indent + QStringLiteral("result: ") +
-               updatelog::boolText(result));
+    logweave::updaterLogger().info(
+        QStringLiteral("UpdateService: shouldStartUpdate =") + indent + QStringLiteral("isIdle: ") +
+        updatelog::boolText(m_isIdle) + QLatin1Char(',') + indent +
+        QStringLiteral("isUpdateRequirementsMet: ") + updatelog::boolText(requirementsMet) +
+        QLatin1Char(',') + indent + QStringLiteral("shouldSkipIdleCheck: ") +
+        updatelog::boolText(m_shouldSkipIdleCheck) + QLatin1Char(',') + indent +
+        QStringLiteral("currentState: ") + autoUpdateStateName(m_currentState) + QLatin1Char(',') + indent +
+        QStringLiteral("isUserApproved: ") + updatelog::boolText(m_userApproved) + QLatin1Char(',') + indent +
+        QStringLiteral("isUpdateDownloaded: ") + updatelog::boolText(downloaded) + QLatin1Char(',') + indent +
+        QStringLiteral("result: ") + updatelog::boolText(result));
     return result;
 }
 
@@ -222,18 +224,19 @@ void UpdateService::grantUpdateApproval()
 
 void UpdateService::startImmediatelyUpdate()
 {
-    log().info(QStringLiteral("UpdateService: Start Immediately Update. Skip idle check"));
+    logweave::updaterLogger().info(
+        QStringLiteral("UpdateService: Start Immediately Update. Skip idle check"));
     applyState(AutoUpdateState::immediatelyUpdate);
 }
 
 void UpdateService::startSilentUpdateFlow()
 {
-    log().info(QStringLiteral("UpdateService: Start Silent flow"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Start Silent flow"));
     if (isSilentUpdateAvailable()) {
         applyState(AutoUpdateState::silentUpdate);
         return;
     }
-    log().info(QStringLiteral("UpdateService: Silent update is not available"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Silent update is not available"));
     stopUpdate(false);
 }
 
@@ -257,8 +260,8 @@ void UpdateService::resetFromErrorStateIfNeeded()
 {
     if (!isFailureState(m_currentState))
         return;
-    log().info(QStringLiteral("UpdateService: Reset from error state ") +
-               autoUpdateStateName(m_currentState) + QStringLiteral(" to initial"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Reset from error state ") +
+                                   autoUpdateStateName(m_currentState) + QStringLiteral(" to initial"));
     applyState(AutoUpdateState::confirmUpdate);
 }
 
@@ -274,20 +277,22 @@ void UpdateService::setCurrentState(AutoUpdateState state)
 void UpdateService::setDownloadRetryCounter(int value)
 {
     m_downloadRetryCounter = value;
-    log().info(QStringLiteral("UpdateService: New retry = ") + QString::number(value));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: New retry = ") + QString::number(value));
 }
 
 void UpdateService::applyState(AutoUpdateState state)
 {
     if (m_currentState == AutoUpdateState::updateStarted && state != AutoUpdateState::updateInstalled &&
         !isFailureState(state)) {
-        log().warning(QStringLiteral("UpdateService: Service tried to change from ") +
-                      autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
-                      autoUpdateStateName(state) + QStringLiteral(", but update already started"));
+        logweave::updaterLogger().warning(QStringLiteral("UpdateService: Service tried to change from ") +
+                                          autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
+                                          autoUpdateStateName(state) +
+                                          QStringLiteral(", but update already started"));
         return;
     }
-    log().info(QStringLiteral("UpdateService: Service changes from ") + autoUpdateStateName(m_currentState) +
-               QStringLiteral(" to: ") + autoUpdateStateName(state));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Service changes from ") +
+                                   autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
+                                   autoUpdateStateName(state));
     setCurrentState(state);
 
     switch (state) {
@@ -313,7 +318,7 @@ void UpdateService::applyState(AutoUpdateState state)
         startUpdateIfPossible();
         break;
     case AutoUpdateState::updateStarted:
-        log().info(QStringLiteral("UpdateService: started update"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: started update"));
         stopIdleObserver();
         m_analytics.sendUpdateStarted(m_lastUpdateFlowType);
         break;
@@ -324,13 +329,13 @@ void UpdateService::applyState(AutoUpdateState state)
         stopIdleObserver();
         break;
     case AutoUpdateState::failedToDownloadUpdate:
-        log().error(QStringLiteral("UpdateService: Failed to download update"));
+        logweave::updaterLogger().error(QStringLiteral("UpdateService: Failed to download update"));
         processFailure();
         m_analytics.sendUpdateFailed(m_lastUpdateFlowType);
         restartUpdateDownload(downloadFailureRetrySecs);
         break;
     case AutoUpdateState::failedToVerifyUpdate:
-        log().error(QStringLiteral("UpdateService: Failed to verify update"));
+        logweave::updaterLogger().error(QStringLiteral("UpdateService: Failed to verify update"));
         processFailure();
         m_analytics.sendUpdateFailed(m_lastUpdateFlowType);
         restartUpdateDownload(verifyFailureRetrySecs);
@@ -351,7 +356,7 @@ void UpdateService::downloadUpdate()
         applyState(AutoUpdateState::confirmUpdate);
         return;
     }
-    log().info(QStringLiteral("UpdateService: Update process started"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Update process started"));
     onMainQueue([this] { applyState(AutoUpdateState::downloadUpdate); });
 }
 
@@ -360,18 +365,19 @@ void UpdateService::setDownloadingState()
     const QString link = downloadLink();
     AUDownloaderProtocol &downloader = updateDownloader();
     if (downloader.versionFileEqualAndDownloaded(link)) {
-        log().info(QStringLiteral(
+        logweave::updaterLogger().info(QStringLiteral(
             "UpdateService: Update for this version is already downloaded and ready to install"));
         applyState(AutoUpdateState::readyToInstallUpdate);
         return;
     }
     const std::optional<QString> latest = downloader.latestDownloadedVersionLink();
     if (latest && *latest != link) {
-        log().info(QStringLiteral("UpdateService: Older update already downloaded. Remove old file"));
+        logweave::updaterLogger().info(
+            QStringLiteral("UpdateService: Older update already downloaded. Remove old file"));
         downloader.deleteDownloadedUpdate();
     }
     cancelRestartTask();
-    log().info(QStringLiteral("UpdateService: starting to download update"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: starting to download update"));
     flowEntry(QStringLiteral("Start downloading new version. Current version: ") + currentVersion());
     const ZQAppConfig offer = m_link->appConfig();
     downloader.setExpectedPackage({offer.packageSize, offer.packageSha256});
@@ -380,36 +386,37 @@ void UpdateService::setDownloadingState()
 
 void UpdateService::startUpdateIfPossible()
 {
-    log().info(QStringLiteral("UpdateService: Start update if possible"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Start update if possible"));
     if (shouldStartUpdate()) {
         QString reason;
         if (!updateDownloader().verifyDownloadedUpdate(m_link->expectedPackageSha256(), &reason)) {
-            log().error(QStringLiteral("UpdateService: downloaded package rejected: ") + reason);
+            logweave::updaterLogger().error(QStringLiteral("UpdateService: downloaded package rejected: ") +
+                                            reason);
             updateDownloader().deleteDownloadedUpdate();
             applyState(AutoUpdateState::failedToDownloadUpdate);
             return;
         }
-        log().info(QStringLiteral("UpdateService: Starting update"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: Starting update"));
         flowEntry(QStringLiteral("Start Update. Update flow: ") +
                   UpdateServiceAnalyticsEventsHelper::rawValue(m_lastUpdateFlowType));
         prepareToInstallAppAutoUpdate();
     } else if (m_currentState == AutoUpdateState::downloadUpdate) {
-        log().info(QStringLiteral("UpdateService: downloading progress is ") +
-                   updatelog::number(updateDownloader().progress()));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: downloading progress is ") +
+                                       updatelog::number(updateDownloader().progress()));
     }
 }
 
 void UpdateService::prepareToInstallAppAutoUpdate()
 {
     applyState(AutoUpdateState::updateStarted);
-    log().info(QStringLiteral("UpdateService: prepareToInstallAppAutoUpdate"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: prepareToInstallAppAutoUpdate"));
     QPointer<UpdateService> guard(this);
     Scheduler *scheduler = &m_scheduler;
     // The answer comes on the link's thread; the service's state lives on the main thread.
     m_link->prepareToInstallAppAutoUpdate([guard, scheduler](bool accepted) {
         scheduler->scheduleAfter(std::chrono::milliseconds(0), [guard, accepted] {
             if (!guard) {
-                log().error(QStringLiteral(
+                logweave::updaterLogger().error(QStringLiteral(
                     "UpdateService: PrepareToInstallAppAutoUpdate FAILED, Self isn't available"));
                 return;
             }
@@ -426,10 +433,10 @@ void UpdateService::handleInstallAnswer(bool accepted)
         m_store.synchronize();
         applyState(AutoUpdateState::updateInstalled);
         flowEntry(QStringLiteral("Update Finished"));
-        log().info(QStringLiteral("UpdateService: Application updated successfully"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: Application updated successfully"));
         return;
     }
-    log().error(QStringLiteral("UpdateService: PrepareToInstallAppAutoUpdate FAILED"));
+    logweave::updaterLogger().error(QStringLiteral("UpdateService: PrepareToInstallAppAutoUpdate FAILED"));
     setupIdleObserver();
     applyState(AutoUpdateState::failedToVerifyUpdate);
     flowEntry(QStringLiteral("Update Failed"));
@@ -439,14 +446,14 @@ void UpdateService::handleInstallAnswer(bool accepted)
 
 void UpdateService::didChangeState(AUDownloaderState state)
 {
-    log().info(QStringLiteral("UpdateService: Updater object state changed to: ") +
-               auDownloaderStateName(state));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Updater object state changed to: ") +
+                                   auDownloaderStateName(state));
     switch (state) {
     case AUDownloaderState::idle:
     case AUDownloaderState::downloading:
         break;
     case AUDownloaderState::ready:
-        log().info(
+        logweave::updaterLogger().info(
             QStringLiteral("UpdateService: New version download completed. Waiting to install update"));
         applyState(AutoUpdateState::readyToInstallUpdate);
         flowEntry(QStringLiteral("New version download finished. New version number: ") +
@@ -464,8 +471,8 @@ void UpdateService::didChangeProgress(double progress)
         delegate->didChangeDownloadProgress(progress);
     const int percent = int(progress * 100.0);
     if (percent != m_lastPrintedUpdateProgressPercent) {
-        log().info(QStringLiteral("UpdateService: Downloading progress = ") + QString::number(percent) +
-                   QStringLiteral("%"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: Downloading progress = ") +
+                                       QString::number(percent) + QStringLiteral("%"));
         m_lastPrintedUpdateProgressPercent = percent;
     }
 }
@@ -478,24 +485,26 @@ void UpdateService::setupIdleObserver()
         stopIdleObserver();
         return;
     }
-    log().info(QStringLiteral("UpdateService: Start idle observer if needed. ShouldSkipIdleCheck: false"));
+    logweave::updaterLogger().info(
+        QStringLiteral("UpdateService: Start idle observer if needed. ShouldSkipIdleCheck: false"));
     idleManager().startMonitoring();
 }
 
 void UpdateService::stopIdleObserver()
 {
-    log().info(QStringLiteral("UpdateService: stop idleObserver"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: stop idleObserver"));
     idleManager().stopMonitoring();
 }
 
 void UpdateService::handleIdleState(bool idle)
 {
     if (idle)
-        log().info(QStringLiteral("UpdateService: Agent is idle"));
+        logweave::updaterLogger().info(QStringLiteral("UpdateService: Agent is idle"));
     if (idle == m_isIdle)
         return;
-    log().info(QStringLiteral("UpdateService: idIdle changed from ") + updatelog::boolText(m_isIdle) +
-               QStringLiteral(" to ") + updatelog::boolText(idle));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: idIdle changed from ") +
+                                   updatelog::boolText(m_isIdle) + QStringLiteral(" to ") +
+                                   updatelog::boolText(idle));
     m_isIdle = idle;
     startUpdateIfPossible();
 }
@@ -506,7 +515,7 @@ void UpdateService::processFailure()
 {
     const ZQAppConfig config = m_link->appConfig();
     const std::optional<QString> host = urlLastPathComponent(config.downloadLink);
-    log().info(
+    logweave::updaterLogger().info(
         QStringLiteral("UpdateService: properties: host: ") +
         (host ? QStringLiteral("Optional(\"") + *host + QStringLiteral("\")") : QStringLiteral("nil")) +
         QStringLiteral(", destination: ") + config.updateDestination);
@@ -514,12 +523,12 @@ void UpdateService::processFailure()
 
 void UpdateService::restartUpdateDownload(double delay)
 {
-    log().info(QStringLiteral("UpdateService: Restarting update download with delay: ") +
-               updatelog::number(delay) + QStringLiteral(" seconds"));
+    logweave::updaterLogger().info(QStringLiteral("UpdateService: Restarting update download with delay: ") +
+                                   updatelog::number(delay) + QStringLiteral(" seconds"));
     cancelRestartTask();
     auto task = std::make_shared<RestartTask>();
     task->timer = m_scheduler.scheduleAfter(
-        toMilliseconds(delay), [this, task] { performRestartUpdateDownload(task); }, this);
+        delayMilliseconds(delay), [this, task] { performRestartUpdateDownload(task); }, this);
     m_currentRestartTask = task;
 }
 
@@ -533,20 +542,23 @@ void UpdateService::cancelRestartTask()
     // notices at its next check; a finished one is not affected.
     if (task->timer->isValid()) {
         task->timer->invalidate();
-        log().info(QStringLiteral("UpdateService: Restart task was cancelled before execution"));
+        logweave::updaterLogger().info(
+            QStringLiteral("UpdateService: Restart task was cancelled before execution"));
     }
 }
 
 void UpdateService::performRestartUpdateDownload(const std::shared_ptr<RestartTask> &task)
 {
     if (task->cancelled) {
-        log().info(QStringLiteral("UpdateService: Restart task was cancelled before execution"));
+        logweave::updaterLogger().info(
+            QStringLiteral("UpdateService: Restart task was cancelled before execution"));
         return;
     }
     updateDownloader().cancelUpdateDownload();
     updateDownloader().deleteDownloadedUpdate();
     if (m_downloadRetryCounter > maxDownloadRetries) {
-        log().warning(QStringLiteral("UpdateService: Too many retries, stopping update process"));
+        logweave::updaterLogger().warning(
+            QStringLiteral("UpdateService: Too many retries, stopping update process"));
         setDownloadRetryCounter(0);
         stopUpdate(true);
         return;
@@ -554,7 +566,8 @@ void UpdateService::performRestartUpdateDownload(const std::shared_ptr<RestartTa
     setDownloadRetryCounter(m_downloadRetryCounter + 1);
     // Cancelling the download may have reported a failure that scheduled a new restart.
     if (task->cancelled) {
-        log().info(QStringLiteral("UpdateService: Restart task was cancelled after waiting"));
+        logweave::updaterLogger().info(
+            QStringLiteral("UpdateService: Restart task was cancelled after waiting"));
         return;
     }
     downloadUpdate();

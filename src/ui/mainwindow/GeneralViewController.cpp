@@ -29,15 +29,6 @@ using TopTab = appnav::MainWindowTabs::TopTab;
 using BottomTab = appnav::MainWindowTabs::BottomTab;
 using MenuBar = appnav::MainWindowTabs::MenuBar;
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
                                              MainWindowRouting &routing, Scheduler &scheduler,
                                              linguaset::Localizer &localizer, QObject *parent)
@@ -56,7 +47,7 @@ GeneralViewController::~GeneralViewController()
 
 void GeneralViewController::viewDidLoad()
 {
-    log().info(QStringLiteral("GeneralViewController: viewDidLoad"));
+    logweave::uiLogger().info(QStringLiteral("GeneralViewController: viewDidLoad"));
     paintBackground(m_host, NSColor::appBackground());
     auto *outer = new QVBoxLayout(m_host);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +175,7 @@ void GeneralViewController::showController(const MenuBar &tab)
         return;
     m_pages.clear();
     m_pages.show(tab.top, m_routing.tabController(tab.top));
-    log().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
+    logweave::uiLogger().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
 }
 
 void GeneralViewController::didSelectMenuBarTab(const MenuBarTab &tab)
@@ -221,8 +212,9 @@ void GeneralViewController::onDaemonStateUpdated(std::optional<bool> isStatistic
     m_statisticsEnabled = *isStatisticsPageEnabled;
     if (!m_menuBarView || *isStatisticsPageEnabled == isStatisticsTabShown())
         return;
-    log().info(QStringLiteral("GeneralViewController: statistics page %1")
-                   .arg(*isStatisticsPageEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+    logweave::uiLogger().info(
+        QStringLiteral("GeneralViewController: statistics page %1")
+            .arg(*isStatisticsPageEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
     m_menuBarView->setModel(GeneralMenuBarModel(*isStatisticsPageEnabled));
     if (!*isStatisticsPageEnabled && m_pages.tab() == TopTab::statistics)
         selectTab(MenuBar::topTab(TopTab::home));

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kWidth = 300;
-constexpr int kMargin = 20;
-constexpr int kButtonHeight = 36;
-constexpr qreal kCornerRadius = 8.0;
+constexpr int kEstablishedWidth = 300;
+constexpr int kEstablishedMargin = 20;
+constexpr int kEstablishedButtonHeight = 36;
+constexpr qreal kEstablishedCornerRadius = 8.0;
 
 } // namespace
 
@@ -32,7 +32,7 @@ ConnectionEstablishedController::ConnectionEstablishedController(UserDefaults &s
     palette.setColor(QPalette::Window, NSColor::panelBackground());
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
-    setFixedWidth(kWidth);
+    setFixedWidth(kEstablishedWidth);
 
     m_messageField = new QLabel(this);
     m_messageField->setObjectName(QStringLiteral("messageField"));
@@ -42,12 +42,13 @@ ConnectionEstablishedController::ConnectionEstablishedController(UserDefaults &s
     m_gotItButton = new NSButtonWithHandCursor(this);
     m_gotItButton->setObjectName(QStringLiteral("gotItButton"));
     m_gotItButton->setFont(FontConstants::interMedium(14));
-    m_gotItButton->setFixedHeight(kButtonHeight);
-    m_gotItButton->setLayerBackground(NSColor::accentBlue(), kCornerRadius);
+    m_gotItButton->setFixedHeight(kEstablishedButtonHeight);
+    m_gotItButton->setLayerBackground(NSColor::accentBlue(), kEstablishedCornerRadius);
     m_gotItButton->setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setContentsMargins(kEstablishedMargin, kEstablishedMargin, kEstablishedMargin,
+                               kEstablishedMargin);
     layout->setSpacing(16);
     layout->addWidget(m_messageField);
     layout->addWidget(m_gotItButton);

@@ -15,23 +15,23 @@ namespace {
 
 constexpr int kTextWidth = 480;
 constexpr int kButtonWidth = 220;
-constexpr int kButtonHeight = 44;
-constexpr qreal kButtonCornerRadius = 8.0;
+constexpr int kItemButtonHeight = 44;
+constexpr qreal kItemButtonCornerRadius = 8.0;
 
 // The room between the parts, and the animation's size, in each layout.
-struct Metrics
+struct ItemMetrics
 {
     QSize animation;
     int animationToTitle;
     int titleToDescription;
     int descriptionToButton;
 };
-constexpr Metrics kRegular{QSize(264, 220), 20, 10, 20};
-constexpr Metrics kCompact{QSize(120, 100), 10, 6, 12};
+constexpr ItemMetrics kRegularItem{QSize(264, 220), 20, 10, 20};
+constexpr ItemMetrics kCompactItem{QSize(120, 100), 10, 6, 12};
 
-OnBoardingItemControllerBase::Style pageStyle()
+OnBoardingItemControllerBase::Style itemPageStyle()
 {
-    return {kRegular.animation, 26, 15, NSColor::secondaryGray()};
+    return {kRegularItem.animation, 26, 15, NSColor::secondaryGray()};
 }
 
 QSpacerItem *fixedSpace(int height)
@@ -42,7 +42,7 @@ QSpacerItem *fixedSpace(int height)
 } // namespace
 
 OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context, QWidget *parent)
-    : OnBoardingItemControllerBase(pageStyle(), context, parent)
+    : OnBoardingItemControllerBase(itemPageStyle(), context, parent)
 {
     setObjectName(QStringLiteral("OnBoardingItemControllerN"));
     titleTextField()->setFixedWidth(kTextWidth);
@@ -51,8 +51,8 @@ OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context,
     m_nextButton = new NSButtonWithHandCursor(this);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
     m_nextButton->setFont(FontConstants::interMedium(15));
-    m_nextButton->setFixedSize(kButtonWidth, kButtonHeight);
-    m_nextButton->setLayerBackground(NSColor::accentBlue(), kButtonCornerRadius);
+    m_nextButton->setFixedSize(kButtonWidth, kItemButtonHeight);
+    m_nextButton->setLayerBackground(NSColor::accentBlue(), kItemButtonCornerRadius);
     m_nextButton->setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -60,15 +60,15 @@ OnBoardingItemControllerN::OnBoardingItemControllerN(const ViewContext &context,
     layout->setSpacing(0);
     layout->addStretch(1);
     layout->addWidget(animationView(), 0, Qt::AlignHCenter);
-    m_animationToTitle = fixedSpace(kRegular.animationToTitle);
+    m_animationToTitle = fixedSpace(kRegularItem.animationToTitle);
     layout->addSpacerItem(m_animationToTitle);
     layout->addWidget(titleTextField(), 0, Qt::AlignHCenter);
-    m_titleToDescription = fixedSpace(kRegular.titleToDescription);
+    m_titleToDescription = fixedSpace(kRegularItem.titleToDescription);
     layout->addSpacerItem(m_titleToDescription);
     // Room for three lines, so the button stays put from page to page.
     descriptionTextField()->setMinimumHeight(3 * QFontMetrics(descriptionTextField()->font()).height() + 8);
     layout->addWidget(descriptionTextField(), 0, Qt::AlignHCenter);
-    m_descriptionToButton = fixedSpace(kRegular.descriptionToButton);
+    m_descriptionToButton = fixedSpace(kRegularItem.descriptionToButton);
     layout->addSpacerItem(m_descriptionToButton);
     layout->addWidget(m_nextButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -97,7 +97,7 @@ void OnBoardingItemControllerN::setCompact(bool compact)
     if (compact == m_compact)
         return;
     m_compact = compact;
-    const Metrics &metrics = compact ? kCompact : kRegular;
+    const ItemMetrics &metrics = compact ? kCompactItem : kRegularItem;
     animationView()->setFixedSize(metrics.animation);
     m_animationToTitle->changeSize(0, metrics.animationToTitle, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_titleToDescription->changeSize(0, metrics.titleToDescription, QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -15,15 +15,15 @@
 
 namespace {
 
-struct Metrics
+struct PageMetrics
 {
     int topMargin;
     int bottomMargin;
     int pagesToDots;
     int dotsToLogin;
 };
-constexpr Metrics kRegular{24, 28, 20, 16};
-constexpr Metrics kCompact{12, 12, 10, 8};
+constexpr PageMetrics kRegularPage{24, 28, 20, 16};
+constexpr PageMetrics kCompactPage{12, 12, 10, 8};
 
 } // namespace
 
@@ -71,13 +71,13 @@ OnBoardingPageControllerN::OnBoardingPageControllerN(Environment environment, Sc
     m_loginStackView->setSizePolicy(policy);
 
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, kRegular.topMargin, 0, kRegular.bottomMargin);
+    m_layout->setContentsMargins(0, kRegularPage.topMargin, 0, kRegularPage.bottomMargin);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_welcomePageContainerView, 1);
-    m_pagesToDots = new QSpacerItem(0, kRegular.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_pagesToDots = new QSpacerItem(0, kRegularPage.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_layout->addSpacerItem(m_pagesToDots);
     m_layout->addWidget(pageControl(), 0, Qt::AlignHCenter);
-    m_dotsToLogin = new QSpacerItem(0, kRegular.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_dotsToLogin = new QSpacerItem(0, kRegularPage.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_layout->addSpacerItem(m_dotsToLogin);
     m_layout->addWidget(m_loginStackView, 0, Qt::AlignHCenter);
 
@@ -124,7 +124,7 @@ void OnBoardingPageControllerN::fitRoom(const QSize &room)
 void OnBoardingPageControllerN::setCompact(bool compact)
 {
     m_compact = compact;
-    const Metrics &metrics = compact ? kCompact : kRegular;
+    const PageMetrics &metrics = compact ? kCompactPage : kRegularPage;
     m_layout->setContentsMargins(0, metrics.topMargin, 0, metrics.bottomMargin);
     m_pagesToDots->changeSize(0, metrics.pagesToDots, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_dotsToLogin->changeSize(0, metrics.dotsToLogin, QSizePolicy::Minimum, QSizePolicy::Fixed);

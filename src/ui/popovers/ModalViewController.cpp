@@ -22,11 +22,6 @@ using S = ModalViewControllerSubType;
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 PopoverViewStateWrapper stateFor(S type)
 {
     const int operation = ModalSubTypes::isQuit(type) ? 0 : ModalSubTypes::isSignOut(type) ? 1 : 2;
@@ -90,7 +85,7 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
             currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
     });
     connect(&m_flow, &ServiceTerminationController::dismissRequested, this, [this] {
-        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));
         if (m_hideModalWindow)
             m_hideModalWindow();
     });
@@ -144,7 +139,7 @@ void ModalViewController::configure(ModalViewControllerType type, std::function<
             if (!self)
                 return;
             if (request != self->m_request) {
-                log().info(QStringLiteral(
+                logweave::uiLogger().info(QStringLiteral(
                     "ModalViewController: the answer for a prompt no longer shown is dropped"));
                 return;
             }
@@ -231,7 +226,7 @@ void ModalViewController::confirmed(QObject *sender)
         return;
     }
     if (!ModalSubTypes::isTermination(m_controllerType)) {
-        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));
         if (m_hideModalWindow)
             m_hideModalWindow();
         return;
@@ -244,12 +239,13 @@ void ModalViewController::cancelled(QObject *sender)
     std::optional<QString> label;
     if (auto *button = qobject_cast<QAbstractButton *>(sender))
         label = button->text();
-    log().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
-               label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
+                              label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
     if (ModalSubTypes::isTermination(m_controllerType))
         m_flow.cancel();
     if (ModalSubTypes::isModalWarning(m_controllerType)) {
-        log().info(QStringLiteral("ModalViewController: Controller is modal warning — hiding window"));
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Controller is modal warning — hiding window"));
         if (m_hideModalWindow)
             m_hideModalWindow();
     }
@@ -262,7 +258,7 @@ void ModalViewController::cancelled(QObject *sender)
 void ModalViewController::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_controllerType == S::appInfoView) {
-        log().info(QStringLiteral("ModalViewController: Dismiss"));
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));
         if (m_hideModalWindow)
             m_hideModalWindow();
         return;

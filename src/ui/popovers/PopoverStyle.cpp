@@ -35,7 +35,7 @@ QColor titleColor()
 
 namespace {
 
-void setTextColor(QWidget *widget, const QColor &color)
+void setWindowAndTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -51,7 +51,7 @@ QLabel *titleLabel(QWidget *parent, const QString &objectName)
     label->setObjectName(objectName);
     label->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 18));
     label->setWordWrap(true);
-    setTextColor(label, titleColor());
+    setWindowAndTextColor(label, titleColor());
     return label;
 }
 
@@ -62,7 +62,7 @@ QLabel *descriptionLabel(QWidget *parent, const QString &objectName)
     label->setFont(FontConstants::interRegular(14));
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    setTextColor(label, descriptionColor());
+    setWindowAndTextColor(label, descriptionColor());
     return label;
 }
 
@@ -73,7 +73,7 @@ QLabel *errorLabel(QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(FontConstants::interRegular(12));
     label->setWordWrap(true);
-    setTextColor(label, NSColor::alertRed());
+    setWindowAndTextColor(label, NSColor::alertRed());
     label->setAccessibleName(QStringLiteral("error"));
     return label;
 }

@@ -12,11 +12,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 } // namespace
@@ -133,7 +128,8 @@ void SignOutWindowController::present(const std::function<void(std::function<voi
     if (!m_window)
         return;
     if (m_window->isVisible()) {
-        log().info(QStringLiteral("QAUISignOutController: the modal window is open; the request is dropped"));
+        logweave::uiLogger().info(
+            QStringLiteral("QAUISignOutController: the modal window is open; the request is dropped"));
         return;
     }
     QPointer<QWidget> window = m_window;

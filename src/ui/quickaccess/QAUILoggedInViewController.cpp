@@ -6,6 +6,7 @@
 #include "platform/logging/Logger.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "shared/GlobalConstants.h"
+#include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/assets/NSImage.h"
@@ -26,18 +27,8 @@
 
 namespace {
 
-constexpr int panelWidth = 320;
+constexpr int kLoggedInPanelWidth = 320;
 constexpr auto heightAnimationMs = 200;
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 } // namespace
 
@@ -51,7 +42,7 @@ QAUILoggedInViewController::QAUILoggedInViewController(QAUISectionContext &conte
     setObjectName(QStringLiteral("QAUILoggedInViewController"));
     m_statusView->setActions(context.actions);
     m_networkView->setActions(context.actions);
-    setFixedWidth(panelWidth);
+    setFixedWidth(kLoggedInPanelWidth);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -205,8 +196,8 @@ void QAUILoggedInViewController::heightWasChanged(QAUIStackMemberView *view, int
     if (!view)
         return;
     if (!view->hasHeightConstraint()) {
-        log().info(QStringLiteral("heightConstaint of ") + view->interfaceName() +
-                   QStringLiteral(" is not connected in QAUIMenu.storyboard"));
+        logweave::uiLogger().info(QStringLiteral("heightConstaint of ") + view->interfaceName() +
+                                  QStringLiteral(" is not connected in QAUIMenu.storyboard"));
         return;
     }
     if (view->heightConstraint() == newHeight)
@@ -275,17 +266,18 @@ std::optional<QAUINetworkGroupsViewItem> QAUILoggedInViewController::openedNetwo
 
 void QAUILoggedInViewController::didClickStatusItem()
 {
-    log().info(QStringLiteral("didClickStatusItem. Button title: ") + GlobalConstants::appProductName());
+    logweave::uiLogger().info(QStringLiteral("didClickStatusItem. Button title: ") +
+                              GlobalConstants::appProductName());
 }
 
 void QAUILoggedInViewController::onLoggedIn()
 {
-    log().info(QStringLiteral("On Logged in"));
+    logweave::uiLogger().info(QStringLiteral("On Logged in"));
 }
 
 void QAUILoggedInViewController::onLoggedOut()
 {
-    log().info(QStringLiteral("On Logged Out"));
+    logweave::uiLogger().info(QStringLiteral("On Logged Out"));
 }
 
 void QAUILoggedInViewController::reloadLastUsedLocations()
@@ -301,7 +293,8 @@ void QAUILoggedInViewController::reloadLocationLists()
 
 void QAUILoggedInViewController::updateIPAddress(const ZQPublicIPInfo &info)
 {
-    log().info(QStringLiteral("QAUI - updateIPAddress, isHidden = ") + word(m_networkView->isHidden()));
+    logweave::uiLogger().info(QStringLiteral("QAUI - updateIPAddress, isHidden = ") +
+                              boolText(m_networkView->isHidden()));
     m_networkView->updateIpAddress(info);
 }
 

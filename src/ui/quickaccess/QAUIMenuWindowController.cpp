@@ -32,11 +32,6 @@ namespace {
 constexpr auto dismissalGrace = 400ms;
 constexpr auto bannerDelay = 500ms;
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 QString pointText(const QPoint &point)
 {
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
@@ -253,7 +248,7 @@ void QAUIMenuWindowController::showLoggedInController()
 void QAUIMenuWindowController::routeToOnBoardingController()
 {
     appnav::QuickAccessWindowScreen::routeToOnBoardingController();
-    log().info(QStringLiteral("QAUI: Route to on boarding controller..."));
+    logweave::uiLogger().info(QStringLiteral("QAUI: Route to on boarding controller..."));
     auto page = std::make_unique<QAUIOnBoardingPageViewController>(m_context);
     page->setAppNavigator(m_env.navigator ? m_env.navigator() : nullptr);
     setContent(page.get());
@@ -325,8 +320,9 @@ void QAUIMenuWindowController::closeChildWindow(const QString &reason)
 {
     if (!isSubmenuShown())
         return;
-    log().info(QStringLiteral("QAUI: closeChildWindow reason=") + reason + QStringLiteral(", type=") +
-               qauinetworkgroups::name(m_networksWindowController->networkItemType()));
+    logweave::uiLogger().info(QStringLiteral("QAUI: closeChildWindow reason=") + reason +
+                              QStringLiteral(", type=") +
+                              qauinetworkgroups::name(m_networksWindowController->networkItemType()));
     m_networksWindowController->setDelegate(nullptr);
     m_networksWindowController->setDataSource(nullptr);
     m_networksWindowController->close();
@@ -350,8 +346,8 @@ void QAUIMenuWindowController::handleMouseUpDismiss(const QPoint &globalPoint)
     const QAUIWindowDismissLogic::Window panel{m_window->frameGeometry(), m_window->isVisible()};
     if (!QAUIWindowDismissLogic::shouldDismiss(panel, submenu, globalPoint))
         return;
-    log().info(QStringLiteral("QAUI: mouse up outside panel at ") + pointText(globalPoint) +
-               QStringLiteral(", closing"));
+    logweave::uiLogger().info(QStringLiteral("QAUI: mouse up outside panel at ") + pointText(globalPoint) +
+                              QStringLiteral(", closing"));
     dismiss();
 }
 
@@ -395,7 +391,7 @@ void QAUIMenuWindowController::focusWindowChanged(QWindow *window)
         [this] {
             if (!m_window->isVisible() || isOurWindow(QGuiApplication::focusWindow()))
                 return;
-            log().info(QStringLiteral("QAUI: panel lost activation, closing"));
+            logweave::uiLogger().info(QStringLiteral("QAUI: panel lost activation, closing"));
             dismiss();
         },
         this);
@@ -418,8 +414,9 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
 {
     QWidget *submenu = networksWindowController()->window();
     if (!sender.isValid() || !submenu || !m_window->screen()) {
-        log().error(QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
-                    qauinetworkgroups::name(networkItemType));
+        logweave::uiLogger().error(
+            QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
+            qauinetworkgroups::name(networkItemType));
         return;
     }
     if (m_networksWindowController->isVisible()) {
@@ -445,10 +442,11 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
         m_networksWindowController->contentViewController()->networksTableView()->setFocus(
             Qt::TabFocusReason);
     }
-    log().info(QStringLiteral("QAUI: submenu shown type=") + qauinetworkgroups::name(networkItemType) +
-               QStringLiteral(", side=") + QAUISubmenuPositioning::sideName(placement.side) +
-               QStringLiteral(", origin=") + pointText(placement.origin) + QStringLiteral(", size=") +
-               sizeText(submenu->size()));
+    logweave::uiLogger().info(QStringLiteral("QAUI: submenu shown type=") +
+                              qauinetworkgroups::name(networkItemType) + QStringLiteral(", side=") +
+                              QAUISubmenuPositioning::sideName(placement.side) + QStringLiteral(", origin=") +
+                              pointText(placement.origin) + QStringLiteral(", size=") +
+                              sizeText(submenu->size()));
 }
 
 std::optional<QAUINetworkGroupsViewItem> QAUIMenuWindowController::openedNetworkItemType() const

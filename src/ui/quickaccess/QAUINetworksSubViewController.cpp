@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int submenuWidth = 240;
-constexpr int margin = 10;
+constexpr int kNetworksMargin = 10;
 
 QAUIRowStyle locationRowStyle()
 {
@@ -52,7 +52,7 @@ QAUINetworksSubViewController::QAUINetworksSubViewController(const ViewContext &
     setObjectName(QStringLiteral("QAUINetworksSubViewController"));
     setFixedWidth(submenuWidth);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, margin, 6, margin);
+    layout->setContentsMargins(6, kNetworksMargin, 6, kNetworksMargin);
     layout->setSpacing(0);
     layout->addWidget(m_headerArrow);
     layout->addWidget(m_table);
@@ -140,7 +140,7 @@ void QAUINetworksSubViewController::updateHeightView()
     const int listHeight = count > maxVisibleRows ? maxVisibleRows * rowHeight : m_table->rowsHeight();
     m_table->setFixedHeight(listHeight);
     // The window follows its content's size and keeps its top-left corner.
-    setFixedHeight(2 * (m_arrowHeight + margin) + listHeight);
+    setFixedHeight(2 * (m_arrowHeight + kNetworksMargin) + listHeight);
     if (QLayout *hostLayout = host->layout())
         hostLayout->activate();
 }

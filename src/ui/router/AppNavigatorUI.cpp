@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "states/MainThreadQueue.h"
 
 #include <QPointer>
@@ -12,16 +13,6 @@ using namespace std::chrono_literals;
 namespace appnav {
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QString modeName(AppMode mode)
 {
@@ -39,7 +30,7 @@ QString contentDescription(const FullUIBaseWindowController *controller)
 AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment))
 {
-    log().info(QStringLiteral("AppNavigatorUI: Initialization..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Initialization..."));
     std::unique_ptr<ContentController> onBoardingContent =
         m_env.makeOnBoardingPageController ? m_env.makeOnBoardingPageController() : nullptr;
     m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"),
@@ -170,12 +161,13 @@ FullUIBaseWindowController *AppNavigatorUI::effectiveAuthWindowController() cons
 void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
 {
     if (appearance == m_authWindowAppearance) {
-        log().info(QStringLiteral("AppNavigatorUI: Value is the same. Abort"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Value is the same. Abort"));
         return;
     }
     FullUIBaseWindowController *oldController = effectiveAuthWindowController();
     if (m_currentWindowController != oldController) {
-        log().info(QStringLiteral("AppNavigatorUI: Controller isn't a effective auth one. Abort"));
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: Controller isn't a effective auth one. Abort"));
         m_authWindowAppearance = appearance;
         return;
     }
@@ -184,14 +176,14 @@ void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
         closeAuthWindow();
         later([this] { openAuthWindow(); });
     } else {
-        log().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
     }
     m_authWindowAppearance = appearance;
 }
 
 void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open Auth window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Auth window"));
     FullUIBaseWindowController *auth = effectiveAuthWindowController();
     if (isUserAgentMode() && shouldTriggerSSO) {
         auth->orderOut();
@@ -204,7 +196,8 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
     m_generalQAUIWindowViewController->showLoggedOutController();
     m_currentWindowController = effectiveAuthWindowController();
     if (!shouldTriggerSSO) {
-        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — manual sign-in requested"));
+        logweave::uiLogger().debug(
+            QStringLiteral("[SSO/UI] Auto-SSO not triggered — manual sign-in requested"));
         return;
     }
     const bool fastLogin = m_env.doesFastLoginAvailable && m_env.doesFastLoginAvailable();
@@ -212,7 +205,7 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
     const bool available = sso && sso->isSSOAvailable();
     const bool suppressed = sso && sso->isAutoTriggerSuppressed();
     if (available && !fastLogin && !suppressed) {
-        log().debug(QStringLiteral("[SSO/UI] SSO available, forcing FullUI for MSAL"));
+        logweave::uiLogger().debug(QStringLiteral("[SSO/UI] SSO available, forcing FullUI for MSAL"));
         if (isUserAgentMode()) {
             hideQAUI();
             effectiveAuthWindowController()->centerOnScreen(0);
@@ -220,9 +213,10 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
         }
         sso->triggerIfNeeded();
     } else {
-        log().debug(QStringLiteral("[SSO/UI] Auto-SSO not triggered — doesFastLoginAvailable: ") +
-                    boolText(fastLogin) + QStringLiteral(", isSSOAvailable: ") + boolText(available) +
-                    QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
+        logweave::uiLogger().debug(
+            QStringLiteral("[SSO/UI] Auto-SSO not triggered — doesFastLoginAvailable: ") +
+            boolText(fastLogin) + QStringLiteral(", isSSOAvailable: ") + boolText(available) +
+            QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
     }
 }
 
@@ -241,10 +235,10 @@ void AppNavigatorUI::resetSSOReLogin()
 void AppNavigatorUI::closeWindowRule(FullUIBaseWindowController *controller, const QString &text)
 {
     if (controller && controller->window() && controller->isVisible()) {
-        log().info(text);
+        logweave::uiLogger().info(text);
         controller->close();
     } else {
-        log().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
     }
 }
 
@@ -270,36 +264,36 @@ void AppNavigatorUI::updateStatedUI()
         QPointer<AppNavigatorUI> self(this);
         postToMainThread([self] {
             if (!self) {
-                log().warning(QStringLiteral("AppNavigatorUI deallocated prematurely"));
+                logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI deallocated prematurely"));
                 return;
             }
             self->updateStatedUI();
         });
         return;
     }
-    log().info(QStringLiteral("AppNavigatorUI: Update state UI"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Update state UI"));
     if (auto *auth = dynamic_cast<SignInScreen *>(m_authWindowController->contentViewController())) {
-        log().info(QStringLiteral("AppNavigatorUI: Update auth controller"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Update auth controller"));
         auth->updateStatedUI(false);
     }
     if (auto *tenant = dynamic_cast<TenantAwarenessWindowScreen *>(
             m_fullUITenantAwarenessWindowController->contentViewController())) {
-        log().info(QStringLiteral("AppNavigatorUI: Update full tenant awarenesss controller"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Update full tenant awarenesss controller"));
         tenant->updateStatedUI(false);
     }
 }
 
 void AppNavigatorUI::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
-    log().info(QStringLiteral("update logged out controller mode to TenantAwareness: ") +
-               boolText(tenantAwarenessState));
+    logweave::uiLogger().info(QStringLiteral("update logged out controller mode to TenantAwareness: ") +
+                              boolText(tenantAwarenessState));
     m_generalQAUIWindowViewController->setLoggedOutControllerMode(tenantAwarenessState);
     setAuthWindowAppearance(appnav::authWindowAppearance(tenantAwarenessState));
 }
 
 void AppNavigatorUI::openMainWindow()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open Main window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Main window"));
     m_generalWindowController->willCloseWindowHandler = [this](FullUIBaseWindowController *controller) {
         onWindowIsAboutToBeClosedNotification(controller);
     };
@@ -316,13 +310,14 @@ void AppNavigatorUI::openMainWindow()
 
 void AppNavigatorUI::onWindowIsAboutToBeClosedNotification(FullUIBaseWindowController *windowController)
 {
-    log().info(QStringLiteral("AppNavigatorUI: onWindowIsAboutToBeClosedNotification executed"));
+    logweave::uiLogger().info(
+        QStringLiteral("AppNavigatorUI: onWindowIsAboutToBeClosedNotification executed"));
     m_currentWindowController = windowController;
 }
 
 void AppNavigatorUI::openHomeController()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open Home screen on Main window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Home screen on Main window"));
     if (generalWindowContentController()) {
         later([this] {
             if (auto *general = generalWindowContentController())
@@ -330,14 +325,14 @@ void AppNavigatorUI::openHomeController()
         });
         return;
     }
-    log().warning(QStringLiteral("AppNavigatorUI: GeneralViewController unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: generalWindowContentController = ") +
-               contentDescription(m_generalWindowController.get()));
+    logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: GeneralViewController unavailable"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: generalWindowContentController = ") +
+                              contentDescription(m_generalWindowController.get()));
 }
 
 void AppNavigatorUI::openSettingsController()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open Settings screen on Main window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Settings screen on Main window"));
     changeAppMode(AppMode::fullApplication);
     moveApplicationWindowToForeground();
     ContentController *content =
@@ -346,14 +341,14 @@ void AppNavigatorUI::openSettingsController()
         general->selectTab(MainWindowTabs::MenuBar::topTab(MainWindowTabs::TopTab::settings));
         return;
     }
-    log().warning(QStringLiteral("AppNavigatorUI: Settings controller unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
-               contentDescription(m_currentWindowController));
+    logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: Settings controller unavailable"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
+                              contentDescription(m_currentWindowController));
 }
 
 void AppNavigatorUI::openSupportController()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open Support screen on Main window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Support screen on Main window"));
     changeAppMode(AppMode::fullApplication);
     moveApplicationWindowToForeground();
     ContentController *content =
@@ -362,27 +357,27 @@ void AppNavigatorUI::openSupportController()
         support->selectSupportTab();
         return;
     }
-    log().warning(QStringLiteral("AppNavigatorUI: Support controller unavailable"));
-    log().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
-               contentDescription(m_currentWindowController));
+    logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: Support controller unavailable"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: currentWindowContentController = ") +
+                              contentDescription(m_currentWindowController));
 }
 
 void AppNavigatorUI::openExternalLink(const QUrl &link)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open external link=") + link.toString());
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open external link=") + link.toString());
     if (m_env.openUrl)
         m_env.openUrl(link);
 }
 
 void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Prepare to show modal signout/quit window"));
     if (type == ModalViewControllerType::runTroubleshooting) {
-        log().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
-                      modalTypeName(type));
+        logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: Unsupported type for modal window, ") +
+                                     modalTypeName(type));
         return;
     }
-    log().info(QStringLiteral("AppNavigatorUI: Present modal signout/quit window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Present modal signout/quit window"));
     QPointer<AppNavigatorUI> self(this);
     after(500ms, [self, type] {
         if (self)
@@ -392,7 +387,7 @@ void AppNavigatorUI::openModalWindow(ModalViewControllerType type)
 
 void AppNavigatorUI::openTrustedNetworkPopup(std::function<void(ModalUserResponse)> handler)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Present modal trusted network window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Present modal trusted network window"));
     QPointer<AppNavigatorUI> self(this);
     after(500ms, [self, handler = std::move(handler)]() mutable {
         if (self)
@@ -402,25 +397,25 @@ void AppNavigatorUI::openTrustedNetworkPopup(std::function<void(ModalUserRespons
 
 void AppNavigatorUI::hideModalWindow()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Hide modal signout/quit window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Hide modal signout/quit window"));
     m_qaUISignOutController->hideModalWindow();
 }
 
 void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open last closed window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open last closed window"));
     if (m_env.didHandleNotificationResponse && m_env.didHandleNotificationResponse()) {
         if (m_env.setDidHandleNotificationResponse)
             m_env.setDidHandleNotificationResponse(false);
         if (QuickAccessWindowScreen::isQAUIWindowShown || FullUIBaseWindowController::isFullUIWindowShown)
             return;
-        log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> QAUI"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open last closed window -> QAUI"));
         m_generalQAUIWindowViewController->showWindow();
         return;
     }
     if (hasVisibleWindows)
         return;
-    log().info(QStringLiteral("AppNavigatorUI: Open last closed window -> FullUI"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open last closed window -> FullUI"));
     ContentController *content =
         m_currentWindowController ? m_currentWindowController->contentViewController() : nullptr;
     if (dynamic_cast<MainWindowScreen *>(content)) {
@@ -436,10 +431,10 @@ void AppNavigatorUI::openLastClosedWindow(bool hasVisibleWindows)
 
 void AppNavigatorUI::changeAppMode(AppMode mode)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Change app mode, mode = ") + modeName(mode));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Change app mode, mode = ") + modeName(mode));
     NavigatorAppDelegate *delegate = appDelegate();
     if (!delegate) {
-        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate is unavailable"));
+        logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: AppDelegate is unavailable"));
         return;
     }
     if (m_env.setAppInUserAgentMode)
@@ -455,24 +450,26 @@ void AppNavigatorUI::changeAppMode(AppMode mode)
 
 void AppNavigatorUI::changeAppModeForOS(AppMode mode)
 {
-    log().info(QStringLiteral("AppNavigatorUI: Change app mode for OS, mode = ") + modeName(mode));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Change app mode for OS, mode = ") +
+                              modeName(mode));
     NavigatorAppDelegate *delegate = appDelegate();
     if (!delegate || !delegate->canChangeProcessType()) {
-        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate as ExceptionHandlingObject unavailable"));
+        logweave::uiLogger().warning(
+            QStringLiteral("AppNavigatorUI: AppDelegate as ExceptionHandlingObject unavailable"));
         return;
     }
     if (mode == AppMode::fullApplication)
         delegate->makeAppForeground();
     else
         delegate->makeAppBackground();
-    log().info(QStringLiteral("AppNavigatorUI: App mode for OS changed"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: App mode for OS changed"));
 }
 
 void AppNavigatorUI::moveApplicationWindowToForeground()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Move application window to foreground"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Move application window to foreground"));
     if (isUserAgentMode()) {
-        log().info(QStringLiteral("AppNavigatorUI: Abort, app in user agent mode"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Abort, app in user agent mode"));
         return;
     }
     if (m_currentWindowController && m_currentWindowController->window() &&
@@ -484,13 +481,13 @@ void AppNavigatorUI::moveApplicationWindowToForeground()
 
 void AppNavigatorUI::hideQAUI()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Hide QAUI"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Hide QAUI"));
     m_generalQAUIWindowViewController->close();
 }
 
 void AppNavigatorUI::hideFullUI()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Hide FullUI"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Hide FullUI"));
     closeMainWindow();
     closeOnBoardingWindow();
     closeAuthWindow();
@@ -498,16 +495,16 @@ void AppNavigatorUI::hideFullUI()
 
 void AppNavigatorUI::closeCurrentWindow()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Close current NSWindow"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Close current NSWindow"));
     if (!m_currentWindowController || !m_currentWindowController->window()) {
-        log().info(QStringLiteral("AppNavigatorUI: Current NSWindow is nil"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Current NSWindow is nil"));
         return;
     }
     if (m_currentWindowController->isVisible()) {
-        log().info(QStringLiteral("AppNavigatorUI: Window closed"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Window closed"));
         m_currentWindowController->close();
     } else {
-        log().info(QStringLiteral("AppNavigatorUI: Window not visible"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Window not visible"));
     }
 }
 

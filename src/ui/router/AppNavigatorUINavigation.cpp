@@ -9,19 +9,13 @@ using namespace std::chrono_literals;
 
 namespace appnav {
 
-namespace {
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-} // namespace
-
 void AppNavigatorUI::navigateToInitialUIOnLaunch()
 {
-    log().debug(QStringLiteral("AppNavigatorUI: Show initial UI for user after UI app launch..."));
+    logweave::uiLogger().debug(
+        QStringLiteral("AppNavigatorUI: Show initial UI for user after UI app launch..."));
     const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
-    log().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") +
-                (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") +
+                               (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
     if (loggedIn)
         showLoggedInUI();
     else
@@ -30,18 +24,18 @@ void AppNavigatorUI::navigateToInitialUIOnLaunch()
 
 void AppNavigatorUI::showLoggedInUI()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Show Logged In UI..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Show Logged In UI..."));
     if (NavigatorAppDelegate *delegate = appDelegate()) {
         delegate->setAuthentificationEntityStateDpcCheckPassed();
         delegate->onApplicationDataUpdated();
         navigateToMainWindowIfNeeded();
     } else {
-        log().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
+        logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
     }
     QPointer<AppNavigatorUI> self(this);
     after(500ms, [self] {
         if (!self) {
-            log().info(QStringLiteral("AppNavigatorUI: self equal nil"));
+            logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: self equal nil"));
             return;
         }
         self->m_mainSubController->updateStatusViewUIOnLoaded();
@@ -50,17 +44,19 @@ void AppNavigatorUI::showLoggedInUI()
 
 void AppNavigatorUI::showLoggedOutUI()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Show Logged Out UI..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Show Logged Out UI..."));
     if (openOnBoardingWindowIfNeeded()) {
-        log().info(QStringLiteral("AppNavigatorUI: Welcome screen showed, skip next processing"));
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: Welcome screen showed, skip next processing"));
         return;
     }
-    log().info(QStringLiteral("AppNavigatorUI: Skip showing welcome screen on launch and open auth screen"));
+    logweave::uiLogger().info(
+        QStringLiteral("AppNavigatorUI: Skip showing welcome screen on launch and open auth screen"));
     openAuthWindow();
     const bool fastLogin = m_env.shouldLaunchFastLogin && m_env.shouldLaunchFastLogin();
     const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
     if (fastLogin && !loggedIn) {
-        log().info(
+        logweave::uiLogger().info(
             QStringLiteral("AppNavigatorUI: launch animation from AppDelegate after shouldLaunchFastLogin"));
         later([this] {
             if (m_env.menuService)
@@ -68,15 +64,16 @@ void AppNavigatorUI::showLoggedOutUI()
             if (NavigatorAppDelegate *delegate = appDelegate())
                 delegate->updateUIForFastLoginIfNeeded();
             else
-                log().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
+                logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: AppDelegate not available"));
         });
         return;
     }
-    log().info(QStringLiteral("AppNavigatorUI: stop animation from AppDelegate in shouldLaunchFastLogin"));
+    logweave::uiLogger().info(
+        QStringLiteral("AppNavigatorUI: stop animation from AppDelegate in shouldLaunchFastLogin"));
     QPointer<AppNavigatorUI> self(this);
     later([self] {
         if (!self) {
-            log().info(QStringLiteral("AppNavigatorUI: self equal nil"));
+            logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: self equal nil"));
             return;
         }
         if (self->m_env.menuService)
@@ -88,19 +85,20 @@ void AppNavigatorUI::showLoggedOutUI()
 bool AppNavigatorUI::openOnBoardingWindowIfNeeded()
 {
     if (m_env.isAppManagementRecoveryActive && m_env.isAppManagementRecoveryActive()) {
-        log().info(QStringLiteral("AppNavigatorUI: Skip OnBoarding — app management recovery is active"));
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: Skip OnBoarding — app management recovery is active"));
         return false;
     }
     const bool show = m_env.shouldShowOnBoardingWindow && m_env.shouldShowOnBoardingWindow();
-    log().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ") +
-               (show ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ") +
+                              (show ? QStringLiteral("true") : QStringLiteral("false")));
     if (!show) {
-        log().info(QStringLiteral("AppNavigatorUI: Skip showing OnBoarding screen on launch"));
+        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Skip showing OnBoarding screen on launch"));
         return false;
     }
-    log().info(QStringLiteral("AppNavigatorUI: Show welcome screen on launch"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Show welcome screen on launch"));
     openOnBoardingWindow();
-    log().info(QStringLiteral("AppNavigatorUI: Stop animation"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Stop animation"));
     later([this] {
         if (m_env.menuService)
             m_env.menuService->onAuthErrorRecieved();
@@ -110,7 +108,7 @@ bool AppNavigatorUI::openOnBoardingWindowIfNeeded()
 
 void AppNavigatorUI::openOnBoardingWindow()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Open On Boarding window"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open On Boarding window"));
     m_generalQAUIWindowViewController->routeToOnBoardingController();
     if (isUserAgentMode()) {
         m_onBoardingWindowController->orderOut();
@@ -127,7 +125,7 @@ void AppNavigatorUI::openOnBoardingWindow()
 
 void AppNavigatorUI::skipOnBoardingScreen()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Skip On Boarding screen"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Skip On Boarding screen"));
     if (m_env.storeWelcomePageSeen)
         m_env.storeWelcomePageSeen();
     closeOnBoardingWindow();
@@ -147,19 +145,20 @@ void AppNavigatorUI::skipOnBoardingScreen()
 
 void AppNavigatorUI::navigateToMainWindowIfNeeded()
 {
-    log().debug(QStringLiteral("AppNavigatorUI: Navigate to main window if needed..."));
+    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: Navigate to main window if needed..."));
     if (isGeneralWindowCurrent()) {
-        log().info(QStringLiteral("AppNavigatorUI: Cancel navigation, already on general screen"));
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: Cancel navigation, already on general screen"));
         return;
     }
-    log().info(QStringLiteral("AppNavigatorUI: Checks passed, navigate to main"));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Checks passed, navigate to main"));
     closeAuthWindow();
     openMainWindow();
 }
 
 void AppNavigatorUI::navigateOnLogout()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Navigate for logout..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Navigate for logout..."));
     hideModalWindow();
     if (MainWindowScreen *general = generalWindowContentController()) {
         general->dismissModalViewController();
@@ -195,10 +194,10 @@ void AppNavigatorUI::navigateOnLogout()
 
 bool AppNavigatorUI::navigateToLoginControllerIfNeeded()
 {
-    log().info(QStringLiteral("AppNavigatorUI: Navigate to loginController if needed..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Navigate to loginController if needed..."));
     if (!isGeneralWindowCurrent())
         return false;
-    log().info(QStringLiteral("AppNavigatorUI: GeneralWindow is active, perform logout..."));
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: GeneralWindow is active, perform logout..."));
     if (NavigatorAppDelegate *delegate = appDelegate())
         delegate->performLogout(UILogoutReason::userInitiated);
     return true;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr QSize flagSize{21, 15};
+constexpr QSize menuFlagSize{21, 15};
 
 } // namespace
 
@@ -32,7 +32,7 @@ HoverMenuItemView::HoverMenuItemView(const QString &title, const QString &flagIm
     row->setSpacing(10);
     m_flagImageView = new QLabel(this);
     m_flagImageView->setObjectName(QStringLiteral("flagImageView"));
-    m_flagImageView->setFixedSize(flagSize);
+    m_flagImageView->setFixedSize(menuFlagSize);
     m_textLabel = new QLabel(this);
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
     m_textLabel->setTextFormat(Qt::PlainText);
@@ -54,7 +54,7 @@ void HoverMenuItemView::setFlag(const QString &imageName)
         m_flagImageView->clear();
         return;
     }
-    m_flagImageView->setPixmap(image.pixmap(flagSize, devicePixelRatioF()));
+    m_flagImageView->setPixmap(image.pixmap(menuFlagSize, devicePixelRatioF()));
 }
 
 void HoverMenuItemView::setTitle(const QString &title)

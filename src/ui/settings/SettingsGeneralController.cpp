@@ -5,6 +5,7 @@
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "states/ThreadCallStack.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/KitScrollBar.h"
@@ -20,20 +21,6 @@
 #include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
-
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, Environment environment,
                                                      Scheduler &scheduler, NotificationCenter &notifications,
@@ -179,14 +166,14 @@ void SettingsGeneralController::viewWillDisappear()
 
 void SettingsGeneralController::updateSettings()
 {
-    log().info(QStringLiteral("Updating settings dispatched..."));
+    logweave::uiLogger().info(QStringLiteral("Updating settings dispatched..."));
     QPointer<SettingsGeneralController> self(this);
     m_scheduler.scheduleAfter(
         std::chrono::milliseconds(0),
         [self] {
             if (!self)
                 return;
-            log().info(QStringLiteral("Updating settings now"));
+            logweave::uiLogger().info(QStringLiteral("Updating settings now"));
             self->reloadList();
         },
         this);
@@ -216,8 +203,9 @@ QString SettingsGeneralController::messageText() const
 
 void SettingsGeneralController::showFailure(const QString &what, const std::optional<ZQError> &error)
 {
-    log().warning(QStringLiteral("SettingsGeneralController: %1 failed: %2")
-                      .arg(what, error ? error->description() : QStringLiteral("refused or no answer")));
+    logweave::uiLogger().warning(
+        QStringLiteral("SettingsGeneralController: %1 failed: %2")
+            .arg(what, error ? error->description() : QStringLiteral("refused or no answer")));
     if (!m_messageLabel)
         return;
     m_messageLabel->setText(error && servicenotanswering::isNoAnswer(*error)
@@ -245,7 +233,7 @@ void SettingsGeneralController::handleValueChanged(SettingsGeneralItem item, boo
                 if (!self || !error)
                     return;
                 if (shown != self->m_appearance) {
-                    log().info(
+                    logweave::uiLogger().info(
                         QStringLiteral("SettingsGeneralController: the answer for a closed page is dropped"));
                     return;
                 }
@@ -260,7 +248,7 @@ void SettingsGeneralController::handleValueChanged(SettingsGeneralItem item, boo
                 if (!self || taken)
                     return;
                 if (shown != self->m_appearance) {
-                    log().info(
+                    logweave::uiLogger().info(
                         QStringLiteral("SettingsGeneralController: the answer for a closed page is dropped"));
                     return;
                 }
@@ -286,14 +274,15 @@ void SettingsGeneralController::checkUpdatesTapped(const QString &title)
 void SettingsGeneralController::handleCheckUpdates()
 {
     if (!m_actions.checkForNewVersion()) {
-        log().info(QStringLiteral("SettingsGeneralController: the application is up to date"));
+        logweave::uiLogger().info(QStringLiteral("SettingsGeneralController: the application is up to date"));
         if (m_environment.presentAppInfo)
             m_environment.presentAppInfo();
         return;
     }
-    log().info(QStringLiteral("SettingsGeneralController: a newer version is available; opening the update "
-                              "window"));
-    log().info(QStringLiteral("Call stack:\n") + threadCallStack(20));
+    logweave::uiLogger().info(
+        QStringLiteral("SettingsGeneralController: a newer version is available; opening the update "
+                       "window"));
+    logweave::uiLogger().info(QStringLiteral("Call stack:\n") + threadCallStack(20));
     QPointer<SettingsGeneralController> self(this);
     m_scheduler.scheduleAfter(
         updateWindowDelay,
@@ -302,15 +291,16 @@ void SettingsGeneralController::handleCheckUpdates()
                 return;
             if (!self->m_environment.presentUpdateWindow ||
                 !self->m_environment.presentUpdateWindow(self->m_view))
-                log().warning(QStringLiteral("SettingsGeneralController: can't show the update window"));
+                logweave::uiLogger().warning(
+                    QStringLiteral("SettingsGeneralController: can't show the update window"));
         },
         this);
 }
 
 void SettingsGeneralController::didSelectLanguage(linguaset::AppLocale locale)
 {
-    log().info(QStringLiteral("SettingsGeneralController: language changed to ") +
-               linguaset::localeCode(locale));
+    logweave::uiLogger().info(QStringLiteral("SettingsGeneralController: language changed to ") +
+                              linguaset::localeCode(locale));
     m_localizer.changeLocale(locale);
     m_actions.setupLocale(linguaset::localeCode(locale));
 }

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
@@ -18,16 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 void presentAlert(QWidget *parent, const QString &title, const QString &text, const QString &button)
 {
@@ -96,32 +87,34 @@ void SettingsNetworkController::buildView()
 
 void SettingsNetworkController::viewWillAppear()
 {
-    log().info(QStringLiteral("SettingsNetworkController will appear"));
+    logweave::uiLogger().info(QStringLiteral("SettingsNetworkController will appear"));
     reloadTable();
     m_settingsUpdates.start(this, [this] { handleSettingsUpdatedNotification(); });
-    log().info(QStringLiteral("Triggering initial SSID fetch on appear"));
+    logweave::uiLogger().info(QStringLiteral("Triggering initial SSID fetch on appear"));
     getSSID();
 }
 
 void SettingsNetworkController::viewWillDisappear()
 {
-    log().info(QStringLiteral("SettingsNetworkController will disappear"));
+    logweave::uiLogger().info(QStringLiteral("SettingsNetworkController will disappear"));
     m_settingsUpdates.stop();
     ++m_appearance;
 }
 
 void SettingsNetworkController::handleSettingsUpdatedNotification()
 {
-    log().info(QStringLiteral("SettingsUpdate: Received 'settingsUpdated' notification"));
+    logweave::uiLogger().info(QStringLiteral("SettingsUpdate: Received 'settingsUpdated' notification"));
     QPointer<SettingsNetworkController> self(this);
     m_scheduler.scheduleAfter(
         std::chrono::milliseconds(0),
         [self] {
             if (!self)
                 return;
-            log().info(QStringLiteral("SettingsUpdate: Reloading settings table view on main queue"));
+            logweave::uiLogger().info(
+                QStringLiteral("SettingsUpdate: Reloading settings table view on main queue"));
             self->reloadTable();
-            log().info(QStringLiteral("SettingsUpdate: Re-fetching SSID after settings update"));
+            logweave::uiLogger().info(
+                QStringLiteral("SettingsUpdate: Re-fetching SSID after settings update"));
             self->getSSID();
         },
         this);
@@ -129,7 +122,7 @@ void SettingsNetworkController::handleSettingsUpdatedNotification()
 
 void SettingsNetworkController::vpnStatusChanged()
 {
-    log().info(QStringLiteral("VPN status changed — refreshing settingsTableView"));
+    logweave::uiLogger().info(QStringLiteral("VPN status changed — refreshing settingsTableView"));
     QPointer<SettingsNetworkController> self(this);
     m_scheduler.scheduleAfter(
         std::chrono::milliseconds(0),
@@ -142,7 +135,7 @@ void SettingsNetworkController::vpnStatusChanged()
 
 void SettingsNetworkController::saveSettings()
 {
-    log().info(QStringLiteral("SettingsUpdate: Saving settings and reload table"));
+    logweave::uiLogger().info(QStringLiteral("SettingsUpdate: Saving settings and reload table"));
     reloadTable();
 }
 
@@ -221,9 +214,10 @@ void SettingsNetworkController::reloadTable()
                                     SettingsNetworkRules::name(item));
                 connect(cell, &SettingsNetworkViewCell::valueChanged, this,
                         [this](SettingsNetworkItem changed, bool on) {
-                            log().info(QStringLiteral("Settings: %1 - changed to %2")
-                                           .arg(m_localizer.text(SettingsNetworkRules::titleKey(changed)),
-                                                boolText(on)));
+                            logweave::uiLogger().info(
+                                QStringLiteral("Settings: %1 - changed to %2")
+                                    .arg(m_localizer.text(SettingsNetworkRules::titleKey(changed)),
+                                         boolText(on)));
                             handleValueChanged(changed, on);
                         });
                 slot = cell;
@@ -270,7 +264,8 @@ QString SettingsNetworkController::messageText() const
 
 void SettingsNetworkController::showFailure(const QString &what, const ZQError &error)
 {
-    log().warning(QStringLiteral("SettingsUpdate: %1 failed: %2").arg(what, error.description()));
+    logweave::uiLogger().warning(
+        QStringLiteral("SettingsUpdate: %1 failed: %2").arg(what, error.description()));
     if (!m_messageLabel)
         return;
     m_messageLabel->setText(servicenotanswering::isNoAnswer(error)
@@ -297,7 +292,8 @@ void SettingsNetworkController::sendAnalytics(AnalyticsEventType type, const Ana
 void SettingsNetworkController::handleValueChanged(SettingsNetworkItem item, bool newValue)
 {
     const QString title = m_localizer.text(SettingsNetworkRules::titleKey(item));
-    log().debug(QStringLiteral("SettingsUpdate: '%1' changed to %2").arg(title, boolText(newValue)));
+    logweave::uiLogger().debug(
+        QStringLiteral("SettingsUpdate: '%1' changed to %2").arg(title, boolText(newValue)));
     clearFailure();
     if (const std::optional<ZQSettingsNetworkItem> daemonItem = SettingsNetworkRules::daemonItem(item)) {
         QPointer<SettingsNetworkController> self(this);
@@ -306,19 +302,21 @@ void SettingsNetworkController::handleValueChanged(SettingsNetworkItem item, boo
                 if (!self || !error)
                     return;
                 if (shown != self->m_appearance) {
-                    log().info(QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
+                    logweave::uiLogger().info(
+                        QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
                     return;
                 }
                 self->showFailure(QStringLiteral("'%1'").arg(title), *error);
                 self->reloadTable(); // the switch shows the daemon's value again
             });
     } else {
-        log().warning(QStringLiteral("SettingsUpdate: Unhandled setting type: ") +
-                      SettingsNetworkRules::name(item));
+        logweave::uiLogger().warning(QStringLiteral("SettingsUpdate: Unhandled setting type: ") +
+                                     SettingsNetworkRules::name(item));
     }
     saveSettings();
     if (const std::optional<AnalyticsEventType> type = SettingsNetworkRules::analyticsType(item, newValue)) {
-        log().info(QStringLiteral("SettingsUpdate: Sending analytics event: %1").arg(int(*type)));
+        logweave::uiLogger().info(
+            QStringLiteral("SettingsUpdate: Sending analytics event: %1").arg(int(*type)));
         sendAnalytics(*type, AnalyticsTrigger::button(title));
     }
 }
@@ -326,12 +324,12 @@ void SettingsNetworkController::handleValueChanged(SettingsNetworkItem item, boo
 void SettingsNetworkController::getSSID()
 {
     if (m_ssidUpdateInProgress) {
-        log().info(QStringLiteral("SSID update already in progress"));
+        logweave::uiLogger().info(QStringLiteral("SSID update already in progress"));
         return;
     }
     m_ssidUpdateInProgress = true;
     if (!m_currentSSID) {
-        log().info(QStringLiteral("Resetting SSID view state"));
+        logweave::uiLogger().info(QStringLiteral("Resetting SSID view state"));
         if (m_ssidContainer)
             m_ssidContainer->showLoadingSSID();
     }
@@ -342,26 +340,26 @@ void SettingsNetworkController::getSSID()
             if (!self)
                 return;
             self->m_ssidUpdateInProgress = false;
-            log().info(QStringLiteral("SSID update cooldown expired, flag reset"));
+            logweave::uiLogger().info(QStringLiteral("SSID update cooldown expired, flag reset"));
             if (self->m_ssidContainer) {
-                log().info(QStringLiteral("Refreshing SSID container after cooldown"));
+                logweave::uiLogger().info(QStringLiteral("Refreshing SSID container after cooldown"));
                 self->m_ssidContainer->updateSSID(self->m_currentSSID);
             }
         },
         this);
-    log().info(QStringLiteral("Awaiting current SSID from KestrovaXPC"));
+    logweave::uiLogger().info(QStringLiteral("Awaiting current SSID from KestrovaXPC"));
     m_actions.currentWiFiSSID([self](std::optional<QString> ssid) {
         if (!self)
             return;
         const bool changed = ssid != self->m_currentSSID;
         self->m_currentSSID = ssid;
         self->m_ssidKnown = true;
-        log().info(changed ? QStringLiteral("SSID changed, refreshing UI")
-                           : QStringLiteral("SSID unchanged, ensuring UI is synced"));
+        logweave::uiLogger().info(changed ? QStringLiteral("SSID changed, refreshing UI")
+                                          : QStringLiteral("SSID unchanged, ensuring UI is synced"));
         if (self->m_ssidContainer) {
             self->m_ssidContainer->updateSSID(self->m_currentSSID);
         } else {
-            log().info(QStringLiteral("SSID container not ready — reloading table view"));
+            logweave::uiLogger().info(QStringLiteral("SSID container not ready — reloading table view"));
             self->reloadTable();
         }
     });
@@ -415,7 +413,8 @@ void SettingsNetworkController::sendTrustedNetworks(const QList<ZQWiFiNetwork> &
             return;
         self->m_editor.completed();
         if (error && shown != self->m_appearance)
-            log().info(QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
+            logweave::uiLogger().info(
+                QStringLiteral("SettingsUpdate: the answer for a closed page is dropped"));
         else if (error)
             self->showFailure(QStringLiteral("Trusted networks update"), *error);
         // The applied list, or the last one sent while another update is outstanding.
@@ -426,14 +425,16 @@ void SettingsNetworkController::sendTrustedNetworks(const QList<ZQWiFiNetwork> &
 // A local change of the trusted list: an empty list switches trusted networks off, once.
 void SettingsNetworkController::handleNetworksChange(const QList<ZQWiFiNetwork> &networks)
 {
-    log().info(QStringLiteral("Trusted networks changed: count = %1").arg(networks.size()));
+    logweave::uiLogger().info(QStringLiteral("Trusted networks changed: count = %1").arg(networks.size()));
     const QList<SettingsNetworkItem> shown = rows();
     if (shown.isEmpty() || shown.last() != SettingsNetworkItem::trustedNetworksList) {
-        log().warning(QStringLiteral("Expected last item to be .trustedNetworksList, but it's not"));
+        logweave::uiLogger().warning(
+            QStringLiteral("Expected last item to be .trustedNetworksList, but it's not"));
         return;
     }
     if (networks.isEmpty()) {
-        log().info(QStringLiteral("Trusted networks list is empty — disabling trustedNetworks toggle"));
+        logweave::uiLogger().info(
+            QStringLiteral("Trusted networks list is empty — disabling trustedNetworks toggle"));
         handleValueChanged(SettingsNetworkItem::trustedNetworks, false);
     }
     reloadTable();

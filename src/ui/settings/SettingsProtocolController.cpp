@@ -14,15 +14,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 SettingsProtocolController::SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
                                                        NotificationCenter &notifications,
                                                        linguaset::Localizer &localizer, QObject *parent)
@@ -169,14 +160,14 @@ void SettingsProtocolController::updateLocale()
 
 void SettingsProtocolController::updateSettings()
 {
-    log().info(QStringLiteral("Updating settings dispatched..."));
+    logweave::uiLogger().info(QStringLiteral("Updating settings dispatched..."));
     QPointer<SettingsProtocolController> self(this);
     m_scheduler.scheduleAfter(
         std::chrono::milliseconds(0),
         [self] {
             if (!self)
                 return;
-            log().info(QStringLiteral("Updating settings now"));
+            logweave::uiLogger().info(QStringLiteral("Updating settings now"));
             self->updateLimitedNetworkNote();
             self->reloadList();
         },
@@ -219,9 +210,9 @@ void SettingsProtocolController::onProtocolsTableClicked(VPNProtocols protocol)
 {
     if (SettingsProtocolRules::isLimited(inputs()))
         return;
-    log().info(QStringLiteral("Change protocol via tableview cell..."));
+    logweave::uiLogger().info(QStringLiteral("Change protocol via tableview cell..."));
     if (m_isProtocolChangeInProgress) {
-        log().info(QStringLiteral("Change protocol in progress -> return"));
+        logweave::uiLogger().info(QStringLiteral("Change protocol in progress -> return"));
         return;
     }
     setProtocol(protocol);
@@ -229,9 +220,9 @@ void SettingsProtocolController::onProtocolsTableClicked(VPNProtocols protocol)
 
 void SettingsProtocolController::protocolSelected(VPNProtocols protocol)
 {
-    log().info(QStringLiteral("Change protocol via button..."));
+    logweave::uiLogger().info(QStringLiteral("Change protocol via button..."));
     if (m_isProtocolChangeInProgress) {
-        log().info(QStringLiteral("Change protocol in progress -> return"));
+        logweave::uiLogger().info(QStringLiteral("Change protocol in progress -> return"));
         return;
     }
     if (SettingsProtocolRules::isLimited(inputs()))
@@ -244,45 +235,46 @@ void SettingsProtocolController::setProtocol(VPNProtocols protocol)
     const std::shared_ptr<const ZQSettings> settings = m_actions.settings();
     const VPNProtocols previous = currentVPNProtocol(m_actions.currentVPNProtocol(),
                                                      settings ? settings->vpnProtocol.value : QString());
-    log().info(QStringLiteral("Set protocol called..."));
+    logweave::uiLogger().info(QStringLiteral("Set protocol called..."));
     m_isProtocolChangeInProgress = true;
     if (m_messageLabel)
         m_messageLabel->hide();
     updateProtocolChangeProgress();
     reloadList();
     const std::chrono::milliseconds delay = SettingsProtocolRules::releaseDelay(m_actions.isConnectedToVPN());
-    log().info(QStringLiteral("Apply protocol change..."));
+    logweave::uiLogger().info(QStringLiteral("Apply protocol change..."));
     QPointer<SettingsProtocolController> self(this);
-    m_actions.changeVPNProtocol(
-        xpcProtocolValue(protocol), [self, delay, shown = m_appearance](std::optional<ZQError> error) {
-            if (!self)
-                return;
-            log().info(QStringLiteral("Protocol has been changed, update UI..."));
-            if (error && shown != self->m_appearance) {
-                log().info(QStringLiteral("Protocol change: the answer for a closed page is not shown"));
-            } else if (error) {
-                log().warning(QStringLiteral("Protocol change failed: ") + error->description());
-                if (self->m_messageLabel) {
-                    self->m_messageLabel->setText(
-                        servicenotanswering::isNoAnswer(*error)
-                            ? servicenotanswering::text(self->m_localizer)
-                            : self->m_localizer.text(LocalizationKey::genericErrorNotification) +
-                                  QLatin1Char(' ') +
-                                  self->m_localizer.text(LocalizationKey::genericErrorNotificationLower));
-                    self->m_messageLabel->show();
-                }
+    m_actions.changeVPNProtocol(xpcProtocolValue(protocol), [self, delay, shown = m_appearance](
+                                                                std::optional<ZQError> error) {
+        if (!self)
+            return;
+        logweave::uiLogger().info(QStringLiteral("Protocol has been changed, update UI..."));
+        if (error && shown != self->m_appearance) {
+            logweave::uiLogger().info(
+                QStringLiteral("Protocol change: the answer for a closed page is not shown"));
+        } else if (error) {
+            logweave::uiLogger().warning(QStringLiteral("Protocol change failed: ") + error->description());
+            if (self->m_messageLabel) {
+                self->m_messageLabel->setText(
+                    servicenotanswering::isNoAnswer(*error)
+                        ? servicenotanswering::text(self->m_localizer)
+                        : self->m_localizer.text(LocalizationKey::genericErrorNotification) +
+                              QLatin1Char(' ') +
+                              self->m_localizer.text(LocalizationKey::genericErrorNotificationLower));
+                self->m_messageLabel->show();
             }
-            self->m_scheduler.scheduleAfter(
-                delay,
-                [self] {
-                    if (!self)
-                        return;
-                    self->m_isProtocolChangeInProgress = false;
-                    self->updateProtocolChangeProgress();
-                    self->reloadList();
-                },
-                self.data());
-        });
+        }
+        self->m_scheduler.scheduleAfter(
+            delay,
+            [self] {
+                if (!self)
+                    return;
+                self->m_isProtocolChangeInProgress = false;
+                self->updateProtocolChangeProgress();
+                self->reloadList();
+            },
+            self.data());
+    });
     m_actions.sendAnalytics(SettingsProtocolRules::changeEvent(
         protocol, previous, m_localizer.text(SettingsProtocolRules::titleKey(protocol))));
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kCornerRadius = 8;
+constexpr qreal kAuthErrorCornerRadius = 8;
 constexpr qreal kAccentWidth = 4;
 } // namespace
 
@@ -106,7 +106,7 @@ void AuthErrorView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath panel;
-    panel.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    panel.addRoundedRect(bounds, kAuthErrorCornerRadius, kAuthErrorCornerRadius);
     painter.fillPath(panel, palette().color(QPalette::Window));
     painter.setClipPath(panel);
     painter.fillRect(QRectF(bounds.left(), bounds.top(), kAccentWidth, bounds.height()), accentColor());

@@ -35,7 +35,7 @@ constexpr int kErrorViewWidth = 560;
 constexpr int kLoaderSide = 96;
 
 // The margins, the room between the parts and the animation's side, in each layout.
-struct Metrics
+struct WelcomeMetrics
 {
     int sideMargin;
     int animationMargin;
@@ -45,8 +45,8 @@ struct Metrics
     int buttonToSignUp;
     int animationSide;
 };
-constexpr Metrics kRegular{56, 40, 20, 20, 36, 18, 320};
-constexpr Metrics kCompact{24, 16, 12, 12, 20, 12, 200};
+constexpr WelcomeMetrics kRegularWelcome{56, 40, 20, 20, 36, 18, 320};
+constexpr WelcomeMetrics kCompactWelcome{24, 16, 12, 12, 20, 12, 200};
 
 } // namespace
 
@@ -110,16 +110,17 @@ void AuthWelcomeController::buildViews()
     content->addSpacing(12);
     content->addWidget(m_subtitleField);
     m_subtitleToButton =
-        new QSpacerItem(0, kRegular.subtitleToButton, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        new QSpacerItem(0, kRegularWelcome.subtitleToButton, QSizePolicy::Minimum, QSizePolicy::Fixed);
     content->addSpacerItem(m_subtitleToButton);
     content->addWidget(m_signInButton);
-    m_buttonToSignUp = new QSpacerItem(0, kRegular.buttonToSignUp, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_buttonToSignUp =
+        new QSpacerItem(0, kRegularWelcome.buttonToSignUp, QSizePolicy::Minimum, QSizePolicy::Fixed);
     content->addSpacerItem(m_buttonToSignUp);
     content->addWidget(m_signUpStackView);
 
     m_signInAnimationView = new ZQAnimationView(this);
     m_signInAnimationView->setObjectName(QStringLiteral("signInAnimationView"));
-    m_signInAnimationView->setFixedSize(kRegular.animationSide, kRegular.animationSide);
+    m_signInAnimationView->setFixedSize(kRegularWelcome.animationSide, kRegularWelcome.animationSide);
     m_loaderAnimationView = new ZQAnimationView(this);
     m_loaderAnimationView->setObjectName(QStringLiteral("loaderAnimationView"));
     m_loaderAnimationView->setFixedSize(kLoaderSide, kLoaderSide);
@@ -145,7 +146,7 @@ void AuthWelcomeController::buildViews()
     // The sign-in page: content on the left, the animation on the right, both centred vertically.
     auto *signInPage = new QHBoxLayout;
     m_signInPage = signInPage;
-    signInPage->setContentsMargins(kRegular.sideMargin, 0, kRegular.animationMargin, 0);
+    signInPage->setContentsMargins(kRegularWelcome.sideMargin, 0, kRegularWelcome.animationMargin, 0);
     signInPage->addWidget(m_controllerContentView, 0, Qt::AlignVCenter);
     signInPage->addStretch(1);
     signInPage->addWidget(m_signInAnimationView, 0, Qt::AlignVCenter);
@@ -159,7 +160,7 @@ void AuthWelcomeController::buildViews()
 
     auto *layout = new QGridLayout(this);
     m_layout = layout;
-    layout->setContentsMargins(0, kRegular.topMargin, 0, kRegular.bottomMargin);
+    layout->setContentsMargins(0, kRegularWelcome.topMargin, 0, kRegularWelcome.bottomMargin);
     layout->setSpacing(0);
     layout->addLayout(signInPage, 0, 0);
     layout->addLayout(loaderPage, 0, 0);
@@ -167,7 +168,7 @@ void AuthWelcomeController::buildViews()
     layout->addWidget(m_errorView, 0, 0, Qt::AlignTop);
     m_errorView->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_appVersionField, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
-    m_appVersionField->setContentsMargins(kRegular.sideMargin, 0, 0, 0);
+    m_appVersionField->setContentsMargins(kRegularWelcome.sideMargin, 0, 0, 0);
     layout->setRowStretch(0, 1);
     m_errorView->setFixedWidth(kErrorViewWidth);
     layout->setAlignment(m_errorView, Qt::AlignTop | Qt::AlignHCenter);
@@ -192,7 +193,7 @@ void AuthWelcomeController::fitRoom(const QSize &room)
 void AuthWelcomeController::setCompact(bool compact)
 {
     m_compact = compact;
-    const Metrics &metrics = compact ? kCompact : kRegular;
+    const WelcomeMetrics &metrics = compact ? kCompactWelcome : kRegularWelcome;
     m_signInPage->setContentsMargins(metrics.sideMargin, 0, metrics.animationMargin, 0);
     m_layout->setContentsMargins(0, metrics.topMargin, 0, metrics.bottomMargin);
     m_appVersionField->setContentsMargins(metrics.sideMargin, 0, 0, 0);

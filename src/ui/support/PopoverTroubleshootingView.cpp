@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kMargin = 24;
-constexpr int kButtonHeight = 36;
+constexpr int kTroubleshootingMargin = 24;
+constexpr int kTroubleshootingButtonHeight = 36;
 constexpr qreal kButtonRadius = 18;
-constexpr int kCloseButton = 9;
+constexpr int kTroubleshootingCloseButton = 9;
 constexpr int kCancelButtonTitle = 100;
 constexpr int kOpenFolderButtonTitle = 342;
 
@@ -26,7 +26,7 @@ QColor grayColor()
     return NSColor::fromHex(QStringLiteral("#5F678E"));
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
+void setWindowTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -38,7 +38,7 @@ NSButtonWithHandCursor *makeButton(QWidget *parent, const QString &name)
     auto *button = new NSButtonWithHandCursor(parent);
     button->setObjectName(name);
     button->setFont(FontConstants::interMedium(14));
-    button->setFixedHeight(kButtonHeight);
+    button->setFixedHeight(kTroubleshootingButtonHeight);
     button->setMinimumWidth(96);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
@@ -68,7 +68,7 @@ PopoverTroubleshootingView::PopoverTroubleshootingView(linguaset::Localizer &loc
     m_warningTitleField->setObjectName(QStringLiteral("warningTitleField"));
     m_warningTitleField->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 18));
     m_warningTitleField->setWordWrap(true);
-    setTextColor(m_warningTitleField, NSColor::appBackground());
+    setWindowTextColor(m_warningTitleField, NSColor::appBackground());
 
     m_warningDescriptionField = new QLabel(this);
     m_warningDescriptionField->setObjectName(QStringLiteral("warningDescriptionField"));
@@ -76,7 +76,7 @@ PopoverTroubleshootingView::PopoverTroubleshootingView(linguaset::Localizer &loc
     m_warningDescriptionField->setWordWrap(true);
     m_warningDescriptionField->setTextFormat(Qt::PlainText);
     m_warningDescriptionField->setTextInteractionFlags(Qt::NoTextInteraction);
-    setTextColor(m_warningDescriptionField, NSColor::fromHex(QStringLiteral("#4A5270")));
+    setWindowTextColor(m_warningDescriptionField, NSColor::fromHex(QStringLiteral("#4A5270")));
 
     m_loaderAnimationView = new ZQAnimationView(this);
     m_loaderAnimationView->setObjectName(QStringLiteral("loaderAnimationView"));
@@ -94,7 +94,8 @@ PopoverTroubleshootingView::PopoverTroubleshootingView(linguaset::Localizer &loc
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_confirmButton);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setContentsMargins(kTroubleshootingMargin, kTroubleshootingMargin, kTroubleshootingMargin,
+                               kTroubleshootingMargin);
     layout->setSpacing(0);
     layout->addWidget(m_warningTitleField);
     layout->addSpacing(10);
@@ -130,7 +131,7 @@ void PopoverTroubleshootingView::apply()
     const TroubleshootingButtons look = TroubleshootingButtons::forState(state, m_localLogs);
     const QColor closeFill = NSColor::fromHex(QStringLiteral("#EDF0F5"));
     if (look.confirmIsClose)
-        styleButton(m_confirmButton, m_localizer.text(kCloseButton), grayColor(), closeFill);
+        styleButton(m_confirmButton, m_localizer.text(kTroubleshootingCloseButton), grayColor(), closeFill);
     else
         styleButton(m_confirmButton, TroubleshootingTexts::confirmButtonTitle(state, m_localizer), Qt::white,
                     NSColor::alertRed());
@@ -139,7 +140,7 @@ void PopoverTroubleshootingView::apply()
         styleButton(m_cancelButton, m_localizer.text(kCancelButtonTitle), grayColor(), closeFill);
         break;
     case TroubleshootingButtons::CancelLook::close:
-        styleButton(m_cancelButton, m_localizer.text(kCloseButton), grayColor(), closeFill);
+        styleButton(m_cancelButton, m_localizer.text(kTroubleshootingCloseButton), grayColor(), closeFill);
         break;
     case TroubleshootingButtons::CancelLook::openFolder:
         styleButton(m_cancelButton, m_localizer.text(kOpenFolderButtonTitle), Qt::white,

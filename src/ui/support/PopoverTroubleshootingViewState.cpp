@@ -2,24 +2,24 @@
 
 #include "platform/localization/Localizer.h"
 
-using Case = PopoverTroubleshootingViewState::Case;
+using ViewCase = PopoverTroubleshootingViewState::Case;
 
 namespace {
 
-constexpr int kCloseButton = 9;
+constexpr int kStateCloseButton = 9;
 
 } // namespace
 
 QString PopoverTroubleshootingViewState::description() const
 {
     switch (kind) {
-    case Case::start:
+    case ViewCase::start:
         return QStringLiteral("start");
-    case Case::progress:
+    case ViewCase::progress:
         return QStringLiteral("progress");
-    case Case::fail:
+    case ViewCase::fail:
         return QStringLiteral("fail");
-    case Case::success:
+    case ViewCase::success:
         return QStringLiteral("success(") + successText + QLatin1Char(')');
     }
     return {};
@@ -29,13 +29,13 @@ QString TroubleshootingTexts::title(const PopoverTroubleshootingViewState &state
                                     const linguaset::Localizer &localizer)
 {
     switch (state.kind) {
-    case Case::start:
+    case ViewCase::start:
         return localizer.text(256);
-    case Case::progress:
+    case ViewCase::progress:
         return localizer.text(257);
-    case Case::success:
+    case ViewCase::success:
         return localizer.text(258);
-    case Case::fail:
+    case ViewCase::fail:
         return localizer.text(259);
     }
     return {};
@@ -46,13 +46,13 @@ QString TroubleshootingTexts::description(const PopoverTroubleshootingViewState 
                                           const linguaset::Localizer &localizer)
 {
     switch (state.kind) {
-    case Case::start:
+    case ViewCase::start:
         return localizer.text(260);
-    case Case::progress:
+    case ViewCase::progress:
         return localizer.text(261);
-    case Case::success:
+    case ViewCase::success:
         return state.successText;
-    case Case::fail:
+    case ViewCase::fail:
         return localizer.text(262, {supportContact});
     }
     return {};
@@ -62,20 +62,20 @@ QString TroubleshootingTexts::confirmButtonTitle(const PopoverTroubleshootingVie
                                                  const linguaset::Localizer &localizer)
 {
     switch (state.kind) {
-    case Case::start:
+    case ViewCase::start:
         return localizer.text(263);
-    case Case::progress:
+    case ViewCase::progress:
         return localizer.text(264);
-    case Case::success:
-    case Case::fail:
-        return localizer.text(kCloseButton);
+    case ViewCase::success:
+    case ViewCase::fail:
+        return localizer.text(kStateCloseButton);
     }
     return {};
 }
 
 int TroubleshootingTexts::widthConstant(const PopoverTroubleshootingViewState &state)
 {
-    return state.kind == Case::progress ? 0 : 76;
+    return state.kind == ViewCase::progress ? 0 : 76;
 }
 
 TroubleshootingButtons TroubleshootingButtons::forState(const PopoverTroubleshootingViewState &state,
@@ -83,20 +83,20 @@ TroubleshootingButtons TroubleshootingButtons::forState(const PopoverTroubleshoo
 {
     TroubleshootingButtons b;
     switch (state.kind) {
-    case Case::start:
+    case ViewCase::start:
         b.confirmVisible = true;
         b.cancelVisible = true;
         break;
-    case Case::progress:
+    case ViewCase::progress:
         b.loaderVisible = true;
         b.cancelVisible = !localLogs;
         b.cancelLook = CancelLook::close;
         break;
-    case Case::fail:
+    case ViewCase::fail:
         b.cancelVisible = true;
         b.cancelLook = CancelLook::close;
         break;
-    case Case::success:
+    case ViewCase::success:
         b.cancelVisible = true;
         if (localLogs) {
             b.confirmVisible = true;

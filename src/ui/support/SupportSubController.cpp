@@ -26,12 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-constexpr int kPageMargin = 24;
+constexpr int kSupportPageMargin = 24;
 constexpr int kPageTitleVertical = 28;
 
 } // namespace
@@ -115,7 +110,8 @@ void SupportSubController::buildView() const
     m_resetView->setObjectName(QStringLiteral("resetView"));
 
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(kPageMargin, kPageTitleVertical, kPageMargin, kPageMargin);
+    layout->setContentsMargins(kSupportPageMargin, kPageTitleVertical, kSupportPageMargin,
+                               kSupportPageMargin);
     layout->setSpacing(0);
     layout->addWidget(m_supportTitleField);
     layout->addSpacing(20);
@@ -216,7 +212,8 @@ bool SupportSubController::openGuideTapped()
 {
     const std::optional<QUrl> url = m_model.userGuideURL();
     if (!url) {
-        log().warning(QStringLiteral("SupportSubController: the user guide link is not an http(s) address"));
+        logweave::uiLogger().warning(
+            QStringLiteral("SupportSubController: the user guide link is not an http(s) address"));
         refuseLink(SupportTab::userGuide);
         return false;
     }
@@ -227,10 +224,11 @@ bool SupportSubController::openGuideTapped()
 
 bool SupportSubController::liveChatTap()
 {
-    log().info(QStringLiteral("SupportSubController: liveChatTap()"));
+    logweave::uiLogger().info(QStringLiteral("SupportSubController: liveChatTap()"));
     const std::optional<QUrl> url = m_model.liveChatURL();
     if (!url) {
-        log().warning(QStringLiteral("SupportSubController: the live chat link is not an http(s) address"));
+        logweave::uiLogger().warning(
+            QStringLiteral("SupportSubController: the live chat link is not an http(s) address"));
         refuseLink(SupportTab::liveChat);
         return false;
     }
@@ -262,15 +260,17 @@ void SupportSubController::runTroubleshootingTap()
     QWidget *window = m_view ? m_view->window() : nullptr;
     const bool windowShown = window && window != m_view.data() && window->isVisible();
     if (!windowShown || m_popover->isPresented() || !m_popover->present(window)) {
-        log().info(QStringLiteral("modalViewController can't be presented and logs collection can't start"));
+        logweave::uiLogger().info(
+            QStringLiteral("modalViewController can't be presented and logs collection can't start"));
         const QWidget *presenting = m_popover->presentingWindow();
-        log().info(QStringLiteral("modalViewController is presented by ") +
-                   (presenting ? presenting->objectName() : QStringLiteral("nil")));
-        log().info(QStringLiteral("currentContentVC is ") +
-                   (window ? window->objectName() : QStringLiteral("nil")));
-        log().info(QStringLiteral("currentContentVC is presenting modalViewController - ") +
-                   (window ? (presenting == window ? QStringLiteral("true") : QStringLiteral("false"))
-                           : QStringLiteral("nil")));
+        logweave::uiLogger().info(QStringLiteral("modalViewController is presented by ") +
+                                  (presenting ? presenting->objectName() : QStringLiteral("nil")));
+        logweave::uiLogger().info(QStringLiteral("currentContentVC is ") +
+                                  (window ? window->objectName() : QStringLiteral("nil")));
+        logweave::uiLogger().info(
+            QStringLiteral("currentContentVC is presenting modalViewController - ") +
+            (window ? (presenting == window ? QStringLiteral("true") : QStringLiteral("false"))
+                    : QStringLiteral("nil")));
         return;
     }
     m_flow->startLogsCollection();

@@ -8,26 +8,17 @@
 #include <QMetaObject>
 #include <QPointer>
 
-using Case = PopoverTroubleshootingViewState::Case;
+using ViewCase = PopoverTroubleshootingViewState::Case;
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
-int TroubleshootingFlow::analyticsType(Case kind)
+int TroubleshootingFlow::analyticsType(ViewCase kind)
 {
     switch (kind) {
-    case Case::start:
+    case ViewCase::start:
         return 61;
-    case Case::progress:
-    case Case::fail:
+    case ViewCase::progress:
+    case ViewCase::fail:
         return 62;
-    case Case::success:
+    case ViewCase::success:
         return 63;
     }
     return 62;
@@ -47,7 +38,7 @@ void TroubleshootingFlow::setState(const std::optional<PopoverTroubleshootingVie
 
 void TroubleshootingFlow::startLogsCollection()
 {
-    if (m_state && m_state->kind == Case::progress)
+    if (m_state && m_state->kind == ViewCase::progress)
         return;
     setState(PopoverTroubleshootingViewState::start());
     confirmed(std::nullopt);
@@ -55,13 +46,13 @@ void TroubleshootingFlow::startLogsCollection()
 
 void TroubleshootingFlow::confirmed(const std::optional<QString> &label)
 {
-    log().info(QStringLiteral("ModalViewController: Starting troubleshooting flow"));
-    log().info(QStringLiteral("ModalViewController: handleRunTroubleshooting"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Starting troubleshooting flow"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: handleRunTroubleshooting"));
     const std::optional<PopoverTroubleshootingViewState> state = m_state;
     m_failureReason.reset();
     m_shouldOpenLogsFolderUponCancelTap = false;
-    if (state && state->kind == Case::start) {
-        log().info(
+    if (state && state->kind == ViewCase::start) {
+        logweave::uiLogger().info(
             QStringLiteral("ModalViewController: Troubleshooting state .start – launching logs collection"));
         setState(PopoverTroubleshootingViewState::progress());
         std::optional<QString> folder;
@@ -69,8 +60,8 @@ void TroubleshootingFlow::confirmed(const std::optional<QString> &label)
         if (m_actions.isLocalLogsCollectionEnabled()) {
             QString why;
             folder = m_logsFolder.prepare(&why);
-            log().info(QStringLiteral("ModalViewController: logs collection folder is ") +
-                       folder.value_or(QStringLiteral("nil")));
+            logweave::uiLogger().info(QStringLiteral("ModalViewController: logs collection folder is ") +
+                                      folder.value_or(QStringLiteral("nil")));
             if (!folder) {
                 // The daemon writes with its own rights: nothing is sent without a safe folder.
                 folderRefused = true;
@@ -96,38 +87,44 @@ void TroubleshootingFlow::confirmed(const std::optional<QString> &label)
                                                   },
                                                   Qt::QueuedConnection);
                                           });
-            log().info(QStringLiteral("ModalViewController: Troubleshooting completed, keeping modal open"));
+            logweave::uiLogger().info(
+                QStringLiteral("ModalViewController: Troubleshooting completed, keeping modal open"));
         }
-    } else if (state && state->kind == Case::progress) {
-        log().info(QStringLiteral("ModalViewController: Troubleshooting already in progress, skipping"));
+    } else if (state && state->kind == ViewCase::progress) {
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Troubleshooting already in progress, skipping"));
     } else {
-        log().info(QStringLiteral("ModalViewController: Stopping logs collection due to state ") +
-                   (state ? state->description() : QStringLiteral("nil")));
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Stopping logs collection due to state ") +
+            (state ? state->description() : QStringLiteral("nil")));
         m_actions.stopCollectLogsAndStats();
-        log().info(QStringLiteral("ModalViewController: Troubleshooting requested dismiss"));
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Troubleshooting requested dismiss"));
         sendAnalytics(label);
-        log().info(QStringLiteral("ModalViewController: Troubleshooting analytics sent"));
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Troubleshooting analytics sent"));
         dismiss();
         return;
     }
     sendAnalytics(label);
-    log().info(QStringLiteral("ModalViewController: Troubleshooting analytics sent"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Troubleshooting analytics sent"));
 }
 
 void TroubleshootingFlow::onResult(quint64 run, const SupportActions::CollectionResult &result)
 {
     if (run != m_run || !m_runPending) {
-        log().info(QStringLiteral("ModalViewController: Logs collection result of an ended run dropped"));
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Logs collection result of an ended run dropped"));
         return;
     }
     m_runPending = false;
     if (const auto *error = std::get_if<ZQError>(&result)) {
-        log().error(QStringLiteral("ModalViewController: Logs collection failed – ") + error->description());
+        logweave::uiLogger().error(QStringLiteral("ModalViewController: Logs collection failed – ") +
+                                   error->description());
         m_failureReason = *error;
         setState(PopoverTroubleshootingViewState::fail());
     } else {
         const QString text = std::get<QString>(result);
-        log().info(QStringLiteral("ModalViewController: Logs collected successfully – ") + text);
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Logs collected successfully – ") +
+                                  text);
         // The daemon collects its own logs; the application's go beside them.
         if (m_actions.isLocalLogsCollectionEnabled()) {
             if (const std::optional<QString> folder = logsDirectory())
@@ -137,32 +134,33 @@ void TroubleshootingFlow::onResult(quint64 run, const SupportActions::Collection
         setState(PopoverTroubleshootingViewState::success(text));
     }
     Q_EMIT logsCollected();
-    log().info(QStringLiteral("ModalViewController: onLogsCollected callback invoked"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: onLogsCollected callback invoked"));
 }
 
 void TroubleshootingFlow::cancelled(const std::optional<QString> &label)
 {
-    log().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
-               label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
-    log().info(QStringLiteral(
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
+                              label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
+    logweave::uiLogger().info(QStringLiteral(
         "ModalViewController: Troubleshooting mode is active — attempting to stop logs collection"));
     m_actions.stopCollectLogsAndStats();
-    if (m_state && m_state->kind == Case::start) {
-        log().info(QStringLiteral("ModalViewController: Skipping analytics for .start state"));
+    if (m_state && m_state->kind == ViewCase::start) {
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Skipping analytics for .start state"));
     } else {
-        log().info(QStringLiteral("ModalViewController: Sending troubleshooting cancel analytics"));
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Sending troubleshooting cancel analytics"));
         sendAnalytics(label);
     }
-    log().info(QStringLiteral(
+    logweave::uiLogger().info(QStringLiteral(
         "ModalViewController: Controller is not modal warning — checking for logs folder open"));
     openLogsDirectoryIfNeeded();
-    log().info(QStringLiteral("ModalViewController: Dismissing modal"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismissing modal"));
     dismiss();
 }
 
 void TroubleshootingFlow::closed()
 {
-    if (!m_runPending && !(m_state && m_state->kind == Case::progress))
+    if (!m_runPending && !(m_state && m_state->kind == ViewCase::progress))
         return;
     m_actions.stopCollectLogsAndStats();
     abandonRun();
@@ -173,13 +171,13 @@ void TroubleshootingFlow::abandonRun()
     ++m_run;
     m_runPending = false;
     // A run left in progress would block the next start.
-    if (m_state && m_state->kind == Case::progress)
+    if (m_state && m_state->kind == ViewCase::progress)
         setState(std::nullopt);
 }
 
 void TroubleshootingFlow::dismiss()
 {
-    log().info(QStringLiteral("ModalViewController: Dismiss"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));
     abandonRun();
     Q_EMIT dismissRequested();
 }
@@ -192,41 +190,43 @@ std::optional<QString> TroubleshootingFlow::logsDirectory()
 
 void TroubleshootingFlow::openLogsDirectoryIfNeeded()
 {
-    log().info(QStringLiteral("ModalViewController: Attempting to open logs directory"));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Attempting to open logs directory"));
     if (m_shouldOpenLogsFolderUponCancelTap && m_actions.isLocalLogsCollectionEnabled()) {
         if (const std::optional<QString> path = logsDirectory()) {
             m_shouldOpenLogsFolderUponCancelTap = false;
             if (m_logsFolder.reveal(*path))
-                log().info(QStringLiteral("ModalViewController: Successfully opened logs folder at path: ") +
-                           *path);
+                logweave::uiLogger().info(
+                    QStringLiteral("ModalViewController: Successfully opened logs folder at path: ") + *path);
             else
-                log().error(QStringLiteral("ModalViewController: Failed to open logs folder at path: ") +
-                            *path);
+                logweave::uiLogger().error(
+                    QStringLiteral("ModalViewController: Failed to open logs folder at path: ") + *path);
             return;
         }
     }
-    log().info(QStringLiteral("ModalViewController: Conditions not met for opening logs directory"));
+    logweave::uiLogger().info(
+        QStringLiteral("ModalViewController: Conditions not met for opening logs directory"));
 }
 
 void TroubleshootingFlow::sendAnalytics(const std::optional<QString> &label)
 {
     if (!m_state) {
-        log().info(QStringLiteral("ModalViewController: Skipping analytics – popoverState is nil"));
+        logweave::uiLogger().info(
+            QStringLiteral("ModalViewController: Skipping analytics – popoverState is nil"));
         return;
     }
     const int type = analyticsType(m_state->kind);
     AnalyticsParameters parameters;
-    if ((m_state->kind == Case::progress || m_state->kind == Case::fail) && m_failureReason) {
+    if ((m_state->kind == ViewCase::progress || m_state->kind == ViewCase::fail) && m_failureReason) {
         parameters.insert(AnalyticsParameter::errorCode, m_failureReason->description());
-        log().info(QStringLiteral("ModalViewController: Adding error code to analytics – ") +
-                   m_failureReason->description());
+        logweave::uiLogger().info(QStringLiteral("ModalViewController: Adding error code to analytics – ") +
+                                  m_failureReason->description());
     }
     QString trigger = TroubleshootingTexts::title(*m_state, m_localizer) + QStringLiteral(" => ");
     if (label)
         trigger += label->isEmpty() ? QStringLiteral("x") : *label;
-    log().info(QStringLiteral("ModalViewController: Sending analytics – %1, triggered by: %2")
-                   .arg(type)
-                   .arg(trigger));
+    logweave::uiLogger().info(QStringLiteral("ModalViewController: Sending analytics – %1, triggered by: %2")
+                                  .arg(type)
+                                  .arg(trigger));
     m_actions.sendAnalytics(
         AnalyticsEvent(0, type, std::nullopt, AnalyticsTrigger::button(trigger), parameters));
 }

@@ -27,11 +27,6 @@ using Case = AuthentificationEntityState::Case;
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 constexpr int kTabRole = Qt::UserRole + 1;
 constexpr int kSelectedRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
@@ -244,7 +239,7 @@ void FullUITenantAwarenessViewController::showController(const MenuBar &tab)
     m_pages.clear();
     appnav::ContentController *controller = m_env.tabController ? m_env.tabController(tab.top) : nullptr;
     if (!controller)
-        log().warning(QStringLiteral("app navigator unavailable"));
+        logweave::uiLogger().warning(QStringLiteral("app navigator unavailable"));
     m_pages.show(tab.top, controller, [this](appnav::ContentController *shown) {
         if (auto *home = dynamic_cast<appnav::TenantAwarenessHomeScreen *>(shown))
             home->setSignInDelegate(this);
@@ -287,8 +282,9 @@ AuthentificationEntityState FullUITenantAwarenessViewController::currentState() 
 void FullUITenantAwarenessViewController::updateStatedUI(bool stopAnimation)
 {
     const AuthentificationEntityState state = currentState();
-    log().info(QStringLiteral("State to update:") + state.description() + QStringLiteral(" stopAnimation:") +
-               (stopAnimation ? QStringLiteral("YES") : QStringLiteral("NO")));
+    logweave::uiLogger().info(QStringLiteral("State to update:") + state.description() +
+                              QStringLiteral(" stopAnimation:") +
+                              (stopAnimation ? QStringLiteral("YES") : QStringLiteral("NO")));
     const TenantAwarenessStatedUI ui = TenantAwarenessStatedUI::forState(
         state, stopAnimation, m_env.isPauseAnnounced && m_env.isPauseAnnounced());
     if (!isViewLoaded())
@@ -328,10 +324,12 @@ void FullUITenantAwarenessViewController::presentNotification(const Notification
 {
     const AuthentificationEntityState state = currentState();
     if (state.kind() != Case::unauthorised) {
-        log().info(QStringLiteral("Cannot present notification in current state: ") + state.description());
+        logweave::uiLogger().info(QStringLiteral("Cannot present notification in current state: ") +
+                                  state.description());
         return;
     }
-    log().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") + data.title);
+    logweave::uiLogger().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") +
+                              data.title);
     m_notificationData = data;
     if (!m_errorView)
         return;
@@ -343,8 +341,8 @@ void FullUITenantAwarenessViewController::removeNotification(const QString &id)
 {
     if (!id.isEmpty() && (!m_notificationData || m_notificationData->id != id))
         return;
-    log().info(QStringLiteral("Removing notification with id: ") +
-               (id.isEmpty() ? QStringLiteral("nil (all)") : id));
+    logweave::uiLogger().info(QStringLiteral("Removing notification with id: ") +
+                              (id.isEmpty() ? QStringLiteral("nil (all)") : id));
     hideBanner();
     m_notificationData.reset();
 }
@@ -356,7 +354,7 @@ void FullUITenantAwarenessViewController::removeAllNotifications()
 
 void FullUITenantAwarenessViewController::showStandaloneTrustedNetworkBanner()
 {
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("FullUITenantAwarenessViewController: showing standalone Trusted Network banner"));
     m_notificationData.reset();
     if (!m_errorView)
@@ -371,7 +369,7 @@ void FullUITenantAwarenessViewController::hideStandaloneTrustedNetworkBannerIfNe
     if (!m_errorView || !m_errorView->isVisibleTo(m_host) ||
         m_errorView->notificationType() != NotificationPopupType::trustedNetwork())
         return;
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("FullUITenantAwarenessViewController: hiding standalone Trusted Network banner"));
     m_errorView->hide();
 }
@@ -414,7 +412,8 @@ bool FullUITenantAwarenessViewController::eventFilter(QObject *watched, QEvent *
 void FullUITenantAwarenessViewController::tryAgainTap()
 {
     if (m_notificationData && m_notificationData->action) {
-        log().info(QStringLiteral("Executing notification action for id: ") + m_notificationData->id);
+        logweave::uiLogger().info(QStringLiteral("Executing notification action for id: ") +
+                                  m_notificationData->id);
         const std::function<void()> action = m_notificationData->action;
         action();
         return;

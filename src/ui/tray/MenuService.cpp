@@ -15,11 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 bool ask(const std::function<bool()> &question)
 {
     return question && question();
@@ -126,7 +121,7 @@ void MenuService::onLoggedOut()
 
 void MenuService::reloadLastUsedLocations()
 {
-    log().info(QStringLiteral("MenuService: the menus follow the daemon's locations"));
+    logweave::uiLogger().info(QStringLiteral("MenuService: the menus follow the daemon's locations"));
 }
 
 void MenuService::updateIPAddress(const ZQPublicIPInfo &info)
@@ -145,12 +140,12 @@ void MenuService::setUpgradeState()
 
 void MenuService::updateSelectedNetwork()
 {
-    log().info(QStringLiteral("MenuService: the menus follow the daemon's current location"));
+    logweave::uiLogger().info(QStringLiteral("MenuService: the menus follow the daemon's current location"));
 }
 
 void MenuService::dpcStatusUpdated()
 {
-    log().info(QStringLiteral("MenuService: the menus follow the daemon's posture"));
+    logweave::uiLogger().info(QStringLiteral("MenuService: the menus follow the daemon's posture"));
 }
 
 void MenuService::swgStatusUpdated()
@@ -178,7 +173,7 @@ void MenuService::onAuthErrorRecieved()
 {
     if (movedToMain([](MenuService &self) { self.onAuthErrorRecieved(); }))
         return;
-    log().info(QStringLiteral("MenuService: - onAuthErrorRecieved()"));
+    logweave::uiLogger().info(QStringLiteral("MenuService: - onAuthErrorRecieved()"));
     if (auto *status = statusItemController())
         status->onAuthErrorRecieved();
 }

@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
@@ -15,20 +16,6 @@
 #include <QSystemTrayIcon>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                                            MenuControllerDelegate *delegate, Environment environment,
@@ -45,9 +32,9 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     m_menuController = std::make_unique<QuickAccessMenuController>(std::move(quickAccess));
     m_menuController->setDataSource(dataSource);
     m_menuController->setDelegate(delegate);
-    log().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
+    logweave::uiLogger().info(QStringLiteral("Initialized StatusItemMenuController using QAUI"));
     if (m_env.stateEntity)
-        log().info(QStringLiteral("Retrieved AuthentificationEntity from AppDelegate"));
+        logweave::uiLogger().info(QStringLiteral("Retrieved AuthentificationEntity from AppDelegate"));
 
     m_statusItem->setToolTip(GlobalConstants::appProductName());
     connect(m_statusItem, &QSystemTrayIcon::activated, this,
@@ -59,15 +46,16 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
                 if (reason == QSystemTrayIcon::Trigger)
                     didClickStatusItemHandler();
             });
-    log().info(QStringLiteral("Configured statusItem with action and target"));
+    logweave::uiLogger().info(QStringLiteral("Configured statusItem with action and target"));
     updateStatusItemMenu(false);
-    log().info(QStringLiteral("Updated status item menu for logged out state"));
+    logweave::uiLogger().info(QStringLiteral("Updated status item menu for logged out state"));
     // The icon follows the model: model -> here -> icon.
     connect(&model, &DaemonModel::connectionStateChanged, this,
             [this](XQVPNConnectionState state) { setUIState(state); });
     connect(&model, &DaemonModel::daemonReachableChanged, this, [this](bool reachable) {
         m_daemonReachable = reachable;
-        log().info(QStringLiteral("StatusItem daemon reachable changed to ") + word(reachable));
+        logweave::uiLogger().info(QStringLiteral("StatusItem daemon reachable changed to ") +
+                                  boolText(reachable));
         updateMenuBarStatusIcon();
     });
     // Signed out and signed in while disconnected share an image name but not a picture.
@@ -77,7 +65,7 @@ StatusItemController::StatusItemController(MenuControllerDataSource *dataSource,
     });
     m_state = model.connectionState();
     setUIState(m_state);
-    log().info(QStringLiteral("Initial UI state updated"));
+    logweave::uiLogger().info(QStringLiteral("Initial UI state updated"));
 }
 
 StatusItemController::~StatusItemController() = default;
@@ -90,7 +78,7 @@ Scheduler &StatusItemController::scheduler() const
 void StatusItemController::show()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        log().warning(
+        logweave::uiLogger().warning(
             QStringLiteral("StatusItem: no system tray on this desktop; the windows stay reachable"));
     m_statusItem->show();
 }
@@ -105,7 +93,8 @@ void StatusItemController::setNeedsAttention(bool needsAttention)
     if (m_needsAttention == needsAttention)
         return;
     m_needsAttention = needsAttention;
-    log().info(QStringLiteral("StatusItem needsAttention changed to ") + word(needsAttention));
+    logweave::uiLogger().info(QStringLiteral("StatusItem needsAttention changed to ") +
+                              boolText(needsAttention));
     updateMenuBarStatusIcon();
 }
 
@@ -117,7 +106,8 @@ void StatusItemController::contextMenuRequested()
     // the window that had the focus goes, so the menu opens again once that has settled. Only
     // where the icon is our own window (XEmbed, which has a geometry); a StatusNotifierItem host
     // shows the menu itself.
-    log().info(QStringLiteral("Context menu asked while the quick-access window is open, closing it"));
+    logweave::uiLogger().info(
+        QStringLiteral("Context menu asked while the quick-access window is open, closing it"));
     m_menuController->close();
     QMenu *menu = m_statusItem->contextMenu();
     if (!menu || !m_statusItem->geometry().isValid())
@@ -134,20 +124,20 @@ void StatusItemController::setState(XQVPNConnectionState state)
 {
     const XQVPNConnectionState old = m_state;
     m_state = state;
-    log().info(QStringLiteral("State changed from ") + xqVPNConnectionStateName(old) +
-               QStringLiteral(" to ") + xqVPNConnectionStateName(state));
+    logweave::uiLogger().info(QStringLiteral("State changed from ") + xqVPNConnectionStateName(old) +
+                              QStringLiteral(" to ") + xqVPNConnectionStateName(state));
     updateStatedUI();
 }
 
 void StatusItemController::didClickStatusItemHandler()
 {
-    log().info(QStringLiteral("Status item button clicked"));
+    logweave::uiLogger().info(QStringLiteral("Status item button clicked"));
     if (m_env.isAppInUserAgentMode && !m_env.isAppInUserAgentMode()) {
-        log().info(QStringLiteral("App not in UserAgent mode, hiding FullUI"));
+        logweave::uiLogger().info(QStringLiteral("App not in UserAgent mode, hiding FullUI"));
         if (auto *navigator = m_env.navigator ? m_env.navigator() : nullptr)
             navigator->hideFullUI();
     }
-    log().info(QStringLiteral("Scheduling didClickStatusItem after short delay"));
+    logweave::uiLogger().info(QStringLiteral("Scheduling didClickStatusItem after short delay"));
     QPointer<StatusItemController> self(this);
     scheduler().scheduleAfter(100ms, [self] {
         if (self)
@@ -157,23 +147,24 @@ void StatusItemController::didClickStatusItemHandler()
 
 void StatusItemController::updateMenuBarStatusIcon()
 {
-    log().info(QStringLiteral("Updating menu bar status icon for state: ") +
-               xqVPNConnectionStateName(m_state));
+    logweave::uiLogger().info(QStringLiteral("Updating menu bar status icon for state: ") +
+                              xqVPNConnectionStateName(m_state));
     QString name;
     if (showsAttention()) {
-        log().info(QStringLiteral("StatusItem needsAttention is true; returning menuBarNotAssociated icon"));
+        logweave::uiLogger().info(
+            QStringLiteral("StatusItem needsAttention is true; returning menuBarNotAssociated icon"));
         name = statusitemicon::name(true, m_state, false);
     } else {
-        log().info(QStringLiteral("Getting status item icon for state: ") +
-                   xqVPNConnectionStateName(m_state));
+        logweave::uiLogger().info(QStringLiteral("Getting status item icon for state: ") +
+                                  xqVPNConnectionStateName(m_state));
         MenuControllerDataSource *source = m_menuController->dataSource();
         name = statusitemicon::name(false, m_state, source && source->shouldStartTenantAwarenessOnLaunch());
-        log().info(QStringLiteral("Resolved icon name: ") + name);
+        logweave::uiLogger().info(QStringLiteral("Resolved icon name: ") + name);
     }
     const statusitemicon::Look look = statusitemicon::look(name, showsAttention(), isSignedIn());
     const NSImage image = NSImage::imageNamed(statusitemicon::picture(look));
     if (image.isNull()) {
-        log().warning(QStringLiteral("Can't set status item image"));
+        logweave::uiLogger().warning(QStringLiteral("Can't set status item image"));
         return;
     }
     m_iconName = name;
@@ -193,29 +184,32 @@ bool StatusItemController::isSignedIn() const
 void StatusItemController::updateStatusItemMenu(bool loggedIn)
 {
     // The quick-access window shows the content for the sign-in itself: no menu is attached.
-    log().info(QStringLiteral("Updating status item menu, loggedInState: ") + word(loggedIn));
-    log().info(
+    logweave::uiLogger().info(QStringLiteral("Updating status item menu, loggedInState: ") +
+                              boolText(loggedIn));
+    logweave::uiLogger().info(
         QStringLiteral("statusItemMenuController is not StatusItemMenuController, skipping menu update"));
 }
 
 void StatusItemController::updateStatedUI()
 {
-    log().info(QStringLiteral("Updating stated UI for state: ") + xqVPNConnectionStateName(m_state));
+    logweave::uiLogger().info(QStringLiteral("Updating stated UI for state: ") +
+                              xqVPNConnectionStateName(m_state));
     updateMenuBarStatusIcon();
 }
 
 void StatusItemController::setUIState(XQVPNConnectionState state)
 {
-    log().info(QStringLiteral("ApplicationState: setUIState ") + xqVPNConnectionStateName(state));
+    logweave::uiLogger().info(QStringLiteral("ApplicationState: setUIState ") +
+                              xqVPNConnectionStateName(state));
     const std::optional<AuthentificationEntityState> entity =
         m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
     if (entity && entity->kind() == AuthentificationEntityState::Case::unauthorised) {
-        log().info(QStringLiteral(
+        logweave::uiLogger().info(QStringLiteral(
             "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
         setState(XQVPNConnectionState::disconnected);
         return;
     }
-    log().info(QStringLiteral("Setting UI state to: ") + xqVPNConnectionStateName(state));
+    logweave::uiLogger().info(QStringLiteral("Setting UI state to: ") + xqVPNConnectionStateName(state));
     setState(state);
 }
 
@@ -241,24 +235,24 @@ void StatusItemController::setDelegate(MenuControllerDelegate *delegate)
 
 void StatusItemController::openStatusBarWindow()
 {
-    log().info(QStringLiteral("Attempting to open status bar window"));
+    logweave::uiLogger().info(QStringLiteral("Attempting to open status bar window"));
     if (m_menuController->isShown()) {
-        log().info(QStringLiteral("QAUIMenuWindowController is already opened, skipping"));
+        logweave::uiLogger().info(QStringLiteral("QAUIMenuWindowController is already opened, skipping"));
         return;
     }
-    log().info(QStringLiteral("Status item button found, invoking didClickStatusItem"));
+    logweave::uiLogger().info(QStringLiteral("Status item button found, invoking didClickStatusItem"));
     didClickStatusItem();
 }
 
 void StatusItemController::didClickStatusItem()
 {
-    log().info(QStringLiteral("Called didClickStatusItem"));
+    logweave::uiLogger().info(QStringLiteral("Called didClickStatusItem"));
     m_menuController->didClickStatusItem();
 }
 
 void StatusItemController::onLoggedIn()
 {
-    log().info(QStringLiteral("Called onLoggedIn"));
+    logweave::uiLogger().info(QStringLiteral("Called onLoggedIn"));
     m_menuController->onLoggedIn();
     updateStatusItemMenu(true);
     // The icon was held at disconnected while nobody was signed in.
@@ -267,7 +261,7 @@ void StatusItemController::onLoggedIn()
 
 void StatusItemController::onLoggedOut()
 {
-    log().info(QStringLiteral("Called onLoggedOut"));
+    logweave::uiLogger().info(QStringLiteral("Called onLoggedOut"));
     m_menuController->onLoggedOut();
     updateStatusItemMenu(false);
 }
@@ -275,7 +269,7 @@ void StatusItemController::onLoggedOut()
 #define STATUS_ITEM_FORWARD(name)                                                                            \
     void StatusItemController::name()                                                                        \
     {                                                                                                        \
-        log().info(QStringLiteral("Called " #name));                                                         \
+        logweave::uiLogger().info(QStringLiteral("Called " #name));                                          \
         m_menuController->name();                                                                            \
     }
 
@@ -289,6 +283,6 @@ STATUS_ITEM_FORWARD(onAuthErrorRecieved)
 
 void StatusItemController::updateIPAddress(const ZQPublicIPInfo &info)
 {
-    log().info(QStringLiteral("Called updateIPAddress"));
+    logweave::uiLogger().info(QStringLiteral("Called updateIPAddress"));
     m_menuController->updateIPAddress(info);
 }

@@ -19,11 +19,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 // The service's delegate: reports from any thread reach the window on its own thread, and none
 // after it is gone.
 class ServiceDelegate : public UpdateServiceDelegate
@@ -113,7 +108,7 @@ bool AutoUpdateViewController::routerAvailable() const
 {
     if (m_actions.hasRouter())
         return true;
-    log().info(QStringLiteral("AutoUpdateViewController: App Router is nil"));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: App Router is nil"));
     return false;
 }
 
@@ -124,8 +119,9 @@ QWidget *AutoUpdateViewController::visibleView() const
 
 void AutoUpdateViewController::applyState(AutoUpdateState state)
 {
-    log().info(QStringLiteral("AutoUpdateViewController: Service changes state from ") +
-               autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") + autoUpdateStateName(state));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: Service changes state from ") +
+                              autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
+                              autoUpdateStateName(state));
     m_currentState = state;
     const UpdateStatePresentation presentation = UpdateStatePresentation::forState(state);
     showView(presentation.page);
@@ -207,14 +203,14 @@ void AutoUpdateViewController::reject()
 
 void AutoUpdateViewController::onInstallTap()
 {
-    log().info(QStringLiteral("AutoUpdateViewController: On Install Tap"));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: On Install Tap"));
     if (routerAvailable())
         m_actions.startImmediatelyUpdate();
 }
 
 void AutoUpdateViewController::onCancelTap()
 {
-    log().info(QStringLiteral("AutoUpdateViewController: On Cancel Tap"));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: On Cancel Tap"));
     if (routerAvailable()) {
         m_actions.requestUpdateApproval();
         m_actions.stopUpdate(false);
@@ -225,7 +221,7 @@ void AutoUpdateViewController::onCancelTap()
 
 void AutoUpdateViewController::onRestartAppTap()
 {
-    log().info(QStringLiteral("AutoUpdateViewController: On Restart Tap"));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: On Restart Tap"));
     if (routerAvailable()) {
         m_actions.grantUpdateApproval();
         m_actions.startImmediatelyUpdate();
@@ -234,7 +230,7 @@ void AutoUpdateViewController::onRestartAppTap()
 
 void AutoUpdateViewController::onTryAgainTap()
 {
-    log().info(QStringLiteral("AutoUpdateViewController: On Try Again Tap"));
+    logweave::uiLogger().info(QStringLiteral("AutoUpdateViewController: On Try Again Tap"));
     m_updateProgressView->setProgress(0);
     if (routerAvailable()) {
         m_actions.stopUpdate(true);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &internetQualityCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onUnstableNetworkDetected"),
@@ -22,13 +22,13 @@ bool RemoteUIForInternetQualityProtocol::isRequired(Callback callback)
 
 QString RemoteUIForInternetQualityProtocol::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return internetQualityCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<RemoteUIForInternetQualityProtocol::Callback>
 RemoteUIForInternetQualityProtocol::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = internetQualityCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

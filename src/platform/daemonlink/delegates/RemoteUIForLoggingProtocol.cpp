@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &loggingCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onLogLevelChanged"),
@@ -22,13 +22,13 @@ bool RemoteUIForLoggingProtocol::isRequired(Callback callback)
 
 QString RemoteUIForLoggingProtocol::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return loggingCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<RemoteUIForLoggingProtocol::Callback>
 RemoteUIForLoggingProtocol::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = loggingCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

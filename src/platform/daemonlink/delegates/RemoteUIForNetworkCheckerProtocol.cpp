@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &networkCheckerCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onLimitedNetworkVPNConnected"),
@@ -23,13 +23,13 @@ bool RemoteUIForNetworkCheckerProtocol::isRequired(Callback callback)
 
 QString RemoteUIForNetworkCheckerProtocol::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return networkCheckerCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<RemoteUIForNetworkCheckerProtocol::Callback>
 RemoteUIForNetworkCheckerProtocol::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = networkCheckerCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &swgCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onSecurityEngineStateChanged"),
@@ -27,12 +27,12 @@ bool RemoteUIForSWGProtocol::isRequired(Callback callback)
 
 QString RemoteUIForSWGProtocol::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return swgCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<RemoteUIForSWGProtocol::Callback> RemoteUIForSWGProtocol::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = swgCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &tenantAwarenessCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onTenantAwarenessStatusChanged"),
@@ -22,13 +22,13 @@ bool RemoteUIForTenantAwareness::isRequired(Callback callback)
 
 QString RemoteUIForTenantAwareness::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return tenantAwarenessCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<RemoteUIForTenantAwareness::Callback>
 RemoteUIForTenantAwareness::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = tenantAwarenessCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &connectivityCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onConnectionReachable"),
@@ -32,12 +32,12 @@ bool XQConnectivityDelegate::isRequired(Callback callback)
 
 QString XQConnectivityDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return connectivityCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<XQConnectivityDelegate::Callback> XQConnectivityDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = connectivityCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &dataLoadingCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onApplicationDataLoaded"),
@@ -25,12 +25,12 @@ bool ZQDataLoadingDelegate::isRequired(Callback callback)
 
 QString ZQDataLoadingDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return dataLoadingCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<ZQDataLoadingDelegate::Callback> ZQDataLoadingDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = dataLoadingCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &loginCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onExtendedAuthSucceed"),
@@ -44,12 +44,12 @@ bool ZQLoginDelegate::isRequired(Callback callback)
 
 QString ZQLoginDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return loginCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<ZQLoginDelegate::Callback> ZQLoginDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = loginCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &publicIpInfoCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onPublicIpInfoLoaded"),
@@ -23,13 +23,13 @@ bool ZQPublicIpInfoServiceDelegate::isRequired(Callback callback)
 
 QString ZQPublicIpInfoServiceDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return publicIpInfoCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<ZQPublicIpInfoServiceDelegate::Callback>
 ZQPublicIpInfoServiceDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = publicIpInfoCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &settingsCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onUpdated"),
@@ -22,12 +22,12 @@ bool ZQSettingsDelegate::isRequired(Callback callback)
 
 QString ZQSettingsDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return settingsCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<ZQSettingsDelegate::Callback> ZQSettingsDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = settingsCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

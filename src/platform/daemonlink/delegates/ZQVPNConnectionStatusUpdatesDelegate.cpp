@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &connectionStatusCallbacks()
 {
     static const QStringList list{
         QStringLiteral("onConnectedToVPN"),
@@ -40,13 +40,13 @@ bool ZQVPNConnectionStatusUpdatesDelegate::isRequired(Callback callback)
 
 QString ZQVPNConnectionStatusUpdatesDelegate::callbackName(Callback callback)
 {
-    return names().value(static_cast<int>(callback));
+    return connectionStatusCallbacks().value(static_cast<int>(callback));
 }
 
 std::optional<ZQVPNConnectionStatusUpdatesDelegate::Callback>
 ZQVPNConnectionStatusUpdatesDelegate::callbackFromName(const QString &name)
 {
-    const qsizetype index = names().indexOf(name);
+    const qsizetype index = connectionStatusCallbacks().indexOf(name);
     if (index < 0)
         return std::nullopt;
     return static_cast<Callback>(index);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList &names()
+const QStringList &parameterNames()
 {
     static const QStringList list{QStringLiteral("errorCode"),
                                   QStringLiteral("errorMessage"),
@@ -38,12 +38,12 @@ const QStringList &names()
 
 QString analyticsParameterName(AnalyticsParameter parameter)
 {
-    return names().value(static_cast<int>(parameter));
+    return parameterNames().value(static_cast<int>(parameter));
 }
 
 std::optional<AnalyticsParameter> analyticsParameterFromName(const QString &name)
 {
-    const qsizetype i = names().indexOf(name);
+    const qsizetype i = parameterNames().indexOf(name);
     if (i < 0)
         return std::nullopt;
     return static_cast<AnalyticsParameter>(i);

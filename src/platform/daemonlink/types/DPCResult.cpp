@@ -39,7 +39,7 @@ ZQError DPCResult::nonComplianceError() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &r) {
+constexpr auto dpcResultFields = [](auto &f, auto &r) {
     f(u"complianceStatus", r.complianceStatus);
     f(u"errorTitle", r.errorTitle);
     f(u"errorMessage", r.errorMessage);
@@ -49,10 +49,10 @@ constexpr auto fields = [](auto &f, auto &r) {
 
 QJsonObject DPCResult::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, dpcResultFields);
 }
 
 DPCResult DPCResult::fromJson(const QJsonObject &json)
 {
-    return readFields<DPCResult>(json, fields);
+    return readFields<DPCResult>(json, dpcResultFields);
 }

@@ -6,7 +6,7 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &d) {
+constexpr auto terminationFields = [](auto &f, auto &d) {
     f(u"flow", d.flow);
     f(u"detail", d.detail);
 };
@@ -15,10 +15,10 @@ constexpr auto fields = [](auto &f, auto &d) {
 
 QJsonObject ServiceTerminationDecision::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, terminationFields);
 }
 
 ServiceTerminationDecision ServiceTerminationDecision::fromJson(const QJsonObject &json)
 {
-    return readFields<ServiceTerminationDecision>(json, fields);
+    return readFields<ServiceTerminationDecision>(json, terminationFields);
 }

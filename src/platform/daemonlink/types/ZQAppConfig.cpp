@@ -6,7 +6,7 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &c) {
+constexpr auto appConfigFields = [](auto &f, auto &c) {
     f(u"latestAppVersion", c.latestAppVersion);
     f(u"downloadLink", c.downloadLink);
     f(u"updateDestination", c.updateDestination);
@@ -24,7 +24,7 @@ constexpr auto fields = [](auto &f, auto &c) {
 
 QJsonObject ZQAppConfig::toJson() const
 {
-    QJsonObject o = writeFields(*this, fields);
+    QJsonObject o = writeFields(*this, appConfigFields);
     // The package's size and digest travel only when known.
     if (packageSize)
         o.insert(u"packageSize", *packageSize);
@@ -35,7 +35,7 @@ QJsonObject ZQAppConfig::toJson() const
 
 ZQAppConfig ZQAppConfig::fromJson(const QJsonObject &json)
 {
-    ZQAppConfig c = readFields<ZQAppConfig>(json, fields);
+    ZQAppConfig c = readFields<ZQAppConfig>(json, appConfigFields);
     // A size that is no positive whole number counts as not given.
     if (const auto size = readOptInt64(json, u"packageSize"); size && *size > 0)
         c.packageSize = size;

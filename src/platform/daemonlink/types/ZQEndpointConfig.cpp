@@ -69,20 +69,20 @@ QString ZQEndpointConfig::description() const
 namespace {
 
 // The environment is written whole and read apart: a missing one is the library's default.
-constexpr auto fields = [](auto &f, auto &c) { f(u"isCustom", c.isCustom); };
+constexpr auto endpointConfigFields = [](auto &f, auto &c) { f(u"isCustom", c.isCustom); };
 
 } // namespace
 
 QJsonObject ZQEndpointConfig::toJson() const
 {
-    QJsonObject o = writeFields(*this, fields);
+    QJsonObject o = writeFields(*this, endpointConfigFields);
     o.insert(u"environment", environment.toJson());
     return o;
 }
 
 ZQEndpointConfig ZQEndpointConfig::fromJson(const QJsonObject &json)
 {
-    ZQEndpointConfig c = readFields<ZQEndpointConfig>(json, fields);
+    ZQEndpointConfig c = readFields<ZQEndpointConfig>(json, endpointConfigFields);
     if (json.value(u"environment").isObject())
         c.environment = readObject<XQEnvironment>(json, u"environment");
     else

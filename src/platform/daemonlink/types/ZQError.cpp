@@ -52,7 +52,7 @@ QString ZQError::description() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &e) {
+constexpr auto errorFields = [](auto &f, auto &e) {
     f(u"code", e.code);
     f(u"message", e.message);
     f(u"errorCode", e.errorCode);
@@ -66,10 +66,10 @@ constexpr auto fields = [](auto &f, auto &e) {
 
 QJsonObject ZQError::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, errorFields);
 }
 
 ZQError ZQError::fromJson(const QJsonObject &json)
 {
-    return readFields<ZQError>(json, fields);
+    return readFields<ZQError>(json, errorFields);
 }

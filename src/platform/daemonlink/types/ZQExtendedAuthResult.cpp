@@ -14,7 +14,7 @@ QString ZQExtendedAuthResult::description() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &r) {
+constexpr auto extendedAuthFields = [](auto &f, auto &r) {
     f(u"tenant", r.tenant);
     f(u"token", r.token);
     f(u"tokenType", r.tokenType);
@@ -24,10 +24,10 @@ constexpr auto fields = [](auto &f, auto &r) {
 
 QJsonObject ZQExtendedAuthResult::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, extendedAuthFields);
 }
 
 ZQExtendedAuthResult ZQExtendedAuthResult::fromJson(const QJsonObject &json)
 {
-    return readFields<ZQExtendedAuthResult>(json, fields);
+    return readFields<ZQExtendedAuthResult>(json, extendedAuthFields);
 }

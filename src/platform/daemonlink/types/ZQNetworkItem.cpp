@@ -14,7 +14,7 @@ QString ZQNetworkItem::description() const
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &n) {
+constexpr auto networkItemFields = [](auto &f, auto &n) {
     f(u"id", n.id);
     f(u"name", n.name);
     f(u"displayName", n.displayName);
@@ -35,17 +35,17 @@ constexpr auto fields = [](auto &f, auto &n) {
 
 QJsonObject ZQNetworkItem::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, networkItemFields);
 }
 
 ZQNetworkItem ZQNetworkItem::fromJson(const QJsonObject &json)
 {
-    return readFields<ZQNetworkItem>(json, fields);
+    return readFields<ZQNetworkItem>(json, networkItemFields);
 }
 
 bool ZQNetworkItem::readFromText(JsonTextReader &reader, ZQNetworkItem &value)
 {
-    return readTextFields(reader, value, fields);
+    return readTextFields(reader, value, networkItemFields);
 }
 
 qsizetype firstIndexOfNetwork(const QList<ZQNetworkItem> &list, const ZQNetworkItem &network)

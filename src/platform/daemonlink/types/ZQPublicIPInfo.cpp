@@ -6,16 +6,16 @@ using namespace jsonfields;
 
 namespace {
 
-constexpr auto fields = [](auto &f, auto &info) { f(u"ipAddress", info.ipAddress); };
+constexpr auto publicIpInfoFields = [](auto &f, auto &info) { f(u"ipAddress", info.ipAddress); };
 
 } // namespace
 
 QJsonObject ZQPublicIPInfo::toJson() const
 {
-    return writeFields(*this, fields);
+    return writeFields(*this, publicIpInfoFields);
 }
 
 ZQPublicIPInfo ZQPublicIPInfo::fromJson(const QJsonObject &json)
 {
-    return readFields<ZQPublicIPInfo>(json, fields);
+    return readFields<ZQPublicIPInfo>(json, publicIpInfoFields);
 }

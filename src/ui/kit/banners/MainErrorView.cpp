@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kCornerRadius = 8;
+constexpr int kErrorViewCornerRadius = 8;
 constexpr int kMarkerLeft = 12;
 constexpr int kMarkerWidth = 4;
 constexpr int kTextLeft = 28;
@@ -241,7 +241,7 @@ void MainErrorView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath panel;
-    panel.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    panel.addRoundedRect(bounds, kErrorViewCornerRadius, kErrorViewCornerRadius);
     painter.fillPath(panel, NSColor::panelBackground());
     painter.setPen(QPen(NSColor::hoverBackground(), 1));
     painter.drawPath(panel);

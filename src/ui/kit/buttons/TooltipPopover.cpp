@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMargin = 12;
+constexpr int kTooltipMargin = 12;
 const QColor kBackground(0x2A, 0x2A, 0x2E, 0xF2);
 } // namespace
 
@@ -26,7 +26,7 @@ TooltipPopover::TooltipPopover(QWidget *parent)
     palette.setColor(QPalette::WindowText, Qt::white);
     m_label->setPalette(palette);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin / 2, kMargin, kMargin / 2);
+    layout->setContentsMargins(kTooltipMargin, kTooltipMargin / 2, kTooltipMargin, kTooltipMargin / 2);
     layout->addWidget(m_label);
 }
 
@@ -42,7 +42,7 @@ void TooltipPopover::setContentWidth(qreal width)
 {
     m_width = width;
     setFixedWidth(qRound(width));
-    m_label->setFixedWidth(qMax(0, qRound(width) - 2 * kMargin));
+    m_label->setFixedWidth(qMax(0, qRound(width) - 2 * kTooltipMargin));
 }
 
 QString TooltipPopover::shownText() const

@@ -11,11 +11,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 constexpr int kBannerMargin = 16;
 // A version longer than this is cut for display.
 constexpr int kMaxVersionLength = 32;
@@ -63,11 +58,11 @@ HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localiz
     connect(&events, &ConnectionEvents::connectionReachable, this, &HomeBanners::onConnectionReachable);
     connect(&events, &ConnectionEvents::errorConnectingToVPN, this,
             [this](const XQVPNConnectionError &error) {
-                log().info(
+                logweave::uiLogger().info(
                     QStringLiteral("MainSubController: onErrorConnectingToVPN_handler called with error: ") +
                     error.message);
                 showErrorView(QString(), error.message);
-                log().info(QStringLiteral("Error view is now visible with connection error"));
+                logweave::uiLogger().info(QStringLiteral("Error view is now visible with connection error"));
             });
 }
 
@@ -80,7 +75,7 @@ void HomeBanners::attach(MainHomeView *view)
 
 void HomeBanners::onConnectionUnreachable()
 {
-    log().info(QStringLiteral("onConnectionUnReachable.."));
+    logweave::uiLogger().info(QStringLiteral("onConnectionUnReachable.."));
     QString first = m_localizer.text(LocalizationKey::internetConnectionUnavailableErrorPart1);
     if (first.contains(QLatin1String("%1")))
         first = first.arg(GlobalConstants::appProductName());
@@ -91,7 +86,7 @@ void HomeBanners::onConnectionUnreachable()
 
 void HomeBanners::onConnectionReachable()
 {
-    log().info(QStringLiteral("onConnectionReachable.."));
+    logweave::uiLogger().info(QStringLiteral("onConnectionReachable.."));
     if (!m_isConnectionReachable)
         hideErrorView();
     m_isConnectionReachable = true;
@@ -174,13 +169,14 @@ void HomeBanners::showErrorView(const QString &errorTitle, const QString &errorD
     m_notificationData.reset();
     const std::optional<QString> title =
         errorTitle.isEmpty() ? std::nullopt : std::optional<QString>(errorTitle);
-    log().info(QStringLiteral("MainSubController: showErrorView called with title: ") +
-               (title ? QStringLiteral("Optional(\"%1\")").arg(*title) : QStringLiteral("nil")) +
-               QStringLiteral(", description: ") + errorDescription);
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: showErrorView called with title: ") +
+        (title ? QStringLiteral("Optional(\"%1\")").arg(*title) : QStringLiteral("nil")) +
+        QStringLiteral(", description: ") + errorDescription);
     showBanner(NotificationPopupType::error(), title, errorDescription);
-    log().info(QStringLiteral("Error view is now visible"));
+    logweave::uiLogger().info(QStringLiteral("Error view is now visible"));
     if (!call(m_environment.isFullUIWindowShown) && !call(m_environment.isLoggedIn)) {
-        log().info(
+        logweave::uiLogger().info(
             QStringLiteral("FullUI is hidden and user is not logged in — showing system error notification"));
         if (m_environment.showUserNotification)
             m_environment.showUserNotification(title.value_or(GlobalConstants::appProductName()),
@@ -191,14 +187,14 @@ void HomeBanners::showErrorView(const QString &errorTitle, const QString &errorD
 void HomeBanners::hideErrorView()
 {
     m_notificationData.reset();
-    log().info(QStringLiteral("MainSubController: hideErrorView called — hiding error view"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: hideErrorView called — hiding error view"));
     m_bannerState.reset();
     applyBannerState();
 }
 
 void HomeBanners::showStandaloneTrustedNetworkBanner()
 {
-    log().info(QStringLiteral("MainSubController: showing standalone Trusted Network banner"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: showing standalone Trusted Network banner"));
     m_notificationData.reset();
     showBanner(NotificationPopupType::trustedNetwork(),
                m_localizer.text(LocalizationKey::trustedNetworkOnTitle),
@@ -209,19 +205,20 @@ void HomeBanners::hideStandaloneTrustedNetworkBannerIfNeeded()
 {
     if (!m_bannerState || !(m_bannerState->type == NotificationPopupType::trustedNetwork()))
         return;
-    log().info(QStringLiteral("MainSubController: hiding standalone Trusted Network banner"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: hiding standalone Trusted Network banner"));
     hideErrorView();
 }
 
 void HomeBanners::showUpdateAvailableNotification()
 {
-    log().info(QStringLiteral("MainSubController: showUpdateAvailableNotification called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: showUpdateAvailableNotification called"));
     m_notificationData.reset();
     if (!call(m_environment.isUpdateAvailable) || call(m_environment.isSilentUpdateAvailable))
         return;
     QString version = call(m_environment.latestAppVersion).simplified();
     if (version.isEmpty()) {
-        log().warning(QStringLiteral("MainSubController: the update offer names no version — no banner"));
+        logweave::uiLogger().warning(
+            QStringLiteral("MainSubController: the update offer names no version — no banner"));
         return;
     }
     if (version.size() > kMaxVersionLength)
@@ -229,43 +226,44 @@ void HomeBanners::showUpdateAvailableNotification()
     const QString message =
         m_localizer.text(LocalizationKey::updateAvailableMessage, {GlobalConstants::appProductName()})
             .replace(QStringLiteral("|version|"), version);
-    log().info(QStringLiteral("Regular update available, version: ") + version);
+    logweave::uiLogger().info(QStringLiteral("Regular update available, version: ") + version);
     const BannerState update{NotificationPopupType::update(),
                              m_localizer.text(LocalizationKey::updateAvailableTitle), message, std::nullopt};
-    log().info(QStringLiteral("Configured errorView with regular update"));
+    logweave::uiLogger().info(QStringLiteral("Configured errorView with regular update"));
     if (!call(m_environment.isFullUIWindowShown)) {
-        log().info(QStringLiteral("Showing regular update notification"));
+        logweave::uiLogger().info(QStringLiteral("Showing regular update notification"));
         if (m_environment.showUserNotification)
             m_environment.showUserNotification(m_localizer.text(LocalizationKey::silentUpdateAvailableTitle),
                                                message, QAUINotificationCategory::doUpdate);
     }
-    log().info(QStringLiteral("Error view is now visible"));
+    logweave::uiLogger().info(QStringLiteral("Error view is now visible"));
     m_bannerState = update;
     applyBannerState();
 }
 
 void HomeBanners::showSilentUpdateSuccessMessage()
 {
-    log().info(QStringLiteral("MainSubController: showSilentUpdateSuccessMessage called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: showSilentUpdateSuccessMessage called"));
     if (!call(m_environment.showSilentSuccessMessage))
         return;
     const QString version = call(m_environment.appVersion);
     const QString build = call(m_environment.appBuildNumber);
-    log().info(QStringLiteral("Silent update success flag is set — showing success message for version ") +
-               version + QLatin1Char('.') + build);
+    logweave::uiLogger().info(
+        QStringLiteral("Silent update success flag is set — showing success message for version ") + version +
+        QLatin1Char('.') + build);
     m_notificationData.reset();
     hideErrorView();
     showBanner(
         NotificationPopupType::silentUpdateSucccess(),
         m_localizer.text(LocalizationKey::silentUpdateSuccessTitle, {GlobalConstants::appProductName()}),
         m_localizer.text(LocalizationKey::silentUpdateSuccessSubtitle, {version, build}));
-    log().info(QStringLiteral("Resetting showSilentSuccessMessage flag in UserDefaults"));
+    logweave::uiLogger().info(QStringLiteral("Resetting showSilentSuccessMessage flag in UserDefaults"));
     call(m_environment.clearSilentSuccessMessage);
 }
 
 void HomeBanners::showDaemonConnectingMessage()
 {
-    log().info(QStringLiteral("MainSubController: showDaemonConnectingMessage called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: showDaemonConnectingMessage called"));
     hideErrorView();
     showBanner(NotificationPopupType::daemonConnecting(),
                m_localizer.text(LocalizationKey::daemonConnectionRetryingTitle),
@@ -274,7 +272,7 @@ void HomeBanners::showDaemonConnectingMessage()
 
 void HomeBanners::showDaemonConnectionFailedMessage()
 {
-    log().info(QStringLiteral("MainSubController: showDaemonConnectionFailedMessage called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: showDaemonConnectionFailedMessage called"));
     hideErrorView();
     showBanner(NotificationPopupType::daemonConnectionFailed(),
                m_localizer.text(LocalizationKey::daemonConnectionFailedTitle),
@@ -292,10 +290,10 @@ void HomeBanners::showAppearanceBanners()
 
 void HomeBanners::refreshTexts()
 {
-    log().info(QStringLiteral("UILocalizableObserver: error view visible: ") +
-               (m_bannerState ? QStringLiteral("true") : QStringLiteral("false")) +
-               QStringLiteral(", notification type: ") +
-               (m_bannerState ? m_bannerState->type : NotificationPopupType::error()).name());
+    logweave::uiLogger().info(QStringLiteral("UILocalizableObserver: error view visible: ") +
+                              (m_bannerState ? QStringLiteral("true") : QStringLiteral("false")) +
+                              QStringLiteral(", notification type: ") +
+                              (m_bannerState ? m_bannerState->type : NotificationPopupType::error()).name());
     if (!m_bannerState)
         return;
     using Kind = NotificationPopupType::Kind;
@@ -327,22 +325,25 @@ void HomeBanners::refreshTexts()
 void HomeBanners::cancelTap()
 {
     hideErrorView();
-    log().info(QStringLiteral("MainErrorViewDelegate: cancelTap triggered — error view hidden"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainErrorViewDelegate: cancelTap triggered — error view hidden"));
 }
 
 void HomeBanners::tryAgainTap()
 {
     if (!m_notificationData) {
         call(m_actions.tryAgain);
-        log().info(
+        logweave::uiLogger().info(
             QStringLiteral("MainErrorViewDelegate: tryAgainTap triggered — attempting to connect again"));
         return;
     }
     if (!m_notificationData->action) {
-        log().info(QStringLiteral("No action specified for the notification TelsryAgain button"));
+        logweave::uiLogger().info(
+            QStringLiteral("No action specified for the notification TelsryAgain button"));
         return;
     }
-    log().info(QStringLiteral("Executing notification action for id: ") + m_notificationData->id);
+    logweave::uiLogger().info(QStringLiteral("Executing notification action for id: ") +
+                              m_notificationData->id);
     // A copy: the action may replace or remove the notification.
     const std::function<void()> action = m_notificationData->action;
     action();
@@ -350,16 +351,18 @@ void HomeBanners::tryAgainTap()
 
 void HomeBanners::updateNowTap()
 {
-    log().info(QStringLiteral("MainErrorViewDelegate: updateNowTap triggered — launching update manually"));
-    log().info(QStringLiteral("UpdateService: Launch update manually via button"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainErrorViewDelegate: updateNowTap triggered — launching update manually"));
+    logweave::uiLogger().info(QStringLiteral("UpdateService: Launch update manually via button"));
     hideErrorView();
     call(m_actions.routeToUpdate);
-    log().info(QStringLiteral("MainErrorViewDelegate: updateNowTap — routeToUpdate called"));
+    logweave::uiLogger().info(QStringLiteral("MainErrorViewDelegate: updateNowTap — routeToUpdate called"));
 }
 
 void HomeBanners::onNotificationTap()
 {
-    log().info(QStringLiteral("MainErrorViewDelegate: onNotificationTap triggered — routing to update"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainErrorViewDelegate: onNotificationTap triggered — routing to update"));
     call(m_actions.routeToUpdate);
 }
 
@@ -372,7 +375,8 @@ void HomeBanners::openSystemSettingsTap()
 
 void HomeBanners::presentNotification(const NotificationData &data)
 {
-    log().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") + data.title);
+    logweave::uiLogger().info(QStringLiteral("Presenting notification: ") + data.id + QStringLiteral(" ") +
+                              data.title);
     showBanner(NotificationPopupType::error(), data.title, data.message, data.buttonTitle);
     m_notificationData = data;
 }
@@ -381,8 +385,8 @@ void HomeBanners::removeNotification(const QString &id)
 {
     if (!id.isEmpty() && (!m_notificationData || m_notificationData->id != id))
         return;
-    log().info(QStringLiteral("Removing notification with id: ") +
-               (id.isEmpty() ? QStringLiteral("nil (all)") : id));
+    logweave::uiLogger().info(QStringLiteral("Removing notification with id: ") +
+                              (id.isEmpty() ? QStringLiteral("nil (all)") : id));
     m_bannerState.reset();
     applyBannerState();
     m_notificationData.reset();
@@ -390,9 +394,10 @@ void HomeBanners::removeNotification(const QString &id)
 
 void HomeBanners::routeToUpdate()
 {
-    log().info(QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: routeToUpdate called — presenting update sheet"));
     // Over the home tab's window when it exists; its widgets are not built for this.
     QWidget *over = m_view.data();
     if (!m_environment.presentUpdateWindow || !m_environment.presentUpdateWindow(over))
-        log().warning(QStringLiteral("Can't show AutoUpdateViewController"));
+        logweave::uiLogger().warning(QStringLiteral("Can't show AutoUpdateViewController"));
 }

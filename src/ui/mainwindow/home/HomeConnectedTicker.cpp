@@ -7,15 +7,6 @@
 
 #include <QThread>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 HomeConnectedTicker::HomeConnectedTicker(DaemonModel &model, MainWindowActions &actions, Scheduler &scheduler,
                                          const Clock &clock, NotificationCenter &center, QObject *parent)
     : QObject(parent), m_model(model), m_actions(actions), m_scheduler(scheduler), m_clock(clock),
@@ -58,31 +49,33 @@ void HomeConnectedTicker::start()
 {
     if (m_helper) {
         reset();
-        log().info(QStringLiteral("Previous connectedTimerHelper reset (if existed)"));
+        logweave::uiLogger().info(QStringLiteral("Previous connectedTimerHelper reset (if existed)"));
     }
     std::optional<QDateTime> begin = m_actions.vpnConnectedDateTime();
     if (begin && !begin->isValid()) {
-        log().warning(QStringLiteral("MainSubController: the daemon's connection start is not a date"));
+        logweave::uiLogger().warning(
+            QStringLiteral("MainSubController: the daemon's connection start is not a date"));
         begin.reset();
     }
     m_helper = std::make_unique<ConnectedTimerHelper>(begin, m_scheduler, m_clock);
-    log().info(QStringLiteral("connectedTimerHelper initialized with start date: ") +
-               (begin ? QStringLiteral("Optional(\"%1\")").arg(begin->toString(Qt::ISODateWithMs))
-                      : QStringLiteral("nil")));
+    logweave::uiLogger().info(
+        QStringLiteral("connectedTimerHelper initialized with start date: ") +
+        (begin ? QStringLiteral("Optional(\"%1\")").arg(begin->toString(Qt::ISODateWithMs))
+               : QStringLiteral("nil")));
     NotificationCenter *center = &m_center;
     m_helper->onConnectionTimeUpdated = [center](double elapsed) {
         center->post(tickTimeUpdated, {{timeConnectedKey, connectedTimeString(elapsed)}});
     };
     m_helper->startTimer();
     m_helper->updateTime();
-    log().info(QStringLiteral("Connection timer started"));
+    logweave::uiLogger().info(QStringLiteral("Connection timer started"));
 }
 
 void HomeConnectedTicker::reset()
 {
     if (!m_helper)
         return;
-    log().info(QStringLiteral("MainSubController: resetConnectedTimer called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: resetConnectedTimer called"));
     m_helper->onConnectionTimeUpdated = nullptr;
     m_helper->stopTimer();
     m_helper.reset();

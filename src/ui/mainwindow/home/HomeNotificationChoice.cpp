@@ -2,6 +2,7 @@
 
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "shared/StringExtensions.h"
 
 namespace {
 
@@ -9,11 +10,6 @@ namespace {
 QString filled(const QString &format, const QString &argument)
 {
     return format.contains(QLatin1String("%1")) ? format.arg(argument) : format;
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace

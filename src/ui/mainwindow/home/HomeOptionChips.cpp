@@ -7,15 +7,6 @@
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 HomeOptionChips::HomeOptionChips(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
                                  HomeStatusLink &statusLink, QObject *parent)
     : QObject(parent), m_model(model), m_actions(actions), m_statusLink(statusLink)
@@ -41,10 +32,11 @@ QList<ConnectionOptionChipsType> HomeOptionChips::choice() const
     facts.trustedWired = m_actions.isTrustedWiredNetwork();
     facts.trustedPolicy = !facts.trustedWired && m_statusLink.isConnectedUnderTrustedNetworkPolicy();
     facts.swgActive = m_statusLink.isSWGProtectionActive();
-    log().info(QStringLiteral("Should show Always on chip result: ") +
-               (facts.alwaysOn && !facts.trustedWired ? QStringLiteral("true") : QStringLiteral("false")));
-    log().info(QStringLiteral("MainSubController: isSWGEnabled: ") +
-               (facts.swgActive ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().info(
+        QStringLiteral("Should show Always on chip result: ") +
+        (facts.alwaysOn && !facts.trustedWired ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: isSWGEnabled: ") +
+                              (facts.swgActive ? QStringLiteral("true") : QStringLiteral("false")));
     if (const std::optional<ZQNetworkItem> network = m_actions.currentNetwork()) {
         facts.splitTunneling = network->splitTunneling;
         facts.dnsFiltering = network->dnsFiltering;
@@ -57,17 +49,17 @@ void HomeOptionChips::refresh()
 {
     if (!m_row)
         return;
-    log().info(QStringLiteral("MainSubController: refreshOptionsView"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: refreshOptionsView"));
     const QList<ConnectionOptionChipsType> chips = choice();
     if (chips.isEmpty()) {
-        log().info(QStringLiteral("No connection options available — hiding options view"));
+        logweave::uiLogger().info(QStringLiteral("No connection options available — hiding options view"));
         m_row->resetView();
-        log().info(
+        logweave::uiLogger().info(
             QStringLiteral("MainSubController: hideConnectedOptionsView called — hiding options view"));
         m_row->setHidden(true);
         return;
     }
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("Configured and showing connection options view with %1 options").arg(chips.size()));
     ConnectionOptionChips options;
     for (ConnectionOptionChipsType chip : chips)

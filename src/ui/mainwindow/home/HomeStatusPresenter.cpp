@@ -13,11 +13,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 HomeStateDisplay::State displayState(XQVPNConnectionState state)
 {
     switch (state) {
@@ -80,7 +75,7 @@ void logSteps(HomeStateDisplay::State state, const HomeStateDisplay &display)
         break;
     }
     for (const QString &line : lines)
-        log().info(line);
+        logweave::uiLogger().info(line);
 }
 
 } // namespace
@@ -122,10 +117,12 @@ void HomeStatusPresenter::showState(XQVPNConnectionState state)
 {
     if (state != XQVPNConnectionState::connected && state != XQVPNConnectionState::connecting &&
         state != XQVPNConnectionState::reconnecting && state != XQVPNConnectionState::disconnected)
-        log().warning(QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
-                          .arg(int(state)));
+        logweave::uiLogger().warning(
+            QStringLiteral("MainSubController: unknown connection state %1 — shown as disconnected")
+                .arg(int(state)));
     const HomeStateDisplay::State shown = displayState(state);
-    log().info(QStringLiteral("MainSubController: showing connection state %1").arg(int(shown)));
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: showing connection state %1").arg(int(shown)));
     apply(shown);
     if (shown == HomeStateDisplay::State::disconnected)
         hideAlwaysOnReconnect();
@@ -134,13 +131,13 @@ void HomeStatusPresenter::showState(XQVPNConnectionState state)
 void HomeStatusPresenter::showIntentionalDisconnect()
 {
     hideAlwaysOnReconnect();
-    log().info(QStringLiteral("Always-on reconnect UI hidden"));
+    logweave::uiLogger().info(QStringLiteral("Always-on reconnect UI hidden"));
     if (m_view)
         m_view->setConnectionState(m_localizer.text(LocalizationKey::disconnectedStatusTitle),
                                    HomeStateDisplay::disconnectedStateColor());
-    log().info(QStringLiteral("Connection state label set to disconnected"));
+    logweave::uiLogger().info(QStringLiteral("Connection state label set to disconnected"));
     setButtonState(ConnectButtonStates::connect);
-    log().info(QStringLiteral("Connect button state set to .connect"));
+    logweave::uiLogger().info(QStringLiteral("Connect button state set to .connect"));
 }
 
 void HomeStatusPresenter::showConnectionError()
@@ -178,7 +175,7 @@ void HomeStatusPresenter::apply(HomeStateDisplay::State state)
             info->resetGatewayLocation();
             info->setHidden(false);
             info->updateGatewayLocation();
-            log().info(QStringLiteral("Region name updated in connectionInfoView"));
+            logweave::uiLogger().info(QStringLiteral("Region name updated in connectionInfoView"));
         }
     }
     if (display.alwaysOnReconnect == Visibility::shown) {
@@ -186,7 +183,7 @@ void HomeStatusPresenter::apply(HomeStateDisplay::State state)
         if (m_view) {
             m_view->alwaysOnReconnectView()->setHidden(false);
             m_view->controllerContainerView()->setHidden(true);
-            log().info(QStringLiteral("alwaysOnReconnectView shown"));
+            logweave::uiLogger().info(QStringLiteral("alwaysOnReconnectView shown"));
         }
     } else if (display.alwaysOnReconnect == Visibility::hidden) {
         hideAlwaysOnReconnect();
@@ -196,26 +193,26 @@ void HomeStatusPresenter::apply(HomeStateDisplay::State state)
 
 void HomeStatusPresenter::presentAlwaysOnReconnect()
 {
-    log().info(QStringLiteral("presentAlwaysOnReconnect called"));
+    logweave::uiLogger().info(QStringLiteral("presentAlwaysOnReconnect called"));
     if (!m_actions.currentNetwork()) {
-        log().info(QStringLiteral("presentAlwaysOnReconnect skipped: currentNetwork is nil"));
+        logweave::uiLogger().info(QStringLiteral("presentAlwaysOnReconnect skipped: currentNetwork is nil"));
         return;
     }
     if (m_alwaysOnReconnectShown) {
-        log().info(
+        logweave::uiLogger().info(
             QStringLiteral("presentAlwaysOnReconnect skipped: alwaysOnReconnectView is already visible"));
         return;
     }
-    log().info(QStringLiteral("Starting Always-On reconnect UI flow"));
+    logweave::uiLogger().info(QStringLiteral("Starting Always-On reconnect UI flow"));
     m_actions.setAutoReconnectInProgress(true);
     apply(HomeStateDisplay::State::alwaysOnReconnect);
 }
 
 void HomeStatusPresenter::hideAlwaysOnReconnect()
 {
-    log().info(QStringLiteral("hideAlwaysOnReconnect called"));
+    logweave::uiLogger().info(QStringLiteral("hideAlwaysOnReconnect called"));
     if (!m_alwaysOnReconnectShown) {
-        log().info(QStringLiteral("hideAlwaysOnReconnect skipped — already hidden"));
+        logweave::uiLogger().info(QStringLiteral("hideAlwaysOnReconnect skipped — already hidden"));
         return;
     }
     m_alwaysOnReconnectShown = false;
@@ -223,9 +220,9 @@ void HomeStatusPresenter::hideAlwaysOnReconnect()
     if (!m_view)
         return;
     m_view->controllerContainerView()->setHidden(false);
-    log().info(QStringLiteral("controllerContainerView shown"));
+    logweave::uiLogger().info(QStringLiteral("controllerContainerView shown"));
     m_view->alwaysOnReconnectView()->setHidden(true);
-    log().info(QStringLiteral("alwaysOnReconnectView hidden"));
+    logweave::uiLogger().info(QStringLiteral("alwaysOnReconnectView hidden"));
 }
 
 void HomeStatusPresenter::setButtonState(ConnectButtonStates state)

@@ -7,6 +7,7 @@
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "states/ThreadCallStack.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QString optionalName(const std::optional<ZQNetworkItem> &network)
 {
@@ -82,22 +73,22 @@ QString HomeStatusReactions::text(int key) const
 void HomeStatusReactions::replayState()
 {
     const XQVPNConnectionState state = m_model.connectionState();
-    log().info(QStringLiteral("Current connection state: ") + xqVPNConnectionStateName(state));
-    log().info(QStringLiteral("Current network: ") + optionalName(m_actions.currentNetwork()));
+    logweave::uiLogger().info(QStringLiteral("Current connection state: ") + xqVPNConnectionStateName(state));
+    logweave::uiLogger().info(QStringLiteral("Current network: ") + optionalName(m_actions.currentNetwork()));
     switch (state) {
     case XQVPNConnectionState::connected:
-        log().info(QStringLiteral("Calling onConnectedToVPN()"));
+        logweave::uiLogger().info(QStringLiteral("Calling onConnectedToVPN()"));
         onConnected(false);
         return;
     case XQVPNConnectionState::connecting:
     case XQVPNConnectionState::reconnecting:
-        log().info(QStringLiteral("Calling onConnectingToVPN(intentional: false)"));
+        logweave::uiLogger().info(QStringLiteral("Calling onConnectingToVPN(intentional: false)"));
         onConnecting(false);
         return;
     case XQVPNConnectionState::disconnected:
         break;
     }
-    log().info(QStringLiteral("Calling onDisconnectedFromVPN(false, triggeredByUser: false)"));
+    logweave::uiLogger().info(QStringLiteral("Calling onDisconnectedFromVPN(false, triggeredByUser: false)"));
     disconnectedEntry(false, false);
 }
 
@@ -109,10 +100,11 @@ void HomeStatusReactions::disconnectedEntry(bool intentional, bool triggeredByUs
 
 void HomeStatusReactions::onConnected(bool announce)
 {
-    log().info(QStringLiteral("ApplicationState: onConnectedToVPN"));
-    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectedToVPN — current network: ") +
-               optionalName(m_actions.currentNetwork()));
-    log().info(QStringLiteral("ApplicationState: closure: connected"));
+    logweave::uiLogger().info(QStringLiteral("ApplicationState: onConnectedToVPN"));
+    logweave::uiLogger().info(
+        QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectedToVPN — current network: ") +
+        optionalName(m_actions.currentNetwork()));
+    logweave::uiLogger().info(QStringLiteral("ApplicationState: closure: connected"));
     m_statusLink.reportConnectionState(XQVPNConnectionState::connected);
     if (announce)
         showConnectedNotification();
@@ -134,9 +126,9 @@ void HomeStatusReactions::sendConnectedEventLater()
 
 void HomeStatusReactions::onConnecting(bool intentional)
 {
-    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectingToVPN — current network: ") +
-               optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") +
-               boolText(intentional));
+    logweave::uiLogger().info(
+        QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onConnectingToVPN — current network: ") +
+        optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") + boolText(intentional));
     m_statusLink.reportConnectionState(XQVPNConnectionState::connecting);
     if (!intentional)
         m_actions.sendAnalytics(
@@ -145,8 +137,8 @@ void HomeStatusReactions::onConnecting(bool intentional)
 
 void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser, bool announce)
 {
-    log().info(QStringLiteral("ApplicationState: onDisconnectedFromVPN"));
-    log().info(
+    logweave::uiLogger().info(QStringLiteral("ApplicationState: onDisconnectedFromVPN"));
+    logweave::uiLogger().info(
         QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onDisconnectedFromVPN — current network: ") +
         optionalName(m_actions.currentNetwork()) + QStringLiteral(", intentional: ") + boolText(intentional) +
         QStringLiteral(", triggeredByUser: ") + boolText(triggeredByUser));
@@ -154,8 +146,8 @@ void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser,
     m_presenter.hideAlwaysOnReconnect();
     if (announce)
         showDisconnectedNotification();
-    log().info(QStringLiteral("intentional: ") + boolText(intentional) +
-               QStringLiteral(" , triggeredByUser: ") + boolText(triggeredByUser));
+    logweave::uiLogger().info(QStringLiteral("intentional: ") + boolText(intentional) +
+                              QStringLiteral(" , triggeredByUser: ") + boolText(triggeredByUser));
     if (intentional && triggeredByUser)
         return;
     const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), std::nullopt,
@@ -165,32 +157,34 @@ void HomeStatusReactions::onDisconnected(bool intentional, bool triggeredByUser,
 
 void HomeStatusReactions::onReconnecting()
 {
-    log().info(QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN called"));
+    logweave::uiLogger().info(
+        QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN called"));
     const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("ZQVPNConnectionStatusUpdatesDelegate: onReConnectingToVPN — current network: ") +
         optionalName(network));
-    log().info(QStringLiteral("onReConnectingToVPN: invoking changeToAutoReconnectState()"));
+    logweave::uiLogger().info(QStringLiteral("onReConnectingToVPN: invoking changeToAutoReconnectState()"));
     changeToAutoReconnectState();
     const bool alwaysOn = m_statusLink.alwaysOnOn();
     if (alwaysOn)
-        log().info(QStringLiteral(
+        logweave::uiLogger().info(QStringLiteral(
             "onReConnectingToVPN: determining notification content for AlwaysON reconnect flow"));
     const HomeNotificationChoice choice = HomeNotificationChoice::reconnecting(
         alwaysOn, m_statusLink.killSwitchOn(), [this](int key) { return text(key); });
-    log().info(choice.logLine);
+    logweave::uiLogger().info(choice.logLine);
     m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
-    log().info(QStringLiteral("Sending auto-reconnect analytics event for network: ") +
-               optionalName(network) + QStringLiteral(", id: ") +
-               (network ? QStringLiteral("Optional(\"%1\")").arg(network->id) : QStringLiteral("nil")));
+    logweave::uiLogger().info(
+        QStringLiteral("Sending auto-reconnect analytics event for network: ") + optionalName(network) +
+        QStringLiteral(", id: ") +
+        (network ? QStringLiteral("Optional(\"%1\")").arg(network->id) : QStringLiteral("nil")));
     m_actions.sendAnalytics(HomeStatusAnalytics::autoConnect({network, std::nullopt, 0}));
 }
 
 void HomeStatusReactions::changeToAutoReconnectState()
 {
-    log().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: changeToAutoReconnectState called"));
     if (m_statusLink.alwaysOnOn()) {
-        log().info(QStringLiteral("Always-On is enabled — presenting alwaysOnReconnect UI"));
+        logweave::uiLogger().info(QStringLiteral("Always-On is enabled — presenting alwaysOnReconnect UI"));
         const bool wasShown = m_presenter.isAlwaysOnReconnectShown();
         m_presenter.presentAlwaysOnReconnect();
         if (!wasShown && m_presenter.isAlwaysOnReconnectShown())
@@ -198,24 +192,26 @@ void HomeStatusReactions::changeToAutoReconnectState()
         return;
     }
     if (m_statusLink.isConnectedToVPN()) {
-        log().info(QStringLiteral("VPN is already connected — skipping auto reconnect"));
-        log().info(QStringLiteral("changeToAutoReconnectState -- skipping, isConnectedToVPN true"));
+        logweave::uiLogger().info(QStringLiteral("VPN is already connected — skipping auto reconnect"));
+        logweave::uiLogger().info(
+            QStringLiteral("changeToAutoReconnectState -- skipping, isConnectedToVPN true"));
         return;
     }
-    log().info(QStringLiteral("changeToAutoReconnectState --> autoReconnectInProgress"));
+    logweave::uiLogger().info(QStringLiteral("changeToAutoReconnectState --> autoReconnectInProgress"));
     m_actions.setAutoReconnectInProgress(true);
-    log().info(QStringLiteral("Triggering auto reconnect via onConnectingToVPN(intentional: false)"));
+    logweave::uiLogger().info(
+        QStringLiteral("Triggering auto reconnect via onConnectingToVPN(intentional: false)"));
     onConnecting(false);
 }
 
 void HomeStatusReactions::onError(const XQVPNConnectionError &error)
 {
-    log().info(QStringLiteral("onErrorConnectingToVPN: ") + error.message);
+    logweave::uiLogger().info(QStringLiteral("onErrorConnectingToVPN: ") + error.message);
     m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
     m_presenter.showConnectionError();
     m_presenter.showState(XQVPNConnectionState::disconnected);
     onDisconnected(false, false, m_notice.disconnectedIsNews());
-    log().info(QStringLiteral("Forced disconnect triggered due to connection error"));
+    logweave::uiLogger().info(QStringLiteral("Forced disconnect triggered due to connection error"));
     QPointer<HomeStatusReactions> weak(this);
     m_scheduler.scheduleAfter(0ms, [weak] {
         if (weak)
@@ -225,7 +221,7 @@ void HomeStatusReactions::onError(const XQVPNConnectionError &error)
 
 void HomeStatusReactions::onInterrupted(const std::optional<ZQError> &error)
 {
-    log().info(QStringLiteral("ConnectionToVPNInterrupted called"));
+    logweave::uiLogger().info(QStringLiteral("ConnectionToVPNInterrupted called"));
     const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), m_actions.internalIPAddress(),
                                            m_statusLink.vpnProtocolAnalyticsValue()};
     m_actions.sendAnalytics(HomeStatusAnalytics::interrupted(facts, error, threadCallStack(20)));
@@ -247,10 +243,11 @@ void HomeStatusReactions::onTrustedWiredNetworkStatusUpdated()
 
 void HomeStatusReactions::onLatency(const QString &result, qint64 vpnProtocol)
 {
-    log().info(QStringLiteral("MainSubController -- onVPNLatencyMeasurementResultReceived: ") + result);
+    logweave::uiLogger().info(QStringLiteral("MainSubController -- onVPNLatencyMeasurementResultReceived: ") +
+                              result);
     const HomeStatusAnalytics::Facts facts{m_actions.currentNetwork(), m_actions.internalIPAddress(), 0};
-    log().info(QStringLiteral("Ping event: ") +
-               HomeStatusAnalytics::latency(facts, result, vpnProtocol).description());
+    logweave::uiLogger().info(QStringLiteral("Ping event: ") +
+                              HomeStatusAnalytics::latency(facts, result, vpnProtocol).description());
 }
 
 void HomeStatusReactions::showConnectedNotification()
@@ -265,7 +262,7 @@ void HomeStatusReactions::showConnectedNotification()
         facts.locationName = network->name;
     const HomeNotificationChoice choice =
         HomeNotificationChoice::connected(facts, [this](int key) { return text(key); });
-    log().info(choice.logLine);
+    logweave::uiLogger().info(choice.logLine);
     m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
 }
 
@@ -277,5 +274,5 @@ void HomeStatusReactions::showDisconnectedNotification()
     const HomeNotificationChoice choice =
         HomeNotificationChoice::disconnected(network ? std::optional<QString>(network->name) : std::nullopt);
     m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
-    log().info(choice.logLine);
+    logweave::uiLogger().info(choice.logLine);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kPageMargin = 32;
+constexpr int kHomePageMargin = 32;
 
 QFont fittingFont(const QString &text, qreal width, qreal minimum, qreal maximum)
 {
@@ -30,7 +30,7 @@ QFont fittingFont(const QString &text, qreal width, qreal minimum, qreal maximum
     return FontConstants::named(QStringLiteral("Inter-SemiBold"), minimum);
 }
 
-void setTextColor(QWidget *widget, const QColor &color)
+void setLabelAndButtonColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -47,7 +47,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     setObjectName(QStringLiteral("mainSubControllerView"));
     auto *outer = new QVBoxLayout(this);
     m_outer = outer;
-    outer->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    outer->setContentsMargins(kHomePageMargin, kHomePageMargin, kHomePageMargin, kHomePageMargin);
     outer->setSpacing(0);
 
     m_networkView = new MainNetworkView(std::move(networkEnvironment), this);
@@ -69,7 +69,7 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     m_networkTitleField->setMinimumHeight(52);
     m_networkTitleField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_networkTitleField->setTextFormat(Qt::PlainText);
-    setTextColor(m_networkTitleField, Qt::white);
+    setLabelAndButtonColor(m_networkTitleField, Qt::white);
     container->addWidget(m_networkTitleField);
 
     m_connectionStateField = new QLabel(m_controllerContainerView);
@@ -140,13 +140,13 @@ void MainHomeView::setNetworkTitle(const QString &title)
 void MainHomeView::setConnectionState(const QString &text, const QColor &color)
 {
     m_connectionStateField->setText(text);
-    setTextColor(m_connectionStateField, color);
+    setLabelAndButtonColor(m_connectionStateField, color);
 }
 
 void MainHomeView::setTopInset(int inset)
 {
     QMargins margins = m_outer->contentsMargins();
-    const int top = std::max(kPageMargin, inset);
+    const int top = std::max(kHomePageMargin, inset);
     if (margins.top() == top)
         return;
     margins.setTop(top);

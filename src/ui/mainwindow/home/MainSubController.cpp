@@ -25,11 +25,6 @@
 
 namespace {
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 // How a sender reads in the log: a button or menu item by its title, a text as it is.
 QString senderDescription(const QVariant &sender)
 {
@@ -115,8 +110,8 @@ void MainSubController::buildView() const
 
 void MainSubController::viewDidLoad()
 {
-    log().info(QStringLiteral("MainSubController: viewDidLoad called"));
-    log().info(QStringLiteral("MainSubController: setupUI called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: viewDidLoad called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: setupUI called"));
     setupLocalizedTitles();
     m_view->networkView()->setDelegate(this);
     m_view->networkView()->setupAppearance();
@@ -148,19 +143,19 @@ void MainSubController::updateLocale()
 {
     setupLocalizedTitles();
     const MainErrorView *banner = m_banners->errorView();
-    log().info(QStringLiteral("UILocalizableObserver: connection state: ") +
-               xqVPNConnectionStateName(m_model.connectionState()) +
-               QStringLiteral(", error view visible: ") +
-               (banner && banner->isVisible() ? QStringLiteral("true") : QStringLiteral("false")) +
-               QStringLiteral(", notification type: ") +
-               (banner ? banner->notificationType().name() : NotificationPopupType::error().name()));
+    logweave::uiLogger().info(
+        QStringLiteral("UILocalizableObserver: connection state: ") +
+        xqVPNConnectionStateName(m_model.connectionState()) + QStringLiteral(", error view visible: ") +
+        (banner && banner->isVisible() ? QStringLiteral("true") : QStringLiteral("false")) +
+        QStringLiteral(", notification type: ") +
+        (banner ? banner->notificationType().name() : NotificationPopupType::error().name()));
     m_presenter->updateLocale();
     m_banners->refreshTexts();
 }
 
 void MainSubController::windowShown()
 {
-    log().info(QStringLiteral("AppStateObserverProtocol: windowShown called"));
+    logweave::uiLogger().info(QStringLiteral("AppStateObserverProtocol: windowShown called"));
     if (!m_view)
         return;
     showLocation(m_actions.currentNetwork());
@@ -170,7 +165,7 @@ void MainSubController::windowShown()
 
 void MainSubController::viewDidAppear()
 {
-    log().info(QStringLiteral("MainSubController: viewDidAppear called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: viewDidAppear called"));
     // Each appearance shows the daemon's current location again: the menus follow it and the
     // location shown is recorded.
     updateNetwork(m_actions.currentNetwork());
@@ -181,31 +176,32 @@ void MainSubController::viewDidAppear()
 
 void MainSubController::applicationWillBecomeActive()
 {
-    log().info(QStringLiteral("AppStateObserverProtocol: applicationWillBecomeActive called"));
+    logweave::uiLogger().info(QStringLiteral("AppStateObserverProtocol: applicationWillBecomeActive called"));
     if (!m_view)
         return;
-    log().info(QStringLiteral("AppStateObserverProtocol: restoring previous view state"));
+    logweave::uiLogger().info(QStringLiteral("AppStateObserverProtocol: restoring previous view state"));
     m_view->networkView()->refreshStateAppearance();
 }
 
 void MainSubController::applicationDidResignActive()
 {
-    log().info(QStringLiteral("AppStateObserverProtocol: applicationDidResignActive called"));
+    logweave::uiLogger().info(QStringLiteral("AppStateObserverProtocol: applicationDidResignActive called"));
     if (!m_view)
         return;
-    log().info(QStringLiteral("AppStateObserverProtocol: stopping animation"));
+    logweave::uiLogger().info(QStringLiteral("AppStateObserverProtocol: stopping animation"));
     m_view->networkView()->stopAllAnimations();
 }
 
 void MainSubController::onImageClick()
 {
-    log().info(QStringLiteral("MainSubController: onImageClick triggered — navigating to Networks tab"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: onImageClick triggered — navigating to Networks tab"));
     routeToNetworks();
 }
 
 void MainSubController::updateStatusViewUIOnLoaded()
 {
-    log().info(QStringLiteral("MainSubController: updateStatusViewUIOnLoaded called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: updateStatusViewUIOnLoaded called"));
     showLocation(m_actions.currentNetwork());
     m_presenter->refresh();
     m_reactions->replayState();
@@ -228,7 +224,7 @@ bool MainSubController::isAlwaysOnReconnectShown() const
 
 void MainSubController::onSwgStatusUpdated()
 {
-    log().info(QStringLiteral("MainSubController: SWG State Updated"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: SWG State Updated"));
     if (!m_view)
         return;
     refreshOptionsView();
@@ -259,22 +255,23 @@ ConnectTapDecision::Facts MainSubController::facts() const
 
 void MainSubController::connectTap(const QVariant &sender)
 {
-    log().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
-               senderDescription(sender));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
+                              senderDescription(sender));
     const ConnectTapDecision::Facts f = facts();
     const ConnectTapDecision::Outcome outcome = ConnectTapDecision::decide(f);
     using Outcome = ConnectTapDecision::Outcome;
     if (outcome == Outcome::routeToUpdate || outcome == Outcome::noLocation ||
         outcome == Outcome::ignoredAlwaysOn) {
-        log().info(ConnectTapDecision::logLine(outcome));
+        logweave::uiLogger().info(ConnectTapDecision::logLine(outcome));
         if (outcome == Outcome::routeToUpdate)
             routeToUpdate();
         return;
     }
-    log().info(QStringLiteral("Current connection state: ") + ConnectTapDecision::stateWord(f.state));
+    logweave::uiLogger().info(QStringLiteral("Current connection state: ") +
+                              ConnectTapDecision::stateWord(f.state));
     const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
     if (outcome == Outcome::disconnect) {
-        log().info(ConnectTapDecision::logLine(outcome));
+        logweave::uiLogger().info(ConnectTapDecision::logLine(outcome));
         performIntentionalDisconnect();
         sendConnectTapEvent(network, sender, AnalyticsEventType::disconnectTap);
         return;
@@ -288,7 +285,7 @@ void MainSubController::connectConfirmingTrustedWiredNetwork(const ZQNetworkItem
 {
     QPointer<MainSubController> weak(this);
     auto connectionHandler = [weak, network, sender] {
-        log().info(QStringLiteral("Initiating VPN connect"));
+        logweave::uiLogger().info(QStringLiteral("Initiating VPN connect"));
         if (weak)
             weak->connectToVPN();
         if (weak)
@@ -300,20 +297,20 @@ void MainSubController::connectConfirmingTrustedWiredNetwork(const ZQNetworkItem
     }
     m_routing.confirmTrustedWiredConnect([connectionHandler](bool confirmed) {
         if (!confirmed) {
-            log().info(QStringLiteral("User not confirmed connect"));
+            logweave::uiLogger().info(QStringLiteral("User not confirmed connect"));
             return;
         }
-        log().info(QStringLiteral("User confirmed connect"));
+        logweave::uiLogger().info(QStringLiteral("User confirmed connect"));
         connectionHandler();
     });
 }
 
 void MainSubController::connectToVPN()
 {
-    log().info(QStringLiteral("MainSubController: connectToVPN called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: connectToVPN called"));
     const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
     if (!network || !network->vpnConfig) {
-        log().error(
+        logweave::uiLogger().error(
             QStringLiteral("KestrovaXPC.connect FAILED -- selectedLocation?.vpnConfiguration? is EMPTY"));
         return;
     }
@@ -322,12 +319,13 @@ void MainSubController::connectToVPN()
         if (answered || !self)
             return;
         // A click on Connect never ends in silence: without the daemon nothing connects.
-        log().warning(QStringLiteral("MainSubController: the daemon did not answer the connect request"));
+        logweave::uiLogger().warning(
+            QStringLiteral("MainSubController: the daemon did not answer the connect request"));
         self->showDaemonConnectionFailedMessage();
     });
     // The description names location, region, host and protocol only.
-    log().info(QStringLiteral("manualConnect called with configuration: ") +
-               network->vpnConfig->description());
+    logweave::uiLogger().info(QStringLiteral("manualConnect called with configuration: ") +
+                              network->vpnConfig->description());
 }
 
 void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &network,
@@ -349,38 +347,39 @@ void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &
         parameters.insert(AnalyticsParameter::networkName, network->name);
     }
     const AnalyticsEvent event(AnalyticsCategory::userInteraction, type, std::nullopt, trigger, parameters);
-    log().info(QStringLiteral("Sending analytics event: ") + event.description());
+    logweave::uiLogger().info(QStringLiteral("Sending analytics event: ") + event.description());
     m_actions.sendAnalytics(event);
 }
 
 void MainSubController::performIntentionalDisconnect()
 {
-    log().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
     m_presenter->showIntentionalDisconnect();
     m_actions.manualDisconnect();
-    log().info(QStringLiteral("manualDisconnect called"));
+    logweave::uiLogger().info(QStringLiteral("manualDisconnect called"));
     if (m_actions.autoReconnectInProgress())
         onDisconnectedFromVPN(true, true);
     if (m_view)
         m_view->networkView()->changeConnectionState(FlagAnimationType::disconnected);
-    log().info(QStringLiteral("Network view state changed to .disconnected"));
+    logweave::uiLogger().info(QStringLiteral("Network view state changed to .disconnected"));
     m_actions.setAutoReconnectInProgress(false);
-    log().info(QStringLiteral("autoReconnectInProgress flag cleared"));
+    logweave::uiLogger().info(QStringLiteral("autoReconnectInProgress flag cleared"));
     // Menus, statistics and settings stop saying connected before the daemon confirms.
     m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
-    log().info(QStringLiteral("onCurrentConnectionStateUpdated called with .disconnected"));
+    logweave::uiLogger().info(QStringLiteral("onCurrentConnectionStateUpdated called with .disconnected"));
 }
 
 void MainSubController::changeNetworkTap(const QVariant &sender)
 {
-    log().info(QStringLiteral("MainSubController: changeNetworkTap triggered by: ") +
-               senderDescription(sender));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: changeNetworkTap triggered by: ") +
+                              senderDescription(sender));
     routeToNetworks();
 }
 
 void MainSubController::routeToNetworks()
 {
-    log().info(QStringLiteral("MainSubController: routeToNetworks called — navigating to Networks tab"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: routeToNetworks called — navigating to Networks tab"));
     m_routing.selectMainWindowTab(
         appnav::MainWindowTabs::MenuBar::topTab(appnav::MainWindowTabs::TopTab::networks));
 }
@@ -391,7 +390,8 @@ void MainSubController::showLocation(const std::optional<ZQNetworkItem> &network
         return;
     m_view->setNetworkTitle(network ? network->title() : QString());
     if (network) {
-        log().info(QStringLiteral("Configuring networkView with location: ") + network->title());
+        logweave::uiLogger().info(QStringLiteral("Configuring networkView with location: ") +
+                                  network->title());
         m_view->networkView()->updateNetworkIcon(*network);
     }
 }

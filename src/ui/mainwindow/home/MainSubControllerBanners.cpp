@@ -5,6 +5,7 @@
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/banners/LocationChoice.h"
@@ -19,16 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 template <typename F, typename... A> auto call(const F &function, A &&...args)
 {
@@ -141,7 +132,8 @@ void MainSubController::enableForceUpdateUI()
     m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
         if (!weak || !weak->m_actions.isForcedUpdateAvailable())
             return;
-        log().info(QStringLiteral("enableForceUpdateUI triggered — forced update is available"));
+        logweave::uiLogger().info(
+            QStringLiteral("enableForceUpdateUI triggered — forced update is available"));
         weak->m_presenter->setButtonState(ConnectButtonStates::update);
         call(weak->m_banners->environment().menusShowUpgrade);
         if (weak->m_view) {
@@ -157,7 +149,8 @@ void MainSubController::disableForceUpdateUI()
     m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak] {
         if (!weak || weak->m_actions.isForcedUpdateAvailable())
             return;
-        log().info(QStringLiteral("disableForceUpdateUI triggered — forced update is no longer available"));
+        logweave::uiLogger().info(
+            QStringLiteral("disableForceUpdateUI triggered — forced update is no longer available"));
         // The button and the menus show the connection as it is, not a fixed disconnected state.
         const XQVPNConnectionState state = weak->m_actions.connectionState();
         ConnectButtonStates button = ConnectButtonStates::connect;
@@ -188,9 +181,9 @@ void MainSubController::networksListUpdated(const ZQNetworksModel &networks)
 {
     const QList<ZQNetworkItem> list = networks.allNetworks();
     const bool publicAllowed = call(m_banners->environment().isPublicLocationsAllowed);
-    log().info(QStringLiteral("MainSubController: networksListUpdated called"));
-    log().info(QStringLiteral("Networks count: %1").arg(list.size()));
-    log().info(QStringLiteral("Public locations allowed: ") + flag(publicAllowed));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: networksListUpdated called"));
+    logweave::uiLogger().info(QStringLiteral("Networks count: %1").arg(list.size()));
+    logweave::uiLogger().info(QStringLiteral("Public locations allowed: ") + boolText(publicAllowed));
     LocationChoice::Facts facts;
     facts.publicLocationsAllowed = publicAllowed;
     facts.current = m_actions.currentNetwork();
@@ -198,7 +191,7 @@ void MainSubController::networksListUpdated(const ZQNetworksModel &networks)
     facts.rereadCurrent = [this] { return m_actions.currentNetwork(); };
     const LocationChoice::Outcome outcome = LocationChoice::decide(facts);
     for (const QString &line : outcome.logLines)
-        log().info(line);
+        logweave::uiLogger().info(line);
     if (outcome.action == LocationChoice::Action::show)
         updateNetwork(outcome.location);
     // Whatever was chosen, kept or emptied: the chips follow the new list.
@@ -212,11 +205,13 @@ void MainSubController::updateNetwork(const ZQNetworkItem &network)
 
 void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &network)
 {
-    log().info(QStringLiteral("MainSubController: updateNetwork called with network: ") +
-               (network ? QStringLiteral("Optional(\"%1\")").arg(network->title()) : QStringLiteral("nil")));
+    logweave::uiLogger().info(
+        QStringLiteral("MainSubController: updateNetwork called with network: ") +
+        (network ? QStringLiteral("Optional(\"%1\")").arg(network->title()) : QStringLiteral("nil")));
     QWidget *empty = m_view ? m_view->findChild<QWidget *>(QString::fromLatin1(kEmptyViewName)) : nullptr;
     if (!network) {
-        log().info(QStringLiteral("Selected network is nil — hiding views and showing EmptyNetworksView"));
+        logweave::uiLogger().info(
+            QStringLiteral("Selected network is nil — hiding views and showing EmptyNetworksView"));
         // First: hiding it shows the container, which the empty state may hide again below.
         hideAlwaysOnReconnect();
         if (!m_view)
@@ -234,18 +229,18 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
                 column->insertWidget(std::min(1, column->count()), empty);
         }
         empty->show();
-        log().info(QStringLiteral("Selected network is empty, clear Views"));
+        logweave::uiLogger().info(QStringLiteral("Selected network is empty, clear Views"));
         return;
     }
     exitEmptyNetworksChipHostLayout();
     const QString title = network->title();
-    log().info(QStringLiteral("Using selected location title: ") + title);
+    logweave::uiLogger().info(QStringLiteral("Using selected location title: ") + title);
     if (m_view) {
         m_view->setNetworkTitle(title);
-        log().info(QStringLiteral("Updated networkTitleField with value: ") + title +
-                   QStringLiteral(", font size: ") +
-                   QString::number(m_view->networkTitleField()->font().pointSizeF()));
-        log().info(QStringLiteral("Configuring networkView with location: ") + title);
+        logweave::uiLogger().info(QStringLiteral("Updated networkTitleField with value: ") + title +
+                                  QStringLiteral(", font size: ") +
+                                  QString::number(m_view->networkTitleField()->font().pointSizeF()));
+        logweave::uiLogger().info(QStringLiteral("Configuring networkView with location: ") + title);
         m_view->networkView()->updateNetworkIcon(*network);
         if (empty)
             empty->hide();
@@ -255,11 +250,12 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
     hideAlwaysOnReconnect();
     const XQVPNConnectionState state = m_actions.connectionState();
     if (state == XQVPNConnectionState::connecting || state == XQVPNConnectionState::reconnecting) {
-        log().info(QStringLiteral("Connection state is ") + ConnectTapDecision::stateWord(state) +
-                   QStringLiteral(" — changing to auto reconnect state"));
+        logweave::uiLogger().info(QStringLiteral("Connection state is ") +
+                                  ConnectTapDecision::stateWord(state) +
+                                  QStringLiteral(" — changing to auto reconnect state"));
         m_reactions->changeToAutoReconnectState();
     }
-    log().info(QStringLiteral("Triggering updateSelectedNetwork on menuService"));
+    logweave::uiLogger().info(QStringLiteral("Triggering updateSelectedNetwork on menuService"));
     call(m_banners->environment().menusUpdateSelectedNetwork);
     AnalyticsParameters parameters;
     parameters.insert(AnalyticsParameter::networkId, network->id);
@@ -268,14 +264,14 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
         m_view ? std::optional<QString>(m_view->networkTitleField()->text()) : std::optional<QString>(title);
     const AnalyticsEvent event(AnalyticsCategory::userInteraction, AnalyticsEventType::locationShown,
                                std::nullopt, AnalyticsTrigger::button(trigger), parameters);
-    log().info(QStringLiteral("Sending analytics event: ") + event.description());
+    logweave::uiLogger().info(QStringLiteral("Sending analytics event: ") + event.description());
     m_actions.sendAnalytics(event);
     refreshOptionsView();
 }
 
 void MainSubController::enterEmptyNetworksChipHostLayout()
 {
-    log().info(QStringLiteral("MainSubController: entering empty-networks chip host layout"));
+    logweave::uiLogger().info(QStringLiteral("MainSubController: entering empty-networks chip host layout"));
     m_isInEmptyNetworksChipHostLayout = true;
     if (!m_view)
         return;

@@ -17,15 +17,6 @@
 using namespace std::chrono_literals;
 using locations::PageContent;
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 LocationsSubController::LocationsSubController(DaemonModel &model, MainWindowActions &actions,
                                                MainWindowRouting &routing, Scheduler &scheduler,
                                                linguaset::Localizer &localizer, QObject *parent)
@@ -221,7 +212,7 @@ void LocationsSubController::connectConfirmingTrustedWiredNetwork(const ZQNetwor
 
 void LocationsSubController::connectToLocation(const ZQNetworkItem &network)
 {
-    log().info(QStringLiteral("LocationsSubController: connect to ") + network.description());
+    logweave::uiLogger().info(QStringLiteral("LocationsSubController: connect to ") + network.description());
     if (network.vpnConfig)
         m_actions.connectToAnotherLocation(*network.vpnConfig);
     m_scheduler.scheduleAfter(

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qreal flagSize = 24;
+constexpr qreal rowFlagSize = 24;
 constexpr qreal indicatorSize = 16;
 constexpr qreal statusWidth = 104;
 constexpr qreal statusButtonHeight = 26;
@@ -82,7 +82,7 @@ NetworkRowDelegate::Geometry NetworkRowDelegate::geometry(const QRectF &rowRect,
     Geometry g;
     g.background = rowRect.adjusted(0, 2, 0, -2);
     const qreal midY = rowRect.center().y();
-    g.flag = QRectF(rowRect.left() + sideMargin, midY - flagSize / 2, flagSize, flagSize);
+    g.flag = QRectF(rowRect.left() + sideMargin, midY - rowFlagSize / 2, rowFlagSize, rowFlagSize);
     g.status = QRectF(rowRect.right() - sideMargin - statusWidth, midY - statusButtonHeight / 2, statusWidth,
                       statusButtonHeight);
     qreal right = g.status.left() - 8;
@@ -286,7 +286,7 @@ QPixmap NetworkRowDelegate::flagPixmap(const QString &source, qreal dpr) const
     const QString key = source + QLatin1Char('@') + QString::number(dpr);
     if (const QPixmap *cached = m_flags.object(key))
         return *cached;
-    QPixmap pixmap(QSize(qCeil(flagSize * dpr), qCeil(flagSize * dpr)));
+    QPixmap pixmap(QSize(qCeil(rowFlagSize * dpr), qCeil(rowFlagSize * dpr)));
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     {
@@ -294,7 +294,7 @@ QPixmap NetworkRowDelegate::flagPixmap(const QString &source, qreal dpr) const
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath circle;
-        const QRectF disc(0, 0, flagSize, flagSize);
+        const QRectF disc(0, 0, rowFlagSize, rowFlagSize);
         circle.addEllipse(disc);
         painter.setClipPath(circle);
         const NSImage flag = locationFlag(source);
@@ -304,8 +304,9 @@ QPixmap NetworkRowDelegate::flagPixmap(const QString &source, qreal dpr) const
             // Cover the circle, keeping the flag's proportions.
             QSizeF size = flag.size();
             size.scale(disc.size(), Qt::KeepAspectRatioByExpanding);
-            flag.draw(&painter,
-                      QRectF(QPointF((flagSize - size.width()) / 2, (flagSize - size.height()) / 2), size));
+            flag.draw(
+                &painter,
+                QRectF(QPointF((rowFlagSize - size.width()) / 2, (rowFlagSize - size.height()) / 2), size));
         }
     }
     m_flags.insert(key, new QPixmap(pixmap));

@@ -14,15 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 TenantAwarenessHomeSubController::TenantAwarenessHomeSubController(DaemonModel &model,
                                                                    PolicyCheck isConnectedUnderPolicy,
                                                                    linguaset::Localizer &localizer,
@@ -140,9 +131,10 @@ void TenantAwarenessHomeSubController::refreshOptions()
 
 void TenantAwarenessHomeSubController::onSwgStatusUpdated()
 {
-    log().info(QStringLiteral("TenantAwarenessHomeSubController: SWG Status Updated"));
+    logweave::uiLogger().info(QStringLiteral("TenantAwarenessHomeSubController: SWG Status Updated"));
     if (!m_view) {
-        log().info(QStringLiteral("TenantAwarenessHomeSubController: View not loaded yet, skipping update"));
+        logweave::uiLogger().info(
+            QStringLiteral("TenantAwarenessHomeSubController: View not loaded yet, skipping update"));
         return;
     }
     refreshOptions();

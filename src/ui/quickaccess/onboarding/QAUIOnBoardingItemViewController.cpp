@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kSideMargin = 24;
+constexpr int kQuickItemSideMargin = 24;
 constexpr int kDescriptionLines = 4;
 
-OnBoardingItemControllerBase::Style pageStyle()
+OnBoardingItemControllerBase::Style quickItemPageStyle()
 {
     return {QSize(216, 180), 18, 13, QColor(Qt::white)};
 }
@@ -19,7 +19,7 @@ OnBoardingItemControllerBase::Style pageStyle()
 
 QAUIOnBoardingItemViewController::QAUIOnBoardingItemViewController(const ViewContext &context,
                                                                    QWidget *parent)
-    : OnBoardingItemControllerBase(pageStyle(), context, parent)
+    : OnBoardingItemControllerBase(quickItemPageStyle(), context, parent)
 {
     setObjectName(QStringLiteral("QAUIOnBoardingItemViewController"));
     // Room for the longest description, so nothing below moves from page to page.
@@ -27,7 +27,7 @@ QAUIOnBoardingItemViewController::QAUIOnBoardingItemViewController(const ViewCon
                                              (QFontMetrics(descriptionTextField()->font()).height() + 4));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSideMargin, 12, kSideMargin, 0);
+    layout->setContentsMargins(kQuickItemSideMargin, 12, kQuickItemSideMargin, 0);
     layout->setSpacing(0);
     layout->addWidget(animationView(), 0, Qt::AlignHCenter);
     layout->addSpacing(16);

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int kWidth = 320;
+constexpr int kQuickPageWidth = 320;
 constexpr int kHeight = 470;
-constexpr int kSideMargin = 20;
+constexpr int kQuickPageSideMargin = 20;
 constexpr int kBottomMargin = 20;
-constexpr int kButtonHeight = 40;
-constexpr qreal kButtonCornerRadius = 8.0;
+constexpr int kQuickPageButtonHeight = 40;
+constexpr qreal kQuickPageButtonCornerRadius = 8.0;
 
 } // namespace
 
@@ -38,8 +38,8 @@ QAUIOnBoardingPageViewController::QAUIOnBoardingPageViewController(QAUISectionCo
     m_nextButton = new NSButtonWithHandCursor(this);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
     m_nextButton->setFont(FontConstants::interMedium(14));
-    m_nextButton->setFixedHeight(kButtonHeight);
-    m_nextButton->setLayerBackground(NSColor::accentBlue(), kButtonCornerRadius);
+    m_nextButton->setFixedHeight(kQuickPageButtonHeight);
+    m_nextButton->setLayerBackground(NSColor::accentBlue(), kQuickPageButtonCornerRadius);
     m_nextButton->setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ QAUIOnBoardingPageViewController::QAUIOnBoardingPageViewController(QAUISectionCo
     layout->addWidget(pageControl(), 0, Qt::AlignHCenter);
     layout->addSpacing(18);
     auto *buttonRow = new QVBoxLayout;
-    buttonRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    buttonRow->setContentsMargins(kQuickPageSideMargin, 0, kQuickPageSideMargin, 0);
     buttonRow->addWidget(m_nextButton);
     layout->addLayout(buttonRow);
 
@@ -60,7 +60,7 @@ QAUIOnBoardingPageViewController::~QAUIOnBoardingPageViewController() = default;
 
 QSize QAUIOnBoardingPageViewController::sizeHint() const
 {
-    return {kWidth, kHeight};
+    return {kQuickPageWidth, kHeight};
 }
 
 void QAUIOnBoardingPageViewController::viewDidLoad()

@@ -13,7 +13,7 @@ using namespace qauirows;
 
 namespace {
 
-constexpr qreal flagSize = 20;
+constexpr qreal cellFlagSize = 20;
 constexpr qreal buttonHeight = 22;
 
 } // namespace
@@ -38,7 +38,7 @@ void QAUINetworkItemViewCell::paint(QPainter *painter, const QStyleOptionViewIte
     const bool highlighted = index.data(QAUIHoverListView::highlightRole).toBool();
     if (highlighted)
         drawHover(painter, row);
-    const QRectF flag(row.left() + 8, row.center().y() - flagSize / 2, flagSize, flagSize);
+    const QRectF flag(row.left() + 8, row.center().y() - cellFlagSize / 2, cellFlagSize, cellFlagSize);
     drawFlag(painter, flag, index.data(FlagRole).value<NSImage>());
 
     // The state area: a button, or the status text with the check icon while connected.

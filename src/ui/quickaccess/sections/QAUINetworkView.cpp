@@ -19,15 +19,6 @@
 using namespace std::chrono_literals;
 using namespace qauirows;
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 QAUINetworkView::QAUINetworkView(QAUISectionContext &context, QWidget *parent)
     : QAUIStackMemberView(context.localizer, parent), m_context(context),
       m_flagLoader(&QAUIFlagLoader::resourceLoader()), m_rows(new QStandardItemModel(this))
@@ -93,7 +84,7 @@ void QAUINetworkView::reloadView()
 
 void QAUINetworkView::updateIpAddress(const ZQPublicIPInfo &ipAddress)
 {
-    log().info(QStringLiteral("QAUI - updateIPAddress on UI"));
+    logweave::uiLogger().info(QStringLiteral("QAUI - updateIPAddress on UI"));
     setIpAddressValue(ipAddress);
 }
 
@@ -121,10 +112,10 @@ void QAUINetworkView::updateTimeConnected(const QString &timeConnected)
 
 void QAUINetworkView::updateVPNState()
 {
-    log().info(QStringLiteral("QAUI - updateVPNState"));
+    logweave::uiLogger().info(QStringLiteral("QAUI - updateVPNState"));
     if (m_context.model.connectionState() == XQVPNConnectionState::connected)
         return;
-    log().info(QStringLiteral("QAUI - show refreshing ip, not connected"));
+    logweave::uiLogger().info(QStringLiteral("QAUI - show refreshing ip, not connected"));
     setIpAddressValue(
         ZQPublicIPInfo(m_context.localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel)));
 }
@@ -137,11 +128,11 @@ void QAUINetworkView::setupTitle()
 
 void QAUINetworkView::reloadIpAddress()
 {
-    log().info(QStringLiteral("QAUI - NSTableView not nil"));
+    logweave::uiLogger().info(QStringLiteral("QAUI - NSTableView not nil"));
     updateItems();
     if (!m_items.contains(QAUINetworkViewItem::publicIp))
         return;
-    log().info(QStringLiteral("QAUI - selectedIndex not nil -> performUpdate"));
+    logweave::uiLogger().info(QStringLiteral("QAUI - selectedIndex not nil -> performUpdate"));
     reloadRow(QAUINetworkViewItem::publicIp);
 }
 

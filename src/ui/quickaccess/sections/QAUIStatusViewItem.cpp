@@ -2,16 +2,8 @@
 
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
+#include "shared/StringExtensions.h"
 #include "ui/kit/style/NSColor.h"
-
-namespace {
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 bool QAUIStatusRules::twnDisablesAlwaysON(const QAUIStatusFacts &facts)
 {

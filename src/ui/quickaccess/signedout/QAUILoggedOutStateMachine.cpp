@@ -1,18 +1,9 @@
 #include "ui/quickaccess/signedout/QAUILoggedOutStateMachine.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QString text(QAUILoggedOutState state)
 {
@@ -29,7 +20,7 @@ QAUILoggedOutStateMachine::QAUILoggedOutStateMachine(Panes panes, std::function<
 void QAUILoggedOutStateMachine::setState(QAUILoggedOutState state)
 {
     m_state = state;
-    log().info(QStringLiteral("State didSet to ") + text(state));
+    logweave::uiLogger().info(QStringLiteral("State didSet to ") + text(state));
     if (state != QAUILoggedOutState::error)
         clearErrorView(false);
     setupVisibleViews();
@@ -38,14 +29,14 @@ void QAUILoggedOutStateMachine::setState(QAUILoggedOutState state)
 
 void QAUILoggedOutStateMachine::setInitialState(QAUILoggedOutState state)
 {
-    log().info(QStringLiteral("Setting logout controller initial state: ") + text(state) +
-               QStringLiteral(". Current state: ") + text(m_state));
+    logweave::uiLogger().info(QStringLiteral("Setting logout controller initial state: ") + text(state) +
+                              QStringLiteral(". Current state: ") + text(m_state));
     const QAUILoggedOutState previous = m_initialState;
     m_initialState = state;
     if (previous != state)
-        log().info(QStringLiteral("InitialState is updated to ") + text(state));
+        logweave::uiLogger().info(QStringLiteral("InitialState is updated to ") + text(state));
     if (m_state == QAUILoggedOutState::error) {
-        log().info(QStringLiteral("Skipping state change due to error state"));
+        logweave::uiLogger().info(QStringLiteral("Skipping state change due to error state"));
         return;
     }
     setState(state);
@@ -54,10 +45,11 @@ void QAUILoggedOutStateMachine::setInitialState(QAUILoggedOutState state)
 void QAUILoggedOutStateMachine::resetControllerToInitialState()
 {
     if (m_initialState == m_state) {
-        log().info(QStringLiteral("Reset failed: Initial state same as current"));
+        logweave::uiLogger().info(QStringLiteral("Reset failed: Initial state same as current"));
         return;
     }
-    log().info(QStringLiteral("Resetting controller to initial state: ") + text(m_initialState));
+    logweave::uiLogger().info(QStringLiteral("Resetting controller to initial state: ") +
+                              text(m_initialState));
     setState(m_initialState);
 }
 
@@ -77,12 +69,13 @@ QAUIErrorProtocol *QAUILoggedOutStateMachine::errorViewOwner() const
 void QAUILoggedOutStateMachine::showError(const QList<QAUINotificationParameters> &notifications,
                                           bool animated)
 {
-    log().info(QStringLiteral("Show error with ") + QString::number(notifications.size()) +
-               QStringLiteral(" items, animated: ") + word(animated));
+    logweave::uiLogger().info(QStringLiteral("Show error with ") + QString::number(notifications.size()) +
+                              QStringLiteral(" items, animated: ") + boolText(animated));
     QAUIErrorProtocol *owner = errorViewOwner();
     if (!owner) {
-        log().error(QStringLiteral("Attempted to show error, but errorViewOwner is nil (initialState: ") +
-                    text(m_initialState) + QStringLiteral(")"));
+        logweave::uiLogger().error(
+            QStringLiteral("Attempted to show error, but errorViewOwner is nil (initialState: ") +
+            text(m_initialState) + QStringLiteral(")"));
         return;
     }
     owner->showNotifications(notifications, animated);
@@ -90,7 +83,7 @@ void QAUILoggedOutStateMachine::showError(const QList<QAUINotificationParameters
 
 void QAUILoggedOutStateMachine::clearErrorView(bool animated)
 {
-    log().info(QStringLiteral("Clearing error view, animated: ") + word(animated));
+    logweave::uiLogger().info(QStringLiteral("Clearing error view, animated: ") + boolText(animated));
     switch (m_initialState) {
     case QAUILoggedOutState::clearInstall:
         if (m_panes.error)
@@ -101,7 +94,8 @@ void QAUILoggedOutStateMachine::clearErrorView(bool animated)
             m_panes.tenantAwareness->clearNotifications(animated);
         return;
     case QAUILoggedOutState::error:
-        log().warning(QStringLiteral("Attempted to clear error, but initial state is undefined"));
+        logweave::uiLogger().warning(
+            QStringLiteral("Attempted to clear error, but initial state is undefined"));
         if (m_panes.error)
             m_panes.error->clearNotifications(animated);
         if (m_panes.tenantAwareness)
@@ -112,7 +106,7 @@ void QAUILoggedOutStateMachine::clearErrorView(bool animated)
 
 void QAUILoggedOutStateMachine::setupVisibleViews()
 {
-    log().info(QStringLiteral("Configuring visible views for state: ") + text(m_state));
+    logweave::uiLogger().info(QStringLiteral("Configuring visible views for state: ") + text(m_state));
     if (m_panes.loggedOut)
         m_panes.loggedOut->setPaneHidden(m_state != QAUILoggedOutState::clearInstall);
     if (m_panes.tenantAwareness)
@@ -123,7 +117,8 @@ void QAUILoggedOutStateMachine::setupVisibleViews()
     }
     if (m_state != QAUILoggedOutState::error)
         return;
-    log().info(QStringLiteral("Setup views for error, initial state: ") + text(m_initialState));
+    logweave::uiLogger().info(QStringLiteral("Setup views for error, initial state: ") +
+                              text(m_initialState));
     QAUIErrorProtocol *owner = errorViewOwner();
     if (owner && owner == m_panes.error) {
         m_panes.error->setPaneHidden(false);
@@ -133,7 +128,7 @@ void QAUILoggedOutStateMachine::setupVisibleViews()
             m_panes.error->setPaneHidden(true);
         m_panes.tenantAwareness->setPaneHidden(false);
     } else {
-        log().warning(QStringLiteral("Initial state undefined when setting up error view"));
+        logweave::uiLogger().warning(QStringLiteral("Initial state undefined when setting up error view"));
         if (m_panes.error)
             m_panes.error->setPaneHidden(true);
         if (m_panes.tenantAwareness)
@@ -143,10 +138,10 @@ void QAUILoggedOutStateMachine::setupVisibleViews()
 
 void QAUILoggedOutStateMachine::setupConstraints()
 {
-    log().info(QStringLiteral("Updating constraints for state: ") + text(m_state));
+    logweave::uiLogger().info(QStringLiteral("Updating constraints for state: ") + text(m_state));
     switch (m_state) {
     case QAUILoggedOutState::error:
-        log().info(QStringLiteral("Skipping constraint update for error state"));
+        logweave::uiLogger().info(QStringLiteral("Skipping constraint update for error state"));
         return;
     case QAUILoggedOutState::clearInstall:
         if (m_panes.loggedOut)
@@ -161,7 +156,7 @@ void QAUILoggedOutStateMachine::setupConstraints()
 
 void QAUILoggedOutStateMachine::onSignInTap()
 {
-    log().info(QStringLiteral("User tapped Sign In"));
+    logweave::uiLogger().info(QStringLiteral("User tapped Sign In"));
     if (m_panes.error)
         m_panes.error->clearNotifications(true);
     resetControllerToInitialState();
@@ -171,7 +166,7 @@ void QAUILoggedOutStateMachine::onSignInTap()
 
 void QAUILoggedOutStateMachine::onExtendedAuthSucceed()
 {
-    log().info(QStringLiteral("Extended auth succeeded, resetting state"));
+    logweave::uiLogger().info(QStringLiteral("Extended auth succeeded, resetting state"));
     if (m_panes.error)
         m_panes.error->clearNotifications(true);
     resetControllerToInitialState();
@@ -185,14 +180,14 @@ void QAUILoggedOutStateMachine::onExtendedAuthSucceed()
             m_panes.tenantAwareness->showProgressIndicator();
         return;
     case QAUILoggedOutState::error:
-        log().warning(QStringLiteral("Unexpected auth success while in error state"));
+        logweave::uiLogger().warning(QStringLiteral("Unexpected auth success while in error state"));
         return;
     }
 }
 
 void QAUILoggedOutStateMachine::onAuthErrorRecieved()
 {
-    log().info(QStringLiteral("Auth error received"));
+    logweave::uiLogger().info(QStringLiteral("Auth error received"));
     if (m_panes.tenantAwareness)
         m_panes.tenantAwareness->hideProgressIndicator();
     if (m_panes.loggedOut)

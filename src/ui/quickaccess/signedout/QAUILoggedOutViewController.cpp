@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "services/quickaccess/QAUILoggedOutActions.h"
 #include "shared/GlobalConstants.h"
+#include "shared/StringExtensions.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/FontConstants.h"
@@ -17,20 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-QString word(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 QAUILoggedOutViewController::QAUILoggedOutViewController(QAUISectionContext &context, QWidget *parent)
     : NSViewControllerBase(ViewContext{context.localizer}, parent), m_context(context),
@@ -73,7 +60,7 @@ void QAUILoggedOutViewController::viewDidLoad()
 
 void QAUILoggedOutViewController::setupDelegates()
 {
-    log().info(QStringLiteral("Setting up delegates for views"));
+    logweave::uiLogger().info(QStringLiteral("Setting up delegates for views"));
     m_loggedOutView->setDelegate(this);
     m_tenantAwarenessView->signInView()->setSignInDelegate(this);
     m_tenantAwarenessView->setMenuControllerDelegate(m_menuControllerDelegate);
@@ -100,11 +87,12 @@ void QAUILoggedOutViewController::viewDidAppear()
 {
     m_machine.setupConstraints();
     m_machine.setupVisibleViews();
-    log().info(QStringLiteral("LoggedOutViewController did appear with state: ") +
-               qauiloggedout::description(state()));
-    log().info(QStringLiteral("Initial state is ") + qauiloggedout::description(initialState()));
+    logweave::uiLogger().info(QStringLiteral("LoggedOutViewController did appear with state: ") +
+                              qauiloggedout::description(state()));
+    logweave::uiLogger().info(QStringLiteral("Initial state is ") +
+                              qauiloggedout::description(initialState()));
     if (state() == QAUILoggedOutState::tenantAwareness) {
-        log().info(QStringLiteral("Refreshing SWG status view due to tenant awareness state"));
+        logweave::uiLogger().info(QStringLiteral("Refreshing SWG status view due to tenant awareness state"));
         m_tenantAwarenessView->statusView()->refreshStatusView();
     }
     if (m_context.loggedOutActions && m_context.loggedOutActions->isAppManagementRecoveryNeeded())
@@ -113,13 +101,13 @@ void QAUILoggedOutViewController::viewDidAppear()
 
 void QAUILoggedOutViewController::swgStatusUpdated()
 {
-    log().info(QStringLiteral("Update SWG Status"));
+    logweave::uiLogger().info(QStringLiteral("Update SWG Status"));
     m_tenantAwarenessView->refresh();
 }
 
 void QAUILoggedOutViewController::maximizeButtonTap()
 {
-    log().info(QStringLiteral("Maximise Button tapped"));
+    logweave::uiLogger().info(QStringLiteral("Maximise Button tapped"));
     if (m_context.loggedOutActions)
         m_context.loggedOutActions->openFullApplication();
 }
@@ -134,22 +122,23 @@ void QAUILoggedOutViewController::heightWasChanged(QAUIStackMemberView *view, in
     if (!view)
         return;
     const QString name = view->interfaceName();
-    log().info(QStringLiteral("Height change requested for ") + name + QStringLiteral(": newHeight = ") +
-               QString::number(newHeight) + QStringLiteral(", animated = ") + word(animated));
+    logweave::uiLogger().info(QStringLiteral("Height change requested for ") + name +
+                              QStringLiteral(": newHeight = ") + QString::number(newHeight) +
+                              QStringLiteral(", animated = ") + boolText(animated));
     if (!view->hasHeightConstraint()) {
-        log().info(QStringLiteral("heightConstraint of ") + name +
-                   QStringLiteral(" is not connected in QAUIMenu.storyboard"));
+        logweave::uiLogger().info(QStringLiteral("heightConstraint of ") + name +
+                                  QStringLiteral(" is not connected in QAUIMenu.storyboard"));
         return;
     }
     const int old = view->heightConstraint();
     if (old == newHeight) {
-        log().info(QStringLiteral("No height change needed for ") + name +
-                   QStringLiteral(", value unchanged at ") + QString::number(newHeight));
+        logweave::uiLogger().info(QStringLiteral("No height change needed for ") + name +
+                                  QStringLiteral(", value unchanged at ") + QString::number(newHeight));
         return;
     }
-    log().info((animated ? QStringLiteral("Applying animated height change to ")
-                         : QStringLiteral("Applying direct height change to ")) +
-               name + QStringLiteral(": ") + QString::number(old) + QStringLiteral(" → ") +
-               QString::number(newHeight));
+    logweave::uiLogger().info((animated ? QStringLiteral("Applying animated height change to ")
+                                        : QStringLiteral("Applying direct height change to ")) +
+                              name + QStringLiteral(": ") + QString::number(old) + QStringLiteral(" → ") +
+                              QString::number(newHeight));
     view->setHeightConstraint(newHeight);
 }

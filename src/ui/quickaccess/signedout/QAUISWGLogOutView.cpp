@@ -15,15 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 QAUISWGLogOutView::QAUISWGLogOutView(QAUISectionContext &context, QWidget *parent)
     : QAUIStackMemberView(context.localizer, parent), m_context(context),
       m_statusView(new QAUIStatusView(context)), m_signInView(new QAUIStatusLogOutSWGView(context)),
@@ -69,12 +60,13 @@ void QAUISWGLogOutView::setupUI()
     m_signInView->setHidden(m_state == State::error);
     m_buttonsView->configure({QAUIServiceViewItem::support, QAUIServiceViewItem::quit});
     if (m_state == State::error) {
-        log().info(QStringLiteral("Skipped resetting error view as current state is error, Resetting will "
-                                  "result in removal of any previously added notifications."));
+        logweave::uiLogger().info(
+            QStringLiteral("Skipped resetting error view as current state is error, Resetting will "
+                           "result in removal of any previously added notifications."));
     } else {
         m_buttonsView->topLine()->setHidden(true);
         m_buttonsView->setDelegate(this);
-        log().info(QStringLiteral("Resetting error view as current state is regular."));
+        logweave::uiLogger().info(QStringLiteral("Resetting error view as current state is regular."));
         m_errorView->clearNotifications(false);
     }
     updateLocale();
@@ -87,7 +79,7 @@ void QAUISWGLogOutView::showNotifications(const QList<QAUINotificationParameters
 {
     m_state = State::error;
     setupUI();
-    log().info(QStringLiteral("Show Notifications for error received in QAUI"));
+    logweave::uiLogger().info(QStringLiteral("Show Notifications for error received in QAUI"));
     m_errorView->showNotifications(notifications, animated);
     followContentHeight();
 }
@@ -107,19 +99,19 @@ void QAUISWGLogOutView::refresh()
 
 void QAUISWGLogOutView::showProgressIndicator()
 {
-    log().info(QStringLiteral("QAUISWGLogOutView: showProgressIndicator()"));
+    logweave::uiLogger().info(QStringLiteral("QAUISWGLogOutView: showProgressIndicator()"));
     m_signInView->progress().showProgressIndicator();
 }
 
 void QAUISWGLogOutView::hideProgressIndicator()
 {
-    log().info(QStringLiteral("QAUISWGLogOutView: hideProgressIndicator()"));
+    logweave::uiLogger().info(QStringLiteral("QAUISWGLogOutView: hideProgressIndicator()"));
     m_signInView->setLogoutViewState(QAUILogOutViewState::normal);
 }
 
 void QAUISWGLogOutView::selectedItem(QAUIServiceViewItem item)
 {
-    log().info(QStringLiteral("Selected item: ") + qauiserviceitem::name(item));
+    logweave::uiLogger().info(QStringLiteral("Selected item: ") + qauiserviceitem::name(item));
     if (!m_menuControllerDelegate)
         return;
     switch (item) {

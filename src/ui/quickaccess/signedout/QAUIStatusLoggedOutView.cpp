@@ -27,11 +27,6 @@ namespace {
 constexpr int logoSide = 64;
 constexpr int loaderSide = 64;
 
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
 // A widget whose children lie on top of each other in one cell.
 QWidget *makeSlot(const QString &name, std::initializer_list<QWidget *> children)
 {
@@ -168,14 +163,14 @@ void QAUIStatusLoggedOutView::applySettings()
 
 void QAUIStatusLoggedOutView::showProgressIndicator()
 {
-    log().info(QStringLiteral("QAUIStatusLoggedOutView: showProgressIndicator()"));
+    logweave::uiLogger().info(QStringLiteral("QAUIStatusLoggedOutView: showProgressIndicator()"));
     m_progress.showProgressIndicator();
 }
 
 void QAUIStatusLoggedOutView::hideProgressIndicator()
 {
     m_progress.hideProgressIndicator();
-    log().info(QStringLiteral("QAUIStatusLoggedOutView: hideProgressIndicator()"));
+    logweave::uiLogger().info(QStringLiteral("QAUIStatusLoggedOutView: hideProgressIndicator()"));
 }
 
 void QAUIStatusLoggedOutView::signInTap()

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/home/banners/LocationChoice.h"
+#include "shared/StringExtensions.h"
 
 namespace {
 
@@ -6,11 +7,6 @@ bool listed(const QList<ZQNetworkItem> &list, const QString &id)
 {
     return std::any_of(list.cbegin(), list.cend(),
                        [&id](const ZQNetworkItem &item) { return item.id == id; });
-}
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 LocationChoice::Outcome firstOf(const QList<ZQNetworkItem> &list, QStringList lines, const QString &label)
@@ -32,7 +28,7 @@ LocationChoice::Outcome LocationChoice::decide(const Facts &facts)
             return firstOf(list, {}, QStringLiteral("Fallback to first available location: "));
         const bool inList = listed(list, current->id);
         QStringList lines{QStringLiteral("Last used location: ") + current->name,
-                          QStringLiteral("Last used location is in network list: ") + flag(inList)};
+                          QStringLiteral("Last used location is in network list: ") + boolText(inList)};
         if (inList) {
             lines << QStringLiteral("Using last used location");
             return {Action::show, current, lines};

@@ -9,15 +9,6 @@
 
 #include <QHBoxLayout>
 
-namespace {
-
-logweave::Logger &log()
-{
-    return logweave::uiLogger();
-}
-
-} // namespace
-
 MainConnectionOptionsView::MainConnectionOptionsView(linguaset::Localizer &localizer, QWidget *parent)
     : QWidget(parent), m_localizer(localizer)
 {
@@ -31,7 +22,7 @@ MainConnectionOptionsView::MainConnectionOptionsView(linguaset::Localizer &local
 
 void MainConnectionOptionsView::configure(const ConnectionOptionChips &options)
 {
-    log().info(
+    logweave::uiLogger().info(
         QStringLiteral("MainConnectionOptionsView: configure called with %1 option(s)").arg(options.size()));
     QList<ConnectionOptionChipsType> present;
     for (const std::optional<ConnectionOptionChipsType> &chip : options) {
@@ -39,7 +30,7 @@ void MainConnectionOptionsView::configure(const ConnectionOptionChips &options)
             present << *chip;
     }
     if (present == m_options) {
-        log().info(QStringLiteral("New options are same as before, skip reconfiguration"));
+        logweave::uiLogger().info(QStringLiteral("New options are same as before, skip reconfiguration"));
         return;
     }
     m_options = present;
@@ -48,7 +39,7 @@ void MainConnectionOptionsView::configure(const ConnectionOptionChips &options)
 
 void MainConnectionOptionsView::resetView()
 {
-    log().info(QStringLiteral("MainConnectionOptionsView: resetView called"));
+    logweave::uiLogger().info(QStringLiteral("MainConnectionOptionsView: resetView called"));
     m_options.clear();
     clearView();
 }
@@ -77,7 +68,8 @@ void MainConnectionOptionsView::updateLocale()
 
 void MainConnectionOptionsView::clearView()
 {
-    log().info(QStringLiteral("MainConnectionOptionsView: clearView — removing all arranged subviews"));
+    logweave::uiLogger().info(
+        QStringLiteral("MainConnectionOptionsView: clearView — removing all arranged subviews"));
     while (QLayoutItem *item = m_stackView->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -89,19 +81,21 @@ void MainConnectionOptionsView::clearView()
 
 void MainConnectionOptionsView::createViews()
 {
-    log().info(QStringLiteral("MainConnectionOptionsView: createViews — rebuilding views for %1 option(s)")
-                   .arg(m_options.size()));
+    logweave::uiLogger().info(
+        QStringLiteral("MainConnectionOptionsView: createViews — rebuilding views for %1 option(s)")
+            .arg(m_options.size()));
     clearView();
     ++m_buildCount;
     QStringList names;
     for (ConnectionOptionChipsType chip : m_options) {
-        log().info(QStringLiteral("MainConnectionOptionsView: constructing view for option: ") +
-                   ConnectionOptionChip::name(chip));
+        logweave::uiLogger().info(
+            QStringLiteral("MainConnectionOptionsView: constructing view for option: ") +
+            ConnectionOptionChip::name(chip));
         m_stackView->addWidget(constructView(chip));
         names << ConnectionOptionChip::name(chip);
     }
-    log().info(QStringLiteral("Constructed ConnectionOptions view with [") +
-               names.join(QStringLiteral(", ")) + u']');
+    logweave::uiLogger().info(QStringLiteral("Constructed ConnectionOptions view with [") +
+                              names.join(QStringLiteral(", ")) + u']');
 }
 
 QWidget *MainConnectionOptionsView::constructView(ConnectionOptionChipsType chip)
