@@ -206,7 +206,14 @@ public:
     }
 
     // AuthServiceUIDelegate
-    void updateStatedUI() override { m_c.m_navigator->updateStatedUI(); }
+    void updateStatedUI() override
+    {
+        m_c.m_navigator->updateStatedUI();
+        auto *item =
+            m_c.m_tray ? dynamic_cast<StatusItemController *>(m_c.m_tray->statusItemController()) : nullptr;
+        if (item)
+            item->authentificationStateChanged();
+    }
 
     // RouterServices
     void requestUpdateApproval() override { ServiceLayer::shared().requestUpdateApproval(); }

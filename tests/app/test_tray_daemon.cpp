@@ -277,8 +277,8 @@ private Q_SLOTS:
             "the sign-in window was not told"));
     }
 
-    // The tray icon follows the daemon's connection state from the first state frame, before any
-    // window opens and without the quick-access window.
+    // The tray icon follows the daemon's connection state from the first state frame, without any
+    // window; while nobody is signed in it shows the disconnected icon.
     void trayIconFollowsConnectionState()
     {
         TestEnvironment env;
@@ -303,34 +303,44 @@ private Q_SLOTS:
             }
             return names;
         };
-        if (!tray.waitFor([&] { return icons().size() == 2; },
-                          "the first state frame did not reach the icon"))
+        const auto shows = [&](const QString &name) {
+            const QStringList names = icons();
+            return !names.isEmpty() && names.constLast() == name;
+        };
+        const auto logged = [&](const char *line) { return run.output().contains(QLatin1String(line)); };
+        // Nobody is signed in: the tunnel the daemon reports connected shows the disconnected icon,
+        // whether its state or the start-up's authentication state reached the tray first.
+        if (!tray.waitFor(
+                [&] {
+                    return logged("Auth state management ready") &&
+                           logged("ApplicationState: setUIState connected") &&
+                           shows(QStringLiteral("menuBarNotAssociated"));
+                },
+                "the connected state of a signed-out tray"))
             return;
-        QCOMPARE(icons(),
-                 QStringList({QStringLiteral("menuBarNotAssociated"), QStringLiteral("menuBarConnected")}));
-        const qsizetype firstWindow = run.output().indexOf(QStringLiteral("AppNavigatorUI: Open"));
-        QVERIFY(firstWindow < 0 ||
-                run.output().indexOf(prefix + QStringLiteral("menuBarConnected")) < firstWindow);
+        // A connecting tunnel as well.
+        event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
+              {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
+        if (!tray.waitFor([&] { return logged("ApplicationState: setUIState connecting"); },
+                          "the connecting state did not reach the icon"))
+            return;
+        QVERIFY(shows(QStringLiteral("menuBarNotAssociated")));
+        QVERIFY(!run.output().contains(QStringLiteral("AppNavigatorUI: Open Main window")));
 
+        // Signed in, the icon follows the daemon's state.
+        event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectedToVPN"), {},
+              {{QStringLiteral("connectionState"), 2}, {QStringLiteral("isConnectedToVPN"), true}});
+        event(control, QStringLiteral("login"), QStringLiteral("onSDPLoginSuccess"), {},
+              {{QStringLiteral("isLoggedIn"), true}});
+        if (!tray.waitFor([&] { return shows(QStringLiteral("menuBarConnected")); },
+                          "signed in, the icon did not show the connection"))
+            return;
         event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onDisconnectedFromVPN"),
               {{QStringLiteral("intentional"), true}, {QStringLiteral("triggeredByUser"), true}},
               {{QStringLiteral("connectionState"), 0}, {QStringLiteral("isConnectedToVPN"), false}});
-        if (!tray.waitFor([&] { return icons().size() == 3; }, "the disconnect did not reach the icon"))
+        if (!tray.waitFor([&] { return shows(QStringLiteral("menuBarNotAssociated")); },
+                          "the disconnect did not reach the icon"))
             return;
-        // Nobody is signed in: a connecting tunnel still shows the disconnected icon.
-        event(control, QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
-              {{QStringLiteral("intentional"), true}}, {{QStringLiteral("connectionState"), 1}});
-        if (!tray.waitFor(
-                [&] {
-                    return run.output().contains(QStringLiteral(
-                        "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
-                },
-                "the connecting state did not reach the icon"))
-            return;
-        QCOMPARE(icons(),
-                 QStringList({QStringLiteral("menuBarNotAssociated"), QStringLiteral("menuBarConnected"),
-                              QStringLiteral("menuBarNotAssociated")}));
-        QVERIFY(!run.output().contains(QStringLiteral("AppNavigatorUI: Open Main window")));
     }
 
     // A running command is no conflicting instance for the tray, nor the tray for a command.

@@ -129,6 +129,16 @@ void StatusItemController::setState(XQVPNConnectionState state)
     updateStatedUI();
 }
 
+void StatusItemController::authentificationStateChanged()
+{
+    const XQVPNConnectionState reported = m_model.connectionState();
+    const std::optional<AuthentificationEntityState> entity =
+        m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
+    const bool unauthorised = entity && entity->kind() == AuthentificationEntityState::Case::unauthorised;
+    if ((unauthorised ? XQVPNConnectionState::disconnected : reported) != m_state)
+        setUIState(reported);
+}
+
 void StatusItemController::didClickStatusItemHandler()
 {
     logweave::uiLogger().info(QStringLiteral("Status item button clicked"));

@@ -63,6 +63,9 @@ public:
     // The mark is drawn: the recovery's, or the daemon is unreachable.
     bool showsAttention() const { return m_needsAttention || !m_daemonReachable; }
     XQVPNConnectionState state() const { return m_state; }
+    // Someone signed in or out, or start-up learnt who is: the daemon's state is shown again under
+    // the rule for the new authentication state, whichever of the two came first.
+    void authentificationStateChanged();
 
     // The click's action: full windows close at once, the menu UI toggles 0.1 s later.
     void didClickStatusItemHandler();
