@@ -195,7 +195,8 @@ endfunction()
 # same Qt modules and flags, and every test, reuses one of them: the Widgets set when it links Qt
 # Widgets, the core set otherwise (Qt's headers test the module macros, so a header only fits
 # targets with the same modules; GCC's -Winvalid-pch, an error under -Werror, says when not).
-# Clang refuses a header built under other macros: there only the libraries precompile.
+# Clang refuses a header built under other flags (the fuzz targets' coverage, PIC), so there the
+# programs reuse a header built beside the set's owner from its usage requirements alone.
 option(VIVIREDAVAR_PCH "Precompile the Qt and standard headers the sources share" ON)
 
 # Whether `target` links `wanted`, directly or through the libraries it links.
@@ -246,8 +247,8 @@ endfunction()
 
 # viv_reuse_precompiled(<target>): a target that links the library which precompiled a set
 # reuses it (linking it, the target has its flags: -pthread, the Qt module macros): the Widgets set
-# when it links Qt Widgets, the core set otherwise; other targets go without. Under clang a library
-# precompiles its own instead and other targets go without.
+# when it links Qt Widgets, the core set otherwise; other targets go without. Under clang a static
+# library precompiles its own instead, and programs share the owner's twin.
 function(viv_reuse_precompiled target)
     if(NOT VIVIREDAVAR_PCH)
         return()
@@ -258,19 +259,29 @@ function(viv_reuse_precompiled target)
     else()
         set(set CORE)
     endif()
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY")
-            string(TOLOWER "${set}" header)
-            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
-        endif()
-        return()
-    endif()
     get_property(owner GLOBAL PROPERTY VIVIREDAVAR_PCH_${set})
     if(NOT owner OR owner STREQUAL target)
         return()
     endif()
     _viv_links(links_owner ${target} ${owner})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        get_target_property(type ${target} TYPE)
+        string(TOLOWER "${set}" header)
+        if(type STREQUAL "STATIC_LIBRARY")
+            target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
+        elseif(type STREQUAL "EXECUTABLE" AND links_owner)
+            # The owner's own header may carry flags of its own (the fuzz targets' coverage); the
+            # programs share one built from the owner's usage requirements alone.
+            set(programs_owner viv_programs_pch_${header})
+            if(NOT TARGET ${programs_owner})
+                add_library(${programs_owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/anchor.cpp)
+                target_link_libraries(${programs_owner} PRIVATE ${owner})
+                target_precompile_headers(${programs_owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
+            endif()
+            target_precompile_headers(${target} REUSE_FROM ${programs_owner})
+        endif()
+        return()
+    endif()
     if(links_owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
     endif()

@@ -1,0 +1,1 @@
+// The object the programs' precompiled headers are built beside.
