@@ -314,7 +314,7 @@ private Q_SLOTS:
             wakes.dots += dot->paintBounds().toAlignedRect();
         qApp->installEventFilter(&wakes);
         // About two seconds of the dots' frames, before the page changes its layout (a banner).
-        const bool painted = tray.waitFor([&] { return wakes.paints >= 24; });
+        const bool painted = tray.waitFor([&] { return wakes.paints >= 14; });
         qApp->removeEventFilter(&wakes);
         window->hide();
         QVERIFY2(painted, qPrintable(QString::number(wakes.paints)));

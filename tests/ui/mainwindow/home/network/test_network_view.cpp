@@ -791,7 +791,7 @@ private Q_SLOTS:
     // The graphic sleeps from one visible change to the next: driven by its own wakes it paints
     // what a look at every frame paints, on as many frames, and no wake goes without a paint but the
     // one that ends an animation. A finished hover growth leaves nothing to wake for. Connecting,
-    // something moves on every frame; connected, only the dots move, on 20 frames a second at
+    // something moves on every frame; connected, only the dots move, on 10 frames a second at
     // most, fewer while they only slide. Both clocks are the test's.
     void wakesOnlyOnFramesThatChange_data()
     {
@@ -800,9 +800,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("step");
         QTest::addColumn<bool>("runsOn");
         QTest::addColumn<int>("perSecond"); // the most wakes in a second, on average
-        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true << 12;
+        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true << 8;
         QTest::newRow("connected, twice the pixels")
-            << FlagAnimationType::connected << false << 0.125 << true << 15;
+            << FlagAnimationType::connected << false << 0.125 << true << 10;
         QTest::newRow("connecting") << FlagAnimationType::connecting << false << 0.25 << true << 60;
         QTest::newRow("hover growth while disconnected")
             << FlagAnimationType::disconnected << true << 0.25 << false << 60;
