@@ -121,6 +121,48 @@ private Q_SLOTS:
         QCOMPARE(connectedTimeString(ticks.last()), u"01:02:17"_qs);
     }
 
+    // A tick hands the time over from the timer's own turn: one timer a second, no second hop.
+    void tickerArmsOneTimerATick()
+    {
+        struct Counting : Scheduler
+        {
+            explicit Counting(Scheduler &inner) : target(inner) {}
+            Handle scheduleAfter(std::chrono::milliseconds delay, Callback callback,
+                                 QObject *context) override
+            {
+                ++armed;
+                return target.scheduleAfter(delay, std::move(callback), context);
+            }
+            Handle scheduleRepeating(std::chrono::milliseconds interval, Callback callback,
+                                     QObject *context) override
+            {
+                ++armed;
+                return target.scheduleRepeating(interval, std::move(callback), context);
+            }
+            Scheduler &target;
+            int armed = 0;
+        };
+        FakeScheduler fake;
+        Counting scheduler(fake);
+        ConnectedTimerHelper ticker(fake.clock().now().addMSecs(-300), scheduler, fake.clock());
+        QList<double> ticks;
+        ticker.onConnectionTimeUpdated = [&ticks](double elapsed) { ticks << elapsed; };
+        ticker.startTimer();
+        fake.advance(10s);
+        QCOMPARE(ticks.size(), 10);
+        QCOMPARE(connectedTimeString(ticks.last()), u"00:00:10"_qs);
+        // The first, then one after each tick.
+        QCOMPARE(scheduler.armed, 11);
+        // A receiver that stops the ticker is not ticked again.
+        ticker.onConnectionTimeUpdated = [&](double elapsed) {
+            ticks << elapsed;
+            ticker.stopTimer();
+        };
+        fake.advance(3s);
+        QCOMPARE(ticks.size(), 11);
+        QVERIFY(!ticker.isRunning());
+    }
+
     void tickerWithoutStartDateReportsNothing()
     {
         FakeScheduler scheduler;

@@ -253,7 +253,8 @@ private Q_SLOTS:
     // only on frames that show a change, so no timer of the GUI thread fires more often than the
     // graphic paints (Qt's animation timer ticking every frame would fire about twice as often).
     // Those frames repaint the window only in the connector dots' areas: no widget of the window
-    // (the graphic, the tab under it, the window) is asked to paint anything else over the graphic.
+    // (the graphic, the tab under it, the window) is asked to paint anything else over the graphic,
+    // and the graphic paints the page's colour under the dots itself, so no widget under it paints.
     void homeTabWakesOnlyToPaint()
     {
         SimTray &tray = *m_tray;
@@ -276,6 +277,8 @@ private Q_SLOTS:
             QRegion dots;
             // Painted over the graphic outside the dots (graphic's coordinates), after the first frames.
             QRegion beyondDots;
+            // Widgets other than the graphic that painted over it, after the first frames.
+            QStringList under;
             QHash<QString, int> timers;
             int paints = 0;
             static QString name(const QObject *object)
@@ -306,6 +309,8 @@ private Q_SLOTS:
                                                        graphic->mapTo(graphic->window(), QPoint())) &
                                      graphic->rect();
                 beyondDots += over - dots;
+                if (widget != graphic && !graphic->isAncestorOf(widget) && !over.isEmpty())
+                    under.append(name(widget));
             }
         } wakes;
         wakes.graphic = graphic;
@@ -314,7 +319,7 @@ private Q_SLOTS:
             wakes.dots += dot->paintBounds().toAlignedRect();
         qApp->installEventFilter(&wakes);
         // About two seconds of the dots' frames, before the page changes its layout (a banner).
-        const bool painted = tray.waitFor([&] { return wakes.paints >= 24; });
+        const bool painted = tray.waitFor([&] { return wakes.paints >= 14; });
         qApp->removeEventFilter(&wakes);
         window->hide();
         QVERIFY2(painted, qPrintable(QString::number(wakes.paints)));
@@ -325,6 +330,7 @@ private Q_SLOTS:
               qPrintable(counts.join(u", "_qs)));
         for (auto it = wakes.timers.cbegin(); it != wakes.timers.cend(); ++it)
             QVERIFY2(it.value() <= wakes.paints + 2, qPrintable(counts.join(u", "_qs)));
+        QVERIFY2(wakes.under.isEmpty(), qPrintable(wakes.under.join(u", "_qs)));
         const QRect beyond = wakes.beyondDots.boundingRect();
         QVERIFY2(wakes.beyondDots.isEmpty(),
                  qPrintable(u"painted beyond the dots: %1,%2 %3x%4"_qs.arg(beyond.x())

@@ -46,16 +46,30 @@ void ConnectedTimerHelper::scheduleNext()
         delay = second - into + late;
     }
     std::weak_ptr<bool> alive = m_alive;
-    m_timer = m_scheduler.scheduleAfter(std::chrono::milliseconds(delay), [this, alive] {
+    const quint64 run = m_run;
+    m_timer = m_scheduler.scheduleAfter(std::chrono::milliseconds(delay), [this, alive, run] {
         if (!alive.lock())
             return;
-        updateTime();
-        scheduleNext();
+        // The timer already runs on a turn of the main thread: the time goes out now, not through
+        // a second timer.
+        if (const std::optional<double> seconds = elapsed(); seconds && onConnectionTimeUpdated)
+            onConnectionTimeUpdated(*seconds);
+        // Unless the receiver stopped, restarted or deleted the ticker.
+        if (alive.lock() && m_run == run)
+            scheduleNext();
     });
+}
+
+std::optional<double> ConnectedTimerHelper::elapsed() const
+{
+    if (!m_startDateTime || !m_startDateTime->isValid())
+        return std::nullopt;
+    return double(m_startDateTime->msecsTo(m_clock.now())) / 1000.0;
 }
 
 void ConnectedTimerHelper::stopTimer()
 {
+    ++m_run;
     if (m_timer)
         m_timer->invalidate();
     m_timer.reset();
@@ -68,13 +82,12 @@ bool ConnectedTimerHelper::isRunning() const
 
 void ConnectedTimerHelper::updateTime()
 {
-    const QDateTime now = m_clock.now();
-    if (!m_startDateTime || !m_startDateTime->isValid())
+    const std::optional<double> seconds = elapsed();
+    if (!seconds)
         return;
-    const double elapsed = double(m_startDateTime->msecsTo(now)) / 1000.0;
     std::weak_ptr<bool> alive = m_alive;
-    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [this, alive, elapsed] {
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [this, alive, seconds = *seconds] {
         if (alive.lock() && onConnectionTimeUpdated)
-            onConnectionTimeUpdated(elapsed);
+            onConnectionTimeUpdated(seconds);
     });
 }

@@ -16,8 +16,8 @@ QString connectedTimeString(double seconds);
 
 // One connected-time ticker: it recomputes the time since the daemon's start of the connection
 // each time the whole second of it changes (a few ms after, so the text has changed) and hands it
-// to onConnectionTimeUpdated on the main thread. Without a start date it runs, once a second, and
-// reports nothing. Main thread.
+// to onConnectionTimeUpdated on the main thread: one timer a second. Without a start date it runs,
+// once a second, and reports nothing. Main thread.
 class ConnectedTimerHelper
 {
 public:
@@ -36,16 +36,21 @@ public:
     bool isRunning() const;
     std::optional<QDateTime> startDateTime() const { return m_startDateTime; }
 
-    // One tick (the timer's work).
+    // The time now, handed over on the scheduler's next turn (the timer's own ticks hand it over
+    // at once).
     void updateTime();
 
 private:
     void scheduleNext();
+    // Seconds since the start; none without a start date.
+    std::optional<double> elapsed() const;
 
     const std::optional<QDateTime> m_startDateTime;
     Scheduler &m_scheduler;
     const Clock &m_clock;
     Scheduler::Handle m_timer;
+    // Grows on every stop: a tick of an earlier run schedules no next one.
+    quint64 m_run = 0;
     // Queued steps hold this weakly: a tick queued before a reset finds nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

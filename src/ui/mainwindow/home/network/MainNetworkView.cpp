@@ -1,6 +1,7 @@
 #include "ui/mainwindow/home/network/MainNetworkView.h"
 
 #include "platform/logging/Logger.h"
+#include "ui/kit/extensions/Backdrop.h"
 #include "ui/mainwindow/home/network/NetworkGraphicAnimations.h"
 #include "ui/mainwindow/home/network/RoundedPolygon.h"
 
@@ -286,8 +287,24 @@ void MainNetworkView::paintEvent(QPaintEvent *event)
 void MainNetworkView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followBackdrop();
     watchWindow();
     updateSuspension();
+}
+
+void MainNetworkView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        followBackdrop();
+}
+
+void MainNetworkView::followBackdrop()
+{
+    // Painting the colour behind it spares the widgets under the graphic a paint on every frame.
+    const std::optional<QColor> color = solidBackdrop(this);
+    m_painter.setBackdrop(color.value_or(QColor()));
+    setAttribute(Qt::WA_OpaquePaintEvent, color.has_value());
 }
 
 void MainNetworkView::hideEvent(QHideEvent *event)

@@ -75,6 +75,10 @@ public:
     NSImageViewLayerBackedClickable *networkImageView() const { return m_networkImageView; }
     // Whether the animations are held because the view cannot be seen.
     bool areAnimationsSuspended() const { return m_suspended; }
+    // The colour the view paints under the graphic, that of what lies behind it, when that is one
+    // plain colour: the view is then opaque and a frame repaints no widget under it. None
+    // (invalid) otherwise.
+    QColor backdrop() const { return m_painter.backdrop(); }
     // Moves every animation to seconds after it was added (pictures and benchmarks).
     void seekAnimations(double seconds);
 
@@ -87,6 +91,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -105,6 +110,7 @@ private:
     void flagLoaded(const QString &location, const NSImage &image);
     void watchWindow();
     void updateSuspension();
+    void followBackdrop();
 
     Environment m_environment;
     NetworkGraphicScene m_scene;

@@ -55,6 +55,11 @@ void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
+    const QRectF whole(QPointF(0, 0), NetworkGraphicScene::size());
+    // A point beyond the area: at a fractional scale its edge pixels are covered whole too (the
+    // clip keeps the fill inside what is painted).
+    if (m_backdrop.isValid())
+        painter.fillRect(area.isNull() ? whole : area.adjusted(-1, -1, 1, 1).intersected(whole), m_backdrop);
 
     // A frame of the connected state repaints the dots' small areas: the layers elsewhere are
     // left out rather than clipped away.
@@ -74,9 +79,7 @@ void NetworkGraphicPainter::paint(QPainter &painter, const NetworkGraphicScene &
             }
             m_still = {version, dpr, pixmap};
         }
-        const QRectF target = area.isNull()
-                                  ? QRectF(QPointF(0, 0), NetworkGraphicScene::size())
-                                  : area.intersected(QRectF(QPointF(0, 0), NetworkGraphicScene::size()));
+        const QRectF target = area.isNull() ? whole : area.intersected(whole);
         painter.drawPixmap(target, m_still.pixmap, QRectF(target.topLeft() * dpr, target.size() * dpr));
     } else {
         m_still = {};

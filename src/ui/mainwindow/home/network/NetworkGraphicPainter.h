@@ -4,6 +4,7 @@
 #include "ui/mainwindow/home/network/NetworkGraphicStateTable.h"
 #include "ui/mainwindow/home/network/ShadowImage.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
@@ -27,6 +28,9 @@ public:
     void paint(QPainter &painter, const NetworkGraphicScene &scene, const QRectF &area = QRectF());
     // Lets go of the picture of the still layers (while the graphic is not seen).
     void dropStillPicture() { m_still = {}; }
+    // The colour the painted area is filled with first; none (invalid) leaves it as it was.
+    void setBackdrop(const QColor &color) { m_backdrop = color; }
+    QColor backdrop() const { return m_backdrop; }
 
 private:
     struct ShadowCache
@@ -81,4 +85,5 @@ private:
     ImageCache m_statusIcon;
     StillCache m_still;
     DotCache m_dots;
+    QColor m_backdrop;
 };

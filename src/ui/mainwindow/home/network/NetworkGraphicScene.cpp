@@ -37,8 +37,8 @@ constexpr QMarginsF backgroundMargins(8, 8, 8, 8);
 
 // How long a running animation that shows no change may sleep before it is looked at again.
 constexpr double wakeHorizon = 2.0;
-// The connector dots' frames: at most 20 a second.
-constexpr double dotFrameInterval = 0.05;
+// The connector dots' frames: at most 10 a second.
+constexpr double dotFrameInterval = 0.1;
 
 } // namespace
 
@@ -67,7 +67,8 @@ NetworkGraphicScene::NetworkGraphicScene(GraphicLayer::Changed changed, GraphicL
     m_middleDot = dot(QStringLiteral("middleDot"), 1);
     m_bottomDot = dot(QStringLiteral("bottomDot"), 2);
     // The connector dots are small and slow (5 points in 2 s, fades of a third of a second or
-    // more): 20 frames a second and half a device pixel show them as smoothly as every frame does.
+    // more): up to a scale of 2 they take 0.1 s or more to move half a device pixel, so 10 frames
+    // a second show every step; a fade still spans three frames or more.
     for (GraphicLayer *layer : {m_topDot.get(), m_middleDot.get(), m_bottomDot.get()}) {
         layer->setMinimumFrameInterval(dotFrameInterval);
         layer->setPaintStepScale(2);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -638,6 +639,73 @@ private Q_SLOTS:
                                 .arg(log.painted.boundingRect().height())));
     }
 
+    // Over one plain colour the graphic paints that colour under itself and is opaque, so its
+    // frames repaint no widget under it; over anything else it leaves its background to them.
+    void backdrop_data()
+    {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QColor>("backdrop"); // invalid: none, the view is not opaque
+        const QColor page(0x12, 0x34, 0x56);
+        QTest::newRow("a page that fills its background") << u"filled"_qs << page;
+        QTest::newRow("a plain container in a page") << u"container"_qs << page;
+        QTest::newRow("the window's own background") << u"window"_qs << QColor(0x20, 0x40, 0x60);
+        QTest::newRow("a gradient") << u"gradient"_qs << QColor();
+        QTest::newRow("a translucent colour") << u"translucent"_qs << QColor();
+        QTest::newRow("a style sheet on the way") << u"styled"_qs << QColor();
+    }
+
+    void backdrop()
+    {
+        QFETCH(QString, under);
+        QFETCH(QColor, backdrop);
+        QWidget window;
+        window.resize(500, 300);
+        QPalette windowPalette = window.palette();
+        windowPalette.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+        window.setPalette(windowPalette);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        QPalette palette = page->palette();
+        if (under == u"gradient"_qs) {
+            QLinearGradient gradient(0, 0, 0, 300);
+            gradient.setColorAt(0, Qt::black);
+            gradient.setColorAt(1, Qt::white);
+            palette.setBrush(QPalette::Window, gradient);
+        } else {
+            palette.setColor(QPalette::Window, under == u"translucent"_qs ? QColor(0x12, 0x34, 0x56, 0x80)
+                                                                          : QColor(0x12, 0x34, 0x56));
+        }
+        page->setPalette(palette);
+        page->setAutoFillBackground(under != u"window"_qs);
+        QWidget *host = page;
+        if (under == u"container"_qs || under == u"styled"_qs) {
+            host = new QWidget(page);
+            host->setGeometry(page->rect());
+            if (under == u"styled"_qs)
+                host->setStyleSheet(u"QWidget { background: red; }"_qs);
+        }
+        auto view = makeView();
+        view->setParent(host);
+        view->move(20, 20);
+        view->changeConnectionState(FlagAnimationType::connected);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(view->backdrop(), backdrop);
+        QCOMPARE(view->testAttribute(Qt::WA_OpaquePaintEvent), backdrop.isValid());
+        if (backdrop.isValid()) {
+            // A corner where the graphic draws nothing shows what lies beside it.
+            const QImage shown = window.grab().toImage();
+            QCOMPARE(shown.pixelColor(view->mapTo(&window, QPoint(1, 1))), backdrop);
+            QCOMPARE(shown.pixelColor(view->mapTo(&window, QPoint(-1, -1))), backdrop);
+        }
+        // A new colour behind it follows.
+        palette.setColor(QPalette::Window, Qt::darkGreen);
+        page->setPalette(palette);
+        if (backdrop.isValid() && under != u"window"_qs)
+            QCOMPARE(view->backdrop(), QColor(Qt::darkGreen));
+        view->setParent(nullptr);
+    }
+
     // Looked at on every frame (60 a second), a layer asks for a paint only when it moved by a
     // paint step (a quarter of a device pixel) or its opacity by a level, so a slow movement paints
     // a few frames while a fade paints each one.
@@ -791,7 +859,7 @@ private Q_SLOTS:
     // The graphic sleeps from one visible change to the next: driven by its own wakes it paints
     // what a look at every frame paints, on as many frames, and no wake goes without a paint but the
     // one that ends an animation. A finished hover growth leaves nothing to wake for. Connecting,
-    // something moves on every frame; connected, only the dots move, on 20 frames a second at
+    // something moves on every frame; connected, only the dots move, on 10 frames a second at
     // most, fewer while they only slide. Both clocks are the test's.
     void wakesOnlyOnFramesThatChange_data()
     {
@@ -800,9 +868,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("step");
         QTest::addColumn<bool>("runsOn");
         QTest::addColumn<int>("perSecond"); // the most wakes in a second, on average
-        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true << 12;
+        QTest::newRow("connected") << FlagAnimationType::connected << false << 0.25 << true << 8;
         QTest::newRow("connected, twice the pixels")
-            << FlagAnimationType::connected << false << 0.125 << true << 15;
+            << FlagAnimationType::connected << false << 0.125 << true << 10;
         QTest::newRow("connecting") << FlagAnimationType::connecting << false << 0.25 << true << 60;
         QTest::newRow("hover growth while disconnected")
             << FlagAnimationType::disconnected << true << 0.25 << false << 60;
