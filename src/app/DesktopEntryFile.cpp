@@ -33,7 +33,9 @@ std::optional<DesktopEntryFile> DesktopEntryFile::read(const QString &path, QStr
             *error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray data = file.read(1024 * 1024);
+    // At most 1 MB, read at its size: asking for the whole megabyte would allocate it.
+    constexpr qint64 maxSize = 1024 * 1024;
+    const QByteArray data = file.read(std::min(file.size(), maxSize));
     auto parsed = parse(QString::fromUtf8(data));
     if (!parsed && error)
         *error = QStringLiteral("no [Desktop Entry] group");

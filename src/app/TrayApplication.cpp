@@ -4,6 +4,7 @@
 #include "app/KestrovaDaemonLink.h"
 #include "app/LaunchAgentService.h"
 #include "app/LaunchEnvironment.h"
+#include "app/MemoryReleaser.h"
 #include "app/QuitController.h"
 #include "app/routing/GuiServicesProviderFactory.h"
 #include "app/ServiceLayerAdapter.h"
@@ -59,6 +60,8 @@ std::optional<QString> callbackURLArgument(const QStringList &arguments)
 
 int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 {
+    // Before the first thread starts.
+    MemoryReleaser::configureAllocator();
     TrayApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(GlobalConstants::appBundleID());
@@ -135,6 +138,9 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
                          previous = state;
                      });
     app.setQuitRequestHandler([&delegate] { return delegate.applicationShouldTerminate(false); });
+
+    // Closed windows' memory goes back to the system once none is left on screen.
+    MemoryReleaser memoryReleaser;
 
     // The session ends the process with SIGTERM: a system quit.
     UnixSignalWatcher signalWatcher({SIGTERM});

@@ -32,8 +32,8 @@ using MenuBar = appnav::MainWindowTabs::MenuBar;
 GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActions &actions,
                                              MainWindowRouting &routing, Scheduler &scheduler,
                                              linguaset::Localizer &localizer, QObject *parent)
-    : LazyHostController(QStringLiteral("generalViewController"), parent), m_model(model), m_actions(actions),
-      m_routing(routing), m_scheduler(scheduler), m_localizer(localizer)
+    : LazyHostController(QStringLiteral("generalViewController"), parent, Load::whenShown), m_model(model),
+      m_actions(actions), m_routing(routing), m_scheduler(scheduler), m_localizer(localizer)
 {
     m_statisticsEnabled = m_model.isStatisticsPageEnabled();
     connect(&m_model, &DaemonModel::statisticsPageEnabledChanged, this,

@@ -234,7 +234,8 @@ void AppNavigatorUI::resetSSOReLogin()
 
 void AppNavigatorUI::closeWindowRule(FullUIBaseWindowController *controller, const QString &text)
 {
-    if (controller && controller->window() && controller->isVisible()) {
+    // Asking for the window would build its content.
+    if (controller && controller->isVisible()) {
         logweave::uiLogger().info(text);
         controller->close();
     } else {
@@ -472,8 +473,7 @@ void AppNavigatorUI::moveApplicationWindowToForeground()
         logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Abort, app in user agent mode"));
         return;
     }
-    if (m_currentWindowController && m_currentWindowController->window() &&
-        m_currentWindowController->isVisible()) {
+    if (m_currentWindowController && m_currentWindowController->isVisible()) {
         m_currentWindowController->window()->raise();
         m_currentWindowController->window()->activateWindow();
     }
@@ -496,7 +496,7 @@ void AppNavigatorUI::hideFullUI()
 void AppNavigatorUI::closeCurrentWindow()
 {
     logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Close current NSWindow"));
-    if (!m_currentWindowController || !m_currentWindowController->window()) {
+    if (!m_currentWindowController || !m_currentWindowController->hasWindow()) {
         logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Current NSWindow is nil"));
         return;
     }

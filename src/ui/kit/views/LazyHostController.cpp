@@ -2,8 +2,8 @@
 
 #include <QEvent>
 
-LazyHostController::LazyHostController(const QString &hostName, QObject *parent)
-    : QObject(parent), m_host(new QWidget)
+LazyHostController::LazyHostController(const QString &hostName, QObject *parent, Load load)
+    : QObject(parent), m_host(new QWidget), m_load(load)
 {
     m_host->setObjectName(hostName);
     m_host->installEventFilter(this);
@@ -27,11 +27,22 @@ bool LazyHostController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host) {
         switch (event->type()) {
+        case QEvent::PolishRequest:
+            // Showing polishes the host itself.
+            if (m_load == Load::whenShown && !isViewLoaded())
+                return true;
+            break;
         case QEvent::Polish:
-            if (!isViewLoaded())
+            // A window's polish reaches its children too; one never shown or hidden has not been
+            // asked to show yet.
+            if (!isViewLoaded() && (m_load == Load::whenPolished ||
+                                    m_host->window()->testAttribute(Qt::WA_WState_ExplicitShowHide)))
                 viewDidLoad();
             break;
         case QEvent::Show:
+            // Polished with its window before it was asked to show.
+            if (!isViewLoaded())
+                viewDidLoad();
             viewWillAppear();
             break;
         case QEvent::Hide:

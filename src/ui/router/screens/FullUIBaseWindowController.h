@@ -26,6 +26,8 @@ public:
 
     // The window, with its content's view placed in it on first use (views load lazily).
     QWidget *window() const;
+    // Whether the window exists, without building its content.
+    bool hasWindow() const { return !m_window.isNull(); }
     ContentController *contentViewController() const { return m_content.get(); }
 
     virtual void showWindow();

@@ -7,6 +7,7 @@
 #include "ui/kit/views/ClickableView.h"
 #include "ui/kit/views/DisabledScrollView.h"
 #include "ui/kit/views/HoverableNSView.h"
+#include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/NSImageViewLayerBackedClickable.h"
 #include "ui/kit/views/NSSearchViewLayerBacked.h"
 #include "ui/kit/views/NSViewLayerBacked.h"
@@ -19,6 +20,26 @@
 #include <QWheelEvent>
 
 namespace {
+
+class SampleLazyHost : public LazyHostController
+{
+    Q_OBJECT
+public:
+    explicit SampleLazyHost(Load load) : LazyHostController(QStringLiteral("sampleHost"), nullptr, load) {}
+    ~SampleLazyHost() override { deleteUnownedHost(); }
+    bool isViewLoaded() const override { return loads > 0; }
+    int loads = 0;
+    int appearances = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        ++loads;
+        new QLabel(QStringLiteral("frame"), m_host);
+    }
+    void viewWillAppear() override { ++appearances; }
+    void viewDidDisappear() override {}
+};
 
 class SampleView : public XibView
 {
@@ -138,6 +159,40 @@ private:
 
 private Q_SLOTS:
     void init() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
+
+    // A host built to load when shown stays empty while hidden, whatever events run, and loads
+    // once on its first show; the default loads on the polish the event loop delivers.
+    void lazyHostLoadsWhenPolishedOrWhenShown_data()
+    {
+        QTest::addColumn<bool>("whenShown");
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("when polished, alone") << false << false;
+        QTest::newRow("when polished, in a window") << false << true;
+        QTest::newRow("when shown, alone") << true << false;
+        QTest::newRow("when shown, in a window") << true << true;
+    }
+    void lazyHostLoadsWhenPolishedOrWhenShown()
+    {
+        QFETCH(bool, whenShown);
+        QFETCH(bool, inWindow);
+        SampleLazyHost controller(whenShown ? LazyHostController::Load::whenShown
+                                            : LazyHostController::Load::whenPolished);
+        QWidget window;
+        if (inWindow)
+            (new QVBoxLayout(&window))->addWidget(controller.host());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(controller.loads, whenShown ? 0 : 1);
+        QVERIFY(!controller.host()->findChild<QLabel *>() == whenShown);
+        QWidget *shown = inWindow ? &window : controller.host();
+        shown->show();
+        QCOMPARE(controller.loads, 1);
+        QCOMPARE(controller.appearances, 1);
+        QVERIFY(controller.host()->findChild<QLabel *>());
+        shown->hide();
+        shown->show();
+        QCOMPARE(controller.loads, 1);
+        QCOMPARE(controller.appearances, 2);
+    }
 
     void xibViewContentFillsBoundsAndFollowsResizes()
     {
