@@ -132,11 +132,15 @@ void StatusItemController::setState(XQVPNConnectionState state)
 void StatusItemController::authentificationStateChanged()
 {
     const XQVPNConnectionState reported = m_model.connectionState();
+    if ((isUnauthorised() ? XQVPNConnectionState::disconnected : reported) != m_state)
+        setUIState(reported);
+}
+
+bool StatusItemController::isUnauthorised() const
+{
     const std::optional<AuthentificationEntityState> entity =
         m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
-    const bool unauthorised = entity && entity->kind() == AuthentificationEntityState::Case::unauthorised;
-    if ((unauthorised ? XQVPNConnectionState::disconnected : reported) != m_state)
-        setUIState(reported);
+    return entity && entity->kind() == AuthentificationEntityState::Case::unauthorised;
 }
 
 void StatusItemController::didClickStatusItemHandler()
@@ -211,9 +215,7 @@ void StatusItemController::setUIState(XQVPNConnectionState state)
 {
     logweave::uiLogger().info(QStringLiteral("ApplicationState: setUIState ") +
                               xqVPNConnectionStateName(state));
-    const std::optional<AuthentificationEntityState> entity =
-        m_env.stateEntity ? m_env.stateEntity() : std::nullopt;
-    if (entity && entity->kind() == AuthentificationEntityState::Case::unauthorised) {
+    if (isUnauthorised()) {
         logweave::uiLogger().info(QStringLiteral(
             "ApplicationState: AuthentificationEntity is unauthorised, setting .disconnected"));
         setState(XQVPNConnectionState::disconnected);

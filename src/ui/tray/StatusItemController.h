@@ -99,6 +99,8 @@ private:
     void updateMenuBarStatusIcon();
     void updateStatusItemMenu(bool loggedIn);
     bool isSignedIn() const;
+    // The application's authentication state is unauthorised: the icon shows disconnected.
+    bool isUnauthorised() const;
     Scheduler &scheduler() const;
 
     Environment m_env;
