@@ -1,6 +1,7 @@
 #include "app/WindowlessNavigator.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 void WindowlessNavigator::changeAppMode(AppMode mode)
 {
@@ -12,7 +13,7 @@ void WindowlessNavigator::changeAppMode(AppMode mode)
 void WindowlessNavigator::setLoggedOutControllerMode(bool tenantAwarenessState)
 {
     logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: signed-out mode, tenant awareness ") +
-                               (tenantAwarenessState ? QStringLiteral("true") : QStringLiteral("false")));
+                               boolText(tenantAwarenessState));
 }
 
 void WindowlessNavigator::navigateToInitialUIOnLaunch()

@@ -6,6 +6,7 @@
 #include "appcli/output/CLIConsoleOutputManager.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 #include <QUrl>
 
@@ -191,8 +192,7 @@ void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
     KestrovaXPC::launchClientXPCConnection(
         KestrovaAgentType::cli, false, [completion = std::move(completion)] {
             cliLog(QStringLiteral("CLI: Connection to daemon established"));
-            cliLog(QStringLiteral("CLI: isLoggedIn: ") +
-                   (KestrovaXPC::isLoggedIn() ? QStringLiteral("true") : QStringLiteral("false")));
+            cliLog(QStringLiteral("CLI: isLoggedIn: ") + boolText(KestrovaXPC::isLoggedIn()));
             if (completion)
                 completion();
         });

@@ -3,6 +3,7 @@
 #include "appcli/CLILog.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 // Evaluation of the recorded daemon events for the command being run.
 
@@ -173,8 +174,7 @@ void AgentCLI::checkSWGStatus()
     const QList<CLIXPCResponse> responses = xpcResponses();
     for (auto it = responses.crbegin(); it != responses.crend(); ++it) {
         if (it->kind() == Kind::sdpSWGStateChanged) {
-            outputManager().doPrint(QStringLiteral("SWG state changed to ") +
-                                    (it->swgState() ? QStringLiteral("true") : QStringLiteral("false")));
+            outputManager().doPrint(QStringLiteral("SWG state changed to ") + boolText(it->swgState()));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
+#include "shared/StringExtensions.h"
 #include "states/GUIAppStateManager.h"
 #include "states/interfaces/AppNavigatorStateRoutes.h"
 #include "states/interfaces/AuthServiceUIDaemonEvents.h"
@@ -71,8 +72,7 @@ void DaemonStateAdapter::syncInitialAuthState()
                                ? AuthState::authenticated()
                                : AuthState::unauthenticated();
     logAuth(QStringLiteral("Syncing initial auth state: %1 (isLoggedIn: %2, dpcComplianceStatus: %3)")
-                .arg(auth.description(), loggedIn ? QStringLiteral("true") : QStringLiteral("false"),
-                     dpcComplianceStatusName(status)));
+                .arg(auth.description(), boolText(loggedIn), dpcComplianceStatusName(status)));
     if (isOnMainThread()) {
         m_stateManager->updateState([auth](GUIAppState &state) { setAuth(state, auth); });
         return;
@@ -318,8 +318,7 @@ void DaemonStateAdapter::onDaemonStateChanged()
 void DaemonStateAdapter::onDaemonReconnected()
 {
     const bool loggedIn = KestrovaXPC::isLoggedIn();
-    logAuth(QStringLiteral("Daemon link re-established, isLoggedIn: %1")
-                .arg(loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    logAuth(QStringLiteral("Daemon link re-established, isLoggedIn: %1").arg(boolText(loggedIn)));
     onDaemonStateChanged();
     if (loggedIn)
         return;

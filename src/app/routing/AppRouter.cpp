@@ -1,6 +1,7 @@
 #include "app/routing/AppRouter.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
 
 #include <QObject>
@@ -90,7 +91,7 @@ void AppRouter::startImmediatelyUpdate()
 void AppRouter::stopUpdate(bool deleteDownload)
 {
     logweave::uiLogger().debug(QStringLiteral("UpdateService: Stop update. Should delete download: ") +
-                               (deleteDownload ? QStringLiteral("true") : QStringLiteral("false")));
+                               boolText(deleteDownload));
     m_env.services->stopUpdate(deleteDownload);
     m_env.services->startSilentUpdateFlow();
 }

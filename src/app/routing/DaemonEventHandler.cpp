@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "platform/vpnapi/SDPStateReasonCodeType.h"
 #include "shared/GlobalConstants.h"
+#include "shared/StringExtensions.h"
 #include "states/MainThreadQueue.h"
 #include "ui/router/AppNavigatorUIProtocol.h"
 
@@ -79,7 +80,7 @@ void DaemonEventHandler::onUnsecuredNetworkConnected(bool skipNotification)
         return;
     }
     log.info(QStringLiteral("onUnsecuredNetworkConnected: should skip notification: ") +
-             (skipNotification ? QStringLiteral("true") : QStringLiteral("false")));
+             boolText(skipNotification));
     if (skipNotification)
         return;
     const QString title = m_env.text(kInsecureWiFiTitleKey);

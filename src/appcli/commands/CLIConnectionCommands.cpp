@@ -168,8 +168,7 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
 
     cliLog(QStringLiteral("CLI: Input parameter match with next network ") + chosen->description());
     const bool sameNetwork = current && current->id == chosen->id;
-    cliLog(QStringLiteral("CLI: Is the same network = ") +
-           (sameNetwork ? QStringLiteral("true") : QStringLiteral("false")));
+    cliLog(QStringLiteral("CLI: Is the same network = ") + boolText(sameNetwork));
     if (sameNetwork) {
         if (state != XQVPNConnectionState::disconnected) {
             cliLog(QStringLiteral("CLI: User already trying to connect to this network"));

@@ -1,6 +1,7 @@
 #include "models/settings/SettingsUserDefaults.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 const QVariantMap &SettingsUserDefaults::defaultValues()
 {
@@ -37,8 +38,7 @@ bool SettingsUserDefaults::shouldShowOnBoardingWindow(UserDefaults &store, bool 
         log.info(QStringLiteral("SHOW_WELCOME_PAGE_ALL_THE_TIME debug flag activated"));
         show = true;
     }
-    log.info(QStringLiteral("showWelcomePage = ") +
-             (show ? QStringLiteral("true") : QStringLiteral("false")));
+    log.info(QStringLiteral("showWelcomePage = ") + boolText(show));
     return show;
 }
 

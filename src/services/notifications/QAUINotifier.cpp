@@ -7,6 +7,7 @@
 #include "services/notifications/NotificationMenuServiceProtocol.h"
 #include "services/notifications/NotificationWindowsProtocol.h"
 #include "shared/GlobalConstants.h"
+#include "shared/StringExtensions.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,11 +17,6 @@
 std::atomic<bool> QAUINotifier::s_didHandleNotificationResponse{false};
 
 namespace {
-
-logweave::Logger &uiLog()
-{
-    return logweave::uiLogger();
-}
 
 QMutex &sharedMutex()
 {
@@ -284,8 +280,8 @@ void QAUINotifier::processNext()
 
 void QAUINotifier::logShown(const QString &title, bool succeeded)
 {
-    uiLog().info(QStringLiteral("show notification: '") + title + QStringLiteral("'; succeed: ") +
-                 (succeeded ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().info(QStringLiteral("show notification: '") + title +
+                              QStringLiteral("'; succeed: ") + boolText(succeeded));
 }
 
 void QAUINotifier::reportShown(const std::shared_ptr<ShownReport> &report, bool succeeded)
@@ -353,11 +349,12 @@ void QAUINotifier::runRequest(const Request &request)
         if (!self)
             return;
         if (capabilities)
-            uiLog().info(QStringLiteral("Notification authorization granted"));
+            logweave::uiLogger().info(QStringLiteral("Notification authorization granted"));
         else if (!self->m_desktop->isAvailable())
-            uiLog().debug(QStringLiteral("Notification authorization not granted"));
+            logweave::uiLogger().debug(QStringLiteral("Notification authorization not granted"));
         else
-            uiLog().warning(QStringLiteral("Notification authorization request failed with error: ") + error);
+            logweave::uiLogger().warning(
+                QStringLiteral("Notification authorization request failed with error: ") + error);
         if (*answered || serial != self->m_requestSerial)
             return;
         *answered = true;
@@ -461,8 +458,9 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
         const QAUINotificationCategoryTraits &traits = QAUINotificationCategories::traits(category);
         if (traits.presentation == QAUINotificationPresentation::badgeOnly && frontmost) {
             // Badge only while frontmost: not shown, so it must not hold back later equal ones.
-            uiLog().info(QStringLiteral("notification not presented while the application is frontmost: '") +
-                         it->title + QStringLiteral("'"));
+            logweave::uiLogger().info(
+                QStringLiteral("notification not presented while the application is frontmost: '") +
+                it->title + QStringLiteral("'"));
             m_record.erase(it);
             locker.unlock();
             reportShown(report, false);
@@ -499,7 +497,8 @@ void QAUINotifier::deliver(const QString &identifier, quint64 generation)
             }
         }
         if (!serverId) {
-            uiLog().error(QStringLiteral("Notification center failed to send request: ") + error);
+            logweave::uiLogger().error(QStringLiteral("Notification center failed to send request: ") +
+                                       error);
             reportShown(report, false);
             return;
         }

@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "platform/utilities/ProcessesHelper.h"
 #include "shared/GlobalConstants.h"
+#include "shared/StringExtensions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -159,8 +160,7 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
     }
 
     const bool conflict = kept.size() + matched.size() >= 2;
-    log.info(QStringLiteral("CA: Conflicting instances was found: ") +
-             (conflict ? QStringLiteral("true") : QStringLiteral("false")));
+    log.info(QStringLiteral("CA: Conflicting instances was found: ") + boolText(conflict));
     if (conflict) {
         log.info(
             QStringLiteral("main: %1; utils: [%2]").arg(describe(kept), matched.join(QStringLiteral(", "))));

@@ -1,20 +1,14 @@
 #include "services/trustednetwork/StandaloneTrustedNetworkSnapshot.h"
 
 #include "platform/daemonlink/KestrovaXPC.h"
-
-namespace {
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-} // namespace
+#include "shared/StringExtensions.h"
 
 QString StandaloneTrustedNetworkSnapshot::description() const
 {
     return QStringLiteral("Snapshot(isConnected: %1, isSwgPausedByPolicy: %2, hasPolicy: %3, "
                           "legacyTwnActive: %4, alwaysOnEnabled: %5, isSecurityEngineEnabled: %6)")
-        .arg(flag(isConnected), flag(isSwgPausedByPolicy), flag(hasPolicy), flag(legacyTwnActive),
-             flag(alwaysOnEnabled), flag(isSecurityEngineEnabled));
+        .arg(boolText(isConnected), boolText(isSwgPausedByPolicy), boolText(hasPolicy),
+             boolText(legacyTwnActive), boolText(alwaysOnEnabled), boolText(isSecurityEngineEnabled));
 }
 
 StandaloneTrustedNetworkSnapshot DaemonSnapshotProvider::currentSnapshot() const

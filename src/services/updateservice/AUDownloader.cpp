@@ -3,6 +3,7 @@
 #include "models/settings/SettingsUserDefaults.h"
 #include "platform/logging/Logger.h"
 #include "services/updateservice/LogText.h"
+#include "shared/StringExtensions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -649,7 +650,7 @@ bool AUDownloader::versionFileEqualAndDownloaded(const QString &versionDownloadL
     if (latest && *latest == versionDownloadLink) {
         const bool result = isUpdateDownloaded();
         logweave::updaterLogger().info(QStringLiteral("AUDownloader: File for this version exists result: ") +
-                                       (result ? QStringLiteral("true") : QStringLiteral("false")));
+                                       boolText(result));
         return result;
     }
     logweave::updaterLogger().info(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/StringExtensions.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -15,10 +17,7 @@ inline QString number(double value)
     return QString::number(value, 'g', 15);
 }
 
-inline QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+using ::boolText;
 
 // A link without what may carry a secret (user info, query, fragment).
 inline QString linkText(const QString &link)

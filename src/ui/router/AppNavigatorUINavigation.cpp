@@ -2,6 +2,7 @@
 #include "ui/router/AppNavigatorUI.h"
 
 #include "platform/logging/Logger.h"
+#include "shared/StringExtensions.h"
 
 #include <QPointer>
 
@@ -14,8 +15,7 @@ void AppNavigatorUI::navigateToInitialUIOnLaunch()
     logweave::uiLogger().debug(
         QStringLiteral("AppNavigatorUI: Show initial UI for user after UI app launch..."));
     const bool loggedIn = m_env.isLoggedIn && m_env.isLoggedIn();
-    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") +
-                               (loggedIn ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().debug(QStringLiteral("AppNavigatorUI: User is logged in: ") + boolText(loggedIn));
     if (loggedIn)
         showLoggedInUI();
     else
@@ -91,7 +91,7 @@ bool AppNavigatorUI::openOnBoardingWindowIfNeeded()
     }
     const bool show = m_env.shouldShowOnBoardingWindow && m_env.shouldShowOnBoardingWindow();
     logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: OnBoarding should be presented, ") +
-                              (show ? QStringLiteral("true") : QStringLiteral("false")));
+                              boolText(show));
     if (!show) {
         logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Skip showing OnBoarding screen on launch"));
         return false;

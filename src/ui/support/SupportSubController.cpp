@@ -8,6 +8,7 @@
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "shared/StringExtensions.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
@@ -267,10 +268,8 @@ void SupportSubController::runTroubleshootingTap()
                                   (presenting ? presenting->objectName() : QStringLiteral("nil")));
         logweave::uiLogger().info(QStringLiteral("currentContentVC is ") +
                                   (window ? window->objectName() : QStringLiteral("nil")));
-        logweave::uiLogger().info(
-            QStringLiteral("currentContentVC is presenting modalViewController - ") +
-            (window ? (presenting == window ? QStringLiteral("true") : QStringLiteral("false"))
-                    : QStringLiteral("nil")));
+        logweave::uiLogger().info(QStringLiteral("currentContentVC is presenting modalViewController - ") +
+                                  (window ? boolText(presenting == window) : QStringLiteral("nil")));
         return;
     }
     m_flow->startLogsCollection();

@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
 #include "ui/mainwindow/home/MainHomeView.h"
 
@@ -291,8 +292,7 @@ void HomeBanners::showAppearanceBanners()
 void HomeBanners::refreshTexts()
 {
     logweave::uiLogger().info(QStringLiteral("UILocalizableObserver: error view visible: ") +
-                              (m_bannerState ? QStringLiteral("true") : QStringLiteral("false")) +
-                              QStringLiteral(", notification type: ") +
+                              boolText(m_bannerState.has_value()) + QStringLiteral(", notification type: ") +
                               (m_bannerState ? m_bannerState->type : NotificationPopupType::error()).name());
     if (!m_bannerState)
         return;

@@ -3,6 +3,7 @@
 #include "platform/logging/Logger.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
+#include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
@@ -32,11 +33,10 @@ QList<ConnectionOptionChipsType> HomeOptionChips::choice() const
     facts.trustedWired = m_actions.isTrustedWiredNetwork();
     facts.trustedPolicy = !facts.trustedWired && m_statusLink.isConnectedUnderTrustedNetworkPolicy();
     facts.swgActive = m_statusLink.isSWGProtectionActive();
-    logweave::uiLogger().info(
-        QStringLiteral("Should show Always on chip result: ") +
-        (facts.alwaysOn && !facts.trustedWired ? QStringLiteral("true") : QStringLiteral("false")));
+    logweave::uiLogger().info(QStringLiteral("Should show Always on chip result: ") +
+                              boolText(facts.alwaysOn && !facts.trustedWired));
     logweave::uiLogger().info(QStringLiteral("MainSubController: isSWGEnabled: ") +
-                              (facts.swgActive ? QStringLiteral("true") : QStringLiteral("false")));
+                              boolText(facts.swgActive));
     if (const std::optional<ZQNetworkItem> network = m_actions.currentNetwork()) {
         facts.splitTunneling = network->splitTunneling;
         facts.dnsFiltering = network->dnsFiltering;

@@ -7,6 +7,7 @@
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
+#include "shared/StringExtensions.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
@@ -146,8 +147,7 @@ void MainSubController::updateLocale()
     logweave::uiLogger().info(
         QStringLiteral("UILocalizableObserver: connection state: ") +
         xqVPNConnectionStateName(m_model.connectionState()) + QStringLiteral(", error view visible: ") +
-        (banner && banner->isVisible() ? QStringLiteral("true") : QStringLiteral("false")) +
-        QStringLiteral(", notification type: ") +
+        boolText(banner && banner->isVisible()) + QStringLiteral(", notification type: ") +
         (banner ? banner->notificationType().name() : NotificationPopupType::error().name()));
     m_presenter->updateLocale();
     m_banners->refreshTexts();
