@@ -156,6 +156,20 @@ private Q_SLOTS:
         QVERIFY(std::dynamic_pointer_cast<MemoryRefreshTokenStore>(store));
     }
 
+    // Without libsecret the store keeps this run's tokens in memory, and nothing fails.
+    void keepsTokensInMemoryWithoutTheLibrary()
+    {
+        const QString account = u"client-1@https://login.example.com/tenant-d"_qs;
+        SecretServiceRefreshTokenStore store(SecretServiceRefreshTokenStore::defaultApplication(),
+                                             QByteArrayLiteral("libsecret-absent.so.0"));
+        QCOMPARE(store.load(account), std::nullopt);
+        store.save(account, u"rt-memory"_qs);
+        store.save(account, u"rt-memory-2"_qs);
+        QCOMPARE(store.load(account), std::optional<QString>(u"rt-memory-2"_qs));
+        store.remove(account);
+        QCOMPARE(store.load(account), std::nullopt);
+    }
+
     void secretServiceChosenWhenItAnswers()
     {
         startKeyring();

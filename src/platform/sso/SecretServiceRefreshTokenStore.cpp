@@ -9,9 +9,63 @@
 
 #include <libsecret/secret.h>
 
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+
 namespace sso {
 
 namespace {
+
+// libsecret, opened when a token is first read or written: the tray starts without it and the
+// libraries it brings (GIO, GObject and theirs). Never closed: GObject types cannot be unloaded.
+struct SecretLibrary
+{
+    decltype(&secret_password_lookupv_sync) lookup = nullptr;
+    decltype(&secret_password_storev_sync) store = nullptr;
+    decltype(&secret_password_clearv_sync) clear = nullptr;
+    decltype(&secret_password_free) free = nullptr;
+
+    // The library's functions, or null (logged once per file) when it cannot be opened.
+    static const SecretLibrary *open(const QByteArray &file)
+    {
+        static std::mutex mutex;
+        static std::map<QByteArray, std::unique_ptr<SecretLibrary>> opened;
+        const std::lock_guard lock(mutex);
+        const auto found = opened.find(file);
+        if (found != opened.end())
+            return found->second.get();
+        std::unique_ptr<SecretLibrary> library = load(file);
+        return opened.emplace(file, std::move(library)).first->second.get();
+    }
+
+private:
+    static std::unique_ptr<SecretLibrary> load(const QByteArray &file)
+    {
+        void *handle = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            logweave::uiLogger().warning(
+                QStringLiteral("[SSO/MSAL] Secret Service: cannot load %1 — %2")
+                    .arg(QString::fromLocal8Bit(file), QString::fromLocal8Bit(::dlerror())));
+            return nullptr;
+        }
+        auto library = std::make_unique<SecretLibrary>();
+        const auto bind = [handle](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            return function != nullptr;
+        };
+        if (!bind(library->lookup, "secret_password_lookupv_sync") ||
+            !bind(library->store, "secret_password_storev_sync") ||
+            !bind(library->clear, "secret_password_clearv_sync") ||
+            !bind(library->free, "secret_password_free")) {
+            logweave::uiLogger().warning(QStringLiteral("[SSO/MSAL] Secret Service: %1 lacks a function")
+                                             .arg(QString::fromLocal8Bit(file)));
+            return nullptr;
+        }
+        return library;
+    }
+};
 
 const SecretSchema *schema()
 {
@@ -60,8 +114,8 @@ void logError(const char *what, GError *error)
 
 } // namespace
 
-SecretServiceRefreshTokenStore::SecretServiceRefreshTokenStore(QString application)
-    : m_application(application.toUtf8())
+SecretServiceRefreshTokenStore::SecretServiceRefreshTokenStore(QString application, QByteArray libraryFile)
+    : m_application(application.toUtf8()), m_libraryFile(std::move(libraryFile))
 {
 }
 
@@ -91,29 +145,35 @@ std::optional<QString> SecretServiceRefreshTokenStore::load(const QString &accou
 {
     if (auto unsaved = m_unsaved.load(account))
         return unsaved;
+    const SecretLibrary *library = SecretLibrary::open(m_libraryFile);
+    if (!library)
+        return std::nullopt;
     const QByteArray key = account.toUtf8();
     const Attributes attributes(m_application, key);
     GError *error = nullptr;
-    gchar *secret = secret_password_lookupv_sync(schema(), attributes.get(), nullptr, &error);
+    gchar *secret = library->lookup(schema(), attributes.get(), nullptr, &error);
     logError("lookup", error);
     if (!secret)
         return std::nullopt;
     QString token = QString::fromUtf8(secret);
-    secret_password_free(secret);
+    library->free(secret);
     return token;
 }
 
 void SecretServiceRefreshTokenStore::save(const QString &account, const QString &refreshToken)
 {
-    const QByteArray key = account.toUtf8();
-    QByteArray secret = refreshToken.toUtf8();
-    const Attributes attributes(m_application, key);
-    GError *error = nullptr;
-    const bool stored =
-        secret_password_storev_sync(schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                    itemLabel().toUtf8().constData(), secret.constData(), nullptr, &error);
-    secret.fill('\0');
-    logError("store", error);
+    const SecretLibrary *library = SecretLibrary::open(m_libraryFile);
+    bool stored = false;
+    if (library) {
+        const QByteArray key = account.toUtf8();
+        QByteArray secret = refreshToken.toUtf8();
+        const Attributes attributes(m_application, key);
+        GError *error = nullptr;
+        stored = library->store(schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                itemLabel().toUtf8().constData(), secret.constData(), nullptr, &error);
+        secret.fill('\0');
+        logError("store", error);
+    }
     if (stored) {
         m_unsaved.remove(account);
         return;
@@ -125,10 +185,13 @@ void SecretServiceRefreshTokenStore::save(const QString &account, const QString 
 void SecretServiceRefreshTokenStore::remove(const QString &account)
 {
     m_unsaved.remove(account);
+    const SecretLibrary *library = SecretLibrary::open(m_libraryFile);
+    if (!library)
+        return;
     const QByteArray key = account.toUtf8();
     const Attributes attributes(m_application, key);
     GError *error = nullptr;
-    secret_password_clearv_sync(schema(), attributes.get(), nullptr, &error);
+    library->clear(schema(), attributes.get(), nullptr, &error);
     logError("clear", error);
 }
 

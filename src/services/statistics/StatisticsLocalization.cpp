@@ -4,8 +4,6 @@
 #include "services/statistics/StatisticsRecords.h"
 #include "shared/LocalizationKey.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -47,8 +45,16 @@ const Keyword kKeywords[] = {
 QString mediumDateFormat(const QLocale &locale)
 {
     QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
-    format.remove(weekday);
+    // Each "dddd" with the comma or full stop and the spaces after it (by hand: a regular expression
+    // would map its library when the tray starts).
+    for (qsizetype at = format.indexOf(u"dddd"); at >= 0; at = format.indexOf(u"dddd", at)) {
+        qsizetype end = at + 4;
+        if (end < format.size() && (format.at(end) == u',' || format.at(end) == u'.'))
+            ++end;
+        while (end < format.size() && format.at(end).isSpace())
+            ++end;
+        format.remove(at, end - at);
+    }
     format.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
     return format.trimmed();
 }

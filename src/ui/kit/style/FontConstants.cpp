@@ -69,7 +69,11 @@ int FontConstants::registerBundledFaces()
     initInterFontResources();
     registered = 0;
     const QDir folder(QStringLiteral(":/fonts"));
-    for (const QString &name : folder.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
+    // Suffixes compared by hand: a name filter would compile a regular expression, and with it map
+    // the expression library, at every start.
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        if (!name.endsWith(u".otf", Qt::CaseInsensitive))
+            continue;
         // An uncompressed face is read in place, in the library's read-only data (shared, paged in
         // on use) rather than copied to the heap as a file read would.
         const QResource face(folder.filePath(name));
