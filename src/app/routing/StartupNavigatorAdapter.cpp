@@ -40,14 +40,17 @@ void StartupNavigatorAdapter::openLastClosedWindow(bool hasVisibleWindows)
     m_navigator.openLastClosedWindow(hasVisibleWindows);
 }
 
+// Both refresh only a page on screen: one never made has nothing to refresh.
 void StartupNavigatorAdapter::statisticsConnectionStatusDidChange()
 {
-    m_navigator.statisticsSubController()->connectionStatusDidChange();
+    if (appnav::StatisticsTabScreen *statistics = m_navigator.madeStatisticsSubController())
+        statistics->connectionStatusDidChange();
 }
 
 void StartupNavigatorAdapter::settingsVpnStatusChanged()
 {
-    m_navigator.settingsSubController()->vpnStatusChanged();
+    if (appnav::SettingsContainerController *settings = m_navigator.madeSettingsSubController())
+        settings->vpnStatusChanged();
 }
 
 void StartupNavigatorAdapter::resetSSOReLogin()
@@ -60,9 +63,10 @@ void StartupNavigatorAdapter::recoverWithForcedRefresh(std::function<void()> onT
     m_navigator.recoverWithForcedRefresh(std::move(onTerminalFailure));
 }
 
+// A statistics tab made later starts without a posture failure.
 StatisticsPostureResetting *StartupNavigatorAdapter::statisticsSubController()
 {
-    return m_navigator.statisticsSubController();
+    return m_navigator.madeStatisticsSubController();
 }
 
 void StartupNavigatorAdapter::navigateToMainWindowIfNeeded()

@@ -12,6 +12,7 @@
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/mainwindow/MainMenuBarView.h"
 #include "ui/mainwindow/MainMenuController.h"
 #include "ui/mainwindow/MainWindowRouting.h"
@@ -42,6 +43,8 @@ GeneralViewController::GeneralViewController(DaemonModel &model, MainWindowActio
 
 GeneralViewController::~GeneralViewController()
 {
+    if (m_pendingRelease)
+        m_pendingRelease->invalidate();
     deleteUnownedHost();
 }
 
@@ -131,6 +134,9 @@ void GeneralViewController::adoptWindow()
 
 void GeneralViewController::viewWillAppear()
 {
+    if (m_pendingRelease)
+        m_pendingRelease->invalidate();
+    m_pendingRelease.reset();
     adoptWindow();
     updateAppVersionField();
     if (!m_pages.tab())
@@ -141,6 +147,24 @@ void GeneralViewController::viewWillAppear()
 void GeneralViewController::viewDidDisappear()
 {
     m_pages.clear();
+    if (m_pendingRelease)
+        m_pendingRelease->invalidate();
+    m_pendingRelease = m_scheduler.scheduleAfter(
+        tabViewReleaseDelay, [this] { releaseTabViews(); }, this);
+}
+
+void GeneralViewController::releaseTabViews()
+{
+    m_pendingRelease.reset();
+    if (m_host && m_host->isVisible())
+        return;
+    for (const TopTab tab : m_shownTabs) {
+        if (auto *page = dynamic_cast<ReleasableView *>(m_routing.tabController(tab)))
+            page->releaseView();
+    }
+    logweave::uiLogger().info(
+        QStringLiteral("GeneralViewController: released %1 tab pages").arg(m_shownTabs.size()));
+    m_shownTabs.clear();
 }
 
 void GeneralViewController::updateAppVersionField()
@@ -154,8 +178,8 @@ void GeneralViewController::updateAppVersionField()
 void GeneralViewController::selectTab(const MenuBar &tab)
 {
     appnav::MainWindowScreen::selectTab(tab);
-    if (!isViewLoaded()) {
-        // Marked and embedded once the frame exists.
+    if (!isViewLoaded() || !m_host->isVisible()) {
+        // Marked and embedded once the window shows: a closed window builds no page.
         if (tab.isTop)
             m_pendingTab = tab;
         return;
@@ -174,7 +198,8 @@ void GeneralViewController::showController(const MenuBar &tab)
     if (!tab.isTop || m_pages.shows(tab.top))
         return;
     m_pages.clear();
-    m_pages.show(tab.top, m_routing.tabController(tab.top));
+    if (m_pages.show(tab.top, m_routing.tabController(tab.top)))
+        m_shownTabs.insert(tab.top);
     logweave::uiLogger().info(QStringLiteral("GeneralViewController: embedded tab %1").arg(int(tab.top)));
 }
 

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QSize>
 
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <set>
 
 class DaemonModel;
 class MainMenuBarView;
@@ -18,6 +21,7 @@ class MainWindowActions;
 class MainWindowRouting;
 class QLabel;
 class QMenuBar;
+class ScheduledTimer;
 class Scheduler;
 
 namespace linguaset {
@@ -26,7 +30,9 @@ class Localizer;
 
 // The main window's root: the side menu on the left and, to its right, the page of the chosen
 // tab. Made once at start-up with a bare host widget; the frame is built when the window first
-// shows. The statistics tab comes and goes with the daemon's flag. Main thread.
+// shows. The statistics tab comes and goes with the daemon's flag. A while after the window is
+// closed the tab pages shown in it are let go (their controllers stay) and built again when
+// shown next. Main thread.
 class GeneralViewController : public LazyHostController, public appnav::MainWindowScreen
 {
     Q_OBJECT
@@ -34,6 +40,9 @@ class GeneralViewController : public LazyHostController, public appnav::MainWind
 public:
     static constexpr QSize minimumWindowSize{760, 600};
     static constexpr QSize defaultWindowSize{880, 640};
+    // From the window's closing to the release of its tab pages: before the memory releaser
+    // gives the heap's free pages back, a second after a window hides.
+    static constexpr std::chrono::milliseconds tabViewReleaseDelay{300};
 
     GeneralViewController(DaemonModel &model, MainWindowActions &actions, MainWindowRouting &routing,
                           Scheduler &scheduler, linguaset::Localizer &localizer, QObject *parent = nullptr);
@@ -68,6 +77,8 @@ private:
     void adoptWindow();
     void showController(const appnav::MainWindowTabs::MenuBar &tab);
     void showAbout();
+    // Lets go of the pages of the tabs shown since the last release.
+    void releaseTabViews();
 
     DaemonModel &m_model;
     MainWindowActions &m_actions;
@@ -84,4 +95,7 @@ private:
     // A tab chosen before the frame existed.
     std::optional<appnav::MainWindowTabs::MenuBar> m_pendingTab;
     bool m_statisticsEnabled = false;
+    // Tabs whose pages were put in place since the last release.
+    std::set<appnav::MainWindowTabs::TopTab> m_shownTabs;
+    std::shared_ptr<ScheduledTimer> m_pendingRelease;
 };

@@ -234,6 +234,11 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
 void QAUIMenuWindowController::showLoggedOutController()
 {
     appnav::QuickAccessWindowScreen::showLoggedOutController();
+    // Hidden and never built: the signed-out content waits for the panel to show (ensureContent).
+    if (!m_loggedOutController && !m_window->isVisible()) {
+        setContent(nullptr);
+        return;
+    }
     setContent(loggedOutController());
 }
 

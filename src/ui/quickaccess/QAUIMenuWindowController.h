@@ -116,7 +116,8 @@ protected:
 
 private:
     void setContent(QWidget *content);
-    // The signed-out content when none was chosen yet: building its view waits for the first show.
+    // The signed-out content when no other is in place: it is built when the panel is first placed
+    // or shown, not at start.
     void ensureContent();
     // The submenu of a group that the new list empties closes.
     void locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks);

@@ -100,7 +100,7 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<HomeTabScreen>()> makeMainSubController;
     // Makes the main window's content (side menu and tab pages); a plain one when empty.
     std::function<std::unique_ptr<MainWindowScreen>()> makeGeneralViewController;
-    // Makes the statistics tab; a stand-in without a view when empty.
+    // Makes the statistics tab when first asked for; a stand-in without a view when empty.
     std::function<std::unique_ptr<StatisticsTabScreen>()> makeStatisticsSubController;
     // Makes the sign-in window's content; a stand-in without a view when empty.
     std::function<std::unique_ptr<SignInScreen>()> makeAuthWelcomeController;
@@ -111,15 +111,16 @@ struct AppNavigatorEnvironment
     std::function<std::unique_ptr<ContentController>()> makeOnBoardingPageController;
     // Quick-access window: makes the window under the tray icon; the plain stand-in when empty.
     std::function<std::unique_ptr<QuickAccessWindowScreen>()> makeQAUIMenuWindowController;
-    // Support tab and tenant-awareness window: stand-ins without a view when empty.
+    // Support tab (made when first asked for) and tenant-awareness window: stand-ins without a view
+    // when empty.
     std::function<std::unique_ptr<SupportTabScreen>()> makeSupportSubController;
     std::function<std::unique_ptr<TenantAwarenessWindowScreen>()> makeFullUITenantAwarenessViewController;
     // Tenant-awareness home tab: makes the tab; a stand-in without a view when empty.
     std::function<std::unique_ptr<TenantAwarenessHomeScreen>()> makeTenantAwarenessHomeSubController;
     // Locations tab: makes the locations list; a stand-in without a view when empty.
     std::function<std::unique_ptr<LocationsTabScreen>()> makeLocationsSubController;
-    // Settings window: makes the settings page and its three tabs. Required, and it must make all
-    // four: the router has no stand-ins for them.
+    // Settings window: makes the settings page and its three tabs when one of them is first asked
+    // for. Required, and it must make all four: the router has no stand-ins for them.
     std::function<SettingsControllers()> makeSettingsControllers;
     Scheduler *scheduler = nullptr; // the main scheduler when null
 };

@@ -56,23 +56,9 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeLocationsSubController ? m_env.makeLocationsSubController() : nullptr;
     if (!m_locationsSubController)
         m_locationsSubController = std::make_unique<LocationsTabScreen>();
-    m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
-    if (!m_supportSubController)
-        m_supportSubController = std::make_unique<SupportTabScreen>();
-    m_statisticsSubController =
-        m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
-    if (!m_statisticsSubController)
-        m_statisticsSubController = std::make_unique<StatisticsTabScreen>();
     // The settings page and its tabs have no stand-ins: whoever composes the router makes them.
     if (!m_env.makeSettingsControllers)
         qFatal("AppNavigatorUI needs the settings controllers' maker");
-    SettingsControllers settings = m_env.makeSettingsControllers();
-    if (!settings.container || !settings.general || !settings.network || !settings.protocol)
-        qFatal("AppNavigatorUI: the settings controllers' maker left one out");
-    m_settingsSubController = std::move(settings.container);
-    m_settingsGeneralSubController = std::move(settings.general);
-    m_settingsProtocolSubController = std::move(settings.protocol);
-    m_settingsNetworkSubController = std::move(settings.network);
     std::unique_ptr<SignInScreen> authContent =
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
@@ -139,6 +125,64 @@ void AppNavigatorUI::after(std::chrono::milliseconds delay, std::function<void()
             if (self)
                 work();
         });
+}
+
+SupportTabScreen *AppNavigatorUI::supportSubController() const
+{
+    if (!m_supportSubController) {
+        m_supportSubController = m_env.makeSupportSubController ? m_env.makeSupportSubController() : nullptr;
+        if (!m_supportSubController)
+            m_supportSubController = std::make_unique<SupportTabScreen>();
+    }
+    return m_supportSubController.get();
+}
+
+StatisticsTabScreen *AppNavigatorUI::statisticsSubController() const
+{
+    if (!m_statisticsSubController) {
+        m_statisticsSubController =
+            m_env.makeStatisticsSubController ? m_env.makeStatisticsSubController() : nullptr;
+        if (!m_statisticsSubController)
+            m_statisticsSubController = std::make_unique<StatisticsTabScreen>();
+    }
+    return m_statisticsSubController.get();
+}
+
+void AppNavigatorUI::makeSettingsControllers() const
+{
+    if (m_settingsSubController)
+        return;
+    SettingsControllers settings = m_env.makeSettingsControllers();
+    if (!settings.container || !settings.general || !settings.network || !settings.protocol)
+        qFatal("AppNavigatorUI: the settings controllers' maker left one out");
+    m_settingsSubController = std::move(settings.container);
+    m_settingsGeneralSubController = std::move(settings.general);
+    m_settingsProtocolSubController = std::move(settings.protocol);
+    m_settingsNetworkSubController = std::move(settings.network);
+}
+
+SettingsContainerController *AppNavigatorUI::settingsSubController() const
+{
+    makeSettingsControllers();
+    return m_settingsSubController.get();
+}
+
+SettingsGeneralController *AppNavigatorUI::settingsGeneralSubController() const
+{
+    makeSettingsControllers();
+    return m_settingsGeneralSubController.get();
+}
+
+SettingsNetworkController *AppNavigatorUI::settingsNetworkSubController() const
+{
+    makeSettingsControllers();
+    return m_settingsNetworkSubController.get();
+}
+
+SettingsProtocolController *AppNavigatorUI::settingsProtocolSubController() const
+{
+    makeSettingsControllers();
+    return m_settingsProtocolSubController.get();
 }
 
 MainWindowScreen *AppNavigatorUI::generalWindowContentController() const

@@ -9,9 +9,11 @@
 
 namespace appnav {
 
-// The one window router: owns every window and screen controller, made once at creation, and
-// decides which window is shown, hidden or brought forward; switches between the full window
-// (taskbar entry) and tray-only modes. Main thread only, except updateStatedUI().
+// The one window router: owns every window and screen controller and decides which window is
+// shown, hidden or brought forward; switches between the full window (taskbar entry) and tray-only
+// modes. The windows, the home, locations and tenant-awareness tabs and the quick-access window are
+// made at creation; the settings page with its tabs, the support and statistics tabs when first
+// asked for. Main thread only, except updateStatedUI().
 class AppNavigatorUI : public QObject, public AppNavigatorUIProtocol
 {
     Q_OBJECT
@@ -36,29 +38,25 @@ public:
     }
     HomeTabScreen *mainSubController() const override { return m_mainSubController.get(); }
     LocationsTabScreen *locationsSubController() const override { return m_locationsSubController.get(); }
-    SettingsContainerController *settingsSubController() const override
+    SettingsContainerController *settingsSubController() const override;
+    SupportTabScreen *supportSubController() const override;
+    StatisticsTabScreen *statisticsSubController() const override;
+    SettingsContainerController *madeSettingsSubController() const override
     {
         return m_settingsSubController.get();
     }
-    SupportTabScreen *supportSubController() const override { return m_supportSubController.get(); }
-    StatisticsTabScreen *statisticsSubController() const override { return m_statisticsSubController.get(); }
+    StatisticsTabScreen *madeStatisticsSubController() const override
+    {
+        return m_statisticsSubController.get();
+    }
     MainWindowScreen *generalWindowContentController() const override;
     TenantAwarenessHomeScreen *tenantAwarenessController() const override
     {
         return m_tenantAwarenessController.get();
     }
-    SettingsGeneralController *settingsGeneralSubController() const override
-    {
-        return m_settingsGeneralSubController.get();
-    }
-    SettingsNetworkController *settingsNetworkSubController() const override
-    {
-        return m_settingsNetworkSubController.get();
-    }
-    SettingsProtocolController *settingsProtocolSubController() const override
-    {
-        return m_settingsProtocolSubController.get();
-    }
+    SettingsGeneralController *settingsGeneralSubController() const override;
+    SettingsNetworkController *settingsNetworkSubController() const override;
+    SettingsProtocolController *settingsProtocolSubController() const override;
     QuickAccessWindowScreen *generalQAUIWindowViewController() const override
     {
         return m_generalQAUIWindowViewController.get();
@@ -113,6 +111,7 @@ private:
     void after(std::chrono::milliseconds delay, std::function<void()> work);
     NavigatorAppDelegate *appDelegate() const;
     static void closeWindowRule(FullUIBaseWindowController *controller, const QString &text);
+    void makeSettingsControllers() const;
 
     AppNavigatorEnvironment m_env;
     std::unique_ptr<FullUIBaseWindowController> m_onBoardingWindowController;
@@ -124,12 +123,13 @@ private:
     std::unique_ptr<QAUISignOutController> m_qaUISignOutController;
     std::unique_ptr<HomeTabScreen> m_mainSubController;
     std::unique_ptr<LocationsTabScreen> m_locationsSubController;
-    std::unique_ptr<SupportTabScreen> m_supportSubController;
-    std::unique_ptr<StatisticsTabScreen> m_statisticsSubController;
-    std::unique_ptr<SettingsContainerController> m_settingsSubController;
-    std::unique_ptr<SettingsGeneralController> m_settingsGeneralSubController;
-    std::unique_ptr<SettingsNetworkController> m_settingsNetworkSubController;
-    std::unique_ptr<SettingsProtocolController> m_settingsProtocolSubController;
+    // Made on first use.
+    mutable std::unique_ptr<SupportTabScreen> m_supportSubController;
+    mutable std::unique_ptr<StatisticsTabScreen> m_statisticsSubController;
+    mutable std::unique_ptr<SettingsContainerController> m_settingsSubController;
+    mutable std::unique_ptr<SettingsGeneralController> m_settingsGeneralSubController;
+    mutable std::unique_ptr<SettingsNetworkController> m_settingsNetworkSubController;
+    mutable std::unique_ptr<SettingsProtocolController> m_settingsProtocolSubController;
     std::unique_ptr<TenantAwarenessHomeScreen> m_tenantAwarenessController;
     AuthWindowAppearance m_authWindowAppearance = AuthWindowAppearance::signIn;
 };

@@ -29,6 +29,10 @@ public:
     virtual SupportTabScreen *supportSubController() const = 0;
     virtual StatisticsTabScreen *statisticsSubController() const = 0;
     virtual MainWindowScreen *generalWindowContentController() const = 0;
+    // The settings page and the statistics tab as made so far: a router that makes them on first
+    // use gives null until then, so that work refreshing a view nobody has seen can skip them.
+    virtual SettingsContainerController *madeSettingsSubController() const { return settingsSubController(); }
+    virtual StatisticsTabScreen *madeStatisticsSubController() const { return statisticsSubController(); }
     virtual TenantAwarenessHomeScreen *tenantAwarenessController() const = 0;
     virtual SettingsGeneralController *settingsGeneralSubController() const = 0;
     virtual SettingsNetworkController *settingsNetworkSubController() const = 0;

@@ -43,6 +43,23 @@ QWidget *SettingsContainerController::view() const
     return m_view.data();
 }
 
+void SettingsContainerController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    m_embedViewController = nullptr;
+    // Each tab lets go of its own page first: they sit in this page's tab area.
+    for (const SettingsMenuTab tab :
+         {SettingsMenuTab::general, SettingsMenuTab::network, SettingsMenuTab::protocols}) {
+        if (auto *page = dynamic_cast<ReleasableView *>(m_tabControllers ? m_tabControllers(tab) : nullptr))
+            page->releaseView();
+    }
+    delete m_view.data();
+    m_settingsTitleField = nullptr;
+    m_settingsTopMenuView = nullptr;
+    m_tabArea = nullptr;
+}
+
 void SettingsContainerController::buildView()
 {
     auto *page = new QWidget;
@@ -83,12 +100,11 @@ void SettingsContainerController::viewWillAppear()
 void SettingsContainerController::viewDidAppear()
 {
     m_isAppeared = true;
-    if (!m_tabType) {
-        showTab(SettingsMenuTab::general);
+    if (!m_embedViewController) {
+        showTab(m_tabType.value_or(SettingsMenuTab::general));
         return;
     }
-    if (m_embedViewController)
-        m_embedViewController->viewDidAppear();
+    m_embedViewController->viewDidAppear();
 }
 
 void SettingsContainerController::viewWillDisappear()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsMenuTab.h"
 
@@ -17,10 +18,11 @@ class SettingsMenuView;
 
 // The settings page of the main window: the title, the tab bar (General, Network, Protocols) and
 // the chosen tab below it. The first appearance shows General; later ones keep the tab last
-// shown. Main thread only.
+// shown, also after the page was let go. Main thread only.
 class SettingsContainerController : public QObject,
                                     public appnav::SettingsContainerController,
-                                    public linguaset::UILocalizableObserver
+                                    public linguaset::UILocalizableObserver,
+                                    public ReleasableView
 {
     Q_OBJECT
 
@@ -33,6 +35,8 @@ public:
     ~SettingsContainerController() override;
 
     QWidget *view() const override;
+    // The tabs' pages go with it; the tab last shown comes back when the page appears again.
+    void releaseView() override;
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewWillDisappear() override;

@@ -45,6 +45,18 @@ QWidget *SettingsGeneralController::view() const
     return m_view.data();
 }
 
+void SettingsGeneralController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    delete m_view.data();
+    m_messageLabel = nullptr;
+    m_rows.clear();
+    m_languageCell = nullptr;
+    m_updateCell = nullptr;
+    m_switchCells.clear();
+}
+
 void SettingsGeneralController::buildView()
 {
     m_rows.clear();

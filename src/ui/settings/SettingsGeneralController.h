@@ -3,6 +3,7 @@
 #include "platform/localization/AppLocale.h"
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsGeneralItem.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -27,7 +28,8 @@ class SettingsUpdateViewCell;
 // Main thread only.
 class SettingsGeneralController : public QObject,
                                   public appnav::SettingsGeneralController,
-                                  public linguaset::UILocalizableObserver
+                                  public linguaset::UILocalizableObserver,
+                                  public ReleasableView
 {
     Q_OBJECT
 
@@ -47,6 +49,7 @@ public:
     ~SettingsGeneralController() override;
 
     QWidget *view() const override;
+    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;

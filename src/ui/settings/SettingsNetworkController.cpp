@@ -55,6 +55,16 @@ QWidget *SettingsNetworkController::view() const
     return m_view.data();
 }
 
+void SettingsNetworkController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    delete m_view.data();
+    m_messageLabel = nullptr;
+    m_rowsLayout = nullptr;
+    m_cells.clear();
+}
+
 void SettingsNetworkController::buildView()
 {
     auto *page = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsNetworkItem.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -29,7 +30,8 @@ class SettingsTrustedNetworksViewCell;
 // Main thread only.
 class SettingsNetworkController : public QObject,
                                   public appnav::SettingsNetworkController,
-                                  public linguaset::UILocalizableObserver
+                                  public linguaset::UILocalizableObserver,
+                                  public ReleasableView
 {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ public:
     ~SettingsNetworkController() override;
 
     QWidget *view() const override;
+    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;

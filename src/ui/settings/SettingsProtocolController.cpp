@@ -36,6 +36,20 @@ QWidget *SettingsProtocolController::view() const
     return m_view.data();
 }
 
+void SettingsProtocolController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    delete m_view.data();
+    m_limitedNetworkInfoView = nullptr;
+    m_limitedNetworkTitleLabel = nullptr;
+    m_limitedNetworkDescriptionLabel = nullptr;
+    m_messageLabel = nullptr;
+    m_progressIndicator = nullptr;
+    m_list = nullptr;
+    m_rows.clear();
+}
+
 void SettingsProtocolController::buildView()
 {
     auto *page = new QWidget;

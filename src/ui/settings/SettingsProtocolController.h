@@ -2,6 +2,7 @@
 
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsProtocolRules.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -22,7 +23,8 @@ class SettingsProtocolViewCell;
 // answer. A limited network pins the display to OpenVPN and refuses changes. Main thread only.
 class SettingsProtocolController : public QObject,
                                    public appnav::SettingsProtocolController,
-                                   public linguaset::UILocalizableObserver
+                                   public linguaset::UILocalizableObserver,
+                                   public ReleasableView
 {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     ~SettingsProtocolController() override;
 
     QWidget *view() const override;
+    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;

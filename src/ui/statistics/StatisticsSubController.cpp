@@ -50,6 +50,16 @@ QWidget *StatisticsSubController::view() const
     return m_view.data();
 }
 
+void StatisticsSubController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    m_view->removeEventFilter(this);
+    stopWatchingWindow();
+    delete m_view.data();
+    updateActivation();
+}
+
 void StatisticsSubController::viewWillAppear()
 {
     const bool wasSelected = m_isPageSelected;
@@ -112,6 +122,16 @@ void StatisticsSubController::watchWindow()
         if (handle)
             handle->installEventFilter(this);
     }
+}
+
+void StatisticsSubController::stopWatchingWindow()
+{
+    if (m_watchedWindow && m_watchedWindow != m_view)
+        m_watchedWindow->removeEventFilter(this);
+    if (m_watchedHandle)
+        m_watchedHandle->removeEventFilter(this);
+    m_watchedWindow.clear();
+    m_watchedHandle.clear();
 }
 
 bool StatisticsSubController::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/statistics/StatisticsDataSource.h"
 #include "states/interfaces/StatisticsPostureResetting.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/screens/MainWindowScreens.h"
 #include "ui/statistics/StatisticsViewModel.h"
 
@@ -29,7 +30,8 @@ class Localizer;
 // not minimised and exposed. Main thread only.
 class StatisticsSubController : public QObject,
                                 public appnav::StatisticsTabScreen,
-                                public linguaset::UILocalizableObserver
+                                public linguaset::UILocalizableObserver,
+                                public ReleasableView
 {
     Q_OBJECT
 
@@ -43,6 +45,8 @@ public:
     // The page; the main window embeds it as the statistics tab (it may be reparented freely).
     QWidget *view() const override;
     StatisticsViewModel &viewModel() { return m_viewModel; }
+    // The view model stays with what it read; a new page shows it.
+    void releaseView() override;
 
     // Tab selection, from the main window's page switching.
     void viewWillAppear() override;
@@ -69,6 +73,7 @@ protected:
 
 private:
     void watchWindow();
+    void stopWatchingWindow();
     bool isWindowVisible() const;
     void applyTitles();
     void updatePostureVerdict();

@@ -66,6 +66,18 @@ QWidget *SupportSubController::view() const
     return m_view.data();
 }
 
+void SupportSubController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    delete m_view.data();
+    m_supportTableView = nullptr;
+    m_tableModel = nullptr;
+    m_contactInfoView = nullptr;
+    m_resetView = nullptr;
+    m_supportTitleField = nullptr;
+}
+
 void SupportSubController::buildView() const
 {
     auto *page = new QWidget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/screens/MainWindowScreens.h"
 #include "ui/support/SupportControllerModel.h"
 #include "ui/support/SupportTab.h"
@@ -34,7 +35,8 @@ class Localizer;
 // configuration says. The page is built when first asked for. Main thread.
 class SupportSubController : public QObject,
                              public appnav::SupportTabScreen,
-                             public linguaset::UILocalizableObserver
+                             public linguaset::UILocalizableObserver,
+                             public ReleasableView
 {
     Q_OBJECT
 
@@ -55,6 +57,8 @@ public:
 
     QString description() const override { return QStringLiteral("SupportSubController"); }
     QWidget *view() const override;
+    // The daemon's configuration stays in the model; a new page shows it.
+    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void updateLocale() override;

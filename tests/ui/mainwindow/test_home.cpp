@@ -464,6 +464,39 @@ private Q_SLOTS:
         QCOMPARE(home.controller->homeView(), embedded);
     }
 
+    // A closed window lets go of the pages it showed after the delay, unless it opens again
+    // first; the frame and the controllers stay, and the next show builds the page again.
+    void closedWindowReleasesItsPages()
+    {
+        Home home;
+        home.routing.controllers.insert(int(TopTab::home), home.controller.get());
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.show();
+        QPointer<MainHomeView> page = home.controller->homeView();
+        QVERIFY(page);
+
+        window.hide();
+        home.scheduler.advance(GeneralViewController::tabViewReleaseDelay / 2);
+        window.show();
+        home.scheduler.advance(GeneralViewController::tabViewReleaseDelay * 2);
+        QVERIFY(page && page->isVisible());
+
+        window.hide();
+        home.scheduler.advance(GeneralViewController::tabViewReleaseDelay);
+        QVERIFY(!page);
+        QVERIFY(general.isViewLoaded());
+        // A tab chosen while closed builds nothing until the window shows it.
+        general.selectTab(appnav::MainWindowTabs::MenuBar::topTab(TopTab::home));
+        home.scheduler.advance(GeneralViewController::tabViewReleaseDelay);
+        QVERIFY(!home.controller->isViewLoaded());
+
+        window.show();
+        QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
+        QVERIFY(home.controller->homeView() && home.controller->homeView()->isVisible());
+    }
+
     void bottomTabsOpenTheModal_data()
     {
         QTest::addColumn<int>("button");

@@ -22,7 +22,10 @@
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/tray/QuickAccessMenuController.h"
 
+#include <QApplication>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using Group = QAUINetworkGroupsViewItem;
@@ -158,6 +161,38 @@ private Q_SLOTS:
         QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::tenantAwareness);
         p.window->setLoggedOutControllerMode(false);
         QCOMPARE(p.window->loggedOutController()->initialState(), QAUILoggedOutState::clearInstall);
+    }
+
+    // Told to show the signed-out content while hidden, the panel builds it only when it shows:
+    // at start, and after a sign-out from the signed-in content.
+    void signedOutContentWaitsForTheShow()
+    {
+        const auto built = [] {
+            const QList<QWidget *> widgets = QApplication::allWidgets();
+            return std::count_if(widgets.begin(), widgets.end(), [](const QWidget *widget) {
+                return qobject_cast<const QAUILoggedOutViewController *>(widget) != nullptr;
+            });
+        };
+        Panel p;
+        p.window->showLoggedOutController();
+        QCOMPARE(built(), 0);
+        QVERIFY(!p.window->panelWindow()->contentView());
+        p.window->didClickStatusItem(QRect(700, 0, 40, 24), QPoint());
+        QVERIFY(QTest::qWaitForWindowExposed(p.window->panelWindow()));
+        QCOMPARE(built(), 1);
+        QCOMPARE(p.window->panelWindow()->contentView(), p.window->loggedOutController());
+        QVERIFY(p.window->loggedOutController()->isVisible());
+        p.window->close();
+
+        Panel signedIn;
+        signedIn.window->showLoggedInController();
+        signedIn.window->showLoggedOutController();
+        QCOMPARE(built(), 1);
+        QVERIFY(!signedIn.window->panelWindow()->contentView());
+        signedIn.window->showWindow();
+        QCOMPARE(built(), 2);
+        QCOMPARE(signedIn.window->panelWindow()->contentView(), signedIn.window->loggedOutController());
+        signedIn.window->close();
     }
 
     void contentSwitching()

@@ -139,6 +139,59 @@ private Q_SLOTS:
         QVERIFY(!held.contains(nullptr));
     }
 
+    // The settings page with its tabs and the support and statistics tabs are made when first asked
+    // for, once; before that the router reports them as not made.
+    void makesTheTabsOnFirstUse()
+    {
+        int settingsMade = 0;
+        int supportMade = 0;
+        int statisticsMade = 0;
+        appnav::AppNavigatorEnvironment env;
+        env.makeSettingsControllers = [&] {
+            ++settingsMade;
+            return settingsdoubles::make();
+        };
+        env.makeSupportSubController = [&] {
+            ++supportMade;
+            return std::make_unique<appnav::SupportTabScreen>();
+        };
+        env.makeStatisticsSubController = [&] {
+            ++statisticsMade;
+            return std::make_unique<appnav::StatisticsTabScreen>();
+        };
+        AppNavigatorUI navigator(std::move(env));
+        QCOMPARE(QList<int>({settingsMade, supportMade, statisticsMade}), QList<int>({0, 0, 0}));
+        QVERIFY(!navigator.madeSettingsSubController());
+        QVERIFY(!navigator.madeStatisticsSubController());
+
+        appnav::StatisticsTabScreen *statistics = navigator.statisticsSubController();
+        QVERIFY(statistics);
+        QCOMPARE(navigator.statisticsSubController(), statistics);
+        QCOMPARE(navigator.madeStatisticsSubController(), statistics);
+        QCOMPARE(statisticsMade, 1);
+
+        // Any of the four makes all of them.
+        QVERIFY(!navigator.madeSettingsSubController());
+        QVERIFY(navigator.settingsProtocolSubController());
+        QVERIFY(navigator.madeSettingsSubController());
+        QCOMPARE(navigator.settingsSubController(), navigator.madeSettingsSubController());
+        QVERIFY(navigator.settingsGeneralSubController() && navigator.settingsNetworkSubController());
+        QCOMPARE(settingsMade, 1);
+
+        QCOMPARE(navigator.supportSubController(), navigator.supportSubController());
+        QCOMPARE(supportMade, 1);
+    }
+
+    // Without makers the tabs are stand-ins, made on first use as well.
+    void standInTabsWithoutMakers()
+    {
+        AppNavigatorUI navigator(settingsdoubles::routerEnvironment());
+        QVERIFY(!navigator.madeStatisticsSubController());
+        QVERIFY(navigator.statisticsSubController());
+        QVERIFY(navigator.supportSubController());
+        QCOMPARE(navigator.madeStatisticsSubController(), navigator.statisticsSubController());
+    }
+
     void changeAppMode_data()
     {
         QTest::addColumn<int>("mode");

@@ -85,6 +85,15 @@ QWidget *MainSubController::view() const
     return m_view.data();
 }
 
+void MainSubController::releaseView()
+{
+    if (!canRelease(m_view))
+        return;
+    delete m_view.data();
+    // A new view starts in the usual layout.
+    m_isInEmptyNetworksChipHostLayout = false;
+}
+
 void MainSubController::buildView() const
 {
     auto *self = const_cast<MainSubController *>(this);

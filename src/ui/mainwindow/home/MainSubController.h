@@ -4,6 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/authserviceui/NotificationPresenting.h"
 #include "ui/kit/views/NSImageViewLayerBackedClickable.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeConnectedTicker.h"
@@ -40,7 +41,8 @@ class MainSubController : public QObject,
                           public appnav::HomeTabScreen,
                           public linguaset::UILocalizableObserver,
                           public NSImageViewClickable,
-                          public NotificationPresenting
+                          public NotificationPresenting,
+                          public ReleasableView
 {
     Q_OBJECT
 
@@ -60,6 +62,8 @@ public:
     QWidget *view() const override;
     bool isViewLoaded() const { return m_view != nullptr; }
     MainHomeView *homeView() const { return m_view.data(); }
+    // The parts let go of the widgets with it; the next view() paints from the model again.
+    void releaseView() override;
 
     HomeStatusPresenter &presenter() const { return *m_presenter; }
     HomeStatusReactions &reactions() const { return *m_reactions; }

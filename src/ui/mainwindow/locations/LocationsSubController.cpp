@@ -52,6 +52,12 @@ QWidget *LocationsSubController::view() const
     return m_view.data();
 }
 
+void LocationsSubController::releaseView()
+{
+    if (canRelease(m_view))
+        delete m_view.data();
+}
+
 void LocationsSubController::buildView() const
 {
     auto *self = const_cast<LocationsSubController *>(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/views/ReleasableView.h"
 #include "ui/mainwindow/locations/LocationsListDecisions.h"
 #include "ui/mainwindow/locations/LocationsPageView.h"
 #include "ui/mainwindow/locations/NetworkSearchBarView.h"
@@ -25,7 +26,8 @@ class Scheduler;
 class LocationsSubController : public QObject,
                                public appnav::LocationsTabScreen,
                                public linguaset::UILocalizableObserver,
-                               public LocationSeachBarViewDelegate
+                               public LocationSeachBarViewDelegate,
+                               public ReleasableView
 {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ public:
     bool isViewLoaded() const { return m_view != nullptr; }
     LocationsPageView *pageView() const { return m_view.data(); }
     LocationsModel &networksModel() { return m_networks; }
+    // The rows stay in the model; a new page shows them as they are then.
+    void releaseView() override;
 
     void viewWillAppear() override;
     void viewDidAppear() override;
