@@ -10,6 +10,7 @@
 #include "states/MainThreadQueue.h"
 #include "ui/kit/assets/ApplicationIcon.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/controls/WrappedTextLabel.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSAttributedString.h"
@@ -75,16 +76,14 @@ void AuthWelcomeController::buildViews()
     m_controllerContentView = new QWidget(this);
     m_controllerContentView->setObjectName(QStringLiteral("controllerContentView"));
     m_controllerContentView->setFixedWidth(kContentWidth);
-    m_titleField = new QLabel(m_controllerContentView);
+    m_titleField = new WrappedTextLabel(m_controllerContentView);
     m_titleField->setObjectName(QStringLiteral("titleField"));
     m_titleField->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 32));
-    m_subtitleField = new QLabel(m_controllerContentView);
+    m_subtitleField = new WrappedTextLabel(m_controllerContentView);
     m_subtitleField->setObjectName(QStringLiteral("subtitleField"));
     m_subtitleField->setFont(FontConstants::interRegular(17));
-    for (QLabel *label : {m_titleField, m_subtitleField}) {
+    for (QLabel *label : {m_titleField, m_subtitleField})
         label->setTextFormat(Qt::RichText);
-        label->setWordWrap(true);
-    }
     m_signInButton = new NSButtonWithHandCursor(m_controllerContentView);
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
     m_signInButton->setFont(FontConstants::interMedium(15));

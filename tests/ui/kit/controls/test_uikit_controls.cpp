@@ -10,6 +10,7 @@
 #include "ui/kit/controls/NSPageControl.h"
 #include "ui/kit/controls/NSSwitchThumbView.h"
 #include "ui/kit/controls/SwitchControl.h"
+#include "ui/kit/controls/WrappedTextLabel.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ResetButtonView.h"
@@ -77,6 +78,47 @@ class TestUikitControls : public QObject
 
 private Q_SLOTS:
     void init() { linguaset::Localizer::shared().setLanguage(QStringLiteral("en")); }
+
+    // The wrapped label remembers its heights per width: after each kind of change it answers as
+    // a plain QLabel set up the same way, never with a height of the text before.
+    void wrappedLabelHeightsFollowEveryChange_data()
+    {
+        using Change = std::function<void(QLabel &)>;
+        QTest::addColumn<Change>("change");
+        const QString longer = QStringLiteral("A much longer text that needs more lines than before at "
+                                              "this width, with <b>markup</b> in it, and more words.");
+        QTest::newRow("nothing") << Change([](QLabel &) {});
+        QTest::newRow("text") << Change([longer](QLabel &label) { label.setText(longer); });
+        QTest::newRow("font") << Change([](QLabel &label) {
+            QFont font = label.font();
+            font.setPixelSize(30);
+            label.setFont(font);
+        });
+        QTest::newRow("margin") << Change([](QLabel &label) { label.setMargin(25); });
+        QTest::newRow("indent") << Change([](QLabel &label) { label.setIndent(60); });
+        QTest::newRow("contents margins")
+            << Change([](QLabel &label) { label.setContentsMargins(0, 30, 0, 30); });
+        QTest::newRow("text format") << Change([](QLabel &label) { label.setTextFormat(Qt::PlainText); });
+        QTest::newRow("word wrap off") << Change([](QLabel &label) { label.setWordWrap(false); });
+    }
+
+    void wrappedLabelHeightsFollowEveryChange()
+    {
+        QFETCH(std::function<void(QLabel &)>, change);
+        WrappedTextLabel wrapped;
+        QLabel plain;
+        plain.setWordWrap(true);
+        for (QLabel *label : {static_cast<QLabel *>(&wrapped), &plain}) {
+            label->setTextFormat(Qt::RichText);
+            label->setText(QStringLiteral("Sign in to <b>your</b> workspace to start"));
+        }
+        for (const int width : {120, 240, 120})
+            QCOMPARE(wrapped.heightForWidth(width), plain.heightForWidth(width));
+        change(wrapped);
+        change(plain);
+        for (const int width : {120, 240, 400})
+            QCOMPARE(wrapped.heightForWidth(width), plain.heightForWidth(width));
+    }
 
     void switchGeometry_data()
     {
