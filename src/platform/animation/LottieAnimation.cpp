@@ -86,14 +86,29 @@ std::shared_ptr<LottieAnimation> LottieAnimation::fromData(const QByteArray &jso
 
 QImage LottieAnimation::renderFrame(int frame, const QSize &pixelSize) const
 {
-    if (pixelSize.isEmpty() || pixelSize.width() > kMaxSide * 4 || pixelSize.height() > kMaxSide * 4)
-        return {};
-    QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    rlottie::Surface surface(reinterpret_cast<uint32_t *>(image.bits()), size_t(image.width()),
-                             size_t(image.height()), size_t(image.bytesPerLine()));
-    m_animation->renderSync(size_t(std::clamp(frame, 0, m_frameCount - 1)), surface, false);
+    QImage image;
+    renderFrame(frame, pixelSize, image);
     return image;
+}
+
+void LottieAnimation::renderFrame(int frame, const QSize &pixelSize, QImage &target) const
+{
+    if (pixelSize.isEmpty() || pixelSize.width() > kMaxSide * 4 || pixelSize.height() > kMaxSide * 4) {
+        target = {};
+        return;
+    }
+    if (target.size() != pixelSize || target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull())
+        return;
+    // bits() detaches first: a copy handed out earlier keeps its own pixels.
+    uchar *const bits = target.bits();
+    if (!bits) {
+        target = {};
+        return;
+    }
+    target.fill(Qt::transparent);
+    rlottie::Surface surface(reinterpret_cast<uint32_t *>(bits), size_t(target.width()),
+                             size_t(target.height()), size_t(target.bytesPerLine()));
+    m_animation->renderSync(size_t(std::clamp(frame, 0, m_frameCount - 1)), surface, false);
 }

@@ -30,6 +30,9 @@ public:
 
     // The frame (clamped to the animation) drawn to fill the given pixel size.
     QImage renderFrame(int frame, const QSize &pixelSize) const;
+    // The same, drawn into target: its pixels are reused when it already has that size and is not
+    // shared, so a playing view does not allocate a new frame each tick. Null target on a bad size.
+    void renderFrame(int frame, const QSize &pixelSize, QImage &target) const;
 
 private:
     LottieAnimation() = default;

@@ -138,7 +138,7 @@ void LottieAnimationView::paintEvent(QPaintEvent *)
     if (pixels.isEmpty())
         return;
     if (m_renderedFrame != m_currentFrame || m_rendered.size() != pixels) {
-        m_rendered = m_animation->renderFrame(m_currentFrame, pixels);
+        m_animation->renderFrame(m_currentFrame, pixels, m_rendered);
         m_rendered.setDevicePixelRatio(dpr);
         m_renderedFrame = m_currentFrame;
     }

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void everyNamedAnimationLoads();
     void unusableDataIsRejected_data();
     void unusableDataIsRejected();
+    void framesAreDrawnIntoOneImage();
     void missingAnimationShowsNothing();
     void playerTicksOnlyWhileVisibleAndPlaying();
     void playOnceStopsAtTheEnd();
@@ -112,6 +113,38 @@ void TestUikitAnimation::unusableDataIsRejected()
     }
     if (QTest::currentDataTag() != QByteArray("layer garbage"))
         QVERIFY(!animation);
+}
+
+void TestUikitAnimation::framesAreDrawnIntoOneImage()
+{
+    const std::shared_ptr<LottieAnimation> animation =
+        LottieAnimationCache::shared().animationNamed(u"loader"_s);
+    QVERIFY(animation);
+    const QSize size(64, 64);
+    const int later = animation->frameCount() / 3;
+
+    QImage target;
+    animation->renderFrame(0, size, target);
+    QCOMPARE(target, animation->renderFrame(0, size));
+    const uchar *const pixels = target.constBits();
+
+    // A playing view draws each frame over the last one, without a new allocation.
+    animation->renderFrame(later, size, target);
+    QCOMPARE(target.constBits(), pixels);
+    QCOMPARE(target, animation->renderFrame(later, size));
+
+    // A copy taken before keeps its frame.
+    const QImage kept = target;
+    animation->renderFrame(0, size, target);
+    QCOMPARE(kept, animation->renderFrame(later, size));
+    QCOMPARE(target, animation->renderFrame(0, size));
+
+    animation->renderFrame(0, QSize(32, 16), target);
+    QCOMPARE(target.size(), QSize(32, 16));
+    QCOMPARE(target, animation->renderFrame(0, QSize(32, 16)));
+
+    animation->renderFrame(0, QSize(), target);
+    QVERIFY(target.isNull());
 }
 
 void TestUikitAnimation::missingAnimationShowsNothing()
