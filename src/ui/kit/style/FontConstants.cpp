@@ -1,6 +1,6 @@
 #include "ui/kit/style/FontConstants.h"
 
-#include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -31,23 +31,36 @@ constexpr Face kFaces[] = {
     {u"Black", QFont::Black, false},   {u"Italic", QFont::Normal, true},
 };
 
+// The faces built in (":/fonts"): file name, size, and the SHA-256 of the first 4 kB as hex text.
+struct BundledFace
+{
+    const char16_t *file;
+    qint64 size;
+    const char *headDigest;
+};
+constexpr BundledFace kBundledFaces[] = {
+#include "BundledFaces.inc"
+    {nullptr, 0, nullptr},
+};
+
 // True when the system's font list already holds this very face: the file the build took it from,
 // unchanged (same size, same table directory with each table's checksum). Registering the built-in
-// copy as well would have the font database read every glyph of a second copy at start.
-bool installedUnchanged(const QString &name, const QByteArray &data)
+// copy as well would have the font database read every glyph of a second copy at start. Compared
+// with what the build recorded, so the built-in copy is not read at all.
+bool installedUnchanged(const BundledFace &face)
 {
 #ifdef VIV_INTER_SYSTEM_DIR
     static const bool interInstalled = QFontDatabase::families().contains(kInterFamily, Qt::CaseInsensitive);
     if (!interInstalled)
         return false;
-    QFile file(QStringLiteral(VIV_INTER_SYSTEM_DIR "/") + name);
-    if (file.size() != data.size() || !file.open(QIODevice::ReadOnly))
+    QFile file(QStringLiteral(VIV_INTER_SYSTEM_DIR "/") + QString::fromUtf16(face.file));
+    if (file.size() != face.size || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4096);
-    return !head.isEmpty() && head == QByteArrayView(data).first(head.size());
+    return !head.isEmpty() &&
+           QCryptographicHash::hash(head.toHex(), QCryptographicHash::Sha256).toHex() == face.headDigest;
 #else
-    Q_UNUSED(name);
-    Q_UNUSED(data);
+    Q_UNUSED(face);
     return false;
 #endif
 }
@@ -68,20 +81,19 @@ int FontConstants::registerBundledFaces()
         return 0;
     initInterFontResources();
     registered = 0;
-    const QDir folder(QStringLiteral(":/fonts"));
-    // Suffixes compared by hand: a name filter would compile a regular expression, and with it map
-    // the expression library, at every start.
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-        if (!name.endsWith(u".otf", Qt::CaseInsensitive))
+    for (const BundledFace *face = kBundledFaces; face->file; ++face) {
+        if (installedUnchanged(*face)) {
+            ++registered;
             continue;
+        }
         // An uncompressed face is read in place, in the library's read-only data (shared, paged in
         // on use) rather than copied to the heap as a file read would.
-        const QResource face(folder.filePath(name));
+        const QResource resource(QStringLiteral(":/fonts/") + QString::fromUtf16(face->file));
         const QByteArray data =
-            face.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char *>(face.data()), face.size())
-                : face.uncompressedData();
-        if (installedUnchanged(name, data) || QFontDatabase::addApplicationFontFromData(data) >= 0)
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+                : resource.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             ++registered;
     }
     return registered;
