@@ -84,15 +84,33 @@ public:
     QList<oqutilities::ProcessInfo> table;
     mutable int fullScans = 0;
     mutable int executableScans = 0;
+    mutable QList<qint32> recordReads;
     QList<oqutilities::ProcessInfo> processes() const override
     {
         ++fullScans;
         return table;
     }
+    // As /proc gives it cheaply: the process id and the executable, nothing else.
     QList<oqutilities::ProcessInfo> processExecutables() const override
     {
         ++executableScans;
-        return table;
+        QList<oqutilities::ProcessInfo> executables;
+        for (const auto &process : table) {
+            oqutilities::ProcessInfo entry;
+            entry.pid = process.pid;
+            entry.executable = process.executable;
+            executables << entry;
+        }
+        return executables;
+    }
+    std::optional<oqutilities::ProcessInfo> process(qint32 pid) const override
+    {
+        recordReads << pid;
+        for (const auto &process : table) {
+            if (process.pid == pid)
+                return process;
+        }
+        return std::nullopt;
     }
     std::optional<QDateTime> startTime(qint32 pid) const override
     {
@@ -185,6 +203,17 @@ private Q_SLOTS:
             return arguments.size() > 1 && !arguments.at(1).startsWith(u'-');
         };
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
+        // One pass over the executables (none when its own start is unknown); whole records only for
+        // processes of the same program name.
+        const bool scanned = ownStart != u"-";
+        QCOMPARE(table->fullScans, 0);
+        QCOMPARE(table->executableScans, scanned ? 1 : 0);
+        QList<qint32> sameName;
+        for (const auto &process : std::as_const(table->table)) {
+            if (scanned && process.pid != 100 && process.executable.endsWith(u"/viviredavar"))
+                sameName << process.pid;
+        }
+        QCOMPARE(table->recordReads, sameName);
     }
 
     // A process that runs a command counts no other process of the application, the older tray

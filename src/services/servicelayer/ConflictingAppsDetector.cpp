@@ -75,19 +75,32 @@ bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::Pro
 
 QList<oqutilities::ProcessInfo> ConflictingAppsDetector::scannedProcesses() const
 {
-    if (m_countsOtherInstances)
-        return m_processTable->processes();
-    // A command only matches helper executables: their paths are all it needs, and without
-    // helpers there is nothing to look for but itself.
+    // Every process's executable: what the helpers and the instances are matched by. A command only
+    // matches helper executables, and without helpers there is nothing to look for but itself.
     const bool anyHelper =
         std::any_of(m_helpers.cbegin(), m_helpers.cend(),
                     [](const HelperExecutable &helper) { return !helper.bundleRelativePath.isEmpty(); });
-    if (anyHelper)
+    if (m_countsOtherInstances || anyHelper)
         return m_processTable->processExecutables();
     oqutilities::ProcessInfo own;
     own.pid = m_ownPid;
     own.executable = m_ownExecutable;
     return {own};
+}
+
+std::optional<oqutilities::ProcessInfo>
+ConflictingAppsDetector::instanceRecord(const oqutilities::ProcessInfo &process) const
+{
+    if (process.pid == m_ownPid)
+        return process;
+    if (!m_countsOtherInstances || process.executable.isEmpty() ||
+        QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
+        return std::nullopt;
+    // Owner, arguments and start time are read only for a process that may be another instance.
+    auto record = m_processTable->process(process.pid);
+    if (record && isInstanceOfThisApplication(*record))
+        return record;
+    return std::nullopt;
 }
 
 bool ConflictingAppsDetector::isConflictingAppsFound() const
@@ -107,8 +120,8 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
     const QList<oqutilities::ProcessInfo> processes = scannedProcesses();
     QList<oqutilities::ProcessInfo> candidates;
     for (const auto &process : processes) {
-        if (isInstanceOfThisApplication(process))
-            candidates << process;
+        if (auto record = instanceRecord(process))
+            candidates << *record;
     }
     const QString bundleId = m_bundleId.value_or(QString());
     log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") +

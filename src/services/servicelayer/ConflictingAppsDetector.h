@@ -46,6 +46,8 @@ public:
 private:
     bool isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const;
     QList<oqutilities::ProcessInfo> scannedProcesses() const;
+    // The whole record of the process when it is an instance of this application.
+    std::optional<oqutilities::ProcessInfo> instanceRecord(const oqutilities::ProcessInfo &process) const;
 
     std::shared_ptr<ProcessTableSource> m_processTable;
     qint32 m_ownPid;
