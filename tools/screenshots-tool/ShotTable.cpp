@@ -269,6 +269,22 @@ WindowRoute onBoardingSmallScreen()
             }};
 }
 
+// The sign-in window with its error banner (the browser could not be opened).
+WindowRoute signInBrowserFailed()
+{
+    return {QStringLiteral("signin-browser-failed"),
+            [](Nav &nav) {
+                nav.openAuthWindow(false);
+                auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+                    nav.authWindowController()->contentViewController());
+                if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+                    screen->showBrowserOpenFailed(
+                        QUrl(QStringLiteral("https://login.example.com/authorize?client=tray&state=2f9c")));
+            },
+            [](Nav &nav) { return nav.authWindowController()->window(); },
+            [](Nav &nav) { nav.closeAuthWindow(); }};
+}
+
 // The sign-in window in the small screen's room.
 WindowRoute signInSmallScreen()
 {
@@ -652,6 +668,7 @@ const QList<WindowRoute> &windowRoutes()
         // The first start's windows in the room of a small screen at scale 2.
         onBoardingSmallScreen(),
         signInSmallScreen(),
+        signInBrowserFailed(),
         // Quick-access window: the panel with a group's submenu open, the submenu itself, and the
         // panel's other contents.
         {QStringLiteral("quickaccess-shared-open"),
@@ -1165,6 +1182,7 @@ const QList<Shot> &shotList()
 {
     static const QList<Shot> shots{
         {QStringLiteral("signin"), QStringLiteral("signed-out")},
+        {QStringLiteral("signin-browser-failed"), QStringLiteral("signed-out")},
         {QStringLiteral("trayicon"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess"), QStringLiteral("disconnected")},
         {QStringLiteral("trayicon"), QStringLiteral("disconnected")},

@@ -127,7 +127,10 @@ void AuthWelcomeController::buildViews()
     m_loaderStatusInfoLabel->setObjectName(QStringLiteral("loaderStatusInfoLabel"));
     m_loaderStatusInfoLabel->setAlignment(Qt::AlignHCenter);
     m_loaderStatusInfoLabel->setFont(FontConstants::interRegular(15));
+    // The banner lies over the pages, in their room: hidden, it takes none, and its faces are only
+    // loaded when it first shows.
     m_errorView = new AuthErrorView(this);
+    m_errorView->hide();
     m_appVersionField = new QLabel(this);
     m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
     m_appVersionField->setFont(FontConstants::interRegular(12));
@@ -135,8 +138,7 @@ void AuthWelcomeController::buildViews()
     // Hidden elements keep their room, so nothing moves when the state changes.
     for (QWidget *view :
          {m_controllerContentView, static_cast<QWidget *>(m_signInAnimationView),
-          static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_loaderStatusInfoLabel),
-          static_cast<QWidget *>(m_errorView)}) {
+          static_cast<QWidget *>(m_loaderAnimationView), static_cast<QWidget *>(m_loaderStatusInfoLabel)}) {
         QSizePolicy policy = view->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         view->setSizePolicy(policy);
