@@ -62,6 +62,8 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 {
     // Before the first thread starts.
     MemoryReleaser::configureAllocator();
+    // Read beside the application's own start; its font list waits for it.
+    FontConstants::startReadingFontConfiguration();
     TrayApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(GlobalConstants::appBundleID());

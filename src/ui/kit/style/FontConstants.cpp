@@ -6,6 +6,10 @@
 #include <QGuiApplication>
 #include <QResource>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 // Outside any namespace, as the resource initialiser requires.
 static void initInterFontResources()
 {
@@ -65,12 +69,37 @@ bool installedUnchanged(const BundledFace &face)
 #endif
 }
 
+// The thread reading the font configuration; joined before the font list is first read, or at exit.
+struct ConfigurationReader
+{
+    std::thread thread;
+    ~ConfigurationReader() { wait(); }
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ConfigurationReader &configurationReader()
+{
+    static ConfigurationReader reader;
+    return reader;
+}
+
 void setSize(QFont &font, qreal size)
 {
     font.setPixelSize(qMax(1, qRound(size)));
 }
 
 } // namespace
+
+void FontConstants::startReadingFontConfiguration()
+{
+    ConfigurationReader &reader = configurationReader();
+    if (!reader.thread.joinable())
+        reader.thread = std::thread([] { FcInit(); });
+}
 
 int FontConstants::registerBundledFaces()
 {
@@ -80,6 +109,8 @@ int FontConstants::registerBundledFaces()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return 0;
     initInterFontResources();
+    // Qt's font list starts from the same configuration: one reading of it, not two at once.
+    configurationReader().wait();
     registered = 0;
     for (const BundledFace *face = kBundledFaces; face->file; ++face) {
         if (installedUnchanged(*face)) {

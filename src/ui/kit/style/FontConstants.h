@@ -18,8 +18,12 @@ struct FontConstants
     // A face by its PostScript-style name ("Inter-Medium", "Inter-SemiBold", ...).
     static QFont named(const QString &faceName, qreal size);
 
+    // Starts reading the system's font configuration on a thread of its own, before the GUI
+    // application exists: its font list needs it, and the application's start-up goes on meanwhile.
+    static void startReadingFontConfiguration();
     // Registers the built-in Inter faces with the font database once (needs the GUI application);
     // the number available: registered, or installed unchanged on the system (then not registered).
+    // Waits for the font configuration started above.
     static int registerBundledFaces();
     // True when the Inter family can be drawn (built in or installed).
     static bool isInterAvailable();
