@@ -269,15 +269,21 @@ WindowRoute onBoardingSmallScreen()
             }};
 }
 
+// Opens the sign-in window; its screen, when it shows one.
+::AuthWelcomeController *openSignInScreen(Nav &nav)
+{
+    nav.openAuthWindow(false);
+    auto *content =
+        dynamic_cast<appnav::SignInWindowContent *>(nav.authWindowController()->contentViewController());
+    return content ? content->screen() : nullptr;
+}
+
 // The sign-in window with its error banner (the browser could not be opened).
 WindowRoute signInBrowserFailed()
 {
     return {QStringLiteral("signin-browser-failed"),
             [](Nav &nav) {
-                nav.openAuthWindow(false);
-                auto *content = dynamic_cast<appnav::SignInWindowContent *>(
-                    nav.authWindowController()->contentViewController());
-                if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+                if (::AuthWelcomeController *screen = openSignInScreen(nav))
                     screen->showBrowserOpenFailed(
                         QUrl(QStringLiteral("https://login.example.com/authorize?client=tray&state=2f9c")));
             },
@@ -290,10 +296,7 @@ WindowRoute signInSmallScreen()
 {
     return {QStringLiteral("signin-small-screen"),
             [](Nav &nav) {
-                nav.openAuthWindow(false);
-                auto *content = dynamic_cast<appnav::SignInWindowContent *>(
-                    nav.authWindowController()->contentViewController());
-                if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+                if (::AuthWelcomeController *screen = openSignInScreen(nav))
                     fitToSmallScreen(nav.authWindowController()->window(), screen,
                                      [screen](const QSize &room) { screen->fitRoom(room); });
             },
