@@ -39,6 +39,7 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
       m_ownPid(environment.ownPid.value_or(qint32(QCoreApplication::applicationPid()))),
       m_ownUid(environment.ownUid.value_or(qint64(getuid()))),
       m_ownExecutable(environment.ownExecutable.value_or(ownExecutablePath())),
+      m_ownFileName(QFileInfo(m_ownExecutable).fileName()),
       m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID()),
       m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs())),
       m_applicationIDOf(environment.applicationIDOf),
@@ -65,7 +66,7 @@ bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::Pro
     if (!sameApplication) {
         if (!m_bundleId || m_bundleId->isEmpty())
             return false;
-        if (QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
+        if (QFileInfo(process.executable).fileName() != m_ownFileName)
             return false;
         sameApplication = m_applicationIDOf(process.executable) == m_bundleId;
     }
@@ -94,7 +95,7 @@ ConflictingAppsDetector::instanceRecord(const oqutilities::ProcessInfo &process)
     if (process.pid == m_ownPid)
         return process;
     if (!m_countsOtherInstances || process.executable.isEmpty() ||
-        QFileInfo(process.executable).fileName() != QFileInfo(m_ownExecutable).fileName())
+        QFileInfo(process.executable).fileName() != m_ownFileName)
         return std::nullopt;
     // Owner, arguments and start time are read only for a process that may be another instance.
     auto record = m_processTable->process(process.pid);

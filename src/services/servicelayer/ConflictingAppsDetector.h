@@ -53,6 +53,7 @@ private:
     qint32 m_ownPid;
     qint64 m_ownUid;
     QString m_ownExecutable;
+    QString m_ownFileName;
     std::optional<QString> m_bundleId;
     QList<HelperExecutable> m_helpers;
     std::function<std::optional<QString>(const QString &)> m_applicationIDOf;
