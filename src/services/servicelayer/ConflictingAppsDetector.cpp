@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 QString dateText(const std::optional<QDateTime> &date)
@@ -42,8 +43,8 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
       m_ownFileName(QFileInfo(m_ownExecutable).fileName()),
       m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID()),
       m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs())),
-      m_applicationIDOf(environment.applicationIDOf),
-      m_isCommandLineProcess(environment.isCommandLineProcess),
+      m_applicationIDOf(std::move(environment.applicationIDOf)),
+      m_isCommandLineProcess(std::move(environment.isCommandLineProcess)),
       m_countsOtherInstances(environment.countsOtherInstances)
 {
     if (!m_applicationIDOf) {
