@@ -1,7 +1,23 @@
 #include <QProcess>
 #include <QtTest>
 
-// The command-line program loads no GUI library: what the dynamic loader maps for it.
+namespace {
+
+// What the dynamic loader maps for a program.
+QString librariesOf(const QString &program)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(ldd.readAllStandardOutput());
+}
+
+} // namespace
+
+// The command-line program loads no GUI library, and the program users start (which only picks
+// the tray or the command-line program) loads no Qt library at all: a plain start then loads the
+// tray's libraries once.
 class TestCliLibraries : public QObject
 {
     Q_OBJECT
@@ -9,12 +25,10 @@ class TestCliLibraries : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {QStringLiteral(VIVIREDAVAR_BINARY)});
-        QVERIFY(ldd.waitForFinished(30000));
-        QCOMPARE(ldd.exitCode(), 0);
-        m_libraries = QString::fromUtf8(ldd.readAllStandardOutput());
-        QVERIFY(m_libraries.contains(QLatin1String("libQt6Core")));
+        m_cli = librariesOf(QStringLiteral(VIVIREDAVAR_CLI_BINARY));
+        QVERIFY(m_cli.contains(QLatin1String("libQt6Core")));
+        m_launcher = librariesOf(QStringLiteral(VIVIREDAVAR_LAUNCHER_BINARY));
+        QVERIFY(m_launcher.contains(QLatin1String("libc.so")));
     }
 
     void noGuiLibrary_data()
@@ -30,11 +44,25 @@ private Q_SLOTS:
     void noGuiLibrary()
     {
         QFETCH(QString, library);
-        QVERIFY2(!m_libraries.contains(library), qPrintable(m_libraries));
+        QVERIFY2(!m_cli.contains(library), qPrintable(m_cli));
+    }
+
+    void launcherLoadsNoQt_data()
+    {
+        QTest::addColumn<QString>("library");
+        for (const char *name : {"libQt6", "libicu", "libglib", "libspdlog"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void launcherLoadsNoQt()
+    {
+        QFETCH(QString, library);
+        QVERIFY2(!m_launcher.contains(library), qPrintable(m_launcher));
     }
 
 private:
-    QString m_libraries;
+    QString m_cli;
+    QString m_launcher;
 };
 
 QTEST_GUILESS_MAIN(TestCliLibraries)

@@ -12,7 +12,7 @@ set(UI_FOLDERS ui/)
 set(CORE_FOLDERS shared/ states/ models/ healthmonitor/ services/)
 
 # The programs' main() files: the only app files that know the command line.
-set(PROGRAM_MAINS app/main.cpp app/tray_main.cpp)
+set(PROGRAM_MAINS app/cli_main.cpp app/tray_main.cpp)
 
 # <rule name> | <folders it applies to> | <folders exempt from it> | <forbidden prefixes> | <Widgets forbidden>
 # (lists inside a field are separated by ",")

@@ -1,34 +1,18 @@
+#include "app/SiblingProgram.h"
 #include "appcli/CommandLineEntry.h"
 #include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include <unistd.h>
 
-namespace {
-
-// The tray program installed beside this executable.
-std::string trayProgramPath()
-{
-    char self[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0)
-        return "viviredavar-tray";
-    std::string path(self, static_cast<size_t>(length));
-    const auto slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "viviredavar-tray";
-}
-
-} // namespace
-
-// A command word runs the command line here, without the GUI stack; anything else (no word, a
-// callback URL, launch options) is the tray application, which this process becomes.
+// viviredavar-cli: viviredavar execs it with the words it was given. A command word runs the
+// command line here, without the GUI stack; anything else (a callback URL, launch options) is the
+// tray application, which this process becomes.
 int main(int argc, char **argv)
 {
     // First of all: the secrets leave the process list, then the process becomes non-dumpable.
@@ -36,7 +20,7 @@ int main(int argc, char **argv)
     oqutilities::ProcessProtection::apply();
     if (const auto status = runCommandLine(words, argc, argv))
         return *status;
-    const std::string tray = trayProgramPath();
+    const SiblingProgram tray("viviredavar-tray");
     if (ProcessLaunchWords::handToNextProgram(words, argc, argv)) {
         ::execv(tray.c_str(), argv);
     } else {
