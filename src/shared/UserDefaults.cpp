@@ -265,28 +265,46 @@ void UserDefaults::markWritten(const QString &key)
     m_warnedKeys.remove(key);
 }
 
+bool UserDefaults::holdsAlready(const QString &key, const QVariant &value) const
+{
+    const QVariant stored = storedValue(key);
+    if (!stored.isValid())
+        return false;
+    if (stored.metaType() == value.metaType())
+        return stored == value;
+    // Read back from the file every value is text: a Boolean as "true" or "false".
+    return stored.metaType().id() == QMetaType::QString && stored.toString() == value.toString();
+}
+
+void UserDefaults::write(const QString &key, const QVariant &value)
+{
+    // The same value again would only rewrite the file (and wait for the disk) to no end.
+    if (!holdsAlready(key, value))
+        m_settings->setValue(key, value);
+    markWritten(key);
+}
+
 void UserDefaults::setBool(const QString &key, bool value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
-    markWritten(key);
+    write(key, value);
 }
 
 void UserDefaults::setValue(const std::optional<QString> &value, const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    if (value)
-        m_settings->setValue(key, *value);
-    else
+    if (value) {
+        write(key, *value);
+    } else {
         m_settings->remove(key);
-    markWritten(key);
+        markWritten(key);
+    }
 }
 
 void UserDefaults::setDate(const QString &key, const QDateTime &value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
-    markWritten(key);
+    write(key, value.toUTC().toString(Qt::ISODateWithMs));
 }
 
 void UserDefaults::remove(const QString &key)

@@ -11,9 +11,10 @@
 #include <memory>
 
 // The per-user settings store: an INI file with registered defaults that answer for keys holding
-// no value (defaults are never written). A value of the wrong type reads as the registered default
-// and logs one warning per key; a damaged file (lines QSettings cannot keep, text that is not
-// UTF-8) is copied aside before anything rewrites it: "<file>.damaged" keeps the first damage,
+// no value (defaults are never written); setting the value the file holds already writes nothing. A value of
+// the wrong type reads as the registered default and logs one warning per key; a damaged file (lines
+// QSettings cannot keep, text that is not UTF-8) is copied aside before anything rewrites it:
+// "<file>.damaged" keeps the first damage,
 // "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file
 // (a FIFO, a device, a link to one), is not read but moved aside, with one warning. Safe to use from any
 // thread.
@@ -57,6 +58,9 @@ private:
     QVariant storedValue(const QString &key) const;
     void warnWrongType(const QString &key, const QVariant &value, const char *expected) const;
     void markWritten(const QString &key);
+    // Whether the file holds value under key already, as it would be written.
+    bool holdsAlready(const QString &key, const QVariant &value) const;
+    void write(const QString &key, const QVariant &value);
     void keepDamagedCopy();
     void setAsideUnreadableFile(const QString &reason);
     QString damagedCopyTarget() const;

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void registeredDefaults_data();
     void registeredDefaults();
     void valuesPersist();
+    void sameValueWritesNothing_data();
+    void sameValueWritesNothing();
     void wrongTypes_data();
     void wrongTypes();
     void damagedFileIsKept_data();
@@ -169,6 +171,57 @@ void TestUserDefaults::valuesPersist()
     QVERIFY(!onDisk.contains("latestDownloadedVersionLink"));
     QVERIFY(!onDisk.contains("vpnProtocols"));
     QVERIFY(onDisk.contains("showWelcomePage=false"));
+}
+
+void TestUserDefaults::sameValueWritesNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("rewritten");
+    const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC);
+    QTest::newRow("same Boolean") << QStringLiteral("flag") << QVariant(true) << false;
+    QTest::newRow("same text") << QStringLiteral("name") << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("same date") << QStringLiteral("when") << QVariant(when) << false;
+    QTest::newRow("other Boolean") << QStringLiteral("flag") << QVariant(false) << true;
+    QTest::newRow("other text") << QStringLiteral("name") << QVariant(QStringLiteral("abd")) << true;
+    QTest::newRow("other date") << QStringLiteral("when") << QVariant(when.addMSecs(1)) << true;
+    // "1" reads as true, but is not how true is written.
+    QTest::newRow("Boolean written otherwise") << QStringLiteral("numeric") << QVariant(true) << true;
+    QTest::newRow("new key") << QStringLiteral("other") << QVariant(QStringLiteral("abc")) << true;
+}
+
+// Each start sets a few values it usually set before: the file is rewritten (and the disk waited
+// for) only when a value really changes. A rewrite replaces the file, so its inode tells.
+void TestUserDefaults::sameValueWritesNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(bool, rewritten);
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path, "[General]\nflag=true\nname=abc\nwhen=2024-05-06T07:08:09.123Z\nnumeric=1\n");
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    UserDefaults store(path);
+    if (value.metaType().id() == QMetaType::Bool)
+        store.setBool(key, value.toBool());
+    else if (value.metaType().id() == QMetaType::QDateTime)
+        store.setDate(key, value.toDateTime());
+    else
+        store.setValue(value.toString(), key);
+    QVERIFY(store.synchronize());
+
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino != before.st_ino, rewritten);
+    // Either way the value reads back.
+    if (value.metaType().id() == QMetaType::Bool)
+        QCOMPARE(store.boolValue(key), value.toBool());
+    else if (value.metaType().id() == QMetaType::QDateTime)
+        QCOMPARE(store.date(key), std::optional<QDateTime>(value.toDateTime()));
+    else
+        QCOMPARE(store.string(key), std::optional<QString>(value.toString()));
 }
 
 void TestUserDefaults::wrongTypes_data()
