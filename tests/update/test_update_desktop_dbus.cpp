@@ -1,6 +1,7 @@
 #include "platform/idle/DBusIdleTimeSource.h"
 #include "platform/idle/IdleTimeSource.h"
 #include "platform/idle/X11IdleTimeSource.h"
+#include "platform/session/DeferredSessionEventSource.h"
 #include "platform/session/LogindSessionEvents.h"
 #include "platform/session/SessionEventSource.h"
 #include "services/updateservice/EventMonitor.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
 
     void withoutServicesFallsBackQuietly();
     void logindEventsReachTheSource();
+    void deferredSourceConnectsOnTheNextTurn();
     void signalsFromOthersAreIgnored();
     void idleSourceChoice_data();
     void idleSourceChoice();
@@ -240,6 +242,51 @@ void TestUpdateDesktopDbus::logindEventsReachTheSource()
     QTRY_COMPARE(locked.size(), 2);
     QCOMPARE(sleep.size(), 1);
     QCOMPARE(wake.size(), 1);
+}
+
+// The process-wide source asks logind on the event loop's next turn, not while the start builds
+// its first window; events reach whoever connected before that.
+void TestUpdateDesktopDbus::deferredSourceConnectsOnTheNextTurn()
+{
+    serve(LogindSessionEvents::serviceName(), LogindSessionEvents::managerPath(), new FakeLogindManager);
+    int made = 0;
+    DeferredSessionEventSource deferred([&made] {
+        ++made;
+        return SessionEventSource::create(QDBusConnection::sessionBus());
+    });
+    QSignalSpy sleep(&deferred, &SessionEventSource::systemWillSleep);
+    QSignalSpy locked(&deferred, &SessionEventSource::screenLocked);
+    QCOMPARE(made, 0);
+    QVERIFY(!deferred.isAvailable());
+    QVERIFY(!deferred.isScreenLocked());
+
+    QTRY_COMPARE(made, 1);
+    QVERIFY(dynamic_cast<LogindSessionEvents *>(deferred.source().get()));
+    QVERIFY(deferred.isAvailable());
+    deferred.resolve();
+    QCOMPARE(made, 1);
+
+    QDBusMessage signal = QDBusMessage::createSignal(LogindSessionEvents::managerPath(),
+                                                     LogindSessionEvents::managerInterface(),
+                                                     QStringLiteral("PrepareForSleep"));
+    signal << true;
+    QVERIFY(m_fake.send(signal));
+    QTRY_COMPARE(sleep.size(), 1);
+    QVERIFY(m_fake.send(QDBusMessage::createSignal(sessionPath, LogindSessionEvents::sessionInterface(),
+                                                   QStringLiteral("Lock"))));
+    QTRY_COMPARE(locked.size(), 1);
+    QVERIFY(deferred.isScreenLocked());
+
+    // Asked for before the turn, it is made at once, and once.
+    int early = 0;
+    DeferredSessionEventSource now([&early] {
+        ++early;
+        return std::make_shared<NullSessionEventSource>();
+    });
+    now.resolve();
+    QCOMPARE(early, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(early, 1);
 }
 
 void TestUpdateDesktopDbus::signalsFromOthersAreIgnored()

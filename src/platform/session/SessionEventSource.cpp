@@ -1,6 +1,7 @@
 #include "platform/session/SessionEventSource.h"
 
 #include "platform/logging/Logger.h"
+#include "platform/session/DeferredSessionEventSource.h"
 #include "platform/session/LogindSessionEvents.h"
 
 #include <QDBusConnection>
@@ -19,7 +20,9 @@ std::shared_ptr<SessionEventSource> SessionEventSource::create(const QDBusConnec
 std::shared_ptr<SessionEventSource> SessionEventSource::shared()
 {
     // Kept to the end of the process: bus connections must not be torn down by static destructors.
-    static auto *source = new std::shared_ptr<SessionEventSource>(create(QDBusConnection::systemBus()));
+    // Made on the first turn of the event loop, off the start's path to its first window.
+    static auto *source = new std::shared_ptr<SessionEventSource>(
+        std::make_shared<DeferredSessionEventSource>([] { return create(QDBusConnection::systemBus()); }));
     return *source;
 }
 

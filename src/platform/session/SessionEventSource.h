@@ -21,7 +21,8 @@ public:
     // Last known screen-lock state (false when unknown).
     virtual bool isScreenLocked() const = 0;
 
-    // The process-wide source, made on first use on the system bus (main thread).
+    // The process-wide source on the system bus (main thread), which connects on the next turn of
+    // the event loop after first use.
     static std::shared_ptr<SessionEventSource> shared();
     // logind over the given bus when it is there, otherwise a null source (logged once).
     static std::shared_ptr<SessionEventSource> create(const QDBusConnection &systemBus);
