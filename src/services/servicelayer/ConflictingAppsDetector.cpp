@@ -56,10 +56,6 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
 
 bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const
 {
-    if (process.pid == m_ownPid)
-        return true;
-    if (!m_countsOtherInstances)
-        return false;
     // Only the user's own session counts, as on a desktop where each user runs their own copy.
     if (process.uid != m_ownUid || process.executable.isEmpty())
         return false;

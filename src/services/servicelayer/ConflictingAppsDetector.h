@@ -44,6 +44,7 @@ public:
     bool isConflictingAppsFound() const;
 
 private:
+    // Whether another process's full record is an instance of this application.
     bool isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const;
     QList<oqutilities::ProcessInfo> scannedProcesses() const;
     // The whole record of the process when it is an instance of this application.
