@@ -356,7 +356,7 @@ private Q_SLOTS:
         QProcessEnvironment delayEnvironment = QProcessEnvironment::systemEnvironment();
         delayEnvironment.insert(QStringLiteral("KESTROVAD_SOCKET"), tray.sim().socketPath());
         delay.setProcessEnvironment(delayEnvironment);
-        delay.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("delay"), QStringLiteral("15")});
+        delay.start(testProgram(), {QStringLiteral("delay"), QStringLiteral("15")});
         QVERIFY(delay.waitForStarted(5000));
         TrayRun &run = tray.launch(env, false);
         if (!tray.waitFor([&] { return hasEndpoint(trayClient(control)); },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPrograms.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonObject>
@@ -71,7 +73,7 @@ public:
         if (!options.stdoutFile.isEmpty())
             m_process.setStandardOutputFile(options.stdoutFile);
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
+        m_process.start(testProgram(), words);
         m_process.waitForStarted();
         m_process.write(options.input);
         m_process.closeWriteChannel();

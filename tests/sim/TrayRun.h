@@ -1,9 +1,10 @@
 #pragma once
 
 // The tray program as a process of its own against the stand-in daemon. Header-only: the test
-// target names the program (VIVIREDAVAR_BINARY).
+// target names the program (VIVIREDAVAR_BINARY); the test starts its own copy (TestPrograms).
 
 #include "SimHarness.h"
+#include "TestPrograms.h"
 
 #include "support/TestEnvironment.h"
 
@@ -23,9 +24,11 @@ inline constexpr int kLimitMs = 60000;
 class TrayRun
 {
 public:
-    // startSignIn: the sign-in button is pressed once the sign-in window shows.
+    // startSignIn: the sign-in button is pressed once the sign-in window shows. program: the
+    // viviredavar to start; empty: this test's own copy (testProgram()).
     TrayRun(const TestEnvironment &env, const QString &socketPath, bool startSignIn,
-            const QProcessEnvironment &extra = {})
+            const QProcessEnvironment &extra = {}, const QString &program = {})
+        : m_program(program.isEmpty() ? testProgram() : program)
     {
         QDir().mkpath(env.path(QStringLiteral("run")));
         QFile::setPermissions(env.path(QStringLiteral("run")),
@@ -58,7 +61,7 @@ public:
             tray.insert(QStringLiteral("VIVIREDAVAR_TEST_START_SIGN_IN"), QStringLiteral("1"));
         m_tray.setProcessEnvironment(tray);
         m_tray.setProcessChannelMode(QProcess::MergedChannels);
-        m_tray.start(QStringLiteral(VIVIREDAVAR_BINARY), {});
+        m_tray.start(m_program, {});
     }
 
     ~TrayRun()
@@ -90,7 +93,7 @@ public:
         QProcess second;
         second.setProcessEnvironment(m_environment);
         second.setProcessChannelMode(QProcess::MergedChannels);
-        second.start(QStringLiteral(VIVIREDAVAR_BINARY), words);
+        second.start(m_program, words);
         const bool ended = second.waitForFinished(kLimitMs);
         if (output)
             *output = second.readAll();
@@ -104,13 +107,14 @@ public:
     {
         QProcess second;
         second.setProcessEnvironment(m_environment);
-        second.start(QStringLiteral(VIVIREDAVAR_BINARY), {url});
+        second.start(m_program, {url});
         if (!second.waitForFinished(kLimitMs) || second.exitStatus() != QProcess::NormalExit)
             return -1;
         return second.exitCode();
     }
 
 private:
+    QString m_program;
     QProcessEnvironment m_environment;
     QProcess m_tray;
     QByteArray m_output;
@@ -140,9 +144,10 @@ public:
         return false;
     }
     // Starts the tray process (`startSignIn`: the sign-in button is pressed once the window shows).
-    TrayRun &launch(const TestEnvironment &env, bool startSignIn, const QProcessEnvironment &extra = {})
+    TrayRun &launch(const TestEnvironment &env, bool startSignIn, const QProcessEnvironment &extra = {},
+                    const QString &program = {})
     {
-        m_run.emplace(env, m_sim.socketPath(), startSignIn, extra);
+        m_run.emplace(env, m_sim.socketPath(), startSignIn, extra, program);
         return *m_run;
     }
     // Kills the daemon and starts it again on the same socket; a new control client says hello.

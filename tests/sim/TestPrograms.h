@@ -1,0 +1,83 @@
+#pragma once
+
+// The build's programs in a folder of their own, beside an install manifest with an application ID
+// of its own: a tray started from there is no conflicting instance of a tray of another build or
+// installation on the machine (same program name, the installation's application ID), nor they of
+// it. Header-only: the test target names the program (VIVIREDAVAR_BINARY).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
+
+class TestPrograms
+{
+public:
+    // Hard links (copies where a link fails) of the programs that sit beside viviredavar, and a
+    // manifest naming applicationID.
+    explicit TestPrograms(const QString &applicationID)
+    {
+        const QDir build = QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).absoluteDir();
+        const QString name = QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).fileName();
+        for (const QString &program :
+             QStringList{name, name + QStringLiteral("-cli"), name + QStringLiteral("-tray"),
+                         name + QStringLiteral("-clipboard")}) {
+            const QString from = build.filePath(program);
+            const QString to = m_dir.filePath(program);
+            if (!QFileInfo::exists(from))
+                continue;
+            if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                QFile::copy(from, to);
+        }
+        QFile manifest(m_dir.filePath(QStringLiteral("install-manifest.json")));
+        if (manifest.open(QIODevice::WriteOnly)) {
+            manifest.write(QByteArrayLiteral("{\"applicationID\": \"") + applicationID.toUtf8() +
+                           QByteArrayLiteral("\", \"helpers\": []}\n"));
+        }
+    }
+
+    QString folder() const { return m_dir.path(); }
+    QString program() const
+    {
+        return m_dir.filePath(QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).fileName());
+    }
+
+    // The application ID the build gives its programs (and an installation of it).
+    static QString buildApplicationID()
+    {
+        QFile manifest(QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY))
+                           .absoluteDir()
+                           .filePath(QStringLiteral("install-manifest.json")));
+        if (!manifest.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(manifest.readAll())
+            .object()
+            .value(QLatin1String("applicationID"))
+            .toString();
+    }
+
+    // The programs this test process starts: an application ID no other process on the machine has.
+    static const TestPrograms &ofThisTest()
+    {
+        static const TestPrograms programs(
+            QStringLiteral("com.orvelQuadeVyse.app.test.%1").arg(QCoreApplication::applicationPid()));
+        return programs;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// viviredavar as the tests start it.
+inline QString testProgram()
+{
+    return TestPrograms::ofThisTest().program();
+}
