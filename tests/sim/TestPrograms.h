@@ -37,11 +37,13 @@ public:
             if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
                 QFile::copy(from, to);
         }
+        // The build's manifest with the application ID replaced: every other setting of the build
+        // stays as the build has it.
+        QJsonObject settings = buildManifest();
+        settings.insert(QStringLiteral("applicationID"), applicationID);
         QFile manifest(m_dir.filePath(QStringLiteral("install-manifest.json")));
-        if (manifest.open(QIODevice::WriteOnly)) {
-            manifest.write(QByteArrayLiteral("{\"applicationID\": \"") + applicationID.toUtf8() +
-                           QByteArrayLiteral("\", \"helpers\": []}\n"));
-        }
+        if (manifest.open(QIODevice::WriteOnly))
+            manifest.write(QJsonDocument(settings).toJson());
     }
 
     QString folder() const { return m_dir.path(); }
@@ -53,15 +55,18 @@ public:
     // The application ID the build gives its programs (and an installation of it).
     static QString buildApplicationID()
     {
+        return buildManifest().value(QLatin1String("applicationID")).toString();
+    }
+
+    // The install manifest the build writes beside its programs.
+    static QJsonObject buildManifest()
+    {
         QFile manifest(QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY))
                            .absoluteDir()
                            .filePath(QStringLiteral("install-manifest.json")));
         if (!manifest.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(manifest.readAll())
-            .object()
-            .value(QLatin1String("applicationID"))
-            .toString();
+        return QJsonDocument::fromJson(manifest.readAll()).object();
     }
 
     // The programs this test process starts: an application ID no other process on the machine has.
