@@ -44,6 +44,7 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
+#include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/ConnectionEvents.h"
@@ -678,6 +679,7 @@ void TrayComposition::makeAuthService(AppDelegate &delegate)
     authEnvironment.navigator = [b]() -> AuthServiceUINavigator * { return b; };
     authEnvironment.menu = [this]() -> AuthServiceUIMenu * { return m_tray.get(); };
     authEnvironment.serviceLayerAccountExpired = [] { ServiceLayer::shared().onAccountExpired(); };
+    authEnvironment.installGuideAddress = GlobalConstants::installGuideAddress();
     m_authService = AuthServiceUI::create(*delegate.stateManager(), std::move(authEnvironment));
     m_authService->setDelegate(m_bridge);
 
