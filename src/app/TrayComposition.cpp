@@ -191,18 +191,24 @@ public:
     {
         m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
     }
-    void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
+    // The main home tab first, then the tenant-awareness one.
+    void onSwgStatusUpdated() override
+    {
+        m_c.m_navigator->mainSubController()->onSwgStatusUpdated();
+        m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated();
+    }
+    // The tenant-awareness window's content first, then the main home tab.
     QList<NotificationPresenting *> notificationPresenters() override
     {
         QList<NotificationPresenting *> presenters;
-        if (auto *home = m_c.m_navigator
-                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
-                             : nullptr)
-            presenters << home;
         auto *window = m_c.m_navigator ? m_c.m_navigator->fullUITenantAwarenessWindowController() : nullptr;
         if (auto *presenter =
                 dynamic_cast<NotificationPresenting *>(window ? window->contentViewController() : nullptr))
             presenters << presenter;
+        if (auto *home = m_c.m_navigator
+                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
+                             : nullptr)
+            presenters << home;
         return presenters;
     }
 

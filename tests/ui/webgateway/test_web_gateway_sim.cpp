@@ -1,6 +1,7 @@
 // The web gateway's daemon events in the tray's real composition against the stand-in daemon:
 // a failed check of its components opens the build's installation guide through the router (or
-// logs that the build names none). Built twice: beside an install manifest that names a guide, and
+// logs that the build names none), and a change of its status reaches the main home tab before
+// the tenant-awareness one. Built twice: beside an install manifest that names a guide, and
 // without one (WEB_GATEWAY_GUIDE unset).
 
 #include "sim/SimTray.h"
@@ -14,6 +15,25 @@
 #include <QDesktopServices>
 #include <QtTest>
 
+namespace {
+
+// Where each message first stands among the lines since the last mark; -1 when missing.
+QList<int> positions(const LogCapture &log, const QStringList &messages)
+{
+    const QStringList lines = log.lines();
+    QList<int> found;
+    for (const QString &message : messages) {
+        int at = -1;
+        for (int i = 0; i < lines.size() && at < 0; ++i) {
+            if (lines.at(i).contains(message))
+                at = i;
+        }
+        found << at;
+    }
+    return found;
+}
+
+} // namespace
 
 class TestWebGatewaySim : public QObject
 {
@@ -71,6 +91,22 @@ private Q_SLOTS:
         QVERIFY(m_opened.isEmpty());
         QVERIFY(m_log->contains(u"AuthServiceUI: How to install SWG URL is missed"_qs));
 #endif
+    }
+
+    // The menus, then the main home tab, then the tenant-awareness one.
+    void statusChangeReachesBothHomeTabsInOrder()
+    {
+        m_log->mark();
+        QVERIFY(m_tray->sendEvent(u"login"_qs, u"onSWGStatusChanged"_qs));
+        QVERIFY(m_tray->waitFor([this] {
+            return m_log->contains(u"TenantAwarenessHomeSubController: SWG Status Updated"_qs) &&
+                   m_tray->settled();
+        }));
+        const QList<int> at = positions(*m_log, {u"AuthServiceUI: SWG status updated"_qs,
+                                                 u"MainSubController: SWG State Updated"_qs,
+                                                 u"TenantAwarenessHomeSubController: SWG Status Updated"_qs});
+        QVERIFY2(at.at(0) >= 0 && at.at(0) < at.at(1) && at.at(1) < at.at(2),
+                 qPrintable(m_log->lines().join(u'\n')));
     }
 };
 
