@@ -143,7 +143,8 @@ void AppDelegate::mainProcessing()
     m_c.launchOptions->writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
     logweave::uiLogger().info(QStringLiteral("wrapMainProcessing closure fired"));
 
-    // A command runs in a process of its own: the tray always checks.
+    // A command runs in a process of its own (viviredavar-cli): the tray always checks.
+    logweave::uiLogger().info(QStringLiteral("isCLI: false, shouldSkipConfictingAppCheck: false"));
     m_c.launchOptions->writeToCLILog(QStringLiteral("Check conflicting apps"));
     if (checkForConflictingInstances())
         return;

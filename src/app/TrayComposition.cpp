@@ -44,6 +44,7 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "services/trustednetwork/StandaloneTrustedNetworkController.h"
 #include "shared/Clock.h"
+#include "shared/GlobalConstants.h"
 #include "shared/Scheduler.h"
 #include "shared/UserDefaults.h"
 #include "states/ConnectionEvents.h"
@@ -190,18 +191,24 @@ public:
     {
         m_c.m_navigator->statisticsSubController()->applyDPCResult(result);
     }
-    void onSwgStatusUpdated() override { m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated(); }
+    // The main home tab first, then the tenant-awareness one.
+    void onSwgStatusUpdated() override
+    {
+        m_c.m_navigator->mainSubController()->onSwgStatusUpdated();
+        m_c.m_navigator->tenantAwarenessController()->onSwgStatusUpdated();
+    }
+    // The tenant-awareness window's content first, then the main home tab.
     QList<NotificationPresenting *> notificationPresenters() override
     {
         QList<NotificationPresenting *> presenters;
-        if (auto *home = m_c.m_navigator
-                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
-                             : nullptr)
-            presenters << home;
         auto *window = m_c.m_navigator ? m_c.m_navigator->fullUITenantAwarenessWindowController() : nullptr;
         if (auto *presenter =
                 dynamic_cast<NotificationPresenting *>(window ? window->contentViewController() : nullptr))
             presenters << presenter;
+        if (auto *home = m_c.m_navigator
+                             ? dynamic_cast<::MainSubController *>(m_c.m_navigator->mainSubController())
+                             : nullptr)
+            presenters << home;
         return presenters;
     }
 
@@ -678,6 +685,7 @@ void TrayComposition::makeAuthService(AppDelegate &delegate)
     authEnvironment.navigator = [b]() -> AuthServiceUINavigator * { return b; };
     authEnvironment.menu = [this]() -> AuthServiceUIMenu * { return m_tray.get(); };
     authEnvironment.serviceLayerAccountExpired = [] { ServiceLayer::shared().onAccountExpired(); };
+    authEnvironment.installGuideAddress = GlobalConstants::installGuideAddress();
     m_authService = AuthServiceUI::create(*delegate.stateManager(), std::move(authEnvironment));
     m_authService->setDelegate(m_bridge);
 

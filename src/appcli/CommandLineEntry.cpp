@@ -134,7 +134,10 @@ std::optional<int> runCommandLine(const QStringList &processArguments, int argc,
     }
 
     manager.writeToCLILog(QStringLiteral("Wrap Main processing finished -> Connect to daemon"));
-    if (command && cliOperationActionSkipsConflictingInstancesCheck(*command)) {
+    const bool skipsCheck = command && cliOperationActionSkipsConflictingInstancesCheck(*command);
+    logweave::uiLogger().info(QStringLiteral("isCLI: true, shouldSkipConfictingAppCheck: ") +
+                              (skipsCheck ? QStringLiteral("true") : QStringLiteral("false")));
+    if (skipsCheck) {
         manager.writeToCLILog(QStringLiteral("Skip check conflicting apps"));
     } else {
         manager.writeToCLILog(QStringLiteral("Check conflicting apps"));

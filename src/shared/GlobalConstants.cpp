@@ -60,6 +60,11 @@ QList<HelperExecutable> GlobalConstants::helperExecutableBundleIDs()
     return installManifest().helpers;
 }
 
+QString GlobalConstants::installGuideAddress()
+{
+    return installManifest().installGuideAddress.value_or(QString());
+}
+
 QString GlobalConstants::executableFolder()
 {
     const QString &path = executablePath();

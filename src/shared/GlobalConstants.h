@@ -24,6 +24,10 @@ struct GlobalConstants
     // The auxiliary executables of the install manifest that exist and are executable. Read once.
     static QList<HelperExecutable> helperExecutableBundleIDs();
 
+    // The administrator guide's page on installing the agent, as the build named it in the install
+    // manifest; empty when it names none. Read once.
+    static QString installGuideAddress();
+
     // The support contact: a stored setting under supportEmailKey, with a registered default.
     static QString supportEmail();
     static QString supportEmailKey();

@@ -28,6 +28,9 @@ InstallManifest InstallManifest::read(const QString &folder, const QString &main
     const QJsonObject root = document.object();
     if (root.value(u"applicationID").isString() && !root.value(u"applicationID").toString().isEmpty())
         manifest.applicationID = root.value(u"applicationID").toString();
+    const QString guide = root.value(u"installGuideAddress").toString().trimmed();
+    if (!guide.isEmpty())
+        manifest.installGuideAddress = guide;
 
     const QJsonArray helpers = root.value(u"helpers").toArray();
     if (helpers.isEmpty())

@@ -16,13 +16,16 @@ struct HelperExecutable
 };
 
 // The JSON file the build writes beside the main executable:
-// {"applicationID": "...", "helpers": [{"applicationID": "...", "path": "relative/to/this/folder"}]}
+// {"applicationID": "...", "helpers": [{"applicationID": "...", "path": "relative/to/this/folder"}],
+//  "installGuideAddress": "https://..."}
 struct InstallManifest
 {
     static constexpr const char *fileName = "install-manifest.json";
 
     std::optional<QString> applicationID;
     QList<HelperExecutable> helpers;
+    // The administrator guide's page on installing the agent; none when the build names none.
+    std::optional<QString> installGuideAddress;
 
     // Reads the manifest in folder. Missing or malformed: no identifier and no helpers.
     // Helpers count only when the file exists, is executable and is not mainExecutable itself.

@@ -11,6 +11,7 @@
 #include "shared/UserDefaults.h"
 #include "states/GUIAppStateManager.h"
 #include "support/FakeScheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QtTest>
@@ -264,11 +265,14 @@ void TestStartup::conflictCheck()
 {
     QFETCH(bool, conflicting);
 
+    LogCapture log(m_env->path(QStringLiteral("logs")), QStringLiteral("test"));
     auto f = makeFixture();
     f->services->conflicting = conflicting;
     f->delegate->applicationWillFinishLaunching();
     f->delegate->applicationDidFinishLaunching();
     f->scheduler.runDue();
+    // The tray runs no command: it always checks.
+    QVERIFY(log.contains(QStringLiteral("isCLI: false, shouldSkipConfictingAppCheck: false")));
 
     QVERIFY(f->journal->contains(QStringLiteral("services.hasConflictingApps")));
     QVERIFY(f->journal->contains(QStringLiteral("cli.log:Check conflicting apps")));

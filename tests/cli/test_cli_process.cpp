@@ -339,6 +339,11 @@ private Q_SLOTS:
                                                           : QStringLiteral("Check conflicting apps"),
                                                kConnected}));
         QVERIFY(lines.value(3).startsWith(QStringLiteral("Starting CLI with command ")));
+        QFile log(cliLogPath());
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("isCLI: true, shouldSkipConfictingAppCheck: ") +
+                              (skipsCheck ? QStringLiteral("true\n") : QStringLiteral("false\n"))));
         const QStringList output = run.commandLines();
         if (!expected.isEmpty() && expected.first() == QLatin1String("Logged in: YES"))
             QCOMPARE(output.mid(0, expected.size()), expected);

@@ -56,6 +56,7 @@ void TestGlobalConstants::manifestHelpers()
     writeFile(dir.filePath(QStringLiteral("outside")), "outside", true);
     writeFile(folder + u'/' + QLatin1String(InstallManifest::fileName), R"({
         "applicationID": "com.orvelQuadeVyse.app",
+        "installGuideAddress": " https://guides.example.test/install-agent ",
         "helpers": [
             {"applicationID": "com.orvelQuadeVyse.helper", "path": "libexec/helper"},
             {"applicationID": "com.orvelQuadeVyse.data", "path": "not-executable"},
@@ -76,6 +77,8 @@ void TestGlobalConstants::manifestHelpers()
          QFileInfo(dir.filePath(QStringLiteral("outside"))).canonicalFilePath()},
     };
     QCOMPARE(manifest.helpers, expected);
+    QCOMPARE(manifest.installGuideAddress,
+             std::optional<QString>(QStringLiteral("https://guides.example.test/install-agent")));
 
     // Without naming the main executable it is a helper like any other.
     const InstallManifest withSelf = InstallManifest::read(folder);
@@ -91,6 +94,8 @@ void TestGlobalConstants::manifestMissingOrMalformed_data()
     QTest::newRow("not json") << QByteArray("{ helpers: ");
     QTest::newRow("array") << QByteArray("[]");
     QTest::newRow("no id, no helpers") << QByteArray("{\"applicationID\": 7, \"helpers\": {}}");
+    QTest::newRow("guide not a text") << QByteArray("{\"installGuideAddress\": 7}");
+    QTest::newRow("guide blank") << QByteArray("{\"installGuideAddress\": \"  \"}");
 }
 
 void TestGlobalConstants::manifestMissingOrMalformed()
@@ -102,6 +107,7 @@ void TestGlobalConstants::manifestMissingOrMalformed()
     const InstallManifest manifest = InstallManifest::read(environment.home());
     QCOMPARE(manifest.applicationID, std::nullopt);
     QVERIFY(manifest.helpers.isEmpty());
+    QCOMPARE(manifest.installGuideAddress, std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestGlobalConstants)

@@ -8,7 +8,9 @@
 
 #include <QJsonArray>
 #include <QLocalServer>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <QUrlQuery>
 
@@ -490,6 +492,39 @@ private Q_SLOTS:
         // The same token a second time is refused.
         client.call(QStringLiteral("externalAuthSuccess"), {{QStringLiteral("authData"), auth}});
         QVERIFY(!client.waitEvent(QStringLiteral("onExtendedAuthFailed")).isEmpty());
+    }
+
+    // The demo's installation guide page, on the port --web-port names.
+    void installGuidePageOnTheGivenPort()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("kestrovad.sock"));
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::MergedChannels);
+        sim.start(QStringLiteral(KESTROVAD_SIM_BINARY),
+                  {QStringLiteral("--socket"), socket, QStringLiteral("--web-port"), QString::number(port)});
+        QVERIFY(sim.waitForStarted(5000));
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000),
+                 sim.readAll().constData());
+        const QUrl page(QStringLiteral("http://127.0.0.1:%1/guides/install-agent").arg(port));
+        const QByteArray answer = httpGet(page);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(200).constData());
+        QVERIFY(header(answer, "Content-Type").startsWith("text/html"));
+        QVERIFY(answer.contains("<title>Installing the agent on devices</title>"));
+        QVERIFY(httpGet(page, "HEAD").startsWith("HTTP/1.1 200"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+
+        QProcess refused;
+        refused.start(
+            QStringLiteral(KESTROVAD_SIM_BINARY),
+            {QStringLiteral("--socket"), socket, QStringLiteral("--web-port"), QStringLiteral("70000")});
+        QVERIFY(refused.waitForFinished(5000));
+        QCOMPARE(refused.exitCode(), 2);
     }
 
     void updatePackageServed()

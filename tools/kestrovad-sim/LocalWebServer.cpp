@@ -28,7 +28,23 @@ QByteArray signInPage(const QUrl &target)
            "<p>Signed in. Returning to the application&hellip;</p><p><a href=\"" +
            link + "\">Continue</a></p></body></html>";
 }
+// The demo's stand-in for the administrator guide's page on installing the agent.
+const QByteArray kInstallGuidePage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<title>Installing the agent on devices</title></head><body>"
+    "<h1>Installing the agent on devices</h1>"
+    "<p>This page stands in for the administrator guide in the demo. The agent's web gateway "
+    "needs its components and its certificate on each device:</p>"
+    "<ol><li>Download the agent's installer for the device's system from the admin console.</li>"
+    "<li>Install it with administrator rights and accept the certificate it adds.</li>"
+    "<li>Sign in again: the web gateway's check runs once more.</li></ol>"
+    "</body></html>";
 } // namespace
+
+QString LocalWebServer::installGuidePath()
+{
+    return QStringLiteral("/guides/install-agent");
+}
 
 LocalWebServer::LocalWebServer(QObject *parent) : QObject(parent)
 {
@@ -196,6 +212,13 @@ void LocalWebServer::respond(QTcpSocket *socket, const QByteArray &method, const
                    "Location: " + redirect.toEncoded() +
                        "\r\nContent-Type: text/html; charset=utf-8\r\n"
                        "Cache-Control: no-store\r\n");
+        return;
+    }
+
+    if (path == installGuidePath()) {
+        simLog().info(QStringLiteral("Web server: installation guide served"));
+        sendSimple(socket, 200, "OK", head ? QByteArray() : kInstallGuidePage,
+                   "Content-Type: text/html; charset=utf-8\r\n");
         return;
     }
 

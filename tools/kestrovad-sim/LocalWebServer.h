@@ -15,7 +15,8 @@ class QTcpSocket;
 namespace kestrovadsim {
 
 // Plain HTTP/1.1 on 127.0.0.1: the browser sign-in page (a one-time redirect to the
-// application's callback URL) and the update package (GET and HEAD, byte ranges for resume).
+// application's callback URL), the update package (GET and HEAD, byte ranges for resume) and the
+// demo's installation guide page.
 class LocalWebServer : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     bool start(quint16 port = 0);
     quint16 port() const;
     QString baseUrl() const;
+
+    // Where the demo's installation guide page is served.
+    static QString installGuidePath();
 
     // Registers a sign-in whose page redirects once to `redirect`; returns the page's address.
     QUrl addSignIn(const QUrl &redirect);

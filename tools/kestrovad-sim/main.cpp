@@ -47,7 +47,10 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Scenario file (JSON)."), QStringLiteral("FILE"));
     const QCommandLineOption controlOption(QStringLiteral("control"),
                                            QStringLiteral("Accept control.* requests (tests only)."));
-    parser.addOptions({socketOption, scenarioOption, controlOption});
+    const QCommandLineOption webPortOption(QStringLiteral("web-port"),
+                                           QStringLiteral("Port of the web pages (default: the scenario's)."),
+                                           QStringLiteral("PORT"));
+    parser.addOptions({socketOption, scenarioOption, controlOption, webPortOption});
     parser.process(app);
 
     if (!parser.isSet(socketOption) || parser.value(socketOption).isEmpty()) {
@@ -61,6 +64,16 @@ int main(int argc, char *argv[])
     if (!Scenario::load(scenarioPath, &scenario, &error)) {
         simLog().error(QStringLiteral("Scenario: %1").arg(error));
         return 2;
+    }
+
+    if (parser.isSet(webPortOption)) {
+        bool ok = false;
+        const uint port = parser.value(webPortOption).toUInt(&ok);
+        if (!ok || port > 65535) {
+            simLog().error(QStringLiteral("--web-port: not a port number"));
+            return 2;
+        }
+        scenario.webPort = quint16(port);
     }
 
     SimDaemon daemon(scenario, {QDir::cleanPath(QFileInfo(parser.value(socketOption)).absoluteFilePath()),

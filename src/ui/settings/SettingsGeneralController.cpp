@@ -8,7 +8,6 @@
 #include "shared/StringExtensions.h"
 #include "states/ThreadCallStack.h"
 #include "ui/kit/style/FontConstants.h"
-#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
@@ -18,7 +17,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -26,7 +24,7 @@ SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, E
                                                      Scheduler &scheduler, NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_actions(actions), m_environment(std::move(environment)), m_scheduler(scheduler),
-      m_localizer(localizer), m_settingsUpdates(notifications)
+      m_localizer(localizer), m_settingsUpdates(notifications), m_page([this] { buildView(); })
 {
     startObserveLocalization(localizer);
 }
@@ -34,22 +32,18 @@ SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, E
 SettingsGeneralController::~SettingsGeneralController()
 {
     stopObserveLocalization();
-    delete m_view.data();
 }
 
 // The tab's page is built when first asked for.
 QWidget *SettingsGeneralController::view() const
 {
-    if (!m_view)
-        const_cast<SettingsGeneralController *>(this)->buildView();
-    return m_view.data();
+    return m_page.get();
 }
 
 void SettingsGeneralController::releaseView()
 {
-    if (!canRelease(m_view))
+    if (!m_page.release())
         return;
-    delete m_view.data();
     m_messageLabel = nullptr;
     m_rows.clear();
     m_languageCell = nullptr;
@@ -61,27 +55,11 @@ void SettingsGeneralController::buildView()
 {
     m_rows.clear();
     m_switchCells.clear();
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("settingsGeneralPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    m_messageLabel = makeSettingsMessageLabel(page, QStringLiteral("settingsGeneralMessage"));
+    QVBoxLayout *column = m_page.create(QStringLiteral("settingsGeneralPage"));
+    m_messageLabel = makeSettingsMessageLabel(m_page.widget(), QStringLiteral("settingsGeneralMessage"));
     column->addWidget(m_messageLabel);
-
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("generalTableView"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    KitScrollBar::install(scroll);
-    auto *content = new QWidget;
-    auto *rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(SettingsStyle::rowSpacing);
+    QVBoxLayout *rows = addSettingsRowsArea(column, QStringLiteral("generalTableView"));
+    QWidget *content = rows->parentWidget();
 
     const auto facts = [this] { return inputs(); };
     for (const SettingsGeneralItem item : SettingsGeneralRules::allItems()) {
@@ -117,9 +95,6 @@ void SettingsGeneralController::buildView()
         m_rows.append(row);
     }
     rows->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    m_view = page;
     reloadList();
 }
 
@@ -143,7 +118,7 @@ QString SettingsGeneralController::versionText() const
 
 void SettingsGeneralController::reloadList()
 {
-    if (!m_view)
+    if (!m_page.widget())
         return;
     const SettingsGeneralInputs in = inputs();
     m_languageCell->configure(m_localizer.locale());
@@ -302,7 +277,7 @@ void SettingsGeneralController::handleCheckUpdates()
             if (!self)
                 return;
             if (!self->m_environment.presentUpdateWindow ||
-                !self->m_environment.presentUpdateWindow(self->m_view))
+                !self->m_environment.presentUpdateWindow(self->m_page.widget()))
                 logweave::uiLogger().warning(
                     QStringLiteral("SettingsGeneralController: can't show the update window"));
         },

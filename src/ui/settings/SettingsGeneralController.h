@@ -85,7 +85,6 @@ private:
     Environment m_environment;
     Scheduler &m_scheduler;
     linguaset::Localizer &m_localizer;
-    QPointer<QWidget> m_view;
     QLabel *m_messageLabel = nullptr;
     QList<QWidget *> m_rows;
     SettingsLanguageViewCell *m_languageCell = nullptr;
@@ -94,4 +93,6 @@ private:
     SettingsUpdatesObservation m_settingsUpdates;
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
+    // Declared last: the page is deleted before the members its cells reach.
+    SettingsTabPage m_page;
 };

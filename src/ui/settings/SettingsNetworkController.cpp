@@ -6,7 +6,6 @@
 #include "shared/Scheduler.h"
 #include "shared/StringExtensions.h"
 #include "ui/kit/style/FontConstants.h"
-#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/kit/views/ServiceNotAnswering.h"
 #include "ui/settings/SettingsNetworkViewCell.h"
@@ -15,7 +14,6 @@
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +34,7 @@ SettingsNetworkController::SettingsNetworkController(SettingsActions &actions, S
                                                      NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
-      m_settingsUpdates(notifications)
+      m_settingsUpdates(notifications), m_page([this] { buildView(); })
 {
     startObserveLocalization(localizer);
 }
@@ -44,22 +42,18 @@ SettingsNetworkController::SettingsNetworkController(SettingsActions &actions, S
 SettingsNetworkController::~SettingsNetworkController()
 {
     stopObserveLocalization();
-    delete m_view.data();
 }
 
 // The tab's page is built when first asked for.
 QWidget *SettingsNetworkController::view() const
 {
-    if (!m_view)
-        const_cast<SettingsNetworkController *>(this)->buildView();
-    return m_view.data();
+    return m_page.get();
 }
 
 void SettingsNetworkController::releaseView()
 {
-    if (!canRelease(m_view))
+    if (!m_page.release())
         return;
-    delete m_view.data();
     m_messageLabel = nullptr;
     m_rowsLayout = nullptr;
     m_cells.clear();
@@ -67,31 +61,11 @@ void SettingsNetworkController::releaseView()
 
 void SettingsNetworkController::buildView()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("settingsNetworkPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
-    m_messageLabel = makeSettingsMessageLabel(page, QStringLiteral("settingsNetworkMessage"));
+    QVBoxLayout *column = m_page.create(QStringLiteral("settingsNetworkPage"));
+    m_messageLabel = makeSettingsMessageLabel(m_page.widget(), QStringLiteral("settingsNetworkMessage"));
     column->addWidget(m_messageLabel);
-
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("settingsTableView"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    KitScrollBar::install(scroll);
-    auto *content = new QWidget;
-    m_rowsLayout = new QVBoxLayout(content);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(SettingsStyle::rowSpacing);
+    m_rowsLayout = addSettingsRowsArea(column, QStringLiteral("settingsTableView"));
     m_rowsLayout->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
-    m_view = page;
     reloadTable();
 }
 
@@ -183,7 +157,7 @@ bool SettingsNetworkController::isTrustedListLocked() const
 
 void SettingsNetworkController::reloadTable()
 {
-    if (!m_view)
+    if (!m_page.widget())
         return;
     const SettingsNetworkInputs in = inputs();
     const QList<SettingsNetworkItem> shown = SettingsNetworkRules::rows(in);
@@ -388,7 +362,7 @@ void SettingsNetworkController::addCurrentNetwork()
         if (m_alertPresenter)
             m_alertPresenter(title, text, button);
         else
-            presentAlert(m_view, title, text, button);
+            presentAlert(m_page.widget(), title, text, button);
         return;
     }
     if (outcome.refusal)

@@ -96,7 +96,6 @@ private:
     AlertPresenter m_alertPresenter;
     TrustedNetworksEditor m_editor;
 
-    QPointer<QWidget> m_view;
     QLabel *m_messageLabel = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     std::map<SettingsNetworkItem, QPointer<QWidget>> m_cells;
@@ -108,4 +107,6 @@ private:
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
     SettingsUpdatesObservation m_settingsUpdates;
+    // Declared last: the page is deleted before the members its cells reach.
+    SettingsTabPage m_page;
 };

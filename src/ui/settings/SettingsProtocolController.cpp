@@ -18,7 +18,7 @@ SettingsProtocolController::SettingsProtocolController(SettingsActions &actions,
                                                        NotificationCenter &notifications,
                                                        linguaset::Localizer &localizer, QObject *parent)
     : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
-      m_settingsUpdates(notifications)
+      m_settingsUpdates(notifications), m_page([this] { buildView(); })
 {
     startObserveLocalization(localizer);
 }
@@ -26,21 +26,18 @@ SettingsProtocolController::SettingsProtocolController(SettingsActions &actions,
 SettingsProtocolController::~SettingsProtocolController()
 {
     stopObserveLocalization();
-    delete m_view.data();
 }
 
+// The tab's page is built when first asked for.
 QWidget *SettingsProtocolController::view() const
 {
-    if (!m_view)
-        const_cast<SettingsProtocolController *>(this)->buildView();
-    return m_view.data();
+    return m_page.get();
 }
 
 void SettingsProtocolController::releaseView()
 {
-    if (!canRelease(m_view))
+    if (!m_page.release())
         return;
-    delete m_view.data();
     m_limitedNetworkInfoView = nullptr;
     m_limitedNetworkTitleLabel = nullptr;
     m_limitedNetworkDescriptionLabel = nullptr;
@@ -52,11 +49,8 @@ void SettingsProtocolController::releaseView()
 
 void SettingsProtocolController::buildView()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("settingsProtocolPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout *column = m_page.create(QStringLiteral("settingsProtocolPage"));
+    QWidget *page = m_page.widget();
 
     m_limitedNetworkInfoView = new QWidget(page);
     m_limitedNetworkInfoView->setObjectName(QStringLiteral("limitedNetworkInfoView"));
@@ -124,7 +118,6 @@ void SettingsProtocolController::buildView()
     }
     column->addWidget(m_list);
     column->addStretch(1);
-    m_view = page;
     updateLimitedNetworkNote();
     updateProtocolChangeProgress();
     reloadList();
@@ -209,7 +202,7 @@ void SettingsProtocolController::reloadList()
 
 void SettingsProtocolController::updateProtocolChangeProgress()
 {
-    if (!m_view)
+    if (!m_page.widget())
         return;
     m_list->setEnabled(!m_isProtocolChangeInProgress);
     m_progressIndicator->setVisible(m_isProtocolChangeInProgress);

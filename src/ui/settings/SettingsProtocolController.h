@@ -67,7 +67,6 @@ private:
     linguaset::Localizer &m_localizer;
     bool m_isProtocolChangeInProgress = false;
     std::optional<bool> m_isLimitedNetwork;
-    QPointer<QWidget> m_view;
     QWidget *m_limitedNetworkInfoView = nullptr;
     QLabel *m_limitedNetworkTitleLabel = nullptr;
     QLabel *m_limitedNetworkDescriptionLabel = nullptr;
@@ -78,4 +77,6 @@ private:
     SettingsUpdatesObservation m_settingsUpdates;
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
+    // Declared last: the page is deleted before the members its cells reach.
+    SettingsTabPage m_page;
 };

@@ -3,11 +3,14 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "services/servicelayer/SettingsUpdatedNotification.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/settings/SettingsStyle.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVariantMap>
+#include <QVBoxLayout>
 
 SettingsUpdatesObservation::SettingsUpdatesObservation(NotificationCenter &notifications)
     : m_notifications(notifications)
@@ -34,6 +37,45 @@ void SettingsUpdatesObservation::stop()
         return;
     m_notifications.removeObserver(m_token);
     m_token = 0;
+}
+
+QVBoxLayout *SettingsTabPage::create(const QString &objectName)
+{
+    delete m_page.data();
+    m_page = new QWidget;
+    m_page->setObjectName(objectName);
+    auto *column = new QVBoxLayout(m_page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    return column;
+}
+
+bool SettingsTabPage::release()
+{
+    if (!m_page || m_page->isVisible())
+        return false;
+    delete m_page.data();
+    return true;
+}
+
+QVBoxLayout *addSettingsRowsArea(QVBoxLayout *column, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(column->parentWidget());
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    KitScrollBar::install(scroll);
+    auto *content = new QWidget;
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(SettingsStyle::rowSpacing);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    return rows;
 }
 
 QLabel *makeSettingsMessageLabel(QWidget *parent, const QString &objectName)

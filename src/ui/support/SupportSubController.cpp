@@ -178,12 +178,16 @@ void SupportSubController::setupSupportTabs()
 void SupportSubController::viewWillAppear()
 {
     refresh(true, true);
+    // A collection that ended while the tab was away shows its result now.
+    if (m_resultPending)
+        presentResultLater();
 }
 
 void SupportSubController::viewWillDisappear()
 {
-    // The popover never outlives the tab.
-    m_popover->dismiss();
+    // The popover never outlives the tab; a running collection goes on and shows its result
+    // when it ends.
+    m_popover->hide();
 }
 
 void SupportSubController::updateSettings()
@@ -284,6 +288,7 @@ void SupportSubController::runTroubleshootingTap()
                                   (window ? boolText(presenting == window) : QStringLiteral("nil")));
         return;
     }
+    m_resultPending = false;
     m_flow->startLogsCollection();
 }
 
@@ -295,15 +300,29 @@ void SupportSubController::onLogsCollected()
         m_popover->bringToFront();
         return;
     }
+    m_resultPending = true;
+    presentResultLater();
+}
+
+void SupportSubController::presentResultLater()
+{
+    // Only over the window the tab is shown in at that moment, never over one that went away.
     QPointer<SupportSubController> self(this);
     m_scheduler.scheduleAfter(
         500ms,
         [self] {
-            if (!self || self->m_popover->isPresented() || !self->m_view)
+            if (!self || !self->m_resultPending)
+                return;
+            if (self->m_popover->isPresented()) {
+                self->m_resultPending = false;
+                return;
+            }
+            if (!self->m_view)
                 return;
             QWidget *window = self->m_view->window();
-            if (window && window != self->m_view.data() && window->isVisible() && self->m_view->isVisible())
-                self->m_popover->present(window);
+            if (window && window != self->m_view.data() && window->isVisible() && self->m_view->isVisible() &&
+                self->m_popover->present(window))
+                self->m_resultPending = false;
         },
         this);
 }

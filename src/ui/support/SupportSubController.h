@@ -88,6 +88,8 @@ private:
     bool liveChatTap();
     void refuseLink(SupportTab tab);
     void onLogsCollected();
+    // Half a second later: the popover with the collection's result over the tab's window.
+    void presentResultLater();
 
     SupportActions &m_actions;
     std::shared_ptr<ResetAgentActions> m_resetActions;
@@ -107,4 +109,6 @@ private:
     mutable ResetButtonView *m_resetView = nullptr;
     mutable QLabel *m_supportTitleField = nullptr;
     QList<SupportTab> m_tabs;
+    // A collection's result not shown yet: shown when the tab is next shown.
+    bool m_resultPending = false;
 };

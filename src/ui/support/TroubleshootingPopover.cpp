@@ -159,6 +159,12 @@ void TroubleshootingPopover::dismiss()
     m_flow.closed();
 }
 
+void TroubleshootingPopover::hide()
+{
+    if (isPresented())
+        hideDialog();
+}
+
 void TroubleshootingPopover::hideDialog()
 {
     if (!m_dialogWidget)

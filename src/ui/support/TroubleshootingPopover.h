@@ -27,6 +27,8 @@ public:
     bool present(QWidget *window);
     // Hides the dialog without a button: the flow's run is abandoned.
     void dismiss();
+    // Hides the dialog and leaves the flow's run going (its tab was left).
+    void hide();
     bool isPresented() const;
     // The window it is shown over; none when hidden.
     QWidget *presentingWindow() const;

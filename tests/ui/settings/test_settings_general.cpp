@@ -22,6 +22,7 @@
 #include "ui/settings/SettingsSwitchViewCell.h"
 #include "ui/settings/SettingsUpdateViewCell.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -170,6 +171,35 @@ private Q_SLOTS:
         // The information tooltips name the application where the text does.
         QCOMPARE(m_general->switchCell(G::connectOnLaunch)->infoButton()->popoverMsg(),
                  u"Connect automatically when %1 starts."_qs.arg(GlobalConstants::appProductName()));
+    }
+
+    // Tab walks the page's controls, each one named; the scrolling page area is no stop.
+    void tabOrder()
+    {
+        show();
+        QWidget *page = m_general->view();
+        QApplication::setActiveWindow(page);
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        page->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            if (stops.contains(focused))
+                break;
+            stops << focused;
+        }
+        QStringList names;
+        for (QWidget *stop : std::as_const(stops)) {
+            QVERIFY2(page->isAncestorOf(stop), stop->metaObject()->className());
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(stop);
+            names << (accessible ? accessible->text(QAccessible::Name).trimmed() : QString());
+        }
+        // The language menu and the switches, in the rows' order.
+        QCOMPARE(names, (QStringList{u"Language: English"_qs, u"Connect on launch"_qs, u"Notifications"_qs,
+                                     u"Security notifications"_qs, u"Automatic updates"_qs,
+                                     u"Extended logging"_qs, u"Use gateway DNS"_qs}));
     }
 
     // A click sends the item's position and its value; three items also send analytics, and

@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("viaClose");
         QTest::newRow("cancel") << false;
-        QTest::newRow("closed with the tab") << true;
+        QTest::newRow("closed without a button") << true;
     }
 
     void lateResultAfterCancelIsDropped()
