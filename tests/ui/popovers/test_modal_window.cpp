@@ -90,8 +90,8 @@ private Q_SLOTS:
         QVERIFY(panel->isShowingServiceNotAnswering());
         QCOMPARE(panel->warningTitleField()->text(), QStringLiteral("Agent service unavailable"));
         QCOMPARE(panel->warningDescriptionField()->text(),
-                 QStringLiteral(
-                     "The agent service could not be reached. Please restart the app or your computer."));
+                 QStringLiteral("The agent service could not be reached. It may still be starting: wait a "
+                                "moment and try again, or restart your computer."));
         QVERIFY(!panel->confirmButton()->isVisible());
         QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Close"));
         panel->cancelButton()->click();
