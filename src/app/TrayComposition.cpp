@@ -317,6 +317,8 @@ void TrayComposition::makeDaemonState()
     m_model = std::make_unique<DaemonModel>(daemonlink::DaemonLinkHub::shared());
     // The link's connection events; their receivers run in the order they connect.
     m_connectionEvents = std::make_unique<ConnectionEvents>();
+    // The user's disconnect shows everywhere at once, until the daemon reports its state.
+    m_model->followUserDisconnects(*m_connectionEvents);
 }
 
 void TrayComposition::makeRouterAndMenus()

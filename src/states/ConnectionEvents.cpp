@@ -176,4 +176,14 @@ std::shared_ptr<XQConnectivityDelegate> ConnectionEvents::connectivityDelegate()
     return m_receiver;
 }
 
+void ConnectionEvents::reportIntentionalDisconnect()
+{
+    Q_EMIT intentionalDisconnectRequested();
+}
+
+void ConnectionEvents::reportIntentionalDisconnectRefused()
+{
+    Q_EMIT intentionalDisconnectRefused();
+}
+
 #include "moc_ConnectionEvents.cpp"

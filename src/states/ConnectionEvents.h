@@ -30,6 +30,12 @@ public:
     std::shared_ptr<ZQVPNConnectionStatusUpdatesDelegate> vpnStatusDelegate() const;
     std::shared_ptr<XQConnectivityDelegate> connectivityDelegate() const;
 
+    // The user asked to disconnect (the home tab sends the request, whichever control led
+    // there): every view shows it at once, and follows the daemon's report when it comes.
+    void reportIntentionalDisconnect();
+    // The daemon refused the disconnect or did not take it: what it reports stands again.
+    void reportIntentionalDisconnectRefused();
+
 Q_SIGNALS:
     // --- VPN status ----------------------------------------------------------------------------
     void connectedToVPN();
@@ -40,6 +46,9 @@ Q_SIGNALS:
     void connectionInterrupted(const std::optional<ZQError> &error);
     void trustedWiredNetworkStatusUpdated();
     void alwaysOnStatusChanged(bool status);
+    // --- the user's own requests -------------------------------------------------------------
+    void intentionalDisconnectRequested();
+    void intentionalDisconnectRefused();
     // --- connectivity --------------------------------------------------------------------------
     void connectionReachable();
     void connectionUnreachable();

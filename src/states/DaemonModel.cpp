@@ -2,6 +2,7 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/StateMirror.h"
+#include "states/ConnectionEvents.h"
 
 using daemonlink::MirrorChange;
 using daemonlink::StateMirror;
@@ -108,6 +109,12 @@ void DaemonModel::apply(const Change &change)
 
     const bool reachable = take(m_reachable, change.reachable, first);
     const bool loggedIn = take(m_loggedIn, change.loggedIn, first);
+    // Any report of the daemon ends a user's disconnect shown ahead of it.
+    if (change.connectionState || (change.reachable && !*change.reachable)) {
+        m_intentionalDisconnectShown = false;
+        if (change.connectionState)
+            m_reportedConnectionState = *change.connectionState;
+    }
     const bool connectionState = take(m_connectionState, change.connectionState, first);
     bool locations = false;
     if (change.locations) {
@@ -152,3 +159,21 @@ void DaemonModel::apply(const Change &change)
 }
 
 #include "moc_DaemonModel.cpp"
+
+void DaemonModel::followUserDisconnects(ConnectionEvents &events)
+{
+    connect(&events, &ConnectionEvents::intentionalDisconnectRequested, this, [this] {
+        if (!m_reachable || m_connectionState == XQVPNConnectionState::disconnected)
+            return;
+        m_intentionalDisconnectShown = true;
+        m_connectionState = XQVPNConnectionState::disconnected;
+        Q_EMIT connectionStateChanged(m_connectionState);
+    });
+    connect(&events, &ConnectionEvents::intentionalDisconnectRefused, this, [this] {
+        if (!m_intentionalDisconnectShown)
+            return;
+        m_intentionalDisconnectShown = false;
+        if (take(m_connectionState, std::optional(m_reportedConnectionState), false))
+            Q_EMIT connectionStateChanged(m_connectionState);
+    });
+}

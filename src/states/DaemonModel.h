@@ -32,6 +32,8 @@ class DaemonLinkHub;
 // and null objects. locations() and settings() are the link's current shared objects (what
 // KestrovaXPC::networks() and settings() give); a report of an equal value re-points them
 // without a signal.
+class ConnectionEvents;
+
 class DaemonModel : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,11 @@ public:
     bool isDaemonReachable() const { return m_reachable; }
     bool isLoggedIn() const { return m_loggedIn; }
     XQVPNConnectionState connectionState() const { return m_connectionState; }
+    // The user's disconnect shows as disconnected from the tap until the daemon reports its
+    // state (or refuses the request), so every view agrees at once: see followUserDisconnects.
+    bool isIntentionalDisconnectShown() const { return m_intentionalDisconnectShown; }
+    // Shows the user's disconnects that `events` announces (the composition root wires it).
+    void followUserDisconnects(ConnectionEvents &events);
     // The link's shared object (null until the daemon reported locations).
     std::shared_ptr<ZQNetworksModel> locations() const { return m_locations; }
     std::optional<ZQNetworkItem> currentLocation() const { return m_currentLocation; }
@@ -99,6 +106,9 @@ private:
     bool m_reachable = false;
     bool m_loggedIn = false;
     XQVPNConnectionState m_connectionState = XQVPNConnectionState::disconnected;
+    // The state the daemon last reported (m_connectionState but for a user's disconnect shown).
+    XQVPNConnectionState m_reportedConnectionState = XQVPNConnectionState::disconnected;
+    bool m_intentionalDisconnectShown = false;
     // Read-only once decoded: compared by identity, then by value.
     std::shared_ptr<ZQNetworksModel> m_locations;
     std::optional<ZQNetworkItem> m_currentLocation;

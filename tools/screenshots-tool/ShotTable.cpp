@@ -18,6 +18,7 @@
 #include "ui/onboarding/OnBoardingWindowContent.h"
 #include "ui/popovers/ModalViewController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
+#include "ui/popovers/PopoverConfirmationCodeView.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/quickaccess/onboarding/QAUIOnBoardingPageViewController.h"
 #include "ui/quickaccess/QAUILoggedInViewController.h"
@@ -40,6 +41,7 @@
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -57,6 +59,15 @@
 namespace shots {
 
 namespace {
+
+// The modal prompt once the daemon's answer chose its panel (null while it is awaited).
+QWidget *answeredPrompt(appnav::AppNavigatorUI &nav)
+{
+    auto *modal = dynamic_cast<SignOutWindowController *>(nav.qaUISignOutController());
+    if (!modal || !modal->isModalWindowVisible() || modal->modalViewController()->isAwaitingAnswer())
+        return nullptr;
+    return modal->window();
+}
 
 using Nav = appnav::AppNavigatorUI;
 using State = XQVPNConnectionState;
@@ -635,27 +646,44 @@ const QList<WindowRoute> &windowRoutes()
         // The prompts of quit and sign-out, as the organisation's policy asks them.
         {QStringLiteral("quit-prompt"),
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::quit); },
-         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
-         [](Nav &nav) { nav.hideModalWindow(); }},
+         [](Nav &nav) { return answeredPrompt(nav); }, [](Nav &nav) { nav.hideModalWindow(); }},
         {QStringLiteral("signout-prompt"),
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
-         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
-         [](Nav &nav) { nav.hideModalWindow(); }},
+         [](Nav &nav) { return answeredPrompt(nav); }, [](Nav &nav) { nav.hideModalWindow(); }},
         {QStringLiteral("uninstall-prompt"),
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::uninstall); },
-         [](Nav &nav) { return nav.qaUISignOutController()->window(); },
-         [](Nav &nav) { nav.hideModalWindow(); }},
+         [](Nav &nav) { return answeredPrompt(nav); }, [](Nav &nav) { nav.hideModalWindow(); }},
         // The administrator-code prompt while the daemon makes the user wait before the next try.
         {QStringLiteral("quit-prompt-waiting"),
          [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::quit); },
          [](Nav &nav) -> QWidget * {
              auto *modal = dynamic_cast<SignOutWindowController *>(nav.qaUISignOutController());
-             if (!modal || !modal->isModalWindowVisible())
+             if (!answeredPrompt(nav))
                  return nullptr;
              PopoverAdminCodeView *panel = modal->modalViewController()->popoverAdminCodeView();
              if (panel->isVisible() && !panel->alertButton()->isVisible())
                  panel->setRemainingTimeBeforeNextAttmept(QStringLiteral("30"));
              return modal->window();
+         },
+         [](Nav &nav) { nav.hideModalWindow(); }},
+        // The code prompt after the daemon refused a code: the error line, a new code, an empty field.
+        {QStringLiteral("signout-prompt-refused"),
+         [](Nav &nav) { nav.openModalWindow(appnav::ModalViewControllerType::signOut); },
+         [](Nav &nav) -> QWidget * {
+             QWidget *window = answeredPrompt(nav);
+             if (!window)
+                 return nullptr;
+             auto *modal = dynamic_cast<SignOutWindowController *>(nav.qaUISignOutController());
+             PopoverConfirmationCodeView *panel = modal->modalViewController()->popoverConfirmationCodeView();
+             if (!panel->isVisible())
+                 return nullptr;
+             if (panel->isErrorShown())
+                 return panel->isLoading() ? nullptr : window;
+             if (!panel->isLoading()) {
+                 panel->enterCodeField()->setText(QStringLiteral("000000"));
+                 panel->quitTap();
+             }
+             return nullptr;
          },
          [](Nav &nav) { nav.hideModalWindow(); }},
         // The prompt before connecting on a trusted wired network.
@@ -1295,6 +1323,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("quit-prompt-waiting"), QStringLiteral("admin-code-policy")},
         {QStringLiteral("uninstall-prompt"), QStringLiteral("admin-code-policy")},
         {QStringLiteral("signout-prompt"), QStringLiteral("code-policy")},
+        {QStringLiteral("signout-prompt-refused"), QStringLiteral("code-policy")},
         {QStringLiteral("uninstall-prompt"), QStringLiteral("warning-policy")},
         {QStringLiteral("trustednetwork-prompt"), QStringLiteral("warning-policy")},
         // Quick-access window, signed out (recovery last: it stays for the run).

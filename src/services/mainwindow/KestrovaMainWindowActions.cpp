@@ -101,6 +101,20 @@ void KestrovaMainWindowActions::manualDisconnect()
     KestrovaXPC::manualDisconnect();
 }
 
+void KestrovaMainWindowActions::manualDisconnectWithReceipt(std::function<void(Receipt)> receipt)
+{
+    // The daemon answers at once and reports the tunnel by events; its refusal or silence counts.
+    daemonlink::DaemonLinkHub::shared().request(
+        QStringLiteral("manualDisconnect"), {},
+        [receipt = std::move(receipt)](const daemonlink::RequestOutcome &outcome) {
+            const Receipt r = outcome.ok           ? Receipt::taken
+                              : outcome.answered() ? Receipt::refused
+                                                   : Receipt::unanswered;
+            if (receipt)
+                postToMainThread([receipt, r] { receipt(r); });
+        });
+}
+
 void KestrovaMainWindowActions::connectToAnotherLocation(const XQVPNConfig &config)
 {
     KestrovaXPC::connectToAnotherLocation(config);

@@ -30,6 +30,7 @@ public:
     void manualConnectWithReceipt(const XQVPNConfig &config,
                                   std::function<void(bool answered)> answered) override;
     void manualDisconnect() override;
+    void manualDisconnectWithReceipt(std::function<void(Receipt)> receipt) override;
     void connectToAnotherLocation(const XQVPNConfig &config) override;
     void sendAnalytics(const AnalyticsEvent &event) override;
     void refreshPublicIp(std::function<void(const QString &)> handler) override;

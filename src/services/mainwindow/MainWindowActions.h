@@ -49,6 +49,14 @@ public:
             answered(true);
     }
     virtual void manualDisconnect() = 0;
+    // The same request with the daemon's receipt.
+    enum class Receipt { taken, refused, unanswered };
+    virtual void manualDisconnectWithReceipt(std::function<void(Receipt)> receipt)
+    {
+        manualDisconnect();
+        if (receipt)
+            receipt(Receipt::taken);
+    }
     // A switch to this location (the locations list uses it whether or not a connection exists).
     // Does nothing by default, for doubles that never switch.
     virtual void connectToAnotherLocation(const XQVPNConfig &config) { Q_UNUSED(config); }

@@ -170,9 +170,10 @@ void ServiceTerminationController::handleVerdict(std::optional<ServiceTerminatio
             return;
         }
         if (adminCode) {
-            m_busy = false;
+            // Still busy until the daemon tells the waiting time: nothing is sent before it.
             Q_EMIT codeRefused();
             askAgain(flow, [this](const std::optional<QString> &detail) {
+                m_busy = false;
                 m_remainingTime = detail.value_or(QStringLiteral("1"));
                 Q_EMIT remainingTimeChanged(m_remainingTime);
             });

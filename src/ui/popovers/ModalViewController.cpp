@@ -8,11 +8,13 @@
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverStyle.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -67,13 +69,14 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
             [this](const QString &code) { m_popoverConfirmationCodeView->setConfirmationCode(code); });
     connect(&m_flow, &ServiceTerminationController::codeRefused, this, [this] {
         if (ModalSubTypes::isCodeConfirmation(m_controllerType))
-            m_popoverConfirmationCodeView->showError();
+            m_popoverConfirmationCodeView->showRefusal();
         else if (ModalSubTypes::isAdminCode(m_controllerType))
-            m_popoverAdminCodeView->showError();
+            m_popoverAdminCodeView->showRefusal();
     });
     connect(&m_flow, &ServiceTerminationController::remainingTimeChanged, this,
             [this](const std::optional<QString> &seconds) {
                 m_popoverAdminCodeView->setRemainingTimeBeforeNextAttmept(seconds);
+                m_popoverAdminCodeView->selectEnteredCode();
             });
     connect(&m_flow, &ServiceTerminationController::failed, this,
             [this](const std::optional<QString> &detail) {
@@ -119,6 +122,16 @@ QWidget *ModalViewController::currentPopoverView() const
     return const_cast<ModalViewController *>(this);
 }
 
+QString ModalViewController::promptTitle() const
+{
+    const QWidget *panel = currentPopoverView();
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if (label->property(popoverstyle::titleProperty).toBool() && !label->text().isEmpty())
+            return label->text();
+    }
+    return {};
+}
+
 QString ModalViewController::genericErrorText() const
 {
     return m_localizer.text(109) + QLatin1Char(' ') + m_localizer.text(110);
@@ -134,8 +147,11 @@ void ModalViewController::configure(ModalViewControllerType type, std::function<
 {
     const quint64 request = replaceRequest();
     if (terminationAction(type)) {
+        // Until the daemon answers, the kind's warning panel waits busy.
+        m_controllerType = *ModalSubTypes::forKind(type, ServiceTerminationFlow::confirmation);
+        m_awaitingAnswer = true;
         QPointer<ModalViewController> self(this);
-        m_flow.configure(type, [self, request, completion = std::move(completion)] {
+        m_flow.configure(type, [self, request] {
             if (!self)
                 return;
             if (request != self->m_request) {
@@ -143,14 +159,19 @@ void ModalViewController::configure(ModalViewControllerType type, std::function<
                     "ModalViewController: the answer for a prompt no longer shown is dropped"));
                 return;
             }
+            self->m_awaitingAnswer = false;
             self->m_controllerType = self->m_flow.subType();
-            if (self->isVisible())
-                self->showCurrentPopoverView();
-            if (completion)
-                completion();
+            if (self->isVisible()) {
+                self->viewWillAppear();
+                Q_EMIT self->panelChanged();
+                self->viewDidAppear();
+            }
         });
+        if (completion && request == m_request)
+            completion();
         return;
     }
+    m_awaitingAnswer = false;
     m_controllerType = *ModalSubTypes::forKind(type, ServiceTerminationFlow::confirmation);
     if (isVisible())
         showCurrentPopoverView();
@@ -162,6 +183,7 @@ void ModalViewController::configureTrustedNetwork(std::function<void(ModalUserRe
                                                   std::function<void()> completion)
 {
     replaceRequest();
+    m_awaitingAnswer = false;
     m_controllerType = S::trustedNetworkPopup;
     if (isVisible())
         showCurrentPopoverView();
@@ -188,7 +210,10 @@ void ModalViewController::viewWillAppear()
         m_popoverConfirmationCodeView->setConfirmationCode(m_flow.confirmationCode());
     else if (ModalSubTypes::isAdminCode(m_controllerType))
         m_popoverAdminCodeView->setRemainingTimeBeforeNextAttmept(m_flow.remainingTimeBeforeNextAttempt());
-    if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isUnanswered()) {
+    if (ModalSubTypes::isTermination(m_controllerType) && m_awaitingAnswer) {
+        // Awaiting the daemon: busy, with Cancel at hand.
+        m_popoverWarningView->startLoading();
+    } else if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isUnanswered()) {
         // Only the daemon decides; without it the panel says so and offers Close.
         m_popoverWarningView->showServiceNotAnswering();
     } else if (ModalSubTypes::isTermination(m_controllerType) && m_flow.isBlocked()) {
@@ -207,6 +232,7 @@ void ModalViewController::viewDidAppear()
 
 void ModalViewController::windowDidHide()
 {
+    m_awaitingAnswer = false;
     if (ModalSubTypes::isTermination(m_controllerType))
         m_flow.cancel();
     for (PopoverView *panel : popoverViews())
@@ -241,8 +267,10 @@ void ModalViewController::cancelled(QObject *sender)
         label = button->text();
     logweave::uiLogger().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
                               label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
-    if (ModalSubTypes::isTermination(m_controllerType))
+    if (ModalSubTypes::isTermination(m_controllerType)) {
         m_flow.cancel();
+        m_awaitingAnswer = false;
+    }
     if (ModalSubTypes::isModalWarning(m_controllerType)) {
         logweave::uiLogger().info(
             QStringLiteral("ModalViewController: Controller is modal warning — hiding window"));
@@ -271,6 +299,14 @@ void ModalViewController::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         cancelled(nullptr);
         return;
+    }
+    // Return presses the focused button, as Space does (the code fields take Return themselves).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+        if (button && isAncestorOf(button) && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

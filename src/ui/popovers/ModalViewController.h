@@ -33,9 +33,10 @@ public:
                         QWidget *parent = nullptr);
     ~ModalViewController() override;
 
-    // Ready runs once the panel can be shown (for quit, sign-out and uninstall once the daemon
-    // answered or did not answer). Each call replaces the request before it: an answer for a
-    // replaced request is dropped and never changes the panel shown.
+    // Ready runs once the panel can be shown. For quit, sign-out and uninstall that is at once:
+    // the kind's warning panel waits busy (Cancel works) until the daemon answers or does not,
+    // then the panel the answer asks for takes its place (panelChanged). Each call replaces the
+    // request before it: an answer for a replaced request is dropped and never changes the panel.
     void configure(ModalViewControllerType type, std::function<void()> completion);
     void configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
                                  std::function<void()> completion);
@@ -48,7 +49,11 @@ public:
     void windowDidHide();
 
     ModalViewControllerSubType controllerType() const { return m_controllerType; }
+    // The daemon's answer to the termination question is awaited.
+    bool isAwaitingAnswer() const { return m_awaitingAnswer; }
     QWidget *currentPopoverView() const;
+    // The shown panel's title: the prompt's name.
+    QString promptTitle() const;
     void showCurrentPopoverView();
 
     PopoverWarningView *popoverWarningView() const { return m_popoverWarningView; }
@@ -62,6 +67,11 @@ public:
 
     void confirmed(QObject *sender) override;
     void cancelled(QObject *sender) override;
+
+Q_SIGNALS:
+    // Another panel took the place of the one shown (the daemon's answer came): the window
+    // takes its size again.
+    void panelChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -87,4 +97,5 @@ private:
     std::function<void(ModalUserResponse)> m_onUserResponseReceived;
     ModalViewControllerSubType m_controllerType = ModalViewControllerSubType::warningQuit;
     quint64 m_request = 0;
+    bool m_awaitingAnswer = false;
 };

@@ -165,6 +165,19 @@ void PopoverCodeView::showError()
     m_errorField->show();
 }
 
+void PopoverCodeView::showRefusal()
+{
+    showError();
+    m_enterCodeField->clear();
+    if (window() && window()->isActiveWindow())
+        m_enterCodeField->setFocus(Qt::OtherFocusReason);
+}
+
+void PopoverCodeView::selectEnteredCode()
+{
+    m_enterCodeField->selectAll();
+}
+
 void PopoverCodeView::showFailure(const QString &text)
 {
     stopLoading();

@@ -35,6 +35,11 @@ public:
     void clearCodes() override;
 
     virtual void showError();
+    // The daemon refused the typed code: the error line, and an empty field for the next one
+    // (a new code is never appended to a refused one).
+    void showRefusal();
+    // The code was not judged (too early): kept, but selected so that typing replaces it.
+    void selectEnteredCode();
     void hideError();
     void startLoading();
     void stopLoading();

@@ -51,6 +51,7 @@ QLabel *titleLabel(QWidget *parent, const QString &objectName)
     label->setObjectName(objectName);
     label->setFont(FontConstants::named(QStringLiteral("Inter-SemiBold"), 18));
     label->setWordWrap(true);
+    label->setProperty(titleProperty, true);
     setWindowAndTextColor(label, titleColor());
     return label;
 }

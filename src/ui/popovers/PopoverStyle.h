@@ -22,6 +22,8 @@ QColor fieldBorderColor();
 QColor panelColor();
 QColor titleColor();
 
+// The panel's title line; it carries the property titleProperty (the prompt's name).
+constexpr char titleProperty[] = "popoverTitle";
 QLabel *titleLabel(QWidget *parent, const QString &objectName);
 QLabel *descriptionLabel(QWidget *parent, const QString &objectName);
 QLabel *errorLabel(QWidget *parent);

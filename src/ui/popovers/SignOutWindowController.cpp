@@ -1,8 +1,11 @@
 #include "ui/popovers/SignOutWindowController.h"
 
 #include "platform/logging/Logger.h"
+#include "ui/kit/views/ModalPresentation.h"
 #include "ui/popovers/ModalViewController.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,6 +16,16 @@
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+constexpr char kWindowName[] = "signOutWindow";
+
+// A screen reader meets the prompt as a window named after it (a plain widget reads as a filler).
+QAccessibleInterface *promptWindowFactory(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && widget->isWindow() && widget->objectName() == QLatin1String(kWindowName))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
 
 } // namespace
 
@@ -65,8 +78,15 @@ void SignOutWindowController::build() const
     if (m_window)
         return;
     auto *self = const_cast<SignOutWindowController *>(this);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(promptWindowFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     auto *window = new Window;
-    window->setObjectName(QStringLiteral("signOutWindow"));
+    window->setObjectName(QLatin1String(kWindowName));
+    // Hover feedback under the prompt stays off while it is shown.
+    ModalPopoverWindows::add(window);
     window->setWindowModality(Qt::ApplicationModal);
     window->setAttribute(Qt::WA_TranslucentBackground);
     m_modalViewController = new ModalViewController(
@@ -76,7 +96,37 @@ void SignOutWindowController::build() const
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_modalViewController);
     window->onCloseRequested = [self] { self->m_modalViewController->cancelled(nullptr); };
+    // The daemon's answer put another panel in place: the window takes its size and stays centred.
+    QObject::connect(m_modalViewController, &ModalViewController::panelChanged, window,
+                     [self] { self->fitAndCentre(); });
     m_window = window;
+}
+
+void SignOutWindowController::nameWindow() const
+{
+    const QString title = m_modalViewController->promptTitle();
+    m_window->setWindowTitle(title);
+    m_window->setAccessibleName(title);
+}
+
+void SignOutWindowController::fitAndCentre() const
+{
+    QWidget *window = m_window.data();
+    if (!window)
+        return;
+    // The panel just changed: lay out now, so the window takes the panel's size.
+    m_modalViewController->layout()->activate();
+    window->layout()->activate();
+    window->adjustSize();
+    // Centred on the screen that holds the pointer (a Wayland compositor places it itself).
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    nameWindow();
 }
 
 SignOutWindowController::~SignOutWindowController()
@@ -137,18 +187,7 @@ void SignOutWindowController::present(const std::function<void(std::function<voi
         if (!window || window->isVisible())
             return;
         m_modalViewController->viewWillAppear();
-        // The panel just changed: lay out now, so the window takes the panel's size.
-        m_modalViewController->layout()->activate();
-        window->layout()->activate();
-        window->adjustSize();
-        // Centred on the screen that holds the pointer (a Wayland compositor places it itself).
-        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-        }
+        fitAndCentre();
         window->show();
         window->raise();
         window->activateWindow();

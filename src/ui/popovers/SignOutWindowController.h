@@ -37,6 +37,9 @@ public:
 private:
     class Window;
     void build() const;
+    void fitAndCentre() const;
+    // The window's accessible name is the prompt's title.
+    void nameWindow() const;
     void present(const std::function<void(std::function<void()>)> &configure);
 
     ServiceTerminationController &m_flow;

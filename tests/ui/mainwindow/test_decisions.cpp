@@ -9,6 +9,7 @@
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 #include "ui/mainwindow/home/ConnectButtonLook.h"
 #include "ui/mainwindow/home/ConnectedTimerHelper.h"
+#include "ui/mainwindow/home/ConnectTapCoalescer.h"
 #include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/DebouncedText.h"
 #include "ui/mainwindow/MainMenuBarView.h"
@@ -30,6 +31,32 @@ class TestMainWindowDecisions : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Taps at the given times (ms) with a 400 ms double-click interval: which are acted on.
+    void connectTapCoalescer_data()
+    {
+        QTest::addColumn<QList<int>>("taps");
+        QTest::addColumn<QList<bool>>("acted");
+        QTest::newRow("one tap") << QList<int>{1000} << QList<bool>{true};
+        QTest::newRow("double click, 118 ms") << QList<int>{1000, 1118} << QList<bool>{true, false};
+        QTest::newRow("just inside") << QList<int>{1000, 1399} << QList<bool>{true, false};
+        QTest::newRow("at the interval: a new tap") << QList<int>{1000, 1400} << QList<bool>{true, true};
+        QTest::newRow("deliberate later tap") << QList<int>{1000, 2500} << QList<bool>{true, true};
+        // Counted from the last tap acted on: a triple click is one tap, a fourth later one counts.
+        QTest::newRow("triple click")
+            << QList<int>{1000, 1200, 1390, 1450} << QList<bool>{true, false, false, true};
+        QTest::newRow("clock behind the last tap") << QList<int>{1000, 900} << QList<bool>{true, true};
+    }
+    void connectTapCoalescer()
+    {
+        QFETCH(QList<int>, taps);
+        QFETCH(QList<bool>, acted);
+        ConnectTapCoalescer coalescer;
+        QList<bool> result;
+        for (const int at : taps)
+            result << coalescer.accept(std::chrono::milliseconds(at), std::chrono::milliseconds(400));
+        QCOMPARE(result, acted);
+    }
+
     void connectTap_data()
     {
         QTest::addColumn<ConnectTapDecision::Facts>("facts");

@@ -10,15 +10,19 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/views/HoverableNSView.h"
+#include "ui/kit/views/ModalPresentation.h"
 #include "ui/popovers/ModalViewController.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverSpinner.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
 #include "ui/popovers/SignOutWindowController.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -59,12 +63,23 @@ private:
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
 
-    void showsOnlyAfterTheDaemonAnswered()
+    // The window shows at once, busy on the kind's warning panel with Cancel at hand, and the
+    // panel the daemon's answer asks for takes its place, at its own size.
+    void showsBusyUntilTheDaemonAnswers()
     {
         Window w;
         w.window.openModalWindow(T::signOut);
-        QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.window.isModalWindowVisible());
+        QVERIFY(w.host()->isAwaitingAnswer());
+        PopoverWarningView *waiting = w.host()->popoverWarningView();
+        QVERIFY(waiting->isVisible());
+        QVERIFY(waiting->isLoading());
+        QVERIFY(waiting->spinner()->isVisible() && waiting->spinner()->isAnimating());
+        QVERIFY(!waiting->confirmButton()->isEnabled());
+        QVERIFY(waiting->cancelButton()->isEnabled());
         w.link.answer(1, QStringLiteral("482913"));
+        QVERIFY(!w.host()->isAwaitingAnswer());
+        QCOMPARE(w.window.window()->size(), w.host()->currentPopoverView()->size());
         QVERIFY(w.window.isModalWindowVisible());
         QCOMPARE(w.host()->controllerType(), S::codeConfirmationSignOut);
         QCOMPARE(w.host()->popoverConfirmationCodeView()->generatedCodeField()->text(),
@@ -90,8 +105,8 @@ private Q_SLOTS:
         QVERIFY(panel->isShowingServiceNotAnswering());
         QCOMPARE(panel->warningTitleField()->text(), QStringLiteral("Agent service unavailable"));
         QCOMPARE(panel->warningDescriptionField()->text(),
-                 QStringLiteral(
-                     "The agent service could not be reached. Please restart the app or your computer."));
+                 QStringLiteral("The agent service could not be reached. It may still be starting: wait a "
+                                "moment and try again, or restart your computer."));
         QVERIFY(!panel->confirmButton()->isVisible());
         QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Close"));
         panel->cancelButton()->click();
@@ -266,7 +281,76 @@ private Q_SLOTS:
         QCOMPARE(panel->generatedCodeField()->text(), QStringLiteral("333333"));
         QVERIFY(panel->isErrorShown());
         QVERIFY(!panel->isLoading());
-        QCOMPARE(panel->enteredCode(), QStringLiteral("222222"));
+        // The refused code is gone: the next one is typed afresh, never appended.
+        QCOMPARE(panel->enteredCode(), QString());
+        QTest::keyClicks(panel->enterCodeField(), QStringLiteral("333333"));
+        QCOMPARE(panel->enteredCode(), QStringLiteral("333333"));
+    }
+
+    // Cancel while the window waits for the daemon's first answer: it closes, and the late
+    // answer opens nothing.
+    void cancelWhileAwaitingTheAnswer()
+    {
+        Window w;
+        w.window.openModalWindow(T::quit);
+        QVERIFY(w.window.isModalWindowVisible());
+        w.host()->popoverWarningView()->cancelButton()->click();
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.link.answer(0);
+        QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.link.validations.isEmpty());
+        QVERIFY(w.done.isEmpty());
+    }
+
+    // Return presses the focused button, as Space does; the window reads as a window named
+    // after the prompt.
+    void keyboardAndScreenReader()
+    {
+        Window w;
+        w.open(T::signOut, 0);
+        QWidget *window = w.window.window();
+        PopoverWarningView *panel = w.host()->popoverWarningView();
+        QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(top);
+        QCOMPARE(top->role(), QAccessible::Window);
+        QCOMPARE(top->text(QAccessible::Name), panel->warningTitleField()->text());
+        QVERIFY(!top->text(QAccessible::Name).isEmpty());
+
+        panel->cancelButton()->setFocus();
+        QTest::keyClick(panel->cancelButton(), Qt::Key_Return);
+        QVERIFY(!w.window.isModalWindowVisible());
+
+        w.open(T::signOut, 0);
+        panel->confirmButton()->setFocus();
+        QTest::keyClick(panel->confirmButton(), Qt::Key_Enter);
+        QCOMPARE(w.link.validations.size(), 1);
+        QVERIFY(panel->isLoading());
+    }
+
+    // While the prompt is shown, hover views under it do not light up; once it closes they do.
+    void hoverIsSuppressedUnderThePrompt()
+    {
+        Window w;
+        HoverableNSView under;
+        under.resize(40, 40);
+        under.show();
+        const auto enter = [&under] {
+            QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(&under, &event);
+            const bool lit = under.highlight();
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(&under, &leave);
+            return lit;
+        };
+        QVERIFY(enter());
+        w.window.openModalWindow(T::quit); // shown at once, waiting for the daemon
+        QVERIFY(isModalViewControllerPresented());
+        QVERIFY(!enter());
+        w.link.answer(0);
+        QVERIFY(!enter());
+        w.window.hideModalWindow();
+        QVERIFY(!isModalViewControllerPresented());
+        QVERIFY(enter());
     }
 
     void refusedAdminCodeCountsDown()

@@ -17,7 +17,10 @@
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/mainwindow/home/MainSubController.h"
 #include "ui/popovers/ModalViewController.h"
+#include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverAppInfoView.h"
+#include "ui/popovers/PopoverConfirmationCodeView.h"
+#include "ui/popovers/PopoverSpinner.h"
 #include "ui/popovers/PopoverTrustedNetworkPopupView.h"
 #include "ui/popovers/PopoverWarningView.h"
 #include "ui/popovers/SignOutWindowController.h"
@@ -25,6 +28,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -62,15 +66,42 @@ class TestPopoversSim : public QObject
         KestrovaXPC::pingDaemon([done](bool) { postToMainThread([done] { *done = true; }); });
         return waitFor([done] { return *done; });
     }
-    // Quit from the menus, with the daemon's answer held back until released.
-    bool quitWithHeldAnswer()
+    // Quit from the menus, with the daemon's answer held back until released: the window shows
+    // at once that the answer is awaited (busy, Cancel at hand); the user cancels.
+    bool quitWithHeldAnswerCancelled()
     {
         const int before = termRequests();
         if (!m_tray->call(QStringLiteral("control.holdReply"),
                           {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")}}))
             return false;
         m_tray->navigator().openModalWindow(T::quit);
-        return waitFor([&] { return termRequests() == before + 1; }) && !window()->isModalWindowVisible();
+        if (!waitFor([&] { return termRequests() == before + 1 && window()->isModalWindowVisible(); }))
+            return false;
+        PopoverWarningView *panel = host()->popoverWarningView();
+        if (!host()->isAwaitingAnswer() || !panel->isVisible() || !panel->isLoading() ||
+            !panel->spinner()->isAnimating() || panel->confirmButton()->isEnabled() ||
+            !panel->cancelButton()->isEnabled())
+            return false;
+        panel->cancelButton()->click();
+        return !window()->isModalWindowVisible();
+    }
+    // The daemon's termination policy for quit (action 1).
+    bool setQuitPolicy(int flow, int freeAttempts = 2)
+    {
+        return m_tray->call(QStringLiteral("control.termination"),
+                            {{QStringLiteral("action"), 1},
+                             {QStringLiteral("flow"), flow},
+                             {QStringLiteral("adminCode"), QStringLiteral("424242")},
+                             {QStringLiteral("freeAttempts"), freeAttempts},
+                             {QStringLiteral("lockoutSeconds"), 30}});
+    }
+    QStringList sentCodes()
+    {
+        QStringList codes;
+        const QJsonArray requests = m_tray->control().requests(QStringLiteral("validateServiceTermination"));
+        for (const QJsonValue &request : requests)
+            codes << request.toObject().value(u"params"_qs).toObject().value(u"confirmation"_qs).toString();
+        return codes;
     }
     bool releaseAnswer()
     {
@@ -99,6 +130,7 @@ private Q_SLOTS:
     {
         if (window())
             window()->hideModalWindow();
+        setQuitPolicy(0);
     }
 
     void cleanupTestCase()
@@ -110,7 +142,7 @@ private Q_SLOTS:
     // Quit pending, the app-info panel opened: the late answer leaves the panel as it is.
     void lateQuitAnswerLeavesAppInfo()
     {
-        QVERIFY(quitWithHeldAnswer());
+        QVERIFY(quitWithHeldAnswerCancelled());
         window()->openModalWindow(T::appInfoView); // the settings' "check for updates"
         QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
         QCOMPARE(host()->controllerType(), S::appInfoView);
@@ -130,7 +162,7 @@ private Q_SLOTS:
     // the prompt's handler.
     void lateQuitAnswerLeavesTrustedNetworkPrompt()
     {
-        QVERIFY(quitWithHeldAnswer());
+        QVERIFY(quitWithHeldAnswerCancelled());
         std::optional<appnav::ModalUserResponse> answer;
         m_tray->navigator().openTrustedNetworkPopup([&answer](appnav::ModalUserResponse r) { answer = r; });
         QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
@@ -149,12 +181,59 @@ private Q_SLOTS:
     // answer shows, once.
     void answerOfAReplacedQuitIsDropped()
     {
-        QVERIFY(quitWithHeldAnswer());
+        QVERIFY(quitWithHeldAnswerCancelled());
         m_tray->navigator().openModalWindow(T::signOut);
-        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible() && !host()->isAwaitingAnswer(); }));
         QCOMPARE(host()->controllerType(), S::warningSignOut);
         QVERIFY(releaseAnswer());
         QCOMPARE(host()->controllerType(), S::warningSignOut);
+    }
+
+    // A refused code leaves an empty field: the next code is typed afresh, not appended, in the
+    // shown-code and the administrator-code prompts; during the lockout nothing is sent.
+    void refusedCodeIsClearedAndLockoutSendsNothing_data()
+    {
+        QTest::addColumn<int>("flow");
+        QTest::addRow("code shown by the daemon") << 1;
+        QTest::addRow("administrator's code") << 2;
+    }
+    void refusedCodeIsClearedAndLockoutSendsNothing()
+    {
+        QFETCH(int, flow);
+        QVERIFY(setQuitPolicy(flow));
+        const QStringList before = sentCodes();
+        m_tray->navigator().openModalWindow(T::quit);
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible() && !host()->isAwaitingAnswer(); }));
+        PopoverCodeView *panel = flow == 1
+                                     ? static_cast<PopoverCodeView *>(host()->popoverConfirmationCodeView())
+                                     : static_cast<PopoverCodeView *>(host()->popoverAdminCodeView());
+        QVERIFY(panel->isVisible());
+        QLineEdit *field = panel->enterCodeField();
+
+        QTest::keyClicks(field, QStringLiteral("1111"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitFor([&] { return panel->isErrorShown() && !panel->isLoading(); }));
+        QCOMPARE(field->text(), QString());
+        QTest::keyClicks(field, QStringLiteral("2222"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitFor([&] { return sentCodes().size() == before.size() + 2; }));
+        QCOMPARE(sentCodes().mid(before.size()), (QStringList{u"1111"_qs, u"2222"_qs}));
+        if (flow == 1) {
+            QVERIFY(waitFor([&] { return panel->isErrorShown() && !panel->isLoading(); }));
+            QCOMPARE(field->text(), QString());
+            return;
+        }
+        // The second refusal starts the lockout: typing and Return send nothing while it runs.
+        auto *admin = host()->popoverAdminCodeView();
+        QVERIFY(waitFor([&] { return admin->alertButton()->isVisible(); }));
+        QCOMPARE(field->text(), QString());
+        QTest::keyClicks(field, QStringLiteral("4242"));
+        QTest::keyClick(field, Qt::Key_Return);
+        admin->quitButton()->click();
+        QVERIFY(linkDrained());
+        QCOMPARE(sentCodes().size(), before.size() + 2);
+        QCOMPARE(field->text(), QStringLiteral("4242"));
+        QVERIFY(!m_tray->quitRequested());
     }
 
     // Quit, Sign Out, Uninstall and Connect with a daemon that does not answer (a reply that
@@ -193,6 +272,12 @@ private Q_SLOTS:
                 QStringLiteral("control.dropReply"),
                 {{QStringLiteral("method"),
                   connect ? QStringLiteral("manualConnect") : QStringLiteral("shouldServiceTerminate")}}));
+        }
+        QHash<QString, qsizetype> sentBefore;
+        if (!stopped) {
+            for (const char *method : {"validateServiceTermination", "logout", "uninstallAgent"})
+                sentBefore.insert(QString::fromLatin1(method),
+                                  m_tray->control().requests(QString::fromLatin1(method)).size());
         }
         QElapsedTimer clicked;
         clicked.start();
@@ -234,9 +319,15 @@ private Q_SLOTS:
                                              : S::warningUninstall;
         m_tray->navigator().openModalWindow(kind);
         QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        PopoverWarningView *panel = host()->popoverWarningView();
+        // At once (after the router's 0.5 s), the prompt shows that the answer is awaited.
+        QVERIFY2(clicked.elapsed() < 1500, qPrintable(QString::number(clicked.elapsed())));
+        QVERIFY(host()->isAwaitingAnswer());
+        QVERIFY(panel->isVisible() && panel->isLoading() && panel->spinner()->isAnimating());
+        QVERIFY(panel->cancelButton()->isVisible() && panel->cancelButton()->isEnabled());
+        QVERIFY(waitFor([&] { return !host()->isAwaitingAnswer(); }));
         QVERIFY2(inTime(), qPrintable(QString::number(clicked.elapsed())));
         QCOMPARE(host()->controllerType(), shown);
-        PopoverWarningView *panel = host()->popoverWarningView();
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->warningTitleField()->text(),
                  localizer.text(LocalizationKey::daemonConnectionFailedTitle));
@@ -249,8 +340,11 @@ private Q_SLOTS:
         QVERIFY(!m_tray->quitRequested());
         if (!stopped) {
             QVERIFY(m_tray->model().isLoggedIn());
-            for (const char *method : {"validateServiceTermination", "logout", "uninstallAgent"})
-                QVERIFY2(m_tray->control().requests(QString::fromLatin1(method)).isEmpty(), method);
+            for (const char *method : {"validateServiceTermination", "logout", "uninstallAgent"}) {
+                QVERIFY2(m_tray->control().requests(QString::fromLatin1(method)).size() ==
+                             sentBefore.value(QString::fromLatin1(method)),
+                         method);
+            }
         }
     }
 };

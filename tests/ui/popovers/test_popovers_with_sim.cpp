@@ -91,7 +91,8 @@ private:
     {
         m_navigator->openModalWindow(type);
         m_scheduler->advance(500ms);
-        QTRY_VERIFY(window()->isModalWindowVisible());
+        // The window shows at once; the panel the daemon asks for follows its answer.
+        QTRY_VERIFY(window()->isModalWindowVisible() && !host()->isAwaitingAnswer());
     }
     QByteArray simLog() { return m_sim->log(); }
     // The seconds the daemon still makes the user wait before the code for `action` counts again.

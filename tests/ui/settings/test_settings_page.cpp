@@ -312,7 +312,8 @@ private Q_SLOTS:
             m_actions.networkChanges.last().completion(ZQError::fromStatus(noAnswer, u"x"_qs, std::nullopt));
             QVERIFY(wifi->on());
             QCOMPARE(m_network->messageText(), u"Agent service unavailable. The agent service could not be "
-                                               u"reached. Please restart the app or your computer."_qs);
+                                               u"reached. It may still be starting: wait a moment and try "
+                                               u"again, or restart your computer."_qs);
         }
 
         // A late answer after the page closed and opened again is not shown on the new page.

@@ -10,7 +10,30 @@ QPointer<NSViewControllerBase> &mainContent()
     static QPointer<NSViewControllerBase> controller;
     return controller;
 }
+
+QList<QPointer<QWidget>> &popoverWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
 } // namespace
+
+void ModalPopoverWindows::add(QWidget *window)
+{
+    QList<QPointer<QWidget>> &windows = popoverWindows();
+    windows.removeAll(QPointer<QWidget>());
+    if (window && !windows.contains(QPointer<QWidget>(window)))
+        windows.append(window);
+}
+
+bool ModalPopoverWindows::anyShown()
+{
+    for (const QPointer<QWidget> &window : popoverWindows()) {
+        if (window && window->isVisible())
+            return true;
+    }
+    return false;
+}
 
 void MainContentController::set(NSViewControllerBase *controller)
 {
@@ -24,6 +47,8 @@ NSViewControllerBase *MainContentController::get()
 
 bool isModalViewControllerPresented()
 {
+    if (ModalPopoverWindows::anyShown())
+        return true;
     const NSViewControllerBase *content = mainContent().data();
     if (!content)
         return false;

@@ -6,8 +6,10 @@
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
+#include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/StringExtensions.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 #include "ui/mainwindow/home/alwayson/AlwaysOnReconnectView.h"
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
@@ -22,7 +24,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QStyleHints>
 
 namespace {
 
@@ -46,8 +50,9 @@ MainSubController::MainSubController(DaemonModel &model, ConnectionEvents &event
                                      MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
                                      NotificationCenter &center, linguaset::Localizer &localizer,
                                      HomeStatusLink &statusLink, QObject *parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
-      m_center(center), m_localizer(localizer), m_statusLink(statusLink),
+    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_events(events),
+      m_scheduler(scheduler), m_clock(clock), m_center(center), m_localizer(localizer),
+      m_statusLink(statusLink),
       m_presenter(std::make_unique<HomeStatusPresenter>(model, events, actions, localizer)),
       m_chips(std::make_unique<HomeOptionChips>(model, events, actions, statusLink)),
       m_ticker(std::make_unique<HomeConnectedTicker>(model, actions, scheduler, clock, center)),
@@ -258,7 +263,9 @@ ConnectTapDecision::Facts MainSubController::facts() const
     facts.hasCurrentLocation = m_actions.currentNetwork().has_value();
     facts.alwaysOn = m_actions.enableAlwaysOn();
     facts.trustedWired = m_actions.isTrustedWiredNetwork();
-    facts.state = m_actions.connectionState();
+    // A disconnect the user asked for reads as done until the daemon says otherwise, as it shows.
+    facts.state = m_model.isIntentionalDisconnectShown() ? XQVPNConnectionState::disconnected
+                                                         : m_actions.connectionState();
     return facts;
 }
 
@@ -266,6 +273,13 @@ void MainSubController::connectTap(const QVariant &sender)
 {
     logweave::uiLogger().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
                               senderDescription(sender));
+    // Every road (the button, the menus, the quick-access window) ends here.
+    const std::chrono::milliseconds doubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (!m_taps.accept(m_clock.monotonic(), doubleClick)) {
+        logweave::uiLogger().info(QStringLiteral(
+            "MainSubController: a second tap within the double-click interval is the same tap"));
+        return;
+    }
     const ConnectTapDecision::Facts f = facts();
     const ConnectTapDecision::Outcome outcome = ConnectTapDecision::decide(f);
     using Outcome = ConnectTapDecision::Outcome;
@@ -364,7 +378,21 @@ void MainSubController::performIntentionalDisconnect()
 {
     logweave::uiLogger().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
     m_presenter->showIntentionalDisconnect();
-    m_actions.manualDisconnect();
+    // Every view (the tray icon, the menus, the quick-access window) shows it from now on.
+    m_events.reportIntentionalDisconnect();
+    QPointer<MainSubController> self(this);
+    m_actions.manualDisconnectWithReceipt([self](MainWindowActions::Receipt receipt) {
+        if (!self || receipt == MainWindowActions::Receipt::taken)
+            return;
+        logweave::uiLogger().warning(
+            receipt == MainWindowActions::Receipt::refused
+                ? QStringLiteral("MainSubController: the daemon refused the disconnect request")
+                : QStringLiteral("MainSubController: the daemon did not answer the disconnect request"));
+        // Back to what the daemon reports, everywhere at once.
+        self->m_events.reportIntentionalDisconnectRefused();
+        if (receipt == MainWindowActions::Receipt::unanswered)
+            self->showDaemonConnectionFailedMessage();
+    });
     logweave::uiLogger().info(QStringLiteral("manualDisconnect called"));
     if (m_actions.autoReconnectInProgress())
         onDisconnectedFromVPN(true, true);

@@ -5,6 +5,7 @@
 #include "services/authserviceui/NotificationPresenting.h"
 #include "ui/kit/views/NSImageViewLayerBackedClickable.h"
 #include "ui/kit/views/ReleasableView.h"
+#include "ui/mainwindow/home/ConnectTapCoalescer.h"
 #include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeConnectedTicker.h"
@@ -144,7 +145,11 @@ private:
     DaemonModel &m_model;
     MainWindowActions &m_actions;
     MainWindowRouting &m_routing;
+    ConnectionEvents &m_events;
     Scheduler &m_scheduler;
+    const Clock &m_clock;
+    // A double click on a connect control is one tap.
+    ConnectTapCoalescer m_taps;
     NotificationCenter &m_center;
     linguaset::Localizer &m_localizer;
     HomeStatusLink &m_statusLink;

@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QList>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
@@ -164,7 +165,9 @@ struct Tray
             return tray.model().connectionState() == State::connected &&
                    (!tab().homeView() ||
                     view().connectButton()->currentState() == ConnectButtonStates::disconnect);
-        });
+        }) && passed(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() +
+                                               50));
+        // (The next tap is a deliberate one, not the second half of a double click.)
     }
 };
 
@@ -285,8 +288,9 @@ private Q_SLOTS:
             [] { return ServiceLayer::sharedAppModel().currentConnectionState() == State::connected; }));
 
         t.view().connectButton()->click();
-        // Before the daemon confirms: the model still reads connected.
-        QCOMPARE(t.tray.model().connectionState(), State::connected);
+        // Before the daemon confirms, the model shows the user's disconnect, for every view alike.
+        QCOMPARE(t.tray.model().connectionState(), State::disconnected);
+        QVERIFY(t.tray.model().isIntentionalDisconnectShown());
         QCOMPARE(ServiceLayer::sharedAppModel().currentConnectionState(), State::disconnected);
         QCOMPARE(t.view().connectButton()->currentState(), ConnectButtonStates::connect);
         QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() == State::disconnected; }));
