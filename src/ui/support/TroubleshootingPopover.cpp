@@ -1,6 +1,7 @@
 #include "ui/support/TroubleshootingPopover.h"
 
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/views/ModalPresentation.h"
 #include "ui/support/PopoverTroubleshootingView.h"
 #include "ui/support/TroubleshootingFlow.h"
 
@@ -85,6 +86,8 @@ void TroubleshootingPopover::ensureDialog(QWidget *window)
         m_dialog->setObjectName(QStringLiteral("troubleshootingPopover"));
         m_dialog->setAttribute(Qt::WA_TranslucentBackground);
         m_dialog->setWindowModality(Qt::WindowModal);
+        // While it shows, hover views under it stay unlit.
+        ModalPopoverWindows::add(m_dialog);
         auto *layout = new QVBoxLayout(m_dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSizeConstraint(QLayout::SetFixedSize);
