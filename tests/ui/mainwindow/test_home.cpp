@@ -455,7 +455,9 @@ private Q_SLOTS:
         QListView *list = general.menuBarView()->topButtonsView();
         Q_EMIT list->clicked(list->model()->index(1, 0));
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::networks));
-        QVERIFY(home.controller->homeView()->isHidden());
+        // The page left fades out where it stood, out of the layout at once.
+        QCOMPARE(general.contentView()->layout()->indexOf(home.controller->homeView()), -1);
+        QTRY_VERIFY(home.controller->homeView()->isHidden());
         Q_EMIT list->clicked(list->model()->index(0, 0));
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
         QVERIFY(!home.controller->homeView()->isHidden());
