@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/kit/animators/ViewAnimation.h"
 #include "ui/kit/banners/MainErrorView.h"
-#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
