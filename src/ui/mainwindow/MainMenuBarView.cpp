@@ -3,7 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "ui/kit/assets/NSImage.h"
-#include "ui/kit/buttons/TintedImageButton.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -92,7 +92,7 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
-        auto *button = new TintedImageButton(this);
+        auto *button = new ImageSelectableTooltipButton(this);
         button->setObjectName(QStringLiteral("bottomButton%1").arg(i));
         button->setFixedSize(40, 40);
         button->setCursor(Qt::PointingHandCursor);
@@ -143,15 +143,20 @@ void MainMenuBarView::reloadButtons()
         return;
     const QList<MenuBarTab> &tabs = m_model->bottomTabsInOrder();
     for (int i = 0; i < m_bottomButtons.size(); ++i) {
-        TintedImageButton *button = m_bottomButtons.at(i);
+        ImageSelectableTooltipButton *button = m_bottomButtons.at(i);
         button->setHidden(i >= tabs.size());
         if (i >= tabs.size())
             continue;
         const MenuBarTab &tab = tabs.at(i);
         const QString tooltip = tab.tooltipKey >= 0 ? m_localizer.text(tab.tooltipKey) : QString();
-        button->setToolTip(tooltip);
+        button->setTabTooltip(tooltip);
         button->setAccessibleName(tooltip);
-        button->setImage(NSImage::imageNamed(tab.imageName));
+        const NSImage image = NSImage::imageNamed(tab.imageName);
+        button->setImage(image);
+        button->setDefaultImage(image);
+        button->setSelectedImage(image);
+        button->setDefaultImageTintColor(tab.titleColor);
+        button->setSelectedImageTintColor(tab.selectedTitleColor);
         button->setImageTintColor(tab.titleColor);
     }
 }

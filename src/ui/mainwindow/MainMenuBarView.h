@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/localization/UILocalizableObserver.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 #include "ui/kit/tables/SideMenuTabList.h"
 #include "ui/mainwindow/GeneralMenuBarModel.h"
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QListView;
-class TintedImageButton;
 
 namespace linguaset {
 class Localizer;
@@ -61,7 +61,7 @@ public:
 
     QListView *topButtonsView() const { return m_list; }
     MenuBarTopTabsModel *topTabs() const { return m_topTabs; }
-    QList<TintedImageButton *> bottomButtons() const { return m_bottomButtons; }
+    QList<ImageSelectableTooltipButton *> bottomButtons() const { return m_bottomButtons; }
     // Height of the top-tab column: n × (row + spacing) − spacing + 8.
     static int topColumnHeight(int tabCount);
 
@@ -79,5 +79,5 @@ private:
     std::optional<GeneralMenuBarModel> m_model;
     MenuBarTopTabsModel *m_topTabs = nullptr;
     QListView *m_list = nullptr;
-    QList<TintedImageButton *> m_bottomButtons;
+    QList<ImageSelectableTooltipButton *> m_bottomButtons;
 };

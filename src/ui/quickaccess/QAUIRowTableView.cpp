@@ -2,6 +2,8 @@
 
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
+#include "ui/kit/tables/HoverableCellView.h"
+#include "ui/kit/tables/SelectableTableRowView.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 
 #include <QHeaderView>
@@ -15,7 +17,14 @@ namespace {
 class RowDelegate : public QStyledItemDelegate
 {
 public:
-    explicit RowDelegate(QAUIRowTableView *table) : QStyledItemDelegate(table), m_table(table) {}
+    explicit RowDelegate(QAUIRowTableView *table)
+        : QStyledItemDelegate(table), m_table(table), m_rowView(new SelectableTableRowView(this))
+    {
+        const QAUIRowStyle &style = table->rowStyle();
+        m_rowView->setSelectedColor(style.selectedColor);
+        m_rowView->setCornerRadius(style.cornerRadius);
+        m_rowView->setTableViewIntercellSpacing(QSizeF(0, style.spacing));
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -25,18 +34,13 @@ public:
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF fill = QRectF(option.rect).adjusted(0, style.spacing / 2.0, 0, -style.spacing / 2.0);
-        const auto fillWith = [&](const QColor &color) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(color);
-            painter->drawRoundedRect(fill, style.cornerRadius, style.cornerRadius);
-        };
+        const QRectF fill = m_rowView->selectionRect(QRectF(option.rect));
         if (index.data(QAUIRowListModel::MarkedRole).toBool() && style.selectedColor.isValid())
-            fillWith(style.selectedColor);
+            m_rowView->drawSelection(painter, QRectF(option.rect));
         const bool hovered = m_table->hoveredRow() == index.row() || m_table->keyboardRow() == index.row();
         const QColor hoverColor = row->hoverColor.isValid() ? row->hoverColor : style.hoverColor;
         if (hovered && hoverColor.isValid())
-            fillWith(hoverColor);
+            HoverableCellView::drawHover(painter, fill, hoverColor, style.cornerRadius);
         // The keyboard's row: the kit's focus ring, inside the row.
         if (m_table->keyboardRow() == index.row()) {
             const qreal in = FocusRing::gap + FocusRing::lineWidth;
@@ -78,6 +82,8 @@ public:
 
 private:
     QAUIRowTableView *m_table;
+    // The marked row's fill.
+    SelectableTableRowView *m_rowView;
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "states/DaemonModel.h"
 #include "states/interfaces/UserNotificationPosting.h"
 #include "ui/kit/assets/NSImage.h"
-#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 #include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
@@ -81,11 +81,16 @@ void FullUITenantAwarenessViewController::viewDidLoad()
     sideLayout->addWidget(m_menuList);
     sideLayout->addStretch(1);
 
-    m_exitButton = new NSButtonWithHandCursor(side);
+    m_exitButton = new ImageSelectableTooltipButton(side);
     m_exitButton->setObjectName(QStringLiteral("exitButton"));
     m_exitButton->setFixedSize(40, 40);
     m_exitButton->setFocusPolicy(Qt::StrongFocus);
-    m_exitButton->setImage(NSImage::imageNamed(TenantAwarenessMenuBarModel::exitImageName()));
+    const NSImage exitImage = NSImage::imageNamed(TenantAwarenessMenuBarModel::exitImageName());
+    m_exitButton->setImage(exitImage);
+    m_exitButton->setDefaultImage(exitImage);
+    m_exitButton->setSelectedImage(exitImage);
+    m_exitButton->setDefaultImageTintColor(NSColor::secondaryGray());
+    m_exitButton->setSelectedImageTintColor(NSColor::secondaryGray());
     m_exitButton->setImageTintColor(NSColor::secondaryGray());
     connect(m_exitButton, &QAbstractButton::clicked, this,
             [this] { didSelectMenuBarTab(MenuBar::exitTab()); });
@@ -167,7 +172,7 @@ void FullUITenantAwarenessViewController::reloadMenu()
     const int count = int(m_menuModel.topTabsInOrder().size());
     m_menuList->setFixedHeight(SideMenuTabList::columnHeight(count));
     const QString exitTitle = m_localizer.text(TenantAwarenessMenuBarModel::exitTitleKey());
-    m_exitButton->setToolTip(exitTitle);
+    m_exitButton->setTabTooltip(exitTitle);
     m_exitButton->setAccessibleName(exitTitle);
     markSelected();
 }

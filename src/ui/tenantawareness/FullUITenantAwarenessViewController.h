@@ -16,7 +16,7 @@
 #include <optional>
 
 class DaemonModel;
-class NSButtonWithHandCursor;
+class ImageSelectableTooltipButton;
 class QLabel;
 class QListView;
 class QStandardItemModel;
@@ -89,7 +89,7 @@ public:
     const TenantAwarenessMenuBarModel &menuModel() const { return m_menuModel; }
 
     QListView *menuBarView() const { return m_menuList; }
-    NSButtonWithHandCursor *exitButton() const { return m_exitButton; }
+    ImageSelectableTooltipButton *exitButton() const { return m_exitButton; }
     QLabel *appVersionField() const { return m_appVersionField; }
     QWidget *controllerContentView() const { return m_contentView; }
     ZQAnimationView *loaderAnimationView() const { return m_loader; }
@@ -127,7 +127,7 @@ private:
 
     QListView *m_menuList = nullptr;
     QStandardItemModel *m_menuItems = nullptr;
-    NSButtonWithHandCursor *m_exitButton = nullptr;
+    ImageSelectableTooltipButton *m_exitButton = nullptr;
     QLabel *m_appVersionField = nullptr;
     QWidget *m_contentView = nullptr;
     ZQAnimationView *m_loader = nullptr;

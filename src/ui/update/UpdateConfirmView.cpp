@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
+#include "ui/kit/assets/ColorResource.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/update/AppUpdateDelegate.h"
@@ -111,7 +112,7 @@ void UpdateConfirmView::fill(AutoUpdateState state)
     switch (state) {
     case AutoUpdateState::readyToInstallUpdate:
         m_viewTitleField->setText(m_localizer.text(LocalizationKey::autoUpdateReadyToInstallTitle));
-        setColor(m_viewTitleField, Qt::white);
+        setColor(m_viewTitleField, ColorResource::textColor().color());
         m_viewMessageField->setText(m_localizer.text(LocalizationKey::autoUpdateReadyToInstallMsg));
         updatestyle::setButtonTitle(m_confirmButton,
                                     m_localizer.text(LocalizationKey::autoUpdateRestartButton));

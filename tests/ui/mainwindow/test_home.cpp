@@ -14,6 +14,7 @@
 #include "shared/LocalizationKey.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"
@@ -455,7 +456,9 @@ private Q_SLOTS:
         QListView *list = general.menuBarView()->topButtonsView();
         Q_EMIT list->clicked(list->model()->index(1, 0));
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::networks));
-        QVERIFY(home.controller->homeView()->isHidden());
+        // The page left fades out where it stood, out of the layout at once.
+        QCOMPARE(general.contentView()->layout()->indexOf(home.controller->homeView()), -1);
+        QTRY_VERIFY(home.controller->homeView()->isHidden());
         Q_EMIT list->clicked(list->model()->index(0, 0));
         QCOMPARE(general.embeddedTab(), std::optional<TopTab>(TopTab::home));
         QVERIFY(!home.controller->homeView()->isHidden());
@@ -508,6 +511,28 @@ private Q_SLOTS:
         // A quit the user may cancel: the prompt comes over the window.
         QTest::newRow("quit keeps the window") << 1 << appnav::ModalViewControllerType::quit << 1 << true;
     }
+    // The bottom tabs are the kit's tab buttons: each names its tab in the kit's tooltip, 40 + 8
+    // points per character wide, and no Qt tooltip besides.
+    void bottomTabsNameThemselvesInTheKitTooltip()
+    {
+        Home home;
+        GeneralViewController general(home.model, home.actions, home.routing, home.scheduler, text());
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(general.view());
+        window.show();
+        const QList<ImageSelectableTooltipButton *> buttons = general.menuBarView()->bottomButtons();
+        QVERIFY(!buttons.isEmpty());
+        for (ImageSelectableTooltipButton *button : buttons) {
+            if (button->isHidden())
+                continue;
+            const QString name = button->popoverMsg();
+            QVERIFY(!name.isEmpty());
+            QCOMPARE(button->accessibleName(), name);
+            QCOMPARE(button->popoverWidth(), std::min(300.0, 40.0 + 8.0 * name.size()));
+            QVERIFY(button->toolTip().isEmpty());
+        }
+    }
+
     void bottomTabsOpenTheModal()
     {
         QFETCH(int, button);

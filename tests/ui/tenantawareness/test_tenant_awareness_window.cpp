@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/kit/animators/ViewAnimation.h"
 #include "ui/kit/banners/MainErrorView.h"
-#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/buttons/ImageSelectableTooltipButton.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
@@ -241,25 +241,29 @@ private Q_SLOTS:
         QVERIFY(!m_controller->embeddedTab());
     }
 
-    // A page put in place fades in over 0.1 s and is left without an effect.
+    // A page put in place fades in over 0.1 s and is left without an effect; the page it
+    // replaces fades out over 0.1 s and is then hidden.
     void pageFadesIn()
     {
         show();
+        QWidget *home = m_home->view();
+        QTRY_VERIFY(!home->graphicsEffect());
         m_controller->selectSupportTab();
         QWidget *page = m_support->view();
         QVERIFY(page->isVisible());
         QVERIFY(ViewAnimation::alpha(page) < 1.0);
         // The fade's length is read from its animation: Qt may give a new animation the time since
         // its previous tick, so on a busy machine a 0.1 s fade can end sooner by the clock.
-        QObject *owner =
-            page->findChild<QObject *>(QStringLiteral("tabPageFadeIn"), Qt::FindDirectChildrenOnly);
-        QVERIFY(owner);
-        auto *fade = owner->findChild<QVariantAnimation *>(QStringLiteral("viewAnimation"),
-                                                           Qt::FindDirectChildrenOnly);
-        QVERIFY(fade);
-        QCOMPARE(fade->duration(), 100);
+        for (QWidget *faded : {page, home}) {
+            auto *fade = faded->findChild<QVariantAnimation *>(QStringLiteral("viewAnimation"),
+                                                               Qt::FindDirectChildrenOnly);
+            QVERIFY(fade);
+            QCOMPARE(fade->duration(), 100);
+        }
         QTRY_VERIFY(!page->graphicsEffect());
         QCOMPARE(ViewAnimation::alpha(page), 1.0);
+        QTRY_VERIFY(home->isHidden());
+        QCOMPARE(home->parentWidget(), m_controller->controllerContentView());
     }
 
     // The statistics tab comes and goes with the daemon's flag; leaving it while shown goes home.

@@ -4,11 +4,16 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // Fades the presented view in over the presenting view, inset by four offsets, and fades it out
 // on dismissal. An omitted offset is 0, an omitted appear duration 0, an omitted disappear
-// duration the appear duration.
+// duration the appear duration. A presenting view with a layout places the presented view through
+// it instead (the offsets do not apply; the layout follows resizes), and on dismissal the view
+// leaves the layout at once and fades where it stood, over the view that takes its place; it stays
+// the presenting view's hidden child, which owns it. A view with a graphics effect of its own
+// (not an opacity) keeps the effect and appears and disappears without a fade.
 class TransitionAnimator : public NSViewControllerPresentationAnimator
 {
 public:
@@ -32,11 +37,16 @@ public:
     double disappearDurationAnimationDuration() const { return m_disappearDuration; }
     void setDisappearDurationAnimationDuration(double value) { m_disappearDuration = value; }
 
-    // The presented view gets the presenting view's bounds inset by the offsets, once.
+    // Without a layout, the presented view gets the presenting view's bounds inset by the
+    // offsets, once.
     void animatePresentation(QWidget *presentedView, QWidget *presentingView) override;
     void animateDismissal(QWidget *presentedView, QWidget *presentingView) override;
 
 private:
+    static bool hasEffectOfItsOwn(const QWidget *view);
+    // Runs the view's alpha to `to` (left alone under an effect of its own), then the completion.
+    static void fade(QWidget *view, qreal to, double seconds, std::function<void()> completion = {});
+
     qreal m_topOffset = 0;
     qreal m_bottomOffset = 0;
     qreal m_leftOffset = 0;

@@ -22,18 +22,26 @@ void HoverableCellView::setHighlight(bool highlight)
 
 void HoverableCellView::highlightDidChange() {}
 
+void HoverableCellView::drawHover(QPainter *painter, const QRectF &bounds, const QColor &color,
+                                  qreal cornerRadius)
+{
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    if (cornerRadius != 0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawRoundedRect(bounds, cornerRadius, cornerRadius);
+    } else {
+        painter->drawRect(bounds);
+    }
+    painter->restore();
+}
+
 void HoverableCellView::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_highlight)
         return;
     QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hoverColor);
-    if (m_cornerRadius != 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    } else {
-        painter.drawRect(rect());
-    }
+    drawHover(&painter, QRectF(rect()), m_hoverColor, m_cornerRadius);
 }

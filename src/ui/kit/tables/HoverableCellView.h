@@ -6,8 +6,11 @@
 #include <QCursor>
 #include <QWidget>
 
+class QPainter;
+
 // Base of the table cells: fills its bounds with hoverColor (rounded by cornerRadius)
-// while highlighted, and shows hoveredCursor over itself at all times.
+// while highlighted, and shows hoveredCursor over itself at all times. Rows painted by an item
+// delegate draw the same hover look with drawHover().
 class HoverableCellView : public QWidget, public HoverableTableCellView
 {
     Q_OBJECT
@@ -27,6 +30,10 @@ public:
     bool highlight() const { return m_highlight; }
     // Stores, repaints and calls highlightDidChange(), changed or not.
     virtual void setHighlight(bool highlight);
+
+    // The hover look of a cell with these bounds: filled with color, rounded by cornerRadius
+    // (0: a plain rectangle).
+    static void drawHover(QPainter *painter, const QRectF &bounds, const QColor &color, qreal cornerRadius);
 
     void highlightCell() override { setHighlight(true); }
     void unhighlightCell() override { setHighlight(false); }

@@ -1,5 +1,7 @@
 #include "ui/kit/tables/SelectableTableRowView.h"
 
+#include "ui/kit/tables/HoverableCellView.h"
+
 #include <QAbstractItemView>
 #include <QPainter>
 
@@ -15,17 +17,8 @@ QRectF SelectableTableRowView::selectionRect(const QRectF &bounds) const
 
 void SelectableTableRowView::drawSelection(QPainter *painter, const QRectF &bounds) const
 {
-    const QRectF fill = selectionRect(bounds);
-    painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_selectedColor);
-    if (m_cornerRadius != 0) {
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawRoundedRect(fill, m_cornerRadius, m_cornerRadius);
-    } else {
-        painter->drawRect(fill);
-    }
-    painter->restore();
+    // The same fill as a cell's hover look, in the selection's colour.
+    HoverableCellView::drawHover(painter, selectionRect(bounds), m_selectedColor, m_cornerRadius);
 }
 
 void SelectableTableRowView::paint(QPainter *painter, const QStyleOptionViewItem &option,

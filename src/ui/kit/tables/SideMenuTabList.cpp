@@ -4,9 +4,10 @@
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/tables/HoverableCellView.h"
+#include "ui/kit/tables/SelectableTableRowView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 SideMenuTabList::SideMenuTabList(Roles roles, QWidget *parent) : QListView(parent)
 {
@@ -28,8 +29,10 @@ int SideMenuTabList::columnHeight(int tabCount)
 }
 
 SideMenuTabDelegate::SideMenuTabDelegate(SideMenuTabList::Roles roles, QObject *parent)
-    : QStyledItemDelegate(parent), m_roles(roles)
+    : QStyledItemDelegate(parent), m_roles(roles), m_rowView(new SelectableTableRowView(this))
 {
+    m_rowView->setSelectedColor(NSColor::accentBlue());
+    m_rowView->setCornerRadius(cornerRadius);
 }
 
 void SideMenuTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -40,17 +43,19 @@ void SideMenuTabDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -SideMenuTabList::intercellSpacing);
     const bool selected = index.data(m_roles.selected).toBool();
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const QColor fill =
-        selected ? NSColor::accentBlue() : (hovered ? NSColor::hoverBackground() : QColor(Qt::transparent));
-    if (fill.alpha() > 0) {
-        QPainterPath path;
-        path.addRoundedRect(row, 4, 4);
-        painter->fillPath(path, fill);
+    if (selected)
+        m_rowView->drawSelection(painter, row);
+    // Over the selected row the hover colour shows at a fifth of its strength.
+    if (hovered) {
+        QColor hover = NSColor::hoverBackground();
+        if (selected)
+            hover.setAlphaF(hoverColorAlphaOnSelection);
+        HoverableCellView::drawHover(painter, row, hover, cornerRadius);
     }
     // The ring only for keyboard users; a pointer or the window's first focus shows the fill alone.
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
         const qreal in = FocusRing::gap + FocusRing::lineWidth;
-        FocusRing::paint(*painter, row.adjusted(in, in, -in, -in), 4);
+        FocusRing::paint(*painter, row.adjusted(in, in, -in, -in), cornerRadius);
     }
     const QRectF icon(row.left() + 8, row.center().y() - 12, 24, 24);
     NSImage::imageNamed(index.data(m_roles.imageName).toString()).draw(painter, icon);

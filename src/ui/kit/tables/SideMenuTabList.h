@@ -3,6 +3,8 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+class SelectableTableRowView;
+
 // A window's side menu of top tabs: a transparent list without scroll bars or selection, its rows
 // lit under the pointer; Return on a row clicks it. The model marks the selected row and names its
 // icon in the roles given to the delegate.
@@ -27,9 +29,10 @@ public:
     static int columnHeight(int tabCount);
 };
 
-// Paints one top tab: a rounded row, accent blue when selected, the hover colour under the
-// pointer, a ring for keyboard focus, the icon and the title (in the model's foreground colour,
-// else white when selected and grey otherwise).
+// Paints one top tab: a rounded row, filled accent blue when selected (the kit's selectable row
+// view), the hover look of the kit's cells under the pointer (a fifth as strong over the
+// selection), a ring for keyboard focus, the icon and the title (in the model's foreground
+// colour, else white when selected and grey otherwise).
 class SideMenuTabDelegate : public QStyledItemDelegate
 {
 public:
@@ -39,6 +42,10 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    static constexpr qreal cornerRadius = 4;
+    static constexpr qreal hoverColorAlphaOnSelection = 0.2;
+
 private:
     SideMenuTabList::Roles m_roles;
+    SelectableTableRowView *m_rowView;
 };

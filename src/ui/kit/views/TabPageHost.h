@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/kit/animators/ViewAnimation.h"
+#include "ui/kit/animators/TransitionAnimator.h"
 #include "ui/router/screens/ContentController.h"
 
 #include <QHash>
-#include <QLayout>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -12,15 +11,17 @@
 #include <functional>
 #include <optional>
 
-// The page of a window's chosen tab inside its content view, one page at a time; a page put in
-// place fades in over kFadeInSeconds. The page's
+// The page of a window's chosen tab inside its content view, one page at a time, presented
+// through the kit's TransitionAnimator: a page put in place fades in over kFadeSeconds, a page
+// taken out fades out over the same time where it stood. The content view lies beside the
+// window's menu bar and places the page through its layout, so no offsets apply. The page's
 // controller hears that its page will appear, did appear and will disappear; a tab without a
 // controller or view shows an empty panel of its own instead. A controller that is a QObject and
 // is gone by the time its page leaves is not told.
 template <typename Tab> class TabPageHost
 {
 public:
-    static constexpr double kFadeInSeconds = 0.1;
+    static constexpr double kFadeSeconds = 0.1;
 
     // The view the pages go into; set once the frame is built.
     void setContentView(QWidget *contentView) { m_contentView = contentView; }
@@ -43,10 +44,7 @@ public:
         }
         if (controller)
             controller->viewWillAppear();
-        if (page->parentWidget() != m_contentView)
-            m_contentView->layout()->addWidget(page);
-        fadeIn(page);
-        page->show();
+        m_transition.animatePresentation(page, m_contentView);
         m_view = page;
         m_tab = tab;
         m_controller = controller;
@@ -59,7 +57,7 @@ public:
         return controller;
     }
 
-    // Takes the shown page out: its controller hears it will disappear, the page hides.
+    // Takes the shown page out: its controller hears it will disappear, the page fades out.
     void clear()
     {
         const bool alive = !m_controllerIsObject || m_controllerObject;
@@ -69,31 +67,12 @@ public:
         m_controllerObject.clear();
         m_controllerIsObject = false;
         if (m_view)
-            m_view->hide();
+            m_transition.animateDismissal(m_view, m_contentView);
         m_view.clear();
         m_tab.reset();
     }
 
 private:
-    // From transparent to opaque; a page with an effect of its own keeps it and just appears.
-    static void fadeIn(QWidget *page)
-    {
-        const QString name = QStringLiteral("tabPageFadeIn");
-        auto *owner = page->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
-        if (!owner) {
-            if (page->graphicsEffect())
-                return;
-            owner = new QObject(page);
-            owner->setObjectName(name);
-        }
-        ViewAnimation::setAlpha(page, 0.0);
-        QPointer<QWidget> view(page);
-        ViewAnimation::run(owner, kFadeInSeconds, QEasingCurve::InOutQuad, [view](qreal progress) {
-            if (view)
-                ViewAnimation::setAlpha(view, progress);
-        });
-    }
-
     // A page that is not built yet: an empty panel in its place.
     QWidget *emptyPage(Tab tab)
     {
@@ -105,6 +84,7 @@ private:
         return empty;
     }
 
+    TransitionAnimator m_transition{0.0, 0.0, kFadeSeconds, kFadeSeconds};
     QWidget *m_contentView = nullptr;
     QPointer<QWidget> m_view;
     appnav::ContentController *m_controller = nullptr;

@@ -6,6 +6,8 @@
 #include "ui/kit/buttons/PopoverState.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/tables/HoverableCellView.h"
+#include "ui/kit/tables/SelectableTableRowView.h"
 #include "ui/models/LocationsModel.h"
 
 #include <QAbstractItemView>
@@ -115,8 +117,11 @@ QColor NetworkRowDelegate::headerTitleColor()
 
 NetworkRowDelegate::NetworkRowDelegate(linguaset::Localizer &localizer, Environment environment,
                                        QObject *parent)
-    : QStyledItemDelegate(parent), m_localizer(localizer), m_env(std::move(environment))
+    : QStyledItemDelegate(parent), m_localizer(localizer), m_env(std::move(environment)),
+      m_rowView(new SelectableTableRowView(this))
 {
+    m_rowView->setSelectedColor(selectedColor());
+    m_rowView->setCornerRadius(rowCornerRadius);
 }
 
 std::optional<NetworkCellStatusViewState> NetworkRowDelegate::statusOf(const QModelIndex &index) const
@@ -191,11 +196,10 @@ void NetworkRowDelegate::paintLocation(QPainter *painter, const QRectF &rect, co
     const Geometry g = geometry(rect, shown);
     const bool selected = index.data(LocationsModel::IsCurrentRole).toBool();
     const bool hovered = index.row() == m_hoveredRow;
-    if (selected || hovered) {
-        QPainterPath back;
-        back.addRoundedRect(g.background, 5, 5);
-        painter->fillPath(back, hovered && !selected ? hoverColor() : selectedColor());
-    }
+    if (selected)
+        m_rowView->drawSelection(painter, g.background);
+    else if (hovered)
+        HoverableCellView::drawHover(painter, g.background, hoverColor(), rowCornerRadius);
 
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QPixmap flag = flagPixmap(item.iconSource, dpr);

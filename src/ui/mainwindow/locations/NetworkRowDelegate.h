@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class SelectableTableRowView;
+
 namespace linguaset {
 class Localizer;
 }
@@ -59,6 +61,8 @@ public:
                    const QModelIndex &index) override;
 
 private:
+    static constexpr qreal rowCornerRadius = 5;
+
     void paintHeader(QPainter *painter, const QRectF &rect, const QModelIndex &index) const;
     void paintLocation(QPainter *painter, const QRectF &rect, const QModelIndex &index) const;
     void paintTitle(QPainter *painter, const QRectF &rect, const QString &name, const QString &search,
@@ -68,6 +72,8 @@ private:
 
     linguaset::Localizer &m_localizer;
     Environment m_env;
+    // The selection of the current location's row (the kit's selectable row view).
+    SelectableTableRowView *m_rowView;
     int m_hoveredRow = -1;
     mutable QCache<QString, QPixmap> m_flags{512};
 };

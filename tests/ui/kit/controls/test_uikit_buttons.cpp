@@ -373,6 +373,25 @@ private Q_SLOTS:
         QVERIFY(!f.button->hasPopover());
     }
 
+    // A tab button's tooltip: 80 points without text, else 40 + 8 per character, at most 300.
+    void tabTooltipWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("empty") << QString() << 80.0;
+        QTest::newRow("Quit") << QStringLiteral("Quit") << 72.0;
+        QTest::newRow("long") << QString(40, u'x') << 300.0;
+    }
+    void tabTooltipWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, width);
+        ImageSelectableTooltipButton button;
+        button.setTabTooltip(text);
+        QCOMPARE(button.popoverMsg(), text);
+        QCOMPARE(button.popoverWidth(), width);
+    }
+
 private:
     TestEnvironment m_environment;
 };

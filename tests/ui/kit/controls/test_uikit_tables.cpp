@@ -2,13 +2,17 @@
 #include "PointerEvents.h"
 #include "support/TestEnvironment.h"
 
+#include "ui/kit/style/NSColor.h"
 #include "ui/kit/tables/HoverableCellView.h"
 #include "ui/kit/tables/HoverableSubmenuTableView.h"
 #include "ui/kit/tables/HoverableTableView.h"
+#include "ui/kit/tables/NSTableViewEditing.h"
 #include "ui/kit/tables/SelectableTableRowView.h"
+#include "ui/kit/tables/SideMenuTabList.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -18,6 +22,17 @@
 namespace {
 
 constexpr int kRowHeight = 40;
+
+// src drawn over dst, both straight (not premultiplied) colours.
+QColor blend(const QColor &dst, const QColor &src)
+{
+    const qreal a = src.alphaF() + dst.alphaF() * (1 - src.alphaF());
+    const auto mix = [&](qreal s, qreal d) {
+        return (s * src.alphaF() + d * dst.alphaF() * (1 - src.alphaF())) / a;
+    };
+    return QColor::fromRgbF(mix(src.redF(), dst.redF()), mix(src.greenF(), dst.greenF()),
+                            mix(src.blueF(), dst.blueF()), a);
+}
 
 class RecordingCell : public HoverableCellView
 {
@@ -259,6 +274,66 @@ private Q_SLOTS:
         painter.end();
         QCOMPARE(image.pixelColor(100, 20), QColor(Qt::red));
         QCOMPARE(image.pixelColor(100, 0).alpha(), expected.top() > 0 ? 0 : 255);
+    }
+
+    // The side menu's rows: the selection and hover fills of the kit's row and cell views; over
+    // the selected row the hover colour shows at a fifth of its strength.
+    void sideMenuRowFills_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QColor>("expected");
+        QColor hoverOnSelection = NSColor::hoverBackground();
+        hoverOnSelection.setAlphaF(0.2);
+        QTest::newRow("plain") << false << false << QColor(Qt::transparent);
+        QTest::newRow("hovered") << false << true << NSColor::hoverBackground();
+        QTest::newRow("selected") << true << false << NSColor::accentBlue();
+        QTest::newRow("selected and hovered")
+            << true << true << blend(NSColor::accentBlue(), hoverOnSelection);
+    }
+    void sideMenuRowFills()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, hovered);
+        QFETCH(QColor, expected);
+        QStandardItemModel model;
+        auto *item = new QStandardItem;
+        item->setData(selected, Qt::UserRole + 1);
+        model.appendRow(item);
+        SideMenuTabDelegate delegate({Qt::UserRole + 1, Qt::UserRole + 2});
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 176, SideMenuTabList::rowHeight + SideMenuTabList::intercellSpacing);
+        option.state = QStyle::State_Enabled;
+        if (hovered)
+            option.state |= QStyle::State_MouseOver;
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        // Right of the icon and title, in the middle of the row; below it, the spacing stays clear.
+        const QColor shown = image.pixelColor(170, 20);
+        QVERIFY2(qAbs(shown.red() - expected.red()) <= 1 && qAbs(shown.green() - expected.green()) <= 1 &&
+                     qAbs(shown.blue() - expected.blue()) <= 1 && qAbs(shown.alpha() - expected.alpha()) <= 1,
+                 qPrintable(shown.name(QColor::HexArgb) + QStringLiteral(" != ") +
+                            expected.name(QColor::HexArgb)));
+        QCOMPARE(image.pixelColor(170, SideMenuTabList::rowHeight + 1).alpha(), 0);
+    }
+
+    // Controls inside its cells take the first click and the focus.
+    void editingTableLetsCellControlsTakeTheFocus()
+    {
+        QStandardItemModel model(2, 1);
+        NSTableViewEditing table;
+        table.setModel(&model);
+        table.resize(200, 100);
+        auto *field = new QLineEdit;
+        table.setIndexWidget(model.index(1, 0), field);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.activateWindow();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
     }
 
 private:

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void transitionFrames();
     void transitionFadesInAndOut();
     void transitionWithZeroDurationIsImmediate();
+    void transitionThroughALayoutCrossFades();
+    void transitionKeepsAnEffectOfTheView();
     void slideFrames_data();
     void slideFrames();
     void slideRemovesAndRestoresTheContent();
@@ -160,6 +162,67 @@ void TestUikitAnimators::transitionWithZeroDurationIsImmediate()
     QVERIFY(!runningAnimation(&presented));
     QCOMPARE(ViewAnimation::alpha(&presented), 1.0);
     animator.animateDismissal(&presented, &presenting);
+    QCOMPARE(presented.parentWidget(), nullptr);
+}
+
+// A presenting view with a layout places the view through it; on dismissal the view leaves
+// the layout at once, fades where it stood and stays a hidden child; presenting it again
+// before the fade ends keeps it.
+void TestUikitAnimators::transitionThroughALayoutCrossFades()
+{
+    QWidget presenting;
+    auto *layout = new QVBoxLayout(&presenting);
+    layout->setContentsMargins(0, 0, 0, 0);
+    presenting.resize(300, 200);
+    presenting.show();
+    QWidget first;
+    QWidget second;
+    TransitionAnimator animator(0.0, 0.0, 0.1, 0.1);
+
+    animator.animatePresentation(&first, &presenting);
+    QCOMPARE(first.parentWidget(), &presenting);
+    QCOMPARE(layout->indexOf(&first), 0);
+    finish(&first);
+    layout->activate();
+    QCOMPARE(first.geometry(), presenting.rect());
+
+    animator.animateDismissal(&first, &presenting);
+    animator.animatePresentation(&second, &presenting);
+    QCOMPARE(layout->indexOf(&first), -1);
+    QCOMPARE(layout->indexOf(&second), 0);
+    QVERIFY(first.isVisible());
+    QCOMPARE(first.geometry(), presenting.rect()); // fades where it stood
+    finish(&first);
+    QVERIFY(first.isHidden());
+    QCOMPARE(first.parentWidget(), &presenting);
+    QVERIFY(!first.graphicsEffect());
+
+    animator.animateDismissal(&second, &presenting);
+    animator.animatePresentation(&second, &presenting);
+    finish(&second);
+    QVERIFY(second.isVisible());
+    QCOMPARE(layout->indexOf(&second), 0);
+    QCOMPARE(ViewAnimation::alpha(&second), 1.0);
+    first.setParent(nullptr);
+    second.setParent(nullptr);
+}
+
+// A view with an effect of its own keeps it: no fade in, none out.
+void TestUikitAnimators::transitionKeepsAnEffectOfTheView()
+{
+    QWidget presenting;
+    presenting.resize(300, 200);
+    QWidget presented;
+    auto *blur = new QGraphicsBlurEffect(&presented);
+    presented.setGraphicsEffect(blur);
+    TransitionAnimator animator({}, {}, 0.2);
+    animator.animatePresentation(&presented, &presenting);
+    QCOMPARE(presented.graphicsEffect(), blur);
+    finish(&presented);
+    QCOMPARE(presented.graphicsEffect(), blur);
+    animator.animateDismissal(&presented, &presenting);
+    finish(&presented);
+    QCOMPARE(presented.graphicsEffect(), blur);
     QCOMPARE(presented.parentWidget(), nullptr);
 }
 

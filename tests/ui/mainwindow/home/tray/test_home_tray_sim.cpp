@@ -233,7 +233,8 @@ private Q_SLOTS:
             {u"back from the locations tab"_qs,
              [&] {
                  select(Tabs::TopTab::networks);
-                 const bool left = !t.view().isVisible();
+                 // The page left fades out before it hides.
+                 const bool left = t.tray.waitFor([&] { return !t.view().isVisible(); });
                  select(Tabs::TopTab::home);
                  return left;
              }},
