@@ -5,6 +5,7 @@
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/kit/tables/SelectableTableRowView.h"
 #include "ui/settings/ProtocolIndicatorView.h"
 #include "ui/settings/SettingsStyle.h"
 
@@ -149,11 +150,20 @@ void SettingsProtocolViewCell::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
-    painter.setPen(hasFocus() ? QPen(NSColor::lightAccentBlue(), 1.0) : Qt::NoPen);
+    // The list's row look: the selected row filled, a hovered one at half strength, kept 5 points
+    // off its neighbours and rounded by 5.
+    SelectableTableRowView row;
+    row.setCornerRadius(5);
+    row.setTableViewIntercellSpacing(QSizeF(1, 5));
     QColor fill = NSColor::hoverBackground();
     if (!m_rowSelected)
         fill.setAlphaF(0.5);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(area, 5, 5);
+    row.setSelectedColor(fill);
+    row.drawSelection(&painter, QRectF(rect()));
+    if (hasFocus()) {
+        const QRectF area = row.selectionRect(QRectF(rect()));
+        painter.setPen(QPen(NSColor::lightAccentBlue(), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area, 5, 5);
+    }
 }
