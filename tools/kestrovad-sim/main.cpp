@@ -47,7 +47,11 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Scenario file (JSON)."), QStringLiteral("FILE"));
     const QCommandLineOption controlOption(QStringLiteral("control"),
                                            QStringLiteral("Accept control.* requests (tests only)."));
-    parser.addOptions({socketOption, scenarioOption, controlOption});
+    const QCommandLineOption offerOption(
+        QStringLiteral("update-offer"),
+        QStringLiteral("How the update package is offered: http (the scenario's default) or file."),
+        QStringLiteral("HOW"));
+    parser.addOptions({socketOption, scenarioOption, controlOption, offerOption});
     parser.process(app);
 
     if (!parser.isSet(socketOption) || parser.value(socketOption).isEmpty()) {
@@ -60,6 +64,11 @@ int main(int argc, char *argv[])
     QString error;
     if (!Scenario::load(scenarioPath, &scenario, &error)) {
         simLog().error(QStringLiteral("Scenario: %1").arg(error));
+        return 2;
+    }
+    if (parser.isSet(offerOption) &&
+        !Scenario::parsePackageOffer(parser.value(offerOption), &scenario.packageOffer)) {
+        simLog().error(QStringLiteral("--update-offer must be http or file"));
         return 2;
     }
 
