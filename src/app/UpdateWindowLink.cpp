@@ -13,6 +13,11 @@ AutoUpdateState UpdateWindowLink::autoUpdateState() const
     return ServiceLayer::shared().autoUpdateState();
 }
 
+AUDownloadFailure UpdateWindowLink::downloadFailure() const
+{
+    return ServiceLayer::shared().updateService().downloadFailure();
+}
+
 void UpdateWindowLink::setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate)
 {
     ServiceLayer::shared().setUpdaterDelegate(delegate);

@@ -14,6 +14,7 @@ public:
     explicit UpdateWindowLink(std::function<AppRouterProtocol *()> router);
 
     AutoUpdateState autoUpdateState() const override;
+    AUDownloadFailure downloadFailure() const override;
     void setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate) override;
     QString latestAppVersion() const override;
     void resetNotifiedOnUpdate() override;

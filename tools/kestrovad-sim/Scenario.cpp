@@ -99,6 +99,10 @@ bool Scenario::fromJson(const QJsonObject &json, Scenario *out, QString *error)
         return false;
     }
     s.packageSize = size;
+    if (!parsePackageOffer(str(update, "offer", QStringLiteral("http")), &s.packageOffer)) {
+        *error = QStringLiteral("\"update.offer\" must be \"http\" or \"file\"");
+        return false;
+    }
     s.installAccepted = update.value(QLatin1String("installAccepted")).toBool(true);
     s.downgradeStatus = num(update, "downgradeStatus", 0);
 
@@ -116,6 +120,17 @@ bool Scenario::fromJson(const QJsonObject &json, Scenario *out, QString *error)
     s.webPort = quint16(port);
 
     *out = s;
+    return true;
+}
+
+bool Scenario::parsePackageOffer(const QString &word, PackageOffer *out)
+{
+    if (word == QLatin1String("http"))
+        *out = PackageOffer::http;
+    else if (word == QLatin1String("file"))
+        *out = PackageOffer::file;
+    else
+        return false;
     return true;
 }
 

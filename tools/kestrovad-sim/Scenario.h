@@ -41,6 +41,10 @@ struct Scenario
     QString updateVersion;
     QString packageName = QStringLiteral("update.zip");
     qint64 packageSize = 1 << 20;
+    // How the offer reaches the client: the package over http from the web server below, or as a
+    // local file beside the socket (what the application's downloader accepts besides https).
+    enum class PackageOffer { http, file };
+    PackageOffer packageOffer = PackageOffer::http;
     bool installAccepted = true;
     int downgradeStatus = 0;
 
@@ -52,6 +56,8 @@ struct Scenario
     // Parses a scenario; on failure returns false and says why in *error.
     static bool fromJson(const QJsonObject &json, Scenario *out, QString *error);
     static bool load(const QString &path, Scenario *out, QString *error);
+    // "http" or "file"; false for any other word.
+    static bool parsePackageOffer(const QString &word, PackageOffer *out);
 };
 
 } // namespace kestrovadsim

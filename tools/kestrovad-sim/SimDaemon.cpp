@@ -129,17 +129,50 @@ bool SimDaemon::start(QString *error)
     return true;
 }
 
+QString SimDaemon::writeOfferedPackage()
+{
+    if (!m_packageDir.isValid())
+        return {};
+    const QString path = m_packageDir.filePath(QStringLiteral("offer/") + m_scenario.packageName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    constexpr qint64 chunk = 1 << 20;
+    for (qint64 at = 0; at < m_web->packageSize(); at += chunk) {
+        const QByteArray bytes = LocalWebServer::packageBytes(at, qMin(chunk, m_web->packageSize() - at));
+        if (file.write(bytes) != bytes.size())
+            return {};
+    }
+    return file.flush() ? path : QString();
+}
+
 void SimDaemon::seedState()
 {
     m_web->setPackage(m_scenario.packageName, m_scenario.packageSize);
-    // The offer points at the package this daemon serves.
-    auto patch = [this](QJsonObject &state) {
+    // The offer points at the package this daemon serves, over http or as a local file.
+    QString link = m_web->packageUrl().toString();
+    if (m_scenario.packageOffer == Scenario::PackageOffer::file && !m_scenario.updateVersion.isEmpty()) {
+        const QString path = writeOfferedPackage();
+        if (path.isEmpty())
+            simLog().warning(QStringLiteral("Cannot write the update package; offering it over http"));
+        else
+            link = QUrl::fromLocalFile(path).toString();
+    }
+    const QString destination =
+        m_packageDir.isValid() ? m_packageDir.filePath(QStringLiteral("installed/") + m_scenario.packageName)
+                               : QString();
+    auto patch = [this, link, destination](QJsonObject &state) {
         if (!state.contains(QLatin1String("appConfig")))
             return;
         QJsonObject config = state.value(QLatin1String("appConfig")).toObject();
+        // Where the client puts the package for the daemon to install, unless the scenario says.
+        if (config.value(QLatin1String("updateDestination")).toString().isEmpty() && !destination.isEmpty())
+            config.insert(QStringLiteral("updateDestination"), destination);
         if (!m_scenario.updateVersion.isEmpty()) {
             config.insert(QStringLiteral("latestAppVersion"), m_scenario.updateVersion);
-            config.insert(QStringLiteral("downloadLink"), m_web->packageUrl().toString());
+            config.insert(QStringLiteral("downloadLink"), link);
             // The client checks what it downloaded against these.
             config.insert(QStringLiteral("packageSize"), m_web->packageSize());
             config.insert(QStringLiteral("packageSha256"), m_web->packageSha256());

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -104,10 +105,14 @@ private:
     void dispatch(const Request &request);
     // Fills in what only the running daemon knows (the package address) and seeds the state.
     void seedState();
+    // Writes the package into the private package folder; its path, or empty on failure.
+    QString writeOfferedPackage();
     void send(const Request &request, const QJsonObject &message);
 
     Scenario m_scenario;
     Options m_options;
+    // The offered package (as a file) and the installed one's destination; removed on exit.
+    QTemporaryDir m_packageDir;
     QLocalServer m_server;
     StateStore m_state;
     QByteArray m_snapshotFrame;

@@ -50,7 +50,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption webPortOption(QStringLiteral("web-port"),
                                            QStringLiteral("Port of the web pages (default: the scenario's)."),
                                            QStringLiteral("PORT"));
-    parser.addOptions({socketOption, scenarioOption, controlOption, webPortOption});
+    const QCommandLineOption offerOption(
+        QStringLiteral("update-offer"),
+        QStringLiteral("How the update package is offered: http (the scenario's default) or file."),
+        QStringLiteral("HOW"));
+    parser.addOptions({socketOption, scenarioOption, controlOption, webPortOption, offerOption});
     parser.process(app);
 
     if (!parser.isSet(socketOption) || parser.value(socketOption).isEmpty()) {
@@ -63,6 +67,11 @@ int main(int argc, char *argv[])
     QString error;
     if (!Scenario::load(scenarioPath, &scenario, &error)) {
         simLog().error(QStringLiteral("Scenario: %1").arg(error));
+        return 2;
+    }
+    if (parser.isSet(offerOption) &&
+        !Scenario::parsePackageOffer(parser.value(offerOption), &scenario.packageOffer)) {
+        simLog().error(QStringLiteral("--update-offer must be http or file"));
         return 2;
     }
 

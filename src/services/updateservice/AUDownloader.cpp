@@ -148,6 +148,7 @@ void AUDownloader::downloadUpdate(const QString &link)
         deleteDownloadedFileIfExists();
     }
     m_currentDownloadLink = link;
+    m_failure = AUDownloadFailure::none;
     setState(AUDownloaderState::idle);
     m_resumeAttemptCount = 0;
     checkForUpdates();
@@ -193,7 +194,7 @@ void AUDownloader::startJob(quint64 generation, const QString &link)
         logweave::updaterLogger().error(QStringLiteral("AUDownloader: refusing to download over \"") +
                                         url.scheme() +
                                         QStringLiteral("\": only https links and local files are fetched"));
-        failDownload();
+        failDownload(AUDownloadFailure::insecureLink);
         return;
     }
     if (url.isLocalFile()) {
@@ -691,9 +692,10 @@ bool AUDownloader::verifyDownloadedUpdate(const std::optional<QString> &expected
     return true;
 }
 
-void AUDownloader::failDownload()
+void AUDownloader::failDownload(AUDownloadFailure why)
 {
     m_jobPending = false;
+    m_failure = why;
     setState(AUDownloaderState::failedToDownload);
 }
 

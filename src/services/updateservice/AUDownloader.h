@@ -58,6 +58,7 @@ public:
     std::optional<QString> latestDownloadedVersionLink() const override;
     void setLatestDownloadedVersionLink(const std::optional<QString> &link) override;
     AUDownloaderState state() const override { return m_state; }
+    AUDownloadFailure lastFailure() const override { return m_failure; }
     double progress() const override { return m_progress; }
     std::optional<QString> currentDownloadLink() const override { return m_currentDownloadLink; }
     bool isUpdateDownloaded() const override;
@@ -94,7 +95,7 @@ private:
     QString packageMismatch(const QString &path, qint64 expectedSize) const;
     void removeResumeData();
     void deleteDownloadedFileIfExists();
-    void failDownload();
+    void failDownload(AUDownloadFailure why = AUDownloadFailure::other);
     void dropReply();
     bool hasResumePoint() const;
 
@@ -107,6 +108,7 @@ private:
 
     UpdatePackageExpectation m_expected;
     AUDownloaderState m_state = AUDownloaderState::idle;
+    AUDownloadFailure m_failure = AUDownloadFailure::none;
     double m_progress = 0;
     std::optional<QString> m_currentDownloadLink;
     int m_resumeAttemptCount = 0;

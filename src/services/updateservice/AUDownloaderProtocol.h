@@ -26,6 +26,8 @@ public:
     virtual std::optional<QString> latestDownloadedVersionLink() const = 0;
     virtual void setLatestDownloadedVersionLink(const std::optional<QString> &link) = 0;
     virtual AUDownloaderState state() const = 0;
+    // Why the state became failedToDownload; none before any failure.
+    virtual AUDownloadFailure lastFailure() const { return AUDownloadFailure::other; }
     virtual double progress() const = 0;
     virtual std::optional<QString> currentDownloadLink() const = 0;
     // A file lies at the destination.

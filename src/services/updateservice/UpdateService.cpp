@@ -293,6 +293,9 @@ void UpdateService::applyState(AutoUpdateState state)
     logweave::updaterLogger().info(QStringLiteral("UpdateService: Service changes from ") +
                                    autoUpdateStateName(m_currentState) + QStringLiteral(" to: ") +
                                    autoUpdateStateName(state));
+    // The failure's reason is set just before its state; every other state clears it.
+    if (state != AutoUpdateState::failedToDownloadUpdate)
+        m_downloadFailure = AUDownloadFailure::none;
     setCurrentState(state);
 
     switch (state) {
@@ -332,6 +335,13 @@ void UpdateService::applyState(AutoUpdateState state)
         logweave::updaterLogger().error(QStringLiteral("UpdateService: Failed to download update"));
         processFailure();
         m_analytics.sendUpdateFailed(m_lastUpdateFlowType);
+        if (m_downloadFailure == AUDownloadFailure::insecureLink) {
+            // The same link is refused again: no retry until the offer changes or the user asks.
+            logweave::updaterLogger().warning(
+                QStringLiteral("UpdateService: the download link is not secure, no retry"));
+            cancelRestartTask();
+            break;
+        }
         restartUpdateDownload(downloadFailureRetrySecs);
         break;
     case AutoUpdateState::failedToVerifyUpdate:
@@ -393,6 +403,7 @@ void UpdateService::startUpdateIfPossible()
             logweave::updaterLogger().error(QStringLiteral("UpdateService: downloaded package rejected: ") +
                                             reason);
             updateDownloader().deleteDownloadedUpdate();
+            m_downloadFailure = AUDownloadFailure::other;
             applyState(AutoUpdateState::failedToDownloadUpdate);
             return;
         }
@@ -460,6 +471,7 @@ void UpdateService::didChangeState(AUDownloaderState state)
                   m_link->appConfig().latestAppVersion.value_or(QString()));
         break;
     case AUDownloaderState::failedToDownload:
+        m_downloadFailure = updateDownloader().lastFailure();
         applyState(AutoUpdateState::failedToDownloadUpdate);
         break;
     }

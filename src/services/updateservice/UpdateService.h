@@ -73,6 +73,8 @@ public:
     void resetFromErrorStateIfNeeded() override;
 
     AutoUpdateState currentState() const { return m_currentState; }
+    // Why the flow is in failedToDownloadUpdate; none in any other state.
+    AUDownloadFailure downloadFailure() const { return m_downloadFailure; }
     // Held weakly.
     std::shared_ptr<UpdateServiceDelegate> updaterDelegate() const { return m_updaterDelegate.lock(); }
     void setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate)
@@ -133,6 +135,7 @@ private:
     std::weak_ptr<UpdateServiceDelegate> m_updaterDelegate;
 
     AutoUpdateState m_currentState = AutoUpdateState::confirmUpdate;
+    AUDownloadFailure m_downloadFailure = AUDownloadFailure::none;
     int m_downloadRetryCounter = 0;
     bool m_isIdle = false;
     bool m_shouldSkipIdleCheck = false;

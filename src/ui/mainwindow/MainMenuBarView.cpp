@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/ImageSelectableTooltipButton.h"
+#include "ui/mainwindow/ListFocusFollower.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -79,6 +80,7 @@ MainMenuBarView::MainMenuBarView(linguaset::Localizer &localizer, QWidget *paren
     m_list->setObjectName(QStringLiteral("topMenuTableView"));
     m_list->setAccessibleName(QStringLiteral("Tabs"));
     m_list->setModel(m_topTabs);
+    listfocus::followKeyboardFocus(m_list);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid() || index.row() >= m_topTabs->tabs().size())
             return;

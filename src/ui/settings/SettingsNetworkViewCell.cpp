@@ -1,6 +1,9 @@
 #include "ui/settings/SettingsNetworkViewCell.h"
 
 #include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
+#include "ui/kit/buttons/TooltipHoverButton.h"
+#include "ui/settings/ProtocolIndicatorView.h"
 #include "ui/settings/SettingsSwitch.h"
 
 #include <QLabel>
@@ -32,4 +35,8 @@ void SettingsNetworkViewCell::configure(SettingsNetworkItem item, const Settings
     settingSwitch()->setAccessibleName(title);
     settingSwitch()->setAccessibleDescription(descriptionText());
     showBadge(SettingsNetworkRules::badge(item, inputs));
+    if (item == SettingsNetworkItem::trustedNetworks &&
+        SettingsNetworkRules::badge(item, inputs) == ProtocolIndicatorViewState::alwaysOn)
+        indicatorView()->indicatorButton()->setPopoverMessage(
+            localizer().text(LocalizationKey::settingsNetworkTrustedNetworksAlwaysOnDesc));
 }

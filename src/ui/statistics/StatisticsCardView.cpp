@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace StatisticsLayout;
 
 namespace {
@@ -45,8 +47,14 @@ StatisticsCardView::StatisticsCardView(const DisplayCard &card, QWidget *parent)
     layout->addWidget(m_value);
     layout->addStretch(1);
     setMinimumHeight(Spacing::cardMinimumContentHeight + 2 * Spacing::cardVerticalPadding);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     setCard(card);
+}
+
+QSize StatisticsCardView::minimumSizeHint() const
+{
+    const int content = std::max(m_title->sizeHint().width(), m_value->sizeHint().width());
+    return {content + 2 * Spacing::cardHorizontalPadding, QWidget::minimumSizeHint().height()};
 }
 
 void StatisticsCardView::setCard(const DisplayCard &card)
@@ -55,6 +63,7 @@ void StatisticsCardView::setCard(const DisplayCard &card)
     setObjectName(QStringLiteral("StatisticsCard_") + card.id);
     m_title->setText(card.title);
     m_value->setText(card.value);
+    updateGeometry();
     setAccessibleName(card.title);
     setAccessibleDescription(card.value);
     m_value->setAccessibleName(card.title + QStringLiteral(": ") + card.value);

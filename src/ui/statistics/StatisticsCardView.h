@@ -19,6 +19,9 @@ public:
     const DisplayCard &card() const { return m_card; }
     QLabel *titleLabel() const { return m_title; }
     ElidingLabel *valueLabel() const { return m_value; }
+    // Wide enough for the whole title and value: the row of cards gives a long value (memory)
+    // the room that the short ones leave, instead of cutting it.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

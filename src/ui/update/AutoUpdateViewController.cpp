@@ -135,7 +135,10 @@ void AutoUpdateViewController::applyState(AutoUpdateState state)
     case UpdateStatePresentation::Page::progress:
         return;
     case UpdateStatePresentation::Page::confirm:
-        m_updateConfirmView->configureView(*presentation.confirmForm);
+        m_updateConfirmView->configureView(*presentation.confirmForm,
+                                           state == AutoUpdateState::failedToDownloadUpdate
+                                               ? m_actions.downloadFailure()
+                                               : AUDownloadFailure::none);
         return;
     }
 }

@@ -93,20 +93,21 @@ UpdateConfirmView::UpdateConfirmView(linguaset::Localizer &localizer, Scheduler 
     startObserveLocalization(m_localizer);
 }
 
-void UpdateConfirmView::configureView(AutoUpdateState state)
+void UpdateConfirmView::configureView(AutoUpdateState state, AUDownloadFailure failure)
 {
     m_state = state;
+    m_failure = failure;
     QPointer<UpdateConfirmView> weak(this);
-    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak, state] {
+    m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [weak, state, failure] {
         if (!weak) {
             logweave::uiLogger().info(QStringLiteral("UpdateConfirmView is nil"));
             return;
         }
-        weak->fill(state);
+        weak->fill(state, failure);
     });
 }
 
-void UpdateConfirmView::fill(AutoUpdateState state)
+void UpdateConfirmView::fill(AutoUpdateState state, AUDownloadFailure failure)
 {
     updatestyle::setButtonTitle(m_cancelButton, m_localizer.text(LocalizationKey::cancelButtonTitle));
     switch (state) {
@@ -127,7 +128,11 @@ void UpdateConfirmView::fill(AutoUpdateState state)
                                         : verificationFailedTexts(m_localizer);
         m_viewTitleField->setText(texts.title);
         setColor(m_viewTitleField, NSColor::alertRed());
-        m_viewMessageField->setText(texts.message);
+        // A refused link fails the same way again: no promise of a retry.
+        m_viewMessageField->setText(state == AutoUpdateState::failedToDownloadUpdate &&
+                                            failure == AUDownloadFailure::insecureLink
+                                        ? m_localizer.text(LocalizationKey::autoUpdateInsecureLinkMsg)
+                                        : texts.message);
         m_confirmButton->hide();
         m_cancelButton->show();
         m_cancelLeft = 26;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/updateservice/AUDownloaderState.h"
 #include "services/updateservice/AutoUpdateState.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ public:
 
     // --- the update service ------------------------------------------------------------------
     virtual AutoUpdateState autoUpdateState() const = 0;
+    // Why the download failed, in the failedToDownloadUpdate state.
+    virtual AUDownloadFailure downloadFailure() const { return AUDownloadFailure::other; }
     // The service holds it weakly.
     virtual void setUpdaterDelegate(const std::shared_ptr<UpdateServiceDelegate> &delegate) = 0;
     // The version on offer.

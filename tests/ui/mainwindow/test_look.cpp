@@ -114,7 +114,9 @@ private Q_SLOTS:
         const QRect title = frameIn(view->networkTitleField(), view);
         const QRect stateLabel = frameIn(view->connectionStateField(), view);
         QVERIFY(!title.intersects(stateLabel));
-        QVERIFY(stateLabel.bottom() < button.top());
+        // A sentence read downwards: the state label ("Connected to") above the location's name.
+        QVERIFY2(stateLabel.bottom() < title.top(), qPrintable(name));
+        QVERIFY(title.bottom() < button.top());
         QCOMPARE(view->connectionInfoView()->isVisible(), name == u"connected");
         if (name == u"connected")
             QVERIFY(frameIn(view->connectionInfoView(), view).bottom() <= view->height());

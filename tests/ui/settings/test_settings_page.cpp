@@ -6,6 +6,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/servicelayer/SettingsUpdatedNotification.h"
+#include "shared/LocalizationKey.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
 #include "ui/kit/buttons/TooltipHoverButton.h"
@@ -213,6 +214,13 @@ private Q_SLOTS:
         QVERIFY(wifi->settingSwitch()->isHidden());
         QCOMPARE(wifi->indicatorView()->indicatorType(), std::optional(ProtocolIndicatorViewState::alwaysOn));
         QCOMPARE(wifi->indicatorView()->indicatorButton()->popoverMsg(), m_localizer.text(196));
+        // The trusted-networks row says why it is locked, not the protocol rows' text.
+        SettingsNetworkViewCell *trustedRow = m_network->cell(Item::trustedNetworks);
+        QCOMPARE(trustedRow->indicatorView()->indicatorType(),
+                 std::optional(ProtocolIndicatorViewState::alwaysOn));
+        QCOMPARE(trustedRow->indicatorView()->indicatorButton()->popoverMsg(),
+                 m_localizer.text(LocalizationKey::settingsNetworkTrustedNetworksAlwaysOnDesc));
+        QVERIFY(trustedRow->indicatorView()->indicatorButton()->popoverMsg() != m_localizer.text(196));
         QVERIFY(!m_network->cell(Item::alwaysOn)->settingSwitch()->isHidden());
 
         // Pending Always-On: three rows, Wi-Fi security on and disabled, trusted off and disabled.

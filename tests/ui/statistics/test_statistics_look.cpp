@@ -6,6 +6,8 @@
 #include "platform/localization/Localizer.h"
 #include "support/FakeScheduler.h"
 #include "ui/kit/style/NSColor.h"
+#include "ui/statistics/ElidingLabel.h"
+#include "ui/statistics/StatisticsCardView.h"
 #include "ui/statistics/StatisticsSubController.h"
 
 #include <QDir>
@@ -146,6 +148,48 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(hasAlertInk, state == State::postureAlert);
+    }
+
+    // A page as narrow as the main window leaves it on a small screen at scale 2 (1366 x 768): the
+    // short values give the long one (memory) room, and every value shows whole.
+    void narrowPageShowsEveryCardWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("483 points (1366 x 768 at scale 2)") << 483;
+        QTest::newRow("440 points") << 440;
+    }
+
+    void narrowPageShowsEveryCardWhole()
+    {
+        QFETCH(int, width);
+        linguaset::Localizer localizer;
+        auto source = std::make_shared<FakeStatisticsDataSource>();
+        FakeScheduler scheduler;
+        NoAnalytics analytics;
+        StatisticsSubController controller(source, analytics, scheduler, localizer);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(controller.view());
+        window.resize(width, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        controller.viewWillAppear();
+        source->answerDetails(connectionRows(true, false));
+        source->answerLive(LiveStatsOutcome::measured({{u"cpu"_qs, u"CPU"_qs, u"64.1%"_qs},
+                                                       {u"memory"_qs, u"Memory"_qs, u"2,523.4 MB"_qs},
+                                                       {u"sent"_qs, u"Sent"_qs, u"42"_qs},
+                                                       {u"received"_qs, u"Received"_qs, u"74"_qs}}));
+        QCoreApplication::processEvents();
+        const QList<StatisticsCardView *> cards = controller.view()->findChildren<StatisticsCardView *>();
+        QCOMPARE(cards.size(), 4);
+        for (StatisticsCardView *card : cards) {
+            QTRY_VERIFY(card->isVisible());
+            QCOMPARE(card->valueLabel()->elidedText(), card->card().value);
+        }
+        // Still within the page: no card reaches past the window's right edge.
+        for (StatisticsCardView *card : cards)
+            QVERIFY(card->mapTo(&window, QPoint(card->width(), 0)).x() <= window.width());
     }
 };
 

@@ -63,6 +63,13 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     container->setContentsMargins(0, 0, 0, 0);
     container->setSpacing(8);
 
+    // The state label starts the sentence ("Connected to"), the location's name ends it.
+    m_connectionStateField = new QLabel(m_controllerContainerView);
+    m_connectionStateField->setObjectName(QStringLiteral("connectionStateField"));
+    m_connectionStateField->setAlignment(Qt::AlignCenter);
+    m_connectionStateField->setFont(FontConstants::interRegular(14));
+    container->addWidget(m_connectionStateField);
+
     m_networkTitleField = new QLabel(m_controllerContainerView);
     m_networkTitleField->setObjectName(QStringLiteral("networkTitleField"));
     m_networkTitleField->setAlignment(Qt::AlignCenter);
@@ -71,12 +78,6 @@ MainHomeView::MainHomeView(ConnectButtonNew *connectButton, MainConnectionInfoVi
     m_networkTitleField->setTextFormat(Qt::PlainText);
     setLabelAndButtonColor(m_networkTitleField, Qt::white);
     container->addWidget(m_networkTitleField);
-
-    m_connectionStateField = new QLabel(m_controllerContainerView);
-    m_connectionStateField->setObjectName(QStringLiteral("connectionStateField"));
-    m_connectionStateField->setAlignment(Qt::AlignCenter);
-    m_connectionStateField->setFont(FontConstants::interRegular(14));
-    container->addWidget(m_connectionStateField);
     container->addSpacing(12);
 
     m_connectButton->setParent(m_controllerContainerView);

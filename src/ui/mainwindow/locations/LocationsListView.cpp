@@ -1,6 +1,7 @@
 #include "ui/mainwindow/locations/LocationsListView.h"
 
 #include "ui/kit/loaders/TransculentScroller.h"
+#include "ui/mainwindow/ListFocusFollower.h"
 #include "ui/mainwindow/locations/NetworkRowDelegate.h"
 #include "ui/models/LocationsModel.h"
 
@@ -16,6 +17,7 @@ LocationsListView::LocationsListView(NetworkRowDelegate *delegate, QWidget *pare
     m_delegate->setParent(this);
     setItemDelegate(m_delegate);
     setMouseTracking(true);
+    listfocus::followKeyboardFocus(this);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,5 +1,7 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -18,6 +20,18 @@ QList<FullUIBaseWindowController *> &allControllers()
     static QList<FullUIBaseWindowController *> controllers;
     return controllers;
 }
+
+constexpr char kFullWindowProperty[] = "vivFullWindow";
+
+// A plain widget that is a window reads as a filler to assistive technology: ours read as a
+// window (a frame), named by their title.
+QAccessibleInterface *fullWindowFactory(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(kFullWindowProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 int FullUIBaseWindowController::visibleFullWindowCount()
@@ -33,6 +47,12 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
                                                        QObject *parent)
     : QObject(parent), m_window(new QWidget), m_content(std::move(content))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(fullWindowFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    m_window->setProperty(kFullWindowProperty, true);
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);
     m_window->installEventFilter(this);

@@ -5,7 +5,29 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
+
+namespace {
+
+// The characters [from, from + length) of text stand left to right on screen, in their order.
+bool readsLeftToRight(const QString &text, qsizetype from, qsizetype length, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    for (qsizetype at = from; at + 1 < from + length; ++at) {
+        if (!(line.cursorToX(int(at)) < line.cursorToX(int(at + 1))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 class TestDaemonText : public QObject
 {
@@ -49,6 +71,55 @@ private Q_SLOTS:
     {
         QCOMPARE(daemontext::menuText(u"R&D\tlab"_qs), u"R&&D lab"_qs);
         QCOMPARE(daemontext::menuText(QString(500, u'x')).size(), daemontext::kMaxMenuLength);
+    }
+
+    // Text from the daemon is isolated where it can change direction: an override in a user name or
+    // a location cannot reverse the application's own text beside it.
+    void directionStaysInsideTheDaemonText_data()
+    {
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QTest::newRow("user name beside the version")
+            << u"userAndVersion"_qs << u"Ada\u202eecalevol"_qs << fsi + u"Ada\u202eecalevol"_qs + pdi;
+        QTest::newRow("location in a label")
+            << u"elidedText"_qs << u"Frankfurt\u202egpj.exe"_qs << fsi + u"Frankfurt\u202egpj.exe"_qs + pdi;
+        QTest::newRow("location in a menu")
+            << u"menuText"_qs << u"Frankfurt\u202egpj.exe"_qs << fsi + u"Frankfurt\u202egpj.exe"_qs + pdi;
+        QTest::newRow("a stray isolate end cannot close ours")
+            << u"userAndVersion"_qs << u"Ada\u2069\u202eecalevol"_qs << fsi + u"Ada\u202eecalevol"_qs + pdi;
+        QTest::newRow("an open isolate is closed inside")
+            << u"elidedText"_qs << u"\u2067\u05e9\u05dc\u05d5\u05dd"_qs
+            << fsi + u"\u2067\u05e9\u05dc\u05d5\u05dd"_qs + pdi + pdi;
+        QTest::newRow("plain text stays as it is")
+            << u"userAndVersion"_qs << u"Ada Lovelace"_qs << u"Ada Lovelace"_qs;
+    }
+
+    void directionStaysInsideTheDaemonText()
+    {
+        QFETCH(QString, setter);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const QString version = u"1.0.2.4"_qs;
+        QLabel label;
+        QString composed;
+        if (setter == u"userAndVersion") {
+            daemontext::setUserAndVersion(&label, text, version, 2000);
+            composed = label.text();
+        } else if (setter == u"elidedText") {
+            daemontext::setElidedText(&label, text);
+            QCOMPARE(daemontext::fullText(&label), text);
+            QVERIFY(label.toolTip().isEmpty());
+            composed = label.text() + u" - "_qs + version;
+        } else {
+            composed = daemontext::menuText(text) + u" - "_qs + version;
+        }
+        // The exact text: the daemon's part isolated, the application's after it unchanged.
+        QCOMPARE(composed, shown + u" - "_qs + version);
+        // And on screen the version still reads 1.0.2.4, not 4.2.0.1.
+        QVERIFY(readsLeftToRight(composed, composed.size() - version.size(), version.size(), label.font()));
     }
 
     // A long text is elided at the label's width, whole again when it is wide enough, and never

@@ -59,7 +59,8 @@ MainNetworkView::MainNetworkView(Environment environment, QWidget *parent)
     m_networkImageView->setObjectName(QStringLiteral("networkImageView"));
     m_networkImageView->setGeometry(NetworkGraphicScene::networkImageRect().toRect());
     m_networkImageView->setMask(QRegion(m_networkImageView->rect(), QRegion::Ellipse));
-    m_networkImageView->setFocusPolicy(Qt::TabFocus);
+    // A picture, not a control: the "change location" button is the keyboard's road.
+    m_networkImageView->setFocusPolicy(Qt::NoFocus);
     m_networkImageView->setAccessibleName(QStringLiteral("Location"));
     m_networkImageView->installEventFilter(this);
     m_networkImageView->hide();

@@ -413,7 +413,8 @@ private Q_SLOTS:
         QTest::keyClick(image, Qt::Key_Return);
         QTest::keyClick(image, Qt::Key_Space);
         QCOMPARE(recorder.clicks, 3);
-        QCOMPARE(image->focusPolicy(), Qt::TabFocus);
+        // Not a Tab stop: the change-location button is the keyboard's road there.
+        QCOMPARE(image->focusPolicy(), Qt::NoFocus);
         // A delegate that is gone is not called.
         {
             ClickRecorder gone;

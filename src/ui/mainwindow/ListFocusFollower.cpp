@@ -1,0 +1,46 @@
+#include "ui/mainwindow/ListFocusFollower.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+
+namespace listfocus {
+
+namespace {
+
+class Follower : public QObject
+{
+public:
+    explicit Follower(QAbstractItemView *view) : QObject(view), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QItemSelectionModel *selection = m_view->selectionModel();
+        if (watched != m_view || !selection)
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            m_left = selection->currentIndex();
+            if (m_left.isValid())
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (event->type() == QEvent::FocusIn && m_left.isValid() &&
+                   !selection->currentIndex().isValid()) {
+            selection->setCurrentIndex(m_left, QItemSelectionModel::NoUpdate);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_view;
+    QPersistentModelIndex m_left;
+};
+
+} // namespace
+
+void followKeyboardFocus(QAbstractItemView *view)
+{
+    view->installEventFilter(new Follower(view));
+}
+
+} // namespace listfocus
