@@ -87,9 +87,11 @@ public:
 
     MenuControllerProtocol *statusItemController();
     MenuControllerProtocol *dockMenuController();
-    // The Dock menu for the current user, when the Dock controller is the real one.
+    // The Dock menu (one menu that shows the current user's content), when the Dock controller is
+    // the real one.
     QMenu *dockMenu();
-    // Puts the Dock menu under the tray icon's right click (again after each sign-in change).
+    // Puts the Dock menu under the tray icon's right click. The Dock menu is one menu for the
+    // service's life (a sign-in changes what it shows), so the icon keeps what it was given.
     void attachContextMenu();
 
     // The quick-access window's menu side, once the window exists (or null).

@@ -63,19 +63,37 @@ private Q_SLOTS:
 
     // --- the Dock menu (the tray's context menu) ---------------------------------------------------
 
-    void dockSignInSwapsMenus()
+    // The tray icon keeps one menu (it exports the menu it holds over D-Bus): a sign-in change
+    // swaps what that menu shows, and items added to or removed from the shown content follow.
+    void dockSignInSwapsContent()
     {
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
         DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
-        QCOMPARE(shown(dock.dockMenu()), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
-                                                      QStringLiteral("loggedOutQuitItem")}));
+        QMenu *menu = dock.dockMenu();
+        QVERIFY(menu != dock.dockMenuForLoggedOutState() && menu != dock.dockMenuForLoggedInState());
+        QCOMPARE(dock.shownContent(), dock.dockMenuForLoggedOutState());
+        QCOMPARE(shown(menu), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
+                                           QStringLiteral("loggedOutQuitItem")}));
         dock.onLoggedIn();
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedInState());
+        QCOMPARE(dock.dockMenu(), menu);
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B"))};
+        dock.reloadLastUsedLocations();
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        source.lastUsed.clear();
+        dock.reloadLastUsedLocations();
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        QVERIFY(!dock.item(QStringLiteral("topSeparator")));
         dock.onLoggedOut();
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
+        QCOMPARE(dock.dockMenu(), menu);
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedOutState()->actions());
+        // Changes to the content not shown stay out of the menu.
+        source.lastUsed = {location(QStringLiteral("C"))};
+        dock.reloadLastUsedLocations();
+        QCOMPARE(shown(menu), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
+                                           QStringLiteral("loggedOutQuitItem")}));
         dock.item(QStringLiteral("signInItem"))->trigger();
         QCOMPARE(log.calls, QStringList{QStringLiteral("signInTapped signInItem")});
     }
