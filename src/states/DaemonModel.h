@@ -54,6 +54,8 @@ public:
     DPCComplianceStatus posture() const { return m_posture; }
     SIAFeatureData webGateway() const { return m_webGateway; }
     bool isStatisticsPageEnabled() const { return m_statisticsPageEnabled; }
+    // The daemon demands an update before anything else (isForcedUpdateAvailable).
+    bool isForcedUpdateAvailable() const { return m_forcedUpdateAvailable; }
 
     // What one mirror change carries to the GUI thread; fields left empty did not change.
     struct Change
@@ -70,6 +72,7 @@ public:
         std::optional<DPCComplianceStatus> posture;
         std::optional<SIAFeatureData> webGateway;
         std::optional<bool> statisticsPageEnabled;
+        std::optional<bool> forcedUpdateAvailable;
     };
     // Reads a mirror change into a Change (on the thread that tells it).
     static Change readChange(const daemonlink::MirrorChange &change);
@@ -84,6 +87,7 @@ Q_SIGNALS:
     void postureChanged(DPCComplianceStatus status);
     void webGatewayChanged(SIAFeatureData webGateway);
     void statisticsPageEnabledChanged(bool enabled);
+    void forcedUpdateAvailableChanged(bool available);
 
 private:
     void apply(const Change &change);
@@ -107,4 +111,5 @@ private:
     DPCComplianceStatus m_posture = DPCComplianceStatus::pending;
     SIAFeatureData m_webGateway;
     bool m_statisticsPageEnabled = false;
+    bool m_forcedUpdateAvailable = false;
 };

@@ -140,6 +140,12 @@ void MenuService::setUpgradeState()
     forBoth([](MenuControllerProtocol &c) { c.setUpgradeState(); });
 }
 
+void MenuService::setDisconnectedState()
+{
+    logweave::uiLogger().info(
+        QStringLiteral("MenuService: the menus follow the daemon's forced update and connection state"));
+}
+
 void MenuService::updateSelectedNetwork()
 {
     logweave::uiLogger().info(QStringLiteral("MenuService: the menus follow the daemon's current location"));

@@ -112,7 +112,10 @@ public:
     void settingsTapped() override;
 
     // Kept for their callers; the menus follow DaemonModel (state, current location, posture,
-    // locations) themselves, so these only log.
+    // locations, the forced update) themselves, so these only log. After a forced update they
+    // show what the connection state says, not a fixed disconnected state (whose Connect would
+    // disconnect a connected user).
+    void setDisconnectedState();
     void updateSelectedNetwork();
     void dpcStatusUpdated() override;
     void reloadLastUsedLocations();

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 namespace {
@@ -271,6 +273,59 @@ private Q_SLOTS:
             QVERIFY(item->isEnabled());
         dock.publicListItem()->actions().at(1)->trigger();
         QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L1")});
+    }
+
+    // The menu follows the model's forced update as it follows the connection state: offered, the
+    // first item is the upgrade and the locations are disabled; withdrawn, the first item says what
+    // a click does for the connection state, and the locations are enabled again.
+    void dockFollowsTheForcedUpdate_data()
+    {
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<int>("titleKey");
+        QTest::newRow("connected") << XQVPNConnectionState::connected
+                                   << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("reconnecting")
+            << XQVPNConnectionState::reconnecting << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("disconnected")
+            << XQVPNConnectionState::disconnected << int(LocalizationKey::connectLabel);
+    }
+
+    void dockFollowsTheForcedUpdate()
+    {
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(int, titleKey);
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        source.current = location(QStringLiteral("de"));
+        source.publicList = locations(2);
+        source.lastUsed = {location(QStringLiteral("A"))};
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        Q_EMIT m_model->connectionStateChanged(state);
+        const auto enabledLocations = [&dock] {
+            dock.publicListItem()->buildIfNeeded();
+            QList<QAction *> items = dock.publicListItem()->actions();
+            for (QAction *item : dock.dockMenuForLoggedInState()->actions()) {
+                if (item->property("tag").toInt() == DockMenuBarController::recentLocationTag)
+                    items << item;
+            }
+            return std::count_if(items.begin(), items.end(), [](QAction *item) { return item->isEnabled(); });
+        };
+
+        source.forcedUpgrade = true;
+        Q_EMIT m_model->forcedUpdateAvailableChanged(true);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
+        QCOMPARE(enabledLocations(), 0);
+        // A state change under the forced update keeps the upgrade offer.
+        Q_EMIT m_model->connectionStateChanged(state);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
+
+        source.forcedUpgrade = false;
+        Q_EMIT m_model->forcedUpdateAvailableChanged(false);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(titleKey));
+        QVERIFY(dock.item(QStringLiteral("connectItem"))->isEnabled());
+        QCOMPARE(enabledLocations(), 3);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::disconnected);
     }
 
     void dockActionsAndAppMode()
