@@ -491,6 +491,10 @@ void TrayComposition::addHomeTabs(appnav::AppNavigatorEnvironment &env)
             if (m_tray)
                 m_tray->setUpgradeState();
         };
+        banners.menusShowDisconnected = [this] {
+            if (m_tray)
+                m_tray->setDisconnectedState();
+        };
         banners.menusUpdateSelectedNetwork = [this] {
             if (m_tray)
                 m_tray->updateSelectedNetwork();
@@ -862,7 +866,8 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
     MenuService::Environment env;
     env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
     env.isAlwaysOnEnabled = [] { return KestrovaXPC::enableAlwaysON(); };
-    env.isInForcedUpgradeState = [] { return ServiceLayer::sharedAppModel().isInForcedUpgradeState(); };
+    // The menus follow the daemon's forced update in the model, as they follow its connection state.
+    env.isInForcedUpgradeState = [this] { return m_model->isForcedUpdateAvailable(); };
     env.shouldStartTenantAwarenessOnLaunch = [] { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); };
     env.isForcedUpdateAvailable = [] { return KestrovaXPC::isForcedUpdateAvailable(); };
     env.currentNetwork = [this] { return m_model->currentLocation(); };

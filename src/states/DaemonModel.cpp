@@ -18,6 +18,7 @@ const QString kSettings = QStringLiteral("settings");
 const QString kPosture = QStringLiteral("dpcComplianceStatus");
 const QString kWebGateway = QStringLiteral("siaFeatureData");
 const QString kStatisticsPage = QStringLiteral("isStatisticsPageEnabled");
+const QString kForcedUpdate = QStringLiteral("isForcedUpdateAvailable");
 
 // Stores value unless it equals the stored one (always on the first snapshot).
 template <class T, class V> bool take(T &stored, const std::optional<V> &value, bool force)
@@ -98,6 +99,8 @@ DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
     // An absent flag changes nothing.
     if (has(kStatisticsPage))
         read.statisticsPageEnabled = mirror.optionalBool(kStatisticsPage);
+    if (has(kForcedUpdate))
+        read.forcedUpdateAvailable = mirror.boolValue(kForcedUpdate);
     return read;
 }
 
@@ -136,6 +139,7 @@ void DaemonModel::apply(const Change &change)
     // The first snapshot announces the flag even when the daemon leaves it out (read as false).
     const bool statisticsPage = take(m_statisticsPageEnabled, change.statisticsPageEnabled, first) ||
                                 (first && !change.statisticsPageEnabled);
+    const bool forcedUpdate = take(m_forcedUpdateAvailable, change.forcedUpdateAvailable, first);
 
     // Every value is stored before the first signal, so a receiver reads a consistent model.
     if (reachable)
@@ -156,6 +160,8 @@ void DaemonModel::apply(const Change &change)
         Q_EMIT webGatewayChanged(m_webGateway);
     if (statisticsPage)
         Q_EMIT statisticsPageEnabledChanged(m_statisticsPageEnabled);
+    if (forcedUpdate)
+        Q_EMIT forcedUpdateAvailableChanged(m_forcedUpdateAvailable);
 }
 
 #include "moc_DaemonModel.cpp"

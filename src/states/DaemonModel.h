@@ -61,6 +61,8 @@ public:
     DPCComplianceStatus posture() const { return m_posture; }
     SIAFeatureData webGateway() const { return m_webGateway; }
     bool isStatisticsPageEnabled() const { return m_statisticsPageEnabled; }
+    // The daemon demands an update before anything else (isForcedUpdateAvailable).
+    bool isForcedUpdateAvailable() const { return m_forcedUpdateAvailable; }
 
     // What one mirror change carries to the GUI thread; fields left empty did not change.
     struct Change
@@ -77,6 +79,7 @@ public:
         std::optional<DPCComplianceStatus> posture;
         std::optional<SIAFeatureData> webGateway;
         std::optional<bool> statisticsPageEnabled;
+        std::optional<bool> forcedUpdateAvailable;
     };
     // Reads a mirror change into a Change (on the thread that tells it).
     static Change readChange(const daemonlink::MirrorChange &change);
@@ -91,6 +94,7 @@ Q_SIGNALS:
     void postureChanged(DPCComplianceStatus status);
     void webGatewayChanged(SIAFeatureData webGateway);
     void statisticsPageEnabledChanged(bool enabled);
+    void forcedUpdateAvailableChanged(bool available);
 
 private:
     void apply(const Change &change);
@@ -117,4 +121,5 @@ private:
     DPCComplianceStatus m_posture = DPCComplianceStatus::pending;
     SIAFeatureData m_webGateway;
     bool m_statisticsPageEnabled = false;
+    bool m_forcedUpdateAvailable = false;
 };

@@ -34,6 +34,23 @@ void setAuth(GUIAppState &state, const AuthState &auth)
     state.auth = auth;
 }
 
+// The windows and menus show a signed-in user (or one signing in or out) in this state.
+bool isSignedInState(const AuthState &auth)
+{
+    switch (auth.kind()) {
+    case AuthState::Case::authenticated:
+    case AuthState::Case::authenticating:
+    case AuthState::Case::loggingOut:
+        return true;
+    case AuthState::Case::loading:
+    case AuthState::Case::unauthenticated:
+    case AuthState::Case::authenticationFailed:
+    case AuthState::Case::sessionExpired:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<DaemonStateAdapter>
@@ -186,7 +203,17 @@ void DaemonStateAdapter::onAccountExpired()
 void DaemonStateAdapter::onLogoutFinished()
 {
     logAuth(QStringLiteral("Setting auth = .unauthenticated"));
-    updateStateOnMain([](GUIAppState &state) { setAuth(state, AuthState::unauthenticated()); });
+    // Whoever asked for it (the tray, the command line, the organisation, another client), the
+    // sign-out ends the signed-in UI; the authentication UI service skips what it has done already.
+    auto signedOut = std::make_shared<bool>(false);
+    updateStateOnMain([signedOut](GUIAppState &state) {
+        *signedOut = isSignedInState(state.auth);
+        setAuth(state, AuthState::unauthenticated());
+    });
+    forwardToAuthServiceUI([signedOut](AuthServiceUIDaemonEvents &service) {
+        if (*signedOut)
+            service.onSignedOutByDaemon();
+    });
     callCoordinatorOnMain(
         [](ZQSSOReLoginCoordinatorProtocol &coordinator) { coordinator.notifyLogoutFinished(); });
 }
@@ -325,21 +352,12 @@ void DaemonStateAdapter::onDaemonReconnected()
     // The daemon restarted signed out: no onLogoutFinished comes, the snapshot says it.
     auto signedOut = std::make_shared<bool>(false);
     updateStateOnMain([signedOut](GUIAppState &state) {
-        switch (state.auth.kind()) {
-        case AuthState::Case::authenticated:
-        case AuthState::Case::authenticating:
-        case AuthState::Case::loggingOut:
-            logAuth(QStringLiteral(
-                "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
-            setAuth(state, AuthState::unauthenticated());
-            *signedOut = true;
+        if (!isSignedInState(state.auth))
             return;
-        case AuthState::Case::loading:
-        case AuthState::Case::unauthenticated:
-        case AuthState::Case::authenticationFailed:
-        case AuthState::Case::sessionExpired:
-            return;
-        }
+        logAuth(QStringLiteral(
+            "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));
+        setAuth(state, AuthState::unauthenticated());
+        *signedOut = true;
     });
     forwardToAuthServiceUI([signedOut](AuthServiceUIDaemonEvents &service) {
         if (*signedOut)

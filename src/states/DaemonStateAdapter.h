@@ -62,6 +62,8 @@ public:
     void onExtendedAuthSucceed() override;
     void onLoginError(const ZQError &error) override;
     void onAccountExpired() override;
+    // unauthenticated; an application that was signed in, signing in or signing out has the
+    // authentication UI service end its signed-in UI (onSignedOutByDaemon).
     void onLogoutFinished() override;
     void onDPCResultChanged(const DPCResult &result) override;
     void onSWGConfigValidationStarted() override;

@@ -202,6 +202,29 @@ private Q_SLOTS:
                      AuthentificationEntityState::idleSignOut(f.t(364), f.t(365)));
     }
 
+    // The daemon's report of a sign-out the application started (or one it reported before)
+    // ends nothing twice; after the next sign-in a reported sign-out ends the signed-in UI again.
+    void signedOutByDaemonAfterASignOutHere()
+    {
+        Fixture f(storePath());
+        f.send(AuthState::authenticated());
+        const auto navigations = [&f] { return f.journal.count(u"navigator.navigateOnLogout"_qs); };
+        f.service->performLogout(UILogoutReason::userInactivityTimeout);
+        f.scheduler.runDue();
+        QCOMPARE(navigations(), 1);
+        f.send(AuthState::unauthenticated());
+        f.service->onSignedOutByDaemon();
+        f.service->onSignedOutByDaemon();
+        f.scheduler.runDue();
+        QCOMPARE(navigations(), 1);
+
+        f.send(AuthState::authenticated());
+        f.send(AuthState::unauthenticated());
+        f.service->onSignedOutByDaemon();
+        f.scheduler.runDue();
+        QCOMPARE(navigations(), 2);
+    }
+
     void sessionTimeout_data()
     {
         QTest::addColumn<int>("reason");

@@ -58,14 +58,16 @@ QJsonObject startState()
         {QStringLiteral("dpcComplianceStatus"), 1},
         {QStringLiteral("siaFeatureData"), webGatewayJson(false)},
         {QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null},
+        {QStringLiteral("isForcedUpdateAvailable"), false},
         {QStringLiteral("publicIPAddress"), QStringLiteral("192.0.2.1")},
     };
 }
 
-const QStringList kAllSignals = {
-    QStringLiteral("reachable"), QStringLiteral("loggedIn"),        QStringLiteral("connectionState"),
-    QStringLiteral("locations"), QStringLiteral("currentLocation"), QStringLiteral("settings"),
-    QStringLiteral("posture"),   QStringLiteral("webGateway"),      QStringLiteral("statisticsPage")};
+const QStringList kAllSignals = {QStringLiteral("reachable"),       QStringLiteral("loggedIn"),
+                                 QStringLiteral("connectionState"), QStringLiteral("locations"),
+                                 QStringLiteral("currentLocation"), QStringLiteral("settings"),
+                                 QStringLiteral("posture"),         QStringLiteral("webGateway"),
+                                 QStringLiteral("statisticsPage"),  QStringLiteral("forcedUpdate")};
 
 // Records the model's signals by name, in order, and the thread each came on.
 class SignalLog : public QObject
@@ -91,6 +93,8 @@ public:
         connect(&model, &DaemonModel::webGatewayChanged, this, [add] { add(QStringLiteral("webGateway")); });
         connect(&model, &DaemonModel::statisticsPageEnabledChanged, this,
                 [add] { add(QStringLiteral("statisticsPage")); });
+        connect(&model, &DaemonModel::forcedUpdateAvailableChanged, this,
+                [add] { add(QStringLiteral("forcedUpdate")); });
     }
 
     QStringList take() { return std::exchange(names, {}); }
@@ -252,8 +256,14 @@ private Q_SLOTS:
             << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), false}} << QStringList();
         QTest::newRow("statistics page on") << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), true}}
                                             << QStringList{QStringLiteral("statisticsPage")};
+        QTest::newRow("forced update equal")
+            << QJsonObject{{QStringLiteral("isForcedUpdateAvailable"), false}} << QStringList();
+        QTest::newRow("forced update offered")
+            << QJsonObject{{QStringLiteral("isForcedUpdateAvailable"), true}}
+            << QStringList{QStringLiteral("forcedUpdate")};
         QTest::newRow("everything at once, declared order")
-            << QJsonObject{{QStringLiteral("isStatisticsPageEnabled"), true},
+            << QJsonObject{{QStringLiteral("isForcedUpdateAvailable"), true},
+                           {QStringLiteral("isStatisticsPageEnabled"), true},
                            {QStringLiteral("siaFeatureData"), webGatewayJson(true)},
                            {QStringLiteral("dpcComplianceStatus"), 2},
                            {QStringLiteral("settings"), settingsJson(true)},

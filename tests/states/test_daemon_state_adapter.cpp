@@ -273,8 +273,23 @@ private Q_SLOTS:
             << u"onAccountExpired"_qs << authed << true << 1 << AuthState::sessionExpired()
             << QStringList{u"state:sessionExpired(nil)"_qs, u"authServiceUI.onAccountExpired"_qs}
             << u"Setting auth = .sessionExpired(nil)"_qs;
+        // Whoever asked for the sign-out, a signed-in application leaves its signed-in UI.
         QTest::newRow("logout finished")
             << u"onLogoutFinished"_qs << authed << false << 0 << unauth
+            << QStringList{u"state:unauthenticated"_qs, u"authServiceUI.onSignedOutByDaemon"_qs,
+                           u"coordinator.notifyLogoutFinished"_qs}
+            << u"Setting auth = .unauthenticated"_qs;
+        QTest::newRow("logout finished while signing out")
+            << u"onLogoutFinished"_qs << AuthState::loggingOut() << false << 0 << unauth
+            << QStringList{u"state:unauthenticated"_qs, u"authServiceUI.onSignedOutByDaemon"_qs,
+                           u"coordinator.notifyLogoutFinished"_qs}
+            << u"Setting auth = .unauthenticated"_qs;
+        QTest::newRow("logout finished, app signed out")
+            << u"onLogoutFinished"_qs << unauth << false << 0 << unauth
+            << QStringList{u"state:unauthenticated"_qs, u"coordinator.notifyLogoutFinished"_qs}
+            << u"Setting auth = .unauthenticated"_qs;
+        QTest::newRow("logout finished after the session expired")
+            << u"onLogoutFinished"_qs << expired << false << 0 << unauth
             << QStringList{u"state:unauthenticated"_qs, u"coordinator.notifyLogoutFinished"_qs}
             << u"Setting auth = .unauthenticated"_qs;
         QTest::newRow("posture result")
@@ -495,7 +510,8 @@ private Q_SLOTS:
         f.adapter.reset();
         drainMain();
         QCOMPARE(f.journal.entries(),
-                 (QStringList{u"navigator.recoverWithForcedRefresh"_qs, u"state:unauthenticated"_qs}));
+                 (QStringList{u"navigator.recoverWithForcedRefresh"_qs, u"state:unauthenticated"_qs,
+                              u"authServiceUI.onSignedOutByDaemon"_qs}));
         f.journal.clear();
         terminalFailure();
         drainMain();

@@ -167,6 +167,7 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
         break;
     case AuthState::Case::authenticated:
         logweave::uiLogger().info(QStringLiteral("Translation: .authenticated -> .sdpAuthDone"), {tag});
+        m_signedInUILeft = false;
         setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
         break;
     case AuthState::Case::loggingOut:
@@ -237,6 +238,7 @@ void AuthServiceUI::showDPCCheckFailed(const QString &title, const QString &mess
 
 void AuthServiceUI::leaveSignedInUI()
 {
+    m_signedInUILeft = true;
     m_env.clearAllNotifications();
     logweave::uiLogger().info(QStringLiteral("TA: ta is enabled second property: ") +
                               boolText(m_env.daemon->shouldStartTenantAwarenessOnLaunch()));
@@ -561,6 +563,11 @@ void AuthServiceUI::onDaemonStateChanged()
 void AuthServiceUI::onSignedOutByDaemon()
 {
     // The daemon is signed out already: no sign-out request goes to it.
+    if (m_signedInUILeft) {
+        logweave::uiLogger().info(QStringLiteral(
+            "AuthServiceUI: Daemon has no signed-in user, the signed-out UI is shown already"));
+        return;
+    }
     logweave::uiLogger().info(
         QStringLiteral("AuthServiceUI: Daemon has no signed-in user, showing the signed-out UI"));
     leaveSignedInUI();

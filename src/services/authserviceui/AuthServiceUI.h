@@ -87,6 +87,8 @@ public:
     void onSwgConfigVerificationFailed() override;
     void onSWGStatusChanged() override;
     void onDaemonStateChanged() override;
+    // A sign-out the daemon reports (whoever asked for it): the signed-in UI ends, unless a
+    // sign-out started here ended it already.
     void onSignedOutByDaemon() override;
 
     // Library callbacks owned elsewhere: each only logs.
@@ -137,4 +139,7 @@ private:
     Environment m_env;
     std::shared_ptr<AuthServiceUIDelegate> m_delegate;
     AuthentificationEntityState m_state;
+    // The windows and menus left the signed-in UI (a sign-out the application started, or one the
+    // daemon reported) and nobody has signed in since.
+    bool m_signedInUILeft = false;
 };

@@ -19,8 +19,8 @@ public:
     virtual void onSDPLoginError(const ZQError &error) = 0;
     virtual void onSDPDropped() = 0;
     virtual void onDaemonStateChanged() = 0;
-    // The daemon has no signed-in user any more though the application had one (it came back
-    // signed out): the windows and menus go to their signed-out state, nothing is asked of the
-    // daemon.
+    // The daemon has no signed-in user any more though the application had one (a sign-out it
+    // reported, or it came back signed out): the windows and menus go to their signed-out state,
+    // nothing is asked of the daemon.
     virtual void onSignedOutByDaemon() = 0;
 };

@@ -7,7 +7,10 @@
 #include "ui/tray/LocationMenu.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -52,7 +55,20 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
         item(QString::fromLatin1(header))->setVisible(false);
 
     applyBaseTitles();
-    m_dockMenu = m_loggedOutMenu;
+    m_dockMenu = new QMenu;
+    m_dockMenu->setObjectName(QStringLiteral("dockMenu"));
+    // The content opens and closes with the menu that shows it (the connected time follows it).
+    connect(m_dockMenu, &QMenu::aboutToShow, this, [this] {
+        m_openedContent = m_content;
+        Q_EMIT m_openedContent->aboutToShow();
+    });
+    connect(m_dockMenu, &QMenu::aboutToHide, this, [this] {
+        if (QMenu *opened = std::exchange(m_openedContent, nullptr))
+            Q_EMIT opened->aboutToHide();
+    });
+    m_loggedInMenu->installEventFilter(this);
+    m_loggedOutMenu->installEventFilter(this);
+    showContent(m_loggedOutMenu);
     for (const char *name : {"connectedItem", "timeConnectedItem", "ipItem"})
         item(QString::fromLatin1(name))->setEnabled(false);
     updateAppMode();
@@ -60,7 +76,38 @@ DockMenuBarController::DockMenuBarController(MenuControllerDataSource *dataSourc
     followDaemon();
 }
 
-DockMenuBarController::~DockMenuBarController() = default;
+DockMenuBarController::~DockMenuBarController()
+{
+    m_loggedInMenu->removeEventFilter(this);
+    m_loggedOutMenu->removeEventFilter(this);
+    delete m_dockMenu;
+}
+
+void DockMenuBarController::showContent(QMenu *content)
+{
+    m_content = content;
+    const QList<QAction *> wanted = content->actions();
+    if (m_dockMenu->actions() == wanted)
+        return;
+    for (QAction *entry : m_dockMenu->actions())
+        m_dockMenu->removeAction(entry);
+    m_dockMenu->addActions(wanted);
+}
+
+bool DockMenuBarController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_content)
+        return false;
+    if (event->type() == QEvent::ActionAdded) {
+        auto *added = static_cast<QActionEvent *>(event);
+        QAction *before = added->before();
+        m_dockMenu->insertAction(before && m_dockMenu->actions().contains(before) ? before : nullptr,
+                                 added->action());
+    } else if (event->type() == QEvent::ActionRemoved) {
+        m_dockMenu->removeAction(static_cast<QActionEvent *>(event)->action());
+    }
+    return false;
+}
 
 void DockMenuBarController::setText(const char *name, const QString &text)
 {
@@ -97,7 +144,7 @@ void DockMenuBarController::applyBaseTitles()
 
 void DockMenuBarController::onLoggedIn()
 {
-    m_dockMenu = m_loggedInMenu;
+    showContent(m_loggedInMenu);
 }
 
 void DockMenuBarController::onLoggedOut()
@@ -107,7 +154,7 @@ void DockMenuBarController::onLoggedOut()
         m_addedSeparator->deleteLater();
     }
     m_addedSeparator.clear();
-    m_dockMenu = m_loggedOutMenu;
+    showContent(m_loggedOutMenu);
 }
 
 void DockMenuBarController::setInformationPlaceholders()

@@ -34,7 +34,11 @@ MenuService::MenuService(Environment environment, QObject *parent)
     }
 }
 
-MenuService::~MenuService() = default;
+MenuService::~MenuService()
+{
+    // The tray icon exports the Dock menu while it holds it: the icon goes first.
+    m_statusItemController.reset();
+}
 
 bool MenuService::movedToMain(std::function<void(MenuService &)> work)
 {
@@ -108,7 +112,6 @@ void MenuService::onLoggedIn()
     if (movedToMain([](MenuService &self) { self.onLoggedIn(); }))
         return;
     forBoth([](MenuControllerProtocol &c) { c.onLoggedIn(); });
-    attachContextMenu();
 }
 
 void MenuService::onLoggedOut()
@@ -116,7 +119,6 @@ void MenuService::onLoggedOut()
     if (movedToMain([](MenuService &self) { self.onLoggedOut(); }))
         return;
     forBoth([](MenuControllerProtocol &c) { c.onLoggedOut(); });
-    attachContextMenu();
 }
 
 void MenuService::reloadLastUsedLocations()
@@ -136,6 +138,12 @@ void MenuService::setUpgradeState()
     if (movedToMain([](MenuService &self) { self.setUpgradeState(); }))
         return;
     forBoth([](MenuControllerProtocol &c) { c.setUpgradeState(); });
+}
+
+void MenuService::setDisconnectedState()
+{
+    logweave::uiLogger().info(
+        QStringLiteral("MenuService: the menus follow the daemon's forced update and connection state"));
 }
 
 void MenuService::updateSelectedNetwork()

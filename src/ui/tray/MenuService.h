@@ -87,9 +87,11 @@ public:
 
     MenuControllerProtocol *statusItemController();
     MenuControllerProtocol *dockMenuController();
-    // The Dock menu for the current user, when the Dock controller is the real one.
+    // The Dock menu (one menu that shows the current user's content), when the Dock controller is
+    // the real one.
     QMenu *dockMenu();
-    // Puts the Dock menu under the tray icon's right click (again after each sign-in change).
+    // Puts the Dock menu under the tray icon's right click. The Dock menu is one menu for the
+    // service's life (a sign-in changes what it shows), so the icon keeps what it was given.
     void attachContextMenu();
 
     // The quick-access window's menu side, once the window exists (or null).
@@ -110,7 +112,10 @@ public:
     void settingsTapped() override;
 
     // Kept for their callers; the menus follow DaemonModel (state, current location, posture,
-    // locations) themselves, so these only log.
+    // locations, the forced update) themselves, so these only log. After a forced update they
+    // show what the connection state says, not a fixed disconnected state (whose Connect would
+    // disconnect a connected user).
+    void setDisconnectedState();
     void updateSelectedNetwork();
     void dpcStatusUpdated() override;
     void reloadLastUsedLocations();

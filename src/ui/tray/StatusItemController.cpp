@@ -85,7 +85,9 @@ void StatusItemController::show()
 
 void StatusItemController::setContextMenu(QMenu *menu)
 {
-    m_statusItem->setContextMenu(menu);
+    // Each new menu is exported anew over D-Bus (StatusNotifierItem): only a change is handed on.
+    if (m_statusItem->contextMenu() != menu)
+        m_statusItem->setContextMenu(menu);
 }
 
 void StatusItemController::setNeedsAttention(bool needsAttention)

@@ -48,6 +48,13 @@ void TrayMenuController::followDaemon()
         showLocationLists();
         showLastUsedLocations();
     });
+    // A forced update takes the connect item and the locations, and gives them back as the
+    // connection state has them.
+    connect(&m_model, &DaemonModel::forcedUpdateAvailableChanged, this, [this] {
+        showConnectionState(m_shownState);
+        showLocationLists();
+        showLastUsedLocations();
+    });
     if (m_ticker) {
         // The time is followed only while the menu is open: a closed menu keeps no ticker running.
         connect(m_loggedInMenu, &QMenu::aboutToShow, this, [this] {
@@ -171,6 +178,10 @@ void TrayMenuController::quitTap(QObject *sender)
 void TrayMenuController::showConnectionState(XQVPNConnectionState state)
 {
     m_upgradeShown = false;
+    if (m_dataSource && m_dataSource->isInForcedUpgradeState()) {
+        setUpgradeState();
+        return;
+    }
     switch (state) {
     case XQVPNConnectionState::connected:
         setConnectedState();

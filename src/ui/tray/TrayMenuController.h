@@ -20,8 +20,9 @@ class Localizer;
 
 // What the tray's plain menus share: a menu for the signed-in and one for the signed-out user
 // (owned), the three location lists, named items, and the taps sent on to the delegate. Each menu
-// follows the daemon model itself (connection state, current location, locations) and the
-// connected time of the ticker; calls a menu has nothing to show for do nothing. Main thread.
+// follows the daemon model itself (connection state, current location, locations, the forced
+// update, which the data source's isInForcedUpgradeState answers) and the connected time of the
+// ticker; calls a menu has nothing to show for do nothing. Main thread.
 class TrayMenuController : public QObject,
                            public MenuControllerProtocol,
                            public linguaset::UILocalizableObserver
@@ -69,8 +70,8 @@ protected:
     // Subscribes to the model and the ticker and shows the model's state now; the subclass calls
     // it once its items exist.
     void followDaemon();
-    // What each menu shows for a state (connecting also stands for reconnecting), the time and
-    // the lists.
+    // What each menu shows for a state (connecting also stands for reconnecting; the upgrade
+    // offer while a forced update is due), the time and the lists.
     void showConnectionState(XQVPNConnectionState state);
     // After the base titles of a language change: what the menu showed before, in the new
     // language (the state, the upgrade offer, the public address and the connected time).

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 namespace {
@@ -63,19 +65,37 @@ private Q_SLOTS:
 
     // --- the Dock menu (the tray's context menu) ---------------------------------------------------
 
-    void dockSignInSwapsMenus()
+    // The tray icon keeps one menu (it exports the menu it holds over D-Bus): a sign-in change
+    // swaps what that menu shows, and items added to or removed from the shown content follow.
+    void dockSignInSwapsContent()
     {
         CallLog log;
         FakeDataSource source;
         RecordingDelegate delegate(log);
         DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
-        QCOMPARE(shown(dock.dockMenu()), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
-                                                      QStringLiteral("loggedOutQuitItem")}));
+        QMenu *menu = dock.dockMenu();
+        QVERIFY(menu != dock.dockMenuForLoggedOutState() && menu != dock.dockMenuForLoggedInState());
+        QCOMPARE(dock.shownContent(), dock.dockMenuForLoggedOutState());
+        QCOMPARE(shown(menu), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
+                                           QStringLiteral("loggedOutQuitItem")}));
         dock.onLoggedIn();
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedInState());
+        QCOMPARE(dock.dockMenu(), menu);
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        source.lastUsed = {location(QStringLiteral("A")), location(QStringLiteral("B"))};
+        dock.reloadLastUsedLocations();
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        source.lastUsed.clear();
+        dock.reloadLastUsedLocations();
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedInState()->actions());
+        QVERIFY(!dock.item(QStringLiteral("topSeparator")));
         dock.onLoggedOut();
-        QCOMPARE(dock.dockMenu(), dock.dockMenuForLoggedOutState());
+        QCOMPARE(dock.dockMenu(), menu);
+        QCOMPARE(menu->actions(), dock.dockMenuForLoggedOutState()->actions());
+        // Changes to the content not shown stay out of the menu.
+        source.lastUsed = {location(QStringLiteral("C"))};
+        dock.reloadLastUsedLocations();
+        QCOMPARE(shown(menu), (QStringList{QStringLiteral("signInItem"), QStringLiteral("-"),
+                                           QStringLiteral("loggedOutQuitItem")}));
         dock.item(QStringLiteral("signInItem"))->trigger();
         QCOMPARE(log.calls, QStringList{QStringLiteral("signInTapped signInItem")});
     }
@@ -253,6 +273,59 @@ private Q_SLOTS:
             QVERIFY(item->isEnabled());
         dock.publicListItem()->actions().at(1)->trigger();
         QCOMPARE(log.calls, QStringList{QStringLiteral("locationSelected L1")});
+    }
+
+    // The menu follows the model's forced update as it follows the connection state: offered, the
+    // first item is the upgrade and the locations are disabled; withdrawn, the first item says what
+    // a click does for the connection state, and the locations are enabled again.
+    void dockFollowsTheForcedUpdate_data()
+    {
+        QTest::addColumn<XQVPNConnectionState>("state");
+        QTest::addColumn<int>("titleKey");
+        QTest::newRow("connected") << XQVPNConnectionState::connected
+                                   << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("reconnecting")
+            << XQVPNConnectionState::reconnecting << int(LocalizationKey::connectButtonStatusDisconnectLabel);
+        QTest::newRow("disconnected")
+            << XQVPNConnectionState::disconnected << int(LocalizationKey::connectLabel);
+    }
+
+    void dockFollowsTheForcedUpdate()
+    {
+        QFETCH(XQVPNConnectionState, state);
+        QFETCH(int, titleKey);
+        CallLog log;
+        FakeDataSource source;
+        RecordingDelegate delegate(log);
+        source.current = location(QStringLiteral("de"));
+        source.publicList = locations(2);
+        source.lastUsed = {location(QStringLiteral("A"))};
+        DockMenuBarController dock(&source, &delegate, *m_model, linguaset::Localizer::shared());
+        Q_EMIT m_model->connectionStateChanged(state);
+        const auto enabledLocations = [&dock] {
+            dock.publicListItem()->buildIfNeeded();
+            QList<QAction *> items = dock.publicListItem()->actions();
+            for (QAction *item : dock.dockMenuForLoggedInState()->actions()) {
+                if (item->property("tag").toInt() == DockMenuBarController::recentLocationTag)
+                    items << item;
+            }
+            return std::count_if(items.begin(), items.end(), [](QAction *item) { return item->isEnabled(); });
+        };
+
+        source.forcedUpgrade = true;
+        Q_EMIT m_model->forcedUpdateAvailableChanged(true);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
+        QCOMPARE(enabledLocations(), 0);
+        // A state change under the forced update keeps the upgrade offer.
+        Q_EMIT m_model->connectionStateChanged(state);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(LocalizationKey::upgradeTitle));
+
+        source.forcedUpgrade = false;
+        Q_EMIT m_model->forcedUpdateAvailableChanged(false);
+        QCOMPARE(dock.item(QStringLiteral("connectItem"))->text(), text(titleKey));
+        QVERIFY(dock.item(QStringLiteral("connectItem"))->isEnabled());
+        QCOMPARE(enabledLocations(), 3);
+        Q_EMIT m_model->connectionStateChanged(XQVPNConnectionState::disconnected);
     }
 
     void dockActionsAndAppMode()

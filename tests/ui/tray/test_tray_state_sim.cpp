@@ -13,12 +13,15 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsGeneralController.h"
 #include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/LocationMenu.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
 #include "ui/tray/StatusItemIcon.h"
 
 #include <QAction>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(XQVPNConnectionState)
 
@@ -141,6 +144,69 @@ private Q_SLOTS:
 
         settings->didSelectLanguage(linguaset::AppLocale::en);
         QCOMPARE(text("connectItem", tray), u"Disconnect"_qs);
+    }
+
+    // A forced update offered while connected, then withdrawn (each with the daemon's settings
+    // report, which the home tab's check follows): the Dock menu offers the upgrade with its
+    // locations disabled, then shows the connection as it is again, and a click on its first
+    // item does what that item's title says.
+    void forcedUpdateWithdrawnWhileConnected()
+    {
+        SimTray &tray = *m_tray;
+        // Connected and settled (a connect asked while connected would start connecting again).
+        if (tray.model().connectionState() != XQVPNConnectionState::connected)
+            QVERIFY(connectFirstLocation(tray));
+        QVERIFY(tray.waitFor([&] { return tray.settled(); }));
+        QCOMPARE(tray.model().connectionState(), XQVPNConnectionState::connected);
+        DockMenuBarController *menu = dock(tray);
+        QVERIFY(menu);
+        const linguaset::Localizer &localizer = linguaset::Localizer::shared();
+        // The location items (recent ones and the shared list): how many of them are enabled.
+        const auto locations = [&] {
+            QList<QAction *> items = menu->publicListItem()->actions();
+            for (QAction *entry : menu->dockMenuForLoggedInState()->actions()) {
+                if (entry->property("tag").toInt() == DockMenuBarController::recentLocationTag)
+                    items << entry;
+            }
+            return items;
+        };
+        const auto enabledLocations = [&] {
+            const QList<QAction *> items = locations();
+            return std::count_if(items.begin(), items.end(),
+                                 [](QAction *entry) { return entry->isEnabled(); });
+        };
+        QVERIFY(!locations().isEmpty());
+        const auto forcedUpdate = [&](bool offered) {
+            return tray.sendEvent(u"settings"_qs, u"onUpdated"_qs, {},
+                                  {{u"isForcedUpdateAvailable"_qs, offered}});
+        };
+
+        QVERIFY(forcedUpdate(true));
+        QVERIFY(tray.waitFor(
+            [&] { return text("connectItem", tray) == localizer.text(LocalizationKey::upgradeTitle); }));
+        QCOMPARE(enabledLocations(), 0);
+
+        QVERIFY(forcedUpdate(false));
+        QVERIFY(tray.waitFor([&] {
+            return text("connectItem", tray) ==
+                   localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel);
+        }));
+        QCOMPARE(enabledLocations(), locations().size());
+        QVERIFY(!text("connectedItem", tray).endsWith(u" -----"_qs));
+        // What the home tab put off after the report has run: the menu still says Disconnect.
+        QVERIFY(tray.waitFor([&] { return tray.settled(); }));
+        QCOMPARE(text("connectItem", tray),
+                 localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel));
+
+        menu->item(u"connectItem"_qs)->trigger();
+        QVERIFY(tray.waitFor(
+            [&] { return tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
+        QCOMPARE(text("connectItem", tray), localizer.text(LocalizationKey::connectLabel));
+        menu->item(u"connectItem"_qs)->trigger();
+        QVERIFY(
+            tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
+        QCOMPARE(text("connectItem", tray),
+                 localizer.text(LocalizationKey::connectButtonStatusDisconnectLabel));
     }
 
     // While the daemon is gone nothing says protected: disconnected with the mark, the Dock menu

@@ -168,6 +168,7 @@ void MainSubController::disableForceUpdateUI()
             break;
         }
         weak->m_presenter->setButtonState(button);
+        call(weak->m_banners->environment().menusShowDisconnected);
         if (weak->m_view) {
             weak->m_view->changeNetworkButton()->setEnabled(true);
             weak->m_view->changeNetworkButton()->setHidden(weak->m_isInEmptyNetworksChipHostLayout);

@@ -35,8 +35,9 @@ struct HomeBannerEnvironment
     // --- asks --------------------------------------------------------------------------------
     std::function<void(const QString &title, const QString &description, QAUINotificationCategory category)>
         showUserNotification;
-    // The tray's menus: the upgrade state, the shown location.
+    // The tray's menus: the upgrade state, its end (the disconnected state), the shown location.
     std::function<void()> menusShowUpgrade;
+    std::function<void()> menusShowDisconnected;
     std::function<void()> menusUpdateSelectedNetwork;
     // Opens the update window as a sheet over the given widget's window; false when none could be
     // made.

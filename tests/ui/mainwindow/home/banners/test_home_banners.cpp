@@ -99,6 +99,7 @@ struct Home
             notices << Notice{title, description, category};
         };
         env.menusShowUpgrade = [this] { menus << QStringLiteral("upgrade"); };
+        env.menusShowDisconnected = [this] { menus << QStringLiteral("disconnected"); };
         env.menusUpdateSelectedNetwork = [this] { menus << QStringLiteral("selected"); };
         env.presentUpdateWindow = [this](QWidget *) {
             ++updateWindows;
@@ -343,8 +344,8 @@ private Q_SLOTS:
         home.scheduler.runDue();
         QCOMPARE(home.view()->connectButton()->currentState(), ConnectButtonStates::disconnect);
         QCOMPARE(home.view()->connectionStateField()->text(), connectedLabel);
-        // The menus follow the model themselves: nothing more is asked of them.
-        QCOMPARE(home.menus, QStringList{QStringLiteral("upgrade")});
+        // The menus leave the upgrade state (they show the connection as the daemon has it).
+        QCOMPARE(home.menus, (QStringList{QStringLiteral("upgrade"), QStringLiteral("disconnected")}));
         QVERIFY(!home.view()->changeNetworkButton()->isHidden());
     }
 

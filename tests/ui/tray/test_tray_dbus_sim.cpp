@@ -1,0 +1,176 @@
+// The tray icon as a StatusNotifierItem (a watcher with a host on a session bus of the test's own,
+// as on KDE or GNOME with AppIndicator), in the tray's real composition against the stand-in
+// daemon: Qt exports the icon's context menu over D-Bus. Signing in and out, also when the daemon
+// signs the user out and then drops the link, keeps one exported menu, and what the host reads
+// is what the menu shows. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
+
+#include "SimTray.h"
+
+#include "app/TrayComposition.h"
+#include "states/DaemonModel.h"
+#include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/MenuService.h"
+#include "ui/tray/StatusItemController.h"
+
+#include <QAction>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+DockMenuBarController *dock(SimTray &tray)
+{
+    return dynamic_cast<DockMenuBarController *>(tray.composition().tray()->dockMenuController());
+}
+
+QSystemTrayIcon *icon(SimTray &tray)
+{
+    auto *item = dynamic_cast<StatusItemController *>(tray.composition().tray()->statusItemController());
+    return item ? item->statusItem() : nullptr;
+}
+
+// The tray's menu shows the item of that name.
+bool menuShows(SimTray &tray, const QString &name)
+{
+    const QList<QAction *> items = dock(tray)->dockMenu()->actions();
+    return std::any_of(items.begin(), items.end(), [&name](const QAction *item) {
+        return item->isVisible() && item->objectName() == name;
+    });
+}
+
+// The labels of the visible items of a menu (separators left out).
+QStringList labels(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *entry : menu->actions()) {
+        if (entry->isVisible() && !entry->isSeparator())
+            out << entry->text();
+    }
+    return out;
+}
+
+// The labels of the visible top-level items of an exported dbusmenu layout: (ia{sv}av).
+QStringList exportedLabels(const QDBusArgument &layout)
+{
+    QStringList out;
+    int id = 0;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument item = child.variant().value<QDBusArgument>();
+        int childId = 0;
+        QVariantMap childProperties;
+        item.beginStructure();
+        item >> childId >> childProperties;
+        item.endStructure();
+        if (childProperties.value(QStringLiteral("visible"), true).toBool() &&
+            childProperties.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
+            out << childProperties.value(QStringLiteral("label")).toString();
+    }
+    layout.endArray();
+    layout.endStructure();
+    return out;
+}
+
+} // namespace
+
+class TestTrayDBus : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_watcher;
+    QString m_item; // the icon's D-Bus service, once it registered with the watcher
+
+    // What the host reads: the icon's exported menu, asked without blocking the GUI thread, which
+    // answers it.
+    QStringList hostReads()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_item, QStringLiteral("/MenuBar"),
+                                                           QStringLiteral("com.canonical.dbusmenu"),
+                                                           QStringLiteral("GetLayout"));
+        call << 0 << 1
+             << QStringList{QStringLiteral("label"), QStringLiteral("visible"), QStringLiteral("type")};
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+        if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 10000) || pending.isError())
+            return {QStringLiteral("<no answer: %1>").arg(pending.error().message())};
+        const QList<QVariant> reply = pending.reply().arguments();
+        if (reply.size() != 2)
+            return {QStringLiteral("<bad answer>")};
+        return exportedLabels(reply.at(1).value<QDBusArgument>());
+    }
+
+    bool hostReadsShownMenu(SimTray &tray)
+    {
+        return QTest::qWaitFor([&] { return hostReads() == labels(dock(tray)->dockMenu()); }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs the xcb platform (run under xvfb-run)");
+        m_watcher.setProgram(QStringLiteral(SNI_WATCHER_BINARY));
+        m_watcher.start();
+        QVERIFY(m_watcher.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
+        QCOMPARE(m_watcher.readLine().trimmed(), QByteArray("ready"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_watcher.kill();
+        m_watcher.waitForFinished();
+    }
+
+    // The daemon reports the user signed out, then drops the link: the reconnect takes the
+    // windows and menus to the signed-out state, and the icon keeps the menu it exported.
+    void signOutByDaemonThenLinkDropKeepsTheExportedMenu()
+    {
+        SimTray tray;
+        QVERIFY2(tray.start(), qPrintable(tray.error()));
+        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
+        const QByteArray registered = m_watcher.readLine().trimmed();
+        QVERIFY2(registered.startsWith("registered "), registered.constData());
+        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+
+        QMenu *menu = icon(tray)->contextMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu, dock(tray)->dockMenu());
+        QVERIFY(hostReadsShownMenu(tray));
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(tray.signIn());
+            QVERIFY(tray.waitFor([&] { return menuShows(tray, u"signOutItem"_qs); }));
+            QVERIFY(hostReadsShownMenu(tray));
+
+            QVERIFY(tray.setState({{QStringLiteral("isLoggedIn"), false}}));
+            QVERIFY(tray.call(QStringLiteral("control.close")));
+            QVERIFY(tray.waitFor([&] {
+                return tray.model().isDaemonReachable() && menuShows(tray, u"signInItem"_qs) &&
+                       tray.settled();
+            }));
+            // What the switch queued on the event loop (Qt's adaptor bookkeeping) has run.
+            QTest::qWait(200);
+            QCOMPARE(icon(tray)->contextMenu(), menu);
+            QVERIFY(hostReadsShownMenu(tray));
+            QVERIFY(hostReads().contains(dock(tray)->item(QStringLiteral("signInItem"))->text()));
+        }
+    }
+};
+
+QTEST_MAIN(TestTrayDBus)
+#include "test_tray_dbus_sim.moc"
