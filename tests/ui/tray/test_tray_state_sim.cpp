@@ -19,6 +19,8 @@
 #include "ui/tray/StatusItemIcon.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <algorithm>
@@ -202,6 +204,8 @@ private Q_SLOTS:
         QVERIFY(tray.waitFor(
             [&] { return tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
         QCOMPARE(text("connectItem", tray), localizer.text(LocalizationKey::connectLabel));
+        // The next tap is a deliberate one, not the second half of a double click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         menu->item(u"connectItem"_qs)->trigger();
         QVERIFY(
             tray.waitFor([&] { return tray.model().connectionState() == XQVPNConnectionState::connected; }));
