@@ -13,26 +13,6 @@
 #include <QScreen>
 #include <QtTest>
 
-namespace {
-
-// The window's frame each time it is shown.
-class ShownAt : public QObject
-{
-public:
-    explicit ShownAt(QWidget *window) : QObject(window) { window->installEventFilter(this); }
-    QList<QRect> frames;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            frames << static_cast<QWidget *>(watched)->frameGeometry();
-        return false;
-    }
-};
-
-} // namespace
-
 class TestSignInPlace : public QObject
 {
     Q_OBJECT
@@ -55,27 +35,33 @@ private Q_SLOTS:
         // Somewhere else first, as a window the user moved and closed.
         window->move(5, 5);
         QVERIFY(!window->isVisible());
-        auto *shown = new ShownAt(window);
 
         m_tray->composition().tray()->signInTapped(nullptr);
         QVERIFY(m_tray->waitFor([window] { return window->isVisible(); }));
-        QTest::qWait(150);
         QScreen *screen = window->screen();
         QVERIFY(screen);
-        // Centred already when it first shows: a window manager keeps the place it gave a window
-        // that is moved only once it is on screen.
-        QVERIFY(!shown->frames.isEmpty());
-        const QList<QRect> frames = shown->frames + QList<QRect>{window->frameGeometry()};
-        delete shown;
-        for (const QRect &frame : frames) {
-            const QPoint offset = frame.center() - screen->availableGeometry().center();
-            QVERIFY2(offset.manhattanLength() <= 2,
-                     qPrintable(u"frame %1,%2 %3x%4, %5 px off the centre"_qs.arg(frame.x())
-                                    .arg(frame.y())
-                                    .arg(frame.width())
-                                    .arg(frame.height())
-                                    .arg(offset.manhattanLength())));
-        }
+        const auto offCentre = [&] {
+            return (window->frameGeometry().center() - screen->availableGeometry().center())
+                .manhattanLength();
+        };
+        // Centred with the window manager's frame: once the window is framed, at once when an
+        // earlier window showed what the frame adds.
+        QVERIFY(m_tray->waitFor([&] { return offCentre() <= 2; }));
+        QTest::qWait(1200);
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(offCentre() <= 2, qPrintable(u"frame %1,%2 %3x%4, %5 px off the centre"_qs.arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())
+                                                  .arg(offCentre())));
+        // Moved away, hidden and opened again: centred again, and it stays there.
+        window->hide();
+        window->move(5, 5);
+        m_tray->composition().tray()->signInTapped(nullptr);
+        QVERIFY(m_tray->waitFor([window] { return window->isVisible(); }));
+        QVERIFY(m_tray->waitFor([&] { return offCentre() <= 2; }));
+        QTest::qWait(1200);
+        QCOMPARE(offCentre() <= 2, true);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,13 @@ QList<FullUIBaseWindowController *> &allControllers()
 }
 
 constexpr char kFullWindowProperty[] = "vivFullWindow";
+
+// The window manager's decorations of a full-size window, as last seen on one that was framed.
+QMargins &knownFrameMargins()
+{
+    static QMargins margins;
+    return margins;
+}
 
 // A plain widget that is a window reads as a filler to assistive technology: ours read as a
 // window (a frame), named by their title.
@@ -95,12 +103,16 @@ void FullUIBaseWindowController::showWindow()
     // The application's own re-activation: our window comes forward again a moment later, when
     // the window manager has mapped it.
     QPointer<QWidget> window = m_window;
-    QTimer::singleShot(100, m_window, [window] {
+    QTimer::singleShot(100, this, [this, window] {
         if (window && window->isVisible()) {
             window->raise();
             window->activateWindow();
         }
+        keepCentred();
     });
+    // A window manager that frames the window later than that: the centring waits for its frame
+    // for a second at most, so a move of the user's afterwards stays where the user put it.
+    QTimer::singleShot(1000, this, [this] { m_pendingCentre.reset(); });
 }
 
 void FullUIBaseWindowController::orderOut()
@@ -136,15 +148,52 @@ void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
     if (!screen)
         return;
     placeContent();
+    m_pendingCentre = PendingCentre{screen, verticalOffset, 0};
+    m_window->move(centredFramePosition());
+}
+
+QPoint FullUIBaseWindowController::centredFramePosition() const
+{
+    QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
+    if (!screen)
+        return m_window->frameGeometry().topLeft();
+    // Before the window manager has framed a window its frame is its own geometry: the
+    // decorations seen on an earlier window stand in for its own.
+    const QRect geometry = m_window->geometry();
     QRect frame = m_window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center() + QPoint(0, verticalOffset));
-    m_window->move(frame.topLeft());
+    if (frame == geometry)
+        frame = geometry.marginsAdded(knownFrameMargins());
+    frame.moveCenter(screen->availableGeometry().center() + QPoint(0, m_pendingCentre->verticalOffset));
+    return frame.topLeft();
+}
+
+void FullUIBaseWindowController::keepCentred()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    const QRect frame = m_window->frameGeometry();
+    const QRect geometry = m_window->geometry();
+    if (frame != geometry)
+        knownFrameMargins() = QMargins(geometry.left() - frame.left(), geometry.top() - frame.top(),
+                                       frame.right() - geometry.right(), frame.bottom() - geometry.bottom());
+    if (!m_pendingCentre)
+        return;
+    const QPoint target = centredFramePosition();
+    if ((frame.topLeft() - target).manhattanLength() <= 1 || m_pendingCentre->corrections >= 2) {
+        if (frame != geometry || m_pendingCentre->corrections >= 2)
+            m_pendingCentre.reset();
+        return;
+    }
+    ++m_pendingCentre->corrections;
+    m_window->move(target);
 }
 
 bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close && m_window->isVisible())
         windowWillClose();
+    if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        keepCentred();
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace appnav {
 
@@ -53,10 +55,24 @@ protected:
 
 private:
     void placeContent() const;
+    // The frame's top-left that puts the window's centre at the centre of the screen's available
+    // area (plus the vertical offset), with the window manager's frame where it is known.
+    QPoint centredFramePosition() const;
+    // While a centring is pending: moves the frame back to the centre once the window manager has
+    // framed the window (its decorations are known only then).
+    void keepCentred();
 
     QPointer<QWidget> m_window;
     std::unique_ptr<ContentController> m_content;
     mutable bool m_contentPlaced = false;
+    // The centring asked for by centerOnScreen(), until the window has been framed where it asked.
+    struct PendingCentre
+    {
+        QPointer<QScreen> screen;
+        int verticalOffset = 0;
+        int corrections = 0;
+    };
+    std::optional<PendingCentre> m_pendingCentre;
 };
 
 } // namespace appnav
