@@ -54,15 +54,12 @@ bool handOverWords(int argc, char **argv)
 int main(int argc, char **argv)
 {
     const SiblingProgram program(argc > 1 ? "viviredavar-cli" : "viviredavar-tray");
-    char **words = argv;
     bool changed = false;
-    if (argc > 1) {
-        char **masked = launchwords::masked(argc, argv, &changed);
-        // Without a memory file the words go as given; the command-line program masks them.
-        if (masked && changed && handOverWords(argc, argv))
-            words = masked;
-    }
-    ::execv(program.c_str(), words);
-    std::fprintf(stderr, "viviredavar: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    char **masked = argc > 1 ? launchwords::masked(argc, argv, &changed) : nullptr;
+    // Without a memory file the words go as given; the command-line program masks them.
+    ::execv(program.c_str(), masked && changed && handOverWords(argc, argv) ? masked : argv);
+    const int error = errno;
+    launchwords::release(argc, masked);
+    std::fprintf(stderr, "viviredavar: cannot start %s: %s\n", program.c_str(), std::strerror(error));
     return 1;
 }
