@@ -696,9 +696,8 @@ private Q_SLOTS:
             const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
             ::setrlimit(RLIMIT_CORE, &unlimited);
         });
-        process.start(QStringLiteral(VIVIREDAVAR_BINARY),
-                      tray ? QStringList{kCallbackURL}
-                           : QStringList{QStringLiteral("login"), QStringLiteral("status")});
+        process.start(testProgram(), tray ? QStringList{kCallbackURL}
+                                          : QStringList{QStringLiteral("login"), QStringLiteral("status")});
         QVERIFY(process.waitForStarted());
         // Past the start of main(): the command prints its first line, the tray hands over.
         if (tray)
