@@ -5,9 +5,13 @@
 #include "platform/utilities/Directories.h"
 #include "shared/LogLineBudget.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -69,6 +73,7 @@ bool SingleInstanceChannel::listen()
 
 bool SingleInstanceChannel::listenOnPath(bool quiet)
 {
+    m_heldByAnother = false;
     if (m_socketPath.isEmpty()) {
         logweave::uiLogger().error(
             QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
@@ -98,6 +103,7 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     probe.connectToServer(m_socketPath);
     if (probe.waitForConnected(1000)) {
         probe.abort();
+        m_heldByAnother = true;
         return false;
     }
     QLocalServer::removeServer(m_socketPath);
@@ -107,6 +113,25 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
         logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") +
                                    m_server->errorString());
     return false;
+}
+
+SingleInstanceChannel::Claim
+SingleInstanceChannel::listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs)
+{
+    const QDeadlineTimer deadline(limitMs);
+    for (;;) {
+        if (listen())
+            return Claim::listening;
+        const bool heldByAnother = m_heldByAnother;
+        const int answerMs = int(std::clamp<qint64>(deadline.remainingTime(), 100, 3000));
+        if (handOver(m_socketPath, callbackURL, answerMs) == HandOverResult::delivered)
+            return Claim::handedOver;
+        if (!heldByAnother || deadline.hasExpired())
+            return Claim::neither;
+        logweave::uiLogger().info(
+            QStringLiteral("SingleInstance: the instance on the socket did not answer; trying again"));
+        QThread::msleep(50);
+    }
 }
 
 void SingleInstanceChannel::onNewConnection()

@@ -42,6 +42,13 @@ public:
     static LocalServerGuard::Limits defaultLimits();
     void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
 
+    enum class Claim { listening, handedOver, neither };
+    // Listens, or hands the callback URL (or an activation) to the instance that listens. One that
+    // holds the socket but does not answer may be ending (it yielded to this process as a
+    // conflicting instance): it is asked again until it answers, or it has gone and this process
+    // listens, for at most limitMs. neither: listening failed otherwise, or the limit ran out.
+    Claim listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs = 10000);
+
     // Hands a callback URL (or, without one, an activation request) to the running instance.
     static HandOverResult handOver(const QString &socketPath, const std::optional<QString> &callbackURL,
                                    int timeoutMs = 3000);
@@ -61,6 +68,8 @@ private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
     bool listenOnPath(bool quiet);
+    // Whether the last failed listen found another instance on the socket.
+    bool m_heldByAnother = false;
     // A line about one connection or request, within the flood budget.
     void logRequest(LocalServerGuard::Level level, const QString &text);
 

@@ -82,12 +82,17 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     // before anything could treat it as a conflicting instance.
     const QStringList arguments = words.arguments.isEmpty() ? app.arguments() : words.arguments;
     const std::optional<QString> callbackURL = callbackURLArgument(arguments);
+    // One started at the same time may hold the socket and then yield to this one: this one listens
+    // once it has gone.
     SingleInstanceChannel channel;
-    if (!channel.listen()) {
-        const auto result = SingleInstanceChannel::handOver(channel.socketPath(), callbackURL);
-        if (result == SingleInstanceChannel::HandOverResult::delivered)
-            return 0;
+    switch (channel.listenOrHandOver(callbackURL)) {
+    case SingleInstanceChannel::Claim::handedOver:
+        return 0;
+    case SingleInstanceChannel::Claim::neither:
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
+        break;
+    case SingleInstanceChannel::Claim::listening:
+        break;
     }
 
     auto environment = std::make_shared<LaunchEnvironment>(arguments, words.maskedArguments);

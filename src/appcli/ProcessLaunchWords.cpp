@@ -1,12 +1,14 @@
 #include "appcli/ProcessLaunchWords.h"
 
 #include "appcli/CLIArgumentMasking.h"
+#include "shared/LaunchWordMask.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,9 +16,8 @@
 
 namespace {
 
-constexpr char kMemoryFileName[] = "viviredavar-launch-words";
-// Far more than any launch line (the callback URL is limited to 64 KiB).
-constexpr qint64 kMaximumSize = qint64(1024) * 1024;
+constexpr const char *kMemoryFileName = launchwords::memoryFileName;
+constexpr qint64 kMaximumSize = launchwords::maximumSize;
 
 QStringList wordsOf(int argc, char **argv)
 {
@@ -35,6 +36,34 @@ QString shownInProcessList(const QString &original, const QString &masked)
     return QString::fromLocal8Bit(masked.toLocal8Bit().left(bytes.size()));
 }
 
+// What the process list shows for words (program first) once this program masked them in place.
+QStringList shownAfterMasking(const QStringList &words)
+{
+    const QStringList masked = climasking::maskedWords(words.mid(1), climasking::defaultSensitiveNames());
+    QStringList shown{words.value(0)};
+    for (qsizetype i = 1; i < words.size(); ++i)
+        shown.append(shownInProcessList(words.at(i), masked.at(i - 1)));
+    return shown;
+}
+
+// The words as viviredavar puts them into the argument list of the program it execs.
+QStringList launcherMasked(const QStringList &words)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &word : words)
+        bytes.push_back(word.toLocal8Bit());
+    std::vector<char *> pointers;
+    for (QByteArray &word : bytes)
+        pointers.push_back(word.data());
+    bool changed = false;
+    char **masked = launchwords::masked(int(pointers.size()), pointers.data(), &changed);
+    if (!masked)
+        return words;
+    const QStringList result = wordsOf(int(pointers.size()), masked);
+    launchwords::release(int(pointers.size()), masked);
+    return result;
+}
+
 bool isOurMemoryFile(int fd)
 {
     struct stat status = {};
@@ -48,13 +77,13 @@ bool isOurMemoryFile(int fd)
 // they do not belong to this argument list.
 std::optional<QStringList> handedWords(const QStringList &shown)
 {
-    const char *value = std::getenv(ProcessLaunchWords::descriptorVariable);
+    const char *value = std::getenv(launchwords::descriptorVariable);
     if (!value)
         return std::nullopt;
     bool ok = false;
     const int fd = QByteArray(value).toInt(&ok);
     // Not passed on to anything this process starts.
-    ::unsetenv(ProcessLaunchWords::descriptorVariable);
+    ::unsetenv(launchwords::descriptorVariable);
     if (!ok || fd <= STDERR_FILENO || !isOurMemoryFile(fd))
         return std::nullopt;
     QByteArray bytes(kMaximumSize + 1, Qt::Uninitialized);
@@ -72,12 +101,11 @@ std::optional<QStringList> handedWords(const QStringList &shown)
         words.append(QString::fromLocal8Bit(word));
     if (words.size() != shown.size())
         return std::nullopt;
-    const QStringList masked = climasking::maskedWords(words.mid(1), climasking::defaultSensitiveNames());
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        if (shownInProcessList(words.at(i), masked.at(i - 1)) != shown.at(i))
-            return std::nullopt;
-    }
-    return words;
+    // The argument list holds them as this program masks them, or as viviredavar masked them
+    // before this program masked them again.
+    if (shownAfterMasking(words) == shown || shownAfterMasking(launcherMasked(words)) == shown)
+        return words;
+    return std::nullopt;
 }
 
 } // namespace

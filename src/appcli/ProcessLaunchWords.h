@@ -1,19 +1,22 @@
 #pragma once
 
+#include "shared/LaunchWordMask.h"
+
 #include <QStringList>
 
 // The words a program was started with, taken before any other work: the secrets in them (a
 // sign-in key, a callback URL's token and state) are overwritten at once in the process's
 // argument memory, which every local user reads in the process list. When viviredavar execs the
 // tray program, the words that had secrets travel in an anonymous memory file the tray program
-// inherits, never in its argument list.
+// inherits, never in its argument list; so do the words viviredavar hands to the command-line
+// program (masked in its argument list by launchwords::masked()).
 class ProcessLaunchWords
 {
 public:
     ProcessLaunchWords() = delete;
 
     // Names the descriptor of the inherited memory file.
-    static constexpr char descriptorVariable[] = "VIVIREDAVAR_LAUNCH_WORDS_FD";
+    static constexpr const char *descriptorVariable = launchwords::descriptorVariable;
 
     // The words as given (argv[0] first); argv keeps them with the secrets masked. A program
     // started through handToNextProgram() gets the words handed to it.

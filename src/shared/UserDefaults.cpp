@@ -4,14 +4,17 @@
 #include "shared/GlobalConstants.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,23 +101,58 @@ bool hasDamagedLines(const QString &path)
     return false;
 }
 
+// Why the settings file may be neither read nor written; empty when it may, or when there is none.
+// Only a regular file of this user is: a FIFO would block for ever, a device would never end (and
+// be replaced by a write), a link would be written through into its target. One far larger than
+// any real settings file is not read either (QSettings would hold all of it). lstat() follows no
+// link and never blocks.
+QString untrustedFileReason(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("is not a regular file but a link");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("is not a regular file");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("belongs to another user");
+    if (status.st_size > UserDefaults::maximumFileSize)
+        return QStringLiteral("of %1 bytes is far too large").arg(qint64(status.st_size));
+    return {};
+}
+
 } // namespace
+
+// QSettings writes its pending changes from the event loop on its own; here they go through the
+// owner's checked write instead.
+class UserDefaults::CheckedSettings : public QSettings
+{
+public:
+    CheckedSettings(const QString &filePath, std::function<void()> synchronize)
+        : QSettings(filePath, QSettings::IniFormat), m_synchronize(std::move(synchronize))
+    {
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            m_synchronize();
+            return true;
+        }
+        return QSettings::event(event);
+    }
+
+private:
+    std::function<void()> m_synchronize;
+};
 
 UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    // Only a regular file is read: a FIFO would block the read for ever, a device (or a link to
-    // one) would never end. One far larger than any real settings file is not read either
-    // (QSettings would hold all of it). stat() follows links and never blocks.
-    struct stat status = {};
-    if (::stat(QFile::encodeName(filePath).constData(), &status) == 0) {
-        if (!S_ISREG(status.st_mode))
-            setAsideUnreadableFile(QStringLiteral("is not a regular file"));
-        else if (status.st_size > maximumFileSize)
-            setAsideUnreadableFile(
-                QStringLiteral("of %1 bytes is far too large").arg(qint64(status.st_size)));
-    }
-    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    setAsideUntrustedFile();
+    m_settings = std::make_unique<CheckedSettings>(filePath, [this] { synchronize(); });
     m_settings->setFallbacksEnabled(false);
     if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
         keepDamagedCopy();
@@ -124,7 +162,19 @@ UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
     }
 }
 
-UserDefaults::~UserDefaults() = default;
+bool UserDefaults::setAsideUntrustedFile()
+{
+    const QString reason = untrustedFileReason(m_filePath);
+    if (reason.isEmpty())
+        return true;
+    return setAsideUnreadableFile(reason);
+}
+
+UserDefaults::~UserDefaults()
+{
+    // Pending changes go through the same check as every other write, not QSettings' own.
+    synchronize();
+}
 
 QString UserDefaults::damagedCopyTarget() const
 {
@@ -138,7 +188,7 @@ QString UserDefaults::damagedCopyTarget() const
     return latest;
 }
 
-void UserDefaults::setAsideUnreadableFile(const QString &reason)
+bool UserDefaults::setAsideUnreadableFile(const QString &reason)
 {
     const QString copy = damagedCopyTarget();
     // rename(2) moves the entry itself (a link, not its target) and never reads it, unlike
@@ -148,13 +198,17 @@ void UserDefaults::setAsideUnreadableFile(const QString &reason)
         logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file ") + reason +
                                      QStringLiteral(" and was not read; defaults apply; it was moved to ") +
                                      copy);
-    } else {
-        QFile::remove(m_filePath);
-        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file ") + reason +
-                                     QStringLiteral(" and was not read; it could not be moved aside "
-                                                    "and was removed: ") +
-                                     m_filePath);
+        return true;
     }
+    // unlink(2) removes a link, never its target.
+    const bool removed = ::unlink(QFile::encodeName(m_filePath).constData()) == 0;
+    logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings file ") + reason +
+                                 (removed ? QStringLiteral(" and was not read; it could not be moved aside "
+                                                           "and was removed: ")
+                                          : QStringLiteral(" and was not read; it could be neither moved "
+                                                           "aside nor removed: ")) +
+                                 m_filePath);
+    return removed;
 }
 
 void UserDefaults::keepDamagedCopy()
@@ -317,6 +371,10 @@ void UserDefaults::remove(const QString &key)
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&m_mutex);
+    // What the file was replaced with since it was read is checked as at the start: QSettings
+    // would block on a FIFO and write through a link (into its target, or over a device node).
+    if (!setAsideUntrustedFile())
+        return false;
     m_settings->sync();
     // A format error found when the file was read stays reported; only a failed write counts here.
     return m_settings->status() != QSettings::AccessError;

@@ -15,9 +15,9 @@
 // the wrong type reads as the registered default and logs one warning per key; a damaged file (lines
 // QSettings cannot keep, text that is not UTF-8) is copied aside before anything rewrites it:
 // "<file>.damaged" keeps the first damage,
-// "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file
-// (a FIFO, a device, a link to one), is not read but moved aside, with one warning. Safe to use from any
-// thread.
+// "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file of
+// this user (a link, a FIFO, a device), is neither read nor written but moved aside, with one
+// warning: at the start and again before every write. Safe to use from any thread.
 class UserDefaults : public KeyValueStore
 {
 public:
@@ -62,13 +62,17 @@ private:
     bool holdsAlready(const QString &key, const QVariant &value) const;
     void write(const QString &key, const QVariant &value);
     void keepDamagedCopy();
-    void setAsideUnreadableFile(const QString &reason);
+    // False when the file could be neither moved aside nor removed.
+    bool setAsideUnreadableFile(const QString &reason);
+    // Moves aside a file that may be neither read nor written; false when one is left in place.
+    bool setAsideUntrustedFile();
     QString damagedCopyTarget() const;
 
     mutable QMutex m_mutex;
     QString m_filePath;
     QString m_damagedCopyPath;
-    std::unique_ptr<QSettings> m_settings;
+    class CheckedSettings;
+    std::unique_ptr<CheckedSettings> m_settings;
     QVariantMap m_defaults;
     mutable QSet<QString> m_warnedKeys;
 };

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 // Tray processes beside one another: which one runs on, and that it is the one that answers.
 class TestTrayInstances : public QObject
 {
@@ -40,6 +42,43 @@ private Q_SLOTS:
         QCOMPARE(run.tray().state(), QProcess::Running);
         QCOMPARE(installed.tray().state(), QProcess::Running);
         QVERIFY(!installed.output().contains(QStringLiteral("Found conflicting app running")));
+    }
+
+    // Two trays started at once in one home (autostart and a click at log-in): one of them yields,
+    // and the one that runs on answers on the single-instance socket, whichever won the race for it.
+    void twoTraysAtOnce()
+    {
+        SimTrayRun daemon;
+        QVERIFY(daemon.started());
+        for (int round = 0; round < 10; ++round) {
+            TestEnvironment env;
+            const auto first = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
+            const auto second = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
+            const auto ended = [](TrayRun &run) { return run.tray().state() == QProcess::NotRunning; };
+            QVERIFY(QTest::qWaitFor([&] { return ended(*first) || ended(*second); }, kLimitMs));
+            TrayRun &survivor = ended(*first) ? *second : *first;
+            TrayRun &yielded = ended(*first) ? *first : *second;
+            QCOMPARE(yielded.tray().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(yielded.tray().exitCode(), 0);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return survivor.output().contains(
+                                        QStringLiteral("XPC Connection established")) ||
+                                    ended(survivor);
+                         },
+                         kLimitMs),
+                     qPrintable(survivor.output().right(3000)));
+            QVERIFY2(!ended(survivor), qPrintable(QStringLiteral("round %1: both ended\n").arg(round) +
+                                                  survivor.output().right(3000)));
+
+            // `viviredavar exit` reaches it over the socket and it ends.
+            QByteArray exitOutput;
+            const int status = survivor.runBeside({QStringLiteral("exit")}, &exitOutput);
+            QVERIFY2(status == 0 && survivor.tray().waitForFinished(kLimitMs),
+                     qPrintable(QStringLiteral("round %1: ").arg(round) + QString::fromUtf8(exitOutput) +
+                                QStringLiteral("\n--- survivor ---\n") + survivor.output().right(4000) +
+                                QStringLiteral("\n--- yielded ---\n") + yielded.output().right(3000)));
+        }
     }
 };
 

@@ -625,8 +625,9 @@ private Q_SLOTS:
         QVERIFY2(maskedAt >= 0, "the token showed again after it was masked");
         QVERIFY2(instance.received(), run.errors().constData());
         const QByteArray shown = processWords(run.pid());
-        QVERIFY2(shown.contains("id_token=***&state=***"), shown.constData());
-        QVERIFY(!shown.contains("st4te77"));
+        // viviredavar handed the words over and put them masked into the argument list.
+        QVERIFY2(shown.contains("orvelquadevyse://***"), shown.constData());
+        QVERIFY(!shown.contains("t0k3n99") && !shown.contains("st4te77"));
         QVERIFY(instance.request().contains(kCallbackURL.toUtf8()));
         instance.answer();
         QVERIFY(run.finish());
@@ -700,9 +701,8 @@ private Q_SLOTS:
             const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
             ::setrlimit(RLIMIT_CORE, &unlimited);
         });
-        process.start(QStringLiteral(VIVIREDAVAR_BINARY),
-                      tray ? QStringList{kCallbackURL}
-                           : QStringList{QStringLiteral("login"), QStringLiteral("status")});
+        process.start(testProgram(), tray ? QStringList{kCallbackURL}
+                                          : QStringList{QStringLiteral("login"), QStringLiteral("status")});
         QVERIFY(process.waitForStarted());
         // Past the start of main(): the command prints its first line, the tray hands over.
         if (tray)

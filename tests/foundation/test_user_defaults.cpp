@@ -5,12 +5,21 @@
 #include "shared/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using linguaset::AppLocale;
 using namespace logweave;
@@ -20,6 +29,23 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Ends a blocked open, read or write of the FIFO at path by opening its other ends, until done.
+void unblockFifo(const QByteArray &path, const std::atomic<bool> &done)
+{
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    while (!done) {
+        const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        char buffer[4096];
+        while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+        }
+        QThread::msleep(10);
+    }
+    if (reader >= 0)
+        ::close(reader);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -84,6 +110,8 @@ private Q_SLOTS:
     void oversizedFileIsNotRead();
     void specialFileIsNotRead_data();
     void specialFileIsNotRead();
+    void replacedFileIsNotWrittenThrough_data();
+    void replacedFileIsNotWrittenThrough();
     void onboardingDecision();
     void initialAuthState();
     void localeStorage_data();
@@ -393,6 +421,99 @@ void TestUserDefaults::specialFileIsNotRead()
     QVERIFY(QFileInfo(path).size() < 1024);
     UserDefaults reopened(path);
     QVERIFY(reopened.boolValue(SettingsUserDefaults::appLaunchedFirstTime));
+}
+
+void TestUserDefaults::replacedFileIsNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("write");
+    QTest::newRow("FIFO, synchronize") << QStringLiteral("fifo") << QStringLiteral("synchronize");
+    QTest::newRow("FIFO, at the end") << QStringLiteral("fifo") << QStringLiteral("end");
+    QTest::newRow("link to the user's file, synchronize")
+        << QStringLiteral("link to file") << QStringLiteral("synchronize");
+    QTest::newRow("link to the user's file, event loop")
+        << QStringLiteral("link to file") << QStringLiteral("event loop");
+    QTest::newRow("device, synchronize") << QStringLiteral("device") << QStringLiteral("synchronize");
+    QTest::newRow("link to a device, at the end")
+        << QStringLiteral("link to device") << QStringLiteral("end");
+}
+
+// The file is replaced while the store runs: a write neither blocks on what took its place nor
+// writes through it; the replacement is set aside and the settings go to a file of their own.
+void TestUserDefaults::replacedFileIsNotWrittenThrough()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, write);
+    const QString path = freshPath();
+    const QByteArray encoded = QFile::encodeName(path);
+    const QString notes = m_environment.path(QStringLiteral("notes-%1.txt").arg(m_fileCounter));
+    const QByteArray userText("the user's own notes\n");
+    writeFile(notes, userText);
+    // A null device of the test's own (root only), never one of the system's.
+    const QString device = m_environment.path(QStringLiteral("device-%1").arg(m_fileCounter));
+    if (kind.contains(QLatin1String("device")) &&
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("a device node cannot be made here");
+
+    auto store = std::make_unique<UserDefaults>(path);
+    store->setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+    QVERIFY(store->synchronize());
+
+    QVERIFY(QFile::remove(path));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    else if (kind == QLatin1String("link to file"))
+        QVERIFY(QFile::link(notes, path));
+    else if (kind == QLatin1String("device"))
+        QCOMPARE(::rename(QFile::encodeName(device).constData(), encoded.constData()), 0);
+    else
+        QVERIFY(QFile::link(device, path));
+    struct stat replaced = {};
+    QCOMPARE(::lstat(encoded.constData(), &replaced), 0);
+
+    store->setBool(SettingsUserDefaults::showWelcomePage, false);
+    std::atomic<bool> done = false;
+    bool synchronized = true;
+    if (write == QLatin1String("event loop")) {
+        QTest::qWait(50);
+        done = true;
+    } else {
+        std::thread writer([&] {
+            if (write == QLatin1String("synchronize"))
+                synchronized = store->synchronize();
+            else
+                store.reset();
+            done = true;
+        });
+        // Without the event loop: it would write the pending change on its own.
+        QDeadlineTimer limit(5000);
+        while (!done && !limit.hasExpired())
+            QThread::msleep(10);
+        const bool ended = done;
+        if (!ended)
+            unblockFifo(encoded, done);
+        writer.join();
+        QVERIFY2(ended, "the write blocked");
+    }
+    QVERIFY(synchronized);
+    store.reset();
+
+    QCOMPARE(readFile(notes), userText);
+    if (kind.contains(QLatin1String("device"))) {
+        struct stat node = {};
+        const QString nodePath = kind == QLatin1String("device") ? path + QStringLiteral(".damaged") : device;
+        QCOMPARE(::lstat(QFile::encodeName(nodePath).constData(), &node), 0);
+        QVERIFY(S_ISCHR(node.st_mode) && node.st_rdev == makedev(1, 3));
+    }
+    // The replacement itself was moved aside, untouched.
+    struct stat aside = {};
+    QCOMPARE(::lstat(QFile::encodeName(path + QStringLiteral(".damaged")).constData(), &aside), 0);
+    QCOMPARE(aside.st_ino, replaced.st_ino);
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    UserDefaults reopened(path);
+    QVERIFY(reopened.contains(SettingsUserDefaults::showWelcomePage));
+    QVERIFY(!reopened.boolValue(SettingsUserDefaults::showWelcomePage));
 }
 
 void TestUserDefaults::onboardingDecision()
