@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <source_location>
@@ -53,6 +55,9 @@ class LoggerBackend;
 
 // A named logger. Every line carries file, function and line of the call, then the tags in
 // their fixed order, then the message. Thread-safe; logging never throws.
+// A flood cannot rotate the history away: a message keeps at most kLoggedMessageLimit characters
+// (cut with a marker), and copies of one line (same place, same text) past repeatsPerSecond in a
+// second are counted instead, the count written with the line once that second is over.
 // Program-wide loggers come from LoggerRegistry (or the accessors below).
 class Logger
 {
@@ -97,6 +102,12 @@ public:
     bool setMinimumSeverity(const QString &levelName);
     Severity minimumSeverity() const;
     bool isEnabled(Severity severity) const;
+
+    static constexpr int kRepeatsPerSecond = 3;
+    // Copies of one line written per second; 0 writes every copy.
+    void setRepeatsPerSecond(int perSecond);
+    // Milliseconds of a steady clock for the repeat budget (tests: a fake one); empty: the real one.
+    void setClock(std::function<std::int64_t()> nowMs);
 
 private:
     std::string m_name;
