@@ -4,6 +4,7 @@
 
 #include "SimTray.h"
 
+#include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "states/DaemonModel.h"
 #include "support/LogCapture.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     {
         TestEnvironment logs;
         LogCapture capture(logs.path(QStringLiteral("logs")), QStringLiteral("ui"));
+        logweave::uiLogger().setRepeatsPerSecond(logweave::Logger::kRepeatsPerSecond);
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
         QVERIFY(tray.signIn());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 // Sends this process's log to a file in `directory` and reads what was written since the last mark.
+// Every copy of a line is written (tests count lines), unless a test sets the budget again.
 class LogCapture
 {
 public:
@@ -15,6 +17,9 @@ public:
         logweave::LoggingSettings settings;
         settings.console = false;
         logweave::LoggingBootstrap::configure(settings, directory, process);
+        for (logweave::Logger *logger :
+             {&logweave::uiLogger(), &logweave::cliLogger(), &logweave::updaterLogger()})
+            logger->setRepeatsPerSecond(0);
         mark();
     }
     void mark()
