@@ -3,6 +3,7 @@
 #include "platform/logging/LoggerRegistry.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/logging/LogLevelGate.h"
+#include "platform/logging/LogSink.h"
 #include "platform/logging/PrivateRotatingFile.h"
 #include "support/TestEnvironment.h"
 
@@ -279,7 +280,7 @@ private Q_SLOTS:
     void repeatsAreCounted()
     {
         std::int64_t now = 1000000;
-        uiLogger().setClock([&now] { return now; });
+        LogSink::instance()->setClock([&now] { return now; });
         const qint64 before = QFileInfo(LoggingBootstrap::logFilePath()).size();
         for (int i = 0; i < 1000; ++i) {
             now += 1;
@@ -306,7 +307,7 @@ private Q_SLOTS:
             u"State changed from connected to connecting [repeated 997 more times within a second, not logged]\n"_s));
         QVERIFY2(text.endsWith(u"after the flood\n"_s), qPrintable(text.right(600)));
         QVERIFY(QFileInfo(LoggingBootstrap::logFilePath()).size() - before < 3000);
-        uiLogger().setClock({});
+        LogSink::instance()->setClock({});
     }
 };
 

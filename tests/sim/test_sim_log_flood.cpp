@@ -4,8 +4,8 @@
 
 #include "SimTray.h"
 
-#include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
+#include "platform/logging/LogSink.h"
 #include "states/DaemonModel.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -26,7 +26,7 @@ private Q_SLOTS:
     {
         TestEnvironment logs;
         LogCapture capture(logs.path(QStringLiteral("logs")), QStringLiteral("ui"));
-        logweave::uiLogger().setRepeatsPerSecond(logweave::Logger::kRepeatsPerSecond);
+        logweave::LogSink::instance()->setRepeatsPerSecond(logweave::LogSink::kRepeatsPerSecond);
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
         QVERIFY(tray.signIn());

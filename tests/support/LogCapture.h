@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
+#include "platform/logging/LogSink.h"
 
 #include <QFile>
 #include <QString>
@@ -17,9 +17,7 @@ public:
         logweave::LoggingSettings settings;
         settings.console = false;
         logweave::LoggingBootstrap::configure(settings, directory, process);
-        for (logweave::Logger *logger :
-             {&logweave::uiLogger(), &logweave::cliLogger(), &logweave::updaterLogger()})
-            logger->setRepeatsPerSecond(0);
+        logweave::LogSink::instance()->setRepeatsPerSecond(0);
         mark();
     }
     void mark()

@@ -9,12 +9,7 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <mutex>
-#include <string>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace logweave {
 
@@ -86,84 +81,8 @@ std::string tagsUtf8(Tags tags)
 class LoggerBackend
 {
 public:
-    struct Line
-    {
-        spdlog::source_loc where;
-        spdlog::level::level_enum level = spdlog::level::info;
-        std::string text;
-    };
-
     std::shared_ptr<spdlog::logger> logger;
     std::atomic<Severity> minimum{Severity::Trace};
-
-    // Decides whether `line` is written; copies counted in a second that is over go to *due.
-    bool admit(const std::string &key, const Line &line, std::vector<Line> *due)
-    {
-        std::lock_guard lock(mutex);
-        if (repeatsPerSecond <= 0)
-            return true;
-        const std::int64_t now = nowMs();
-        if (now >= nextSweepMs) {
-            // Lines of seconds that are over are forgotten, their counts written first.
-            for (auto it = repeats.begin(); it != repeats.end();) {
-                if (!it->second.window.isOver(now)) {
-                    ++it;
-                    continue;
-                }
-                if (it->second.window.counted() > 0)
-                    due->push_back(summary(it->second));
-                it = repeats.erase(it);
-            }
-            nextSweepMs = now + 1000;
-        }
-        auto [it, added] = repeats.try_emplace(key);
-        Repeat &repeat = it->second;
-        if (added)
-            repeat.line = line;
-        else if (repeat.window.isOver(now) && repeat.window.counted() > 0)
-            due->push_back(summary(repeat));
-        return repeat.window.take(now, repeatsPerSecond);
-    }
-
-    // Another clock: what was counted on the old one is forgotten.
-    void setClock(std::function<std::int64_t()> nowMs)
-    {
-        std::lock_guard lock(mutex);
-        clock = std::move(nowMs);
-        repeats.clear();
-        nextSweepMs = 0;
-    }
-
-    std::mutex mutex;
-    int repeatsPerSecond = Logger::kRepeatsPerSecond;
-
-private:
-    struct Repeat
-    {
-        LineWindow window;
-        Line line;
-    };
-
-    std::int64_t nowMs() const
-    {
-        if (clock)
-            return clock();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-
-    static Line summary(Repeat &repeat)
-    {
-        Line line = repeat.line;
-        line.text += " [repeated " + std::to_string(repeat.window.takeCounted()) +
-                     " more times within a second, not logged]";
-        return line;
-    }
-
-    std::function<std::int64_t()> clock;
-    std::unordered_map<std::string, Repeat> repeats;
-    std::int64_t nextSweepMs = 0;
 };
 
 QString tagName(Tag tag)
@@ -231,17 +150,6 @@ bool Logger::setMinimumSeverity(const QString &levelName)
     return true;
 }
 
-void Logger::setRepeatsPerSecond(int perSecond)
-{
-    std::lock_guard lock(m_backend->mutex);
-    m_backend->repeatsPerSecond = perSecond;
-}
-
-void Logger::setClock(std::function<std::int64_t()> nowMs)
-{
-    m_backend->setClock(std::move(nowMs));
-}
-
 Severity Logger::minimumSeverity() const
 {
     return m_backend->minimum;
@@ -257,17 +165,11 @@ void Logger::log(Severity severity, const QString &message, Tags tags, std::sour
     if (!isEnabled(severity))
         return;
     try {
-        LoggerBackend::Line line{
+        std::string text = tagsUtf8(tags);
+        text += cutForLog(message, kLoggedMessageLimit).toStdString();
+        m_backend->logger->log(
             spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()}, toSpd(severity),
-            tagsUtf8(tags)};
-        line.text += cutForLog(message, kLoggedMessageLimit).toStdString();
-        std::string key = std::to_string(where.line()) + ':' + where.file_name() + '\n' + line.text;
-        std::vector<LoggerBackend::Line> due;
-        const bool write = m_backend->admit(key, line, &due);
-        for (const LoggerBackend::Line &counted : due)
-            m_backend->logger->log(counted.where, counted.level, spdlog::string_view_t(counted.text));
-        if (write)
-            m_backend->logger->log(line.where, line.level, spdlog::string_view_t(line.text));
+            spdlog::string_view_t(text));
     } catch (...) {
         // Logging never fails the caller.
     }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <source_location>
@@ -55,9 +53,8 @@ class LoggerBackend;
 
 // A named logger. Every line carries file, function and line of the call, then the tags in
 // their fixed order, then the message. Thread-safe; logging never throws.
-// A flood cannot rotate the history away: a message keeps at most kLoggedMessageLimit characters
-// (cut with a marker), and copies of one line (same place, same text) past repeatsPerSecond in a
-// second are counted instead, the count written with the line once that second is over.
+// A message keeps at most kLoggedMessageLimit characters (cut with a marker); the log file takes
+// only a few copies of one line a second (LogSink).
 // Program-wide loggers come from LoggerRegistry (or the accessors below).
 class Logger
 {
@@ -102,12 +99,6 @@ public:
     bool setMinimumSeverity(const QString &levelName);
     Severity minimumSeverity() const;
     bool isEnabled(Severity severity) const;
-
-    static constexpr int kRepeatsPerSecond = 3;
-    // Copies of one line written per second; 0 writes every copy.
-    void setRepeatsPerSecond(int perSecond);
-    // Milliseconds of a steady clock for the repeat budget (tests: a fake one); empty: the real one.
-    void setClock(std::function<std::int64_t()> nowMs);
 
 private:
     std::string m_name;
