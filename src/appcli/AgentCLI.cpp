@@ -4,6 +4,7 @@
 #include "appcli/CLILog.h"
 #include "appcli/delegates/CLIDaemonDelegate.h"
 #include "appcli/output/CLIConsoleOutputManager.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "shared/StringExtensions.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 AgentCLI &AgentCLI::shared()
@@ -197,7 +199,28 @@ void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
                 completion();
         });
     setupXPCDelegates();
+    watchDaemonRestarts();
     cliLog(QStringLiteral("CLI: Delegates installed"));
+}
+
+void AgentCLI::watchDaemonRestarts()
+{
+    if (m_watchingRestarts.exchange(true))
+        return;
+    // Observers run one at a time, on the link's thread (each time a copy of the observer).
+    daemonlink::DaemonLinkHub::shared().addMirrorObserver(
+        [this, lost = std::make_shared<bool>(false)](const daemonlink::MirrorChange &change) {
+            if (change.agentType != int(KestrovaAgentType::cli))
+                return;
+            if (change.kind == daemonlink::MirrorChange::Kind::LinkLost) {
+                *lost = true;
+                cliLog(QStringLiteral("CLI: Connection to daemon lost"));
+            } else if (change.kind == daemonlink::MirrorChange::Kind::Snapshot && *lost) {
+                *lost = false;
+                cliLog(QStringLiteral("CLI: Connection to daemon back after a loss"));
+                appendXPCResponse(CLIXPCResponse::plain(CLIXPCResponse::Kind::daemonRestarted));
+            }
+        });
 }
 
 void AgentCLI::setupXPCDelegates()

@@ -85,6 +85,8 @@ public:
     CLIEventOutcome handleVpnDisconnectXPCEvent();
     CLIEventOutcome handleLogoutXPCEvent();
     CLIEventOutcome handleLoginXPCEvents();
+    // After the daemon restarted under a waiting command: the state it reports decides.
+    CLIEventOutcome outcomeAfterDaemonRestart(CLIOperationAction action);
     void checkDPCStatus();
     void checkSWGStatus();
     void setupXPCDelegates();
@@ -116,6 +118,8 @@ public:
 
 private:
     void notAvailable(const QString &stepName);
+    // Records daemonRestarted each time the command's connection comes back after a loss.
+    void watchDaemonRestarts();
 
     std::unique_ptr<CLIOutputManagerProtocol> m_outputManager;
     const QString m_appName = QStringLiteral("Viviredavar");
@@ -138,4 +142,5 @@ private:
     QList<CLIXPCResponse> m_xpcResponses;
 
     std::shared_ptr<CLIDaemonDelegate> m_delegate;
+    std::atomic<bool> m_watchingRestarts{false};
 };

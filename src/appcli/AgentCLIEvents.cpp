@@ -1,7 +1,9 @@
 #include "appcli/AgentCLI.h"
 
 #include "appcli/CLILog.h"
+#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
+#include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
 #include "shared/StringExtensions.h"
 
@@ -39,6 +41,9 @@ void AgentCLI::handleXPCEvents()
         cliLog(QStringLiteral("CLI: Async | No handling for these type of operations..."));
         return;
     }
+    if (outcome.kind == CLIEventOutcome::Kind::unavailable &&
+        checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::daemonRestarted)))
+        outcome = outcomeAfterDaemonRestart(*action);
 
     switch (outcome.kind) {
     case CLIEventOutcome::Kind::unavailable:
@@ -131,6 +136,39 @@ CLIEventOutcome AgentCLI::handleLoginXPCEvents()
     }
     cliLog(QStringLiteral("CLI: Async Login | Default case"));
     return CLIEventOutcome::unavailable();
+}
+
+CLIEventOutcome AgentCLI::outcomeAfterDaemonRestart(CLIOperationAction action)
+{
+    const XQVPNConnectionState state = KestrovaXPC::connectionState();
+    cliLog(QStringLiteral("CLI: Async | Daemon restarted, state: ") + xqVPNConnectionStateName(state) +
+           QStringLiteral(", isLoggedIn: ") + boolText(KestrovaXPC::isLoggedIn()));
+    bool done = false;
+    switch (action) {
+    case CLIOperationAction::vpnConnect: {
+        const auto current = KestrovaXPC::currentNetwork();
+        const bool ours = current && CLIConnectTracker::shared().stillOurs(current);
+        // A daemon that took the request over carries on with it: its events still come.
+        if (ours && state == XQVPNConnectionState::connecting)
+            return CLIEventOutcome::unavailable();
+        done = ours && state == XQVPNConnectionState::connected;
+        break;
+    }
+    case CLIOperationAction::vpnDisconnect:
+        done = state == XQVPNConnectionState::disconnected;
+        break;
+    case CLIOperationAction::environment:
+    case CLIOperationAction::logout:
+        done = !KestrovaXPC::isLoggedIn();
+        break;
+    default:
+        done = KestrovaXPC::isLoggedIn();
+        break;
+    }
+    if (done)
+        return CLIEventOutcome::success();
+    return CLIEventOutcome::failure(ZQError::fromStatus(
+        std::nullopt, QStringLiteral("com.kestrovad restarted before it answered"), std::nullopt));
 }
 
 void AgentCLI::checkDPCStatus()

@@ -76,6 +76,13 @@ void configureCommandLineConnections()
         // A command reads a few fields of a snapshot, the first connection's none at all.
         options.deferredStateKeys = {daemonlink::wire::kEveryMember};
         options.thread = QCoreApplication::instance()->thread();
+        // Out of descriptors: no retry helps while the command holds what it holds.
+        options.onSocketUnavailable = [](const QString &reason) {
+            logweave::cliLogger().error(QStringLiteral("CLI: daemon connection impossible: ") + reason,
+                                        {logweave::Tag::CLI});
+            AgentCLI::shared().outputManager().doExit(
+                QStringLiteral("Error: com.kestrovad is not reachable: ") + reason);
+        };
         return options;
     });
 }

@@ -1,10 +1,9 @@
 #include "shared/LogLineBudget.h"
 
-#include <algorithm>
-
 LogLineBudget::LogLineBudget(int perSecond, std::function<void(int)> summary, QObject *parent)
     : QObject(parent), m_perSecond(perSecond), m_summary(std::move(summary))
 {
+    m_clock.start();
     m_summaryTimer.setSingleShot(true);
     connect(&m_summaryTimer, &QTimer::timeout, this, &LogLineBudget::endSecond);
 }
@@ -16,28 +15,21 @@ LogLineBudget::~LogLineBudget()
 
 bool LogLineBudget::take()
 {
-    if (!m_second.isValid() || m_second.elapsed() >= 1000) {
+    const qint64 now = m_clock.elapsed();
+    if (m_window.isOver(now))
         endSecond();
-        m_second.start();
-        m_taken = 0;
-    }
-    if (m_taken < m_perSecond) {
-        ++m_taken;
+    if (m_window.take(now, m_perSecond))
         return true;
-    }
     // The count is written when the second is over, even when no line follows.
-    if (m_notLogged++ == 0)
-        m_summaryTimer.start(int(std::max<qint64>(0, 1000 - m_second.elapsed())));
+    if (m_window.counted() == 1)
+        m_summaryTimer.start(int(m_window.remainingMs(now)));
     return false;
 }
 
 void LogLineBudget::endSecond()
 {
     m_summaryTimer.stop();
-    if (m_notLogged == 0)
-        return;
-    const int count = m_notLogged;
-    m_notLogged = 0;
-    if (m_summary)
+    const int count = m_window.takeCounted();
+    if (count > 0 && m_summary)
         m_summary(count);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/logging/LineBudget.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -8,7 +10,7 @@
 
 // Keeps a flood of like log lines from rotating the log history away: the first perSecond lines
 // of each second are written, the rest are only counted, and the count is written once when that
-// second is over. Lives on one thread.
+// second is over, even when no line follows (a timer). Lives on one thread.
 class LogLineBudget : public QObject
 {
     Q_OBJECT
@@ -27,8 +29,7 @@ private:
 
     int m_perSecond;
     std::function<void(int)> m_summary;
-    QElapsedTimer m_second;
-    int m_taken = 0;
-    int m_notLogged = 0;
+    QElapsedTimer m_clock;
+    logweave::LineWindow m_window;
     QTimer m_summaryTimer;
 };

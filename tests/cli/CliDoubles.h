@@ -59,13 +59,15 @@ public:
     void establishConnectionToDaemon(std::function<void()> completion) override
     {
         ++connections;
-        completion();
+        if (connects)
+            completion();
     }
 
     RecordingOutput output;
     std::shared_ptr<QSemaphore> download;
     int runs = 0;
     int connections = 0;
+    bool connects = true; // false: the command's connection never stands
 };
 
 class FakeLaunchEnvironment : public CLILaunchEnvironmentProtocol

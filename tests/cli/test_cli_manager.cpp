@@ -50,10 +50,13 @@ private Q_SLOTS:
         QTest::addColumn<CLIOperationAction>("command");
         QTest::addColumn<int>("limitSeconds");
         QTest::addColumn<int>("connections");
-        QTest::newRow("connect") << CLIOperationAction::vpnConnect << 45 << 1;
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("connect") << CLIOperationAction::vpnConnect << 45 << 1 << true;
         // "exit" talks to the tray only: it runs without a daemon connection.
-        QTest::newRow("exit") << CLIOperationAction::exit << 45 << 0;
-        QTest::newRow("prepareForDowngrade") << CLIOperationAction::prepareForDowngrade << 225 << 1;
+        QTest::newRow("exit") << CLIOperationAction::exit << 45 << 0 << true;
+        QTest::newRow("prepareForDowngrade") << CLIOperationAction::prepareForDowngrade << 225 << 1 << true;
+        // The limit counts from the start, also while the command's own connection is awaited.
+        QTest::newRow("command connection never stands") << CLIOperationAction::vpnStatus << 45 << 1 << false;
     }
 
     void watchdogEndsAHangingCommand()
@@ -61,12 +64,14 @@ private Q_SLOTS:
         QFETCH(CLIOperationAction, command);
         QFETCH(int, limitSeconds);
         QFETCH(int, connections);
+        QFETCH(bool, connects);
         TestEnvironment env;
         Fixture f;
         f.environment.action = command;
+        f.agent.connects = connects;
         f.manager.startCLIIfNeeded();
         QCOMPARE(f.agent.connections, connections);
-        QCOMPARE(f.agent.runs, 1);
+        QCOMPARE(f.agent.runs, connects ? 1 : 0);
         QCOMPARE(f.agent.output.printed, QStringList{QStringLiteral("Starting CLI with command ") +
                                                      cliOperationActionCaseName(command)});
 

@@ -660,6 +660,62 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), 1);
     }
 
+    // Few open files allowed: a connection that gets no socket is an error of the run, not a
+    // daemon that is away and retried for ever; whichever connection meets it, the run ends soon.
+    void fewOpenFiles_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("7") << 7;
+        QTest::newRow("8: the second connection gets no socket") << 8;
+        QTest::newRow("9") << 9;
+    }
+
+    void fewOpenFiles()
+    {
+        QFETCH(int, limit);
+        TestEnvironment env;
+        SimProcess sim(true, signInScenario);
+        QVERIFY(sim.started());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([limit] {
+            const rlimit files{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("status")});
+        const bool ended = process.waitForFinished(30000);
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        QVERIFY2(ended, qPrintable(output));
+        qInfo("limit %d: ended in %lld ms, exit code %d, last line: %s", limit, clock.elapsed(),
+              process.exitCode(), qPrintable(output.section(QLatin1Char('\n'), -2, -2)));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(output));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (process.exitCode() == 0) {
+            QVERIFY2(output.contains(QStringLiteral("Status:          ")), qPrintable(output));
+        } else if (!lines.isEmpty()) {
+            // (Descriptors the test runner leaves open may stop a run with the fewest before it
+            // prints anything.)
+            QCOMPARE(process.exitCode(), 1);
+            QVERIFY2(lines.last().startsWith(QStringLiteral("Error: com.kestrovad is not reachable")),
+                     qPrintable(output));
+        }
+        if (limit == 8)
+            QVERIFY2(output.contains(QStringLiteral("no socket could be opened (Too many open files)")) ||
+                         process.exitCode() == 0,
+                     qPrintable(output));
+    }
+
     // Neither the command line nor the tray program leaves a core file with what it holds,
     // unless the developer option asks for one.
     void coreDumps_data()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -404,6 +405,78 @@ private Q_SLOTS:
                      QStringLiteral("Error: the connection to \"%1\" was overtaken by a connection to \"%2\"")
                          .arg(loserName, winnerName)});
         QCOMPARE(loser.exitCode(), 1);
+    }
+
+    // The daemon killed and started again while a command waits for its answer: the new daemon
+    // knows nothing of the request. Once the command's connection is back, the state it reports
+    // ends the wait, within seconds instead of the watchdog's limit.
+    void daemonRestartUnderAWait_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("signedInAtStart"); // the scenario's, which the new daemon has
+        QTest::addColumn<QString>("waitsFor");     // the request sent before the restart
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<int>("exitCode");
+        const QStringList restarted{QStringLiteral("Error: com.kestrovad restarted before it answered")};
+        QTest::newRow("connect, comes back disconnected")
+            << cliWords("connect Paris") << true << QStringLiteral("connectToAnotherLocation") << restarted
+            << 1;
+        QTest::newRow("logout, comes back signed in")
+            << cliWords("logout") << true << QStringLiteral("logout") << restarted << 1;
+        QTest::newRow("logout, comes back signed out")
+            << cliWords("logout") << false << QStringLiteral("logout")
+            << QStringList{QStringLiteral("Logged in: NO")} << 0;
+    }
+
+    void daemonRestartUnderAWait()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, signedInAtStart);
+        QFETCH(QString, waitsFor);
+        QFETCH(QStringList, output);
+        QFETCH(int, exitCode);
+        TestEnvironment env;
+        SimProcess sim(true, [signedInAtStart](QJsonObject &scenario) {
+            if (signedInAtStart)
+                signInScenario(scenario);
+            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
+            connection.insert(QStringLiteral("connectDelayMs"), 6000);
+            scenario.insert(QStringLiteral("connection"), connection);
+        });
+        QVERIFY(sim.started());
+        {
+            RawClient control(sim.socketPath());
+            control.hello(0);
+            QVERIFY(control
+                        .call(QStringLiteral("control.state"),
+                              {{QStringLiteral("changes"),
+                                QJsonObject{{QStringLiteral("isLoggedIn"), true},
+                                            {QStringLiteral("networks"),
+                                             QJsonObject{{QStringLiteral("networks"),
+                                                          QJsonArray{location("fr-par", "Paris")}}}},
+                                            {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
+                        .value(QLatin1String("ok"))
+                        .toBool());
+            // This daemon never says it signed out: only the restart can end the wait.
+            QVERIFY(control
+                        .call(QStringLiteral("control.overrideReply"),
+                              {{QStringLiteral("method"), QStringLiteral("logout")},
+                               {QStringLiteral("result"), QJsonObject()}})
+                        .value(QLatin1String("ok"))
+                        .toBool());
+
+            CliRun run(words, sim.socketPath(), CliRunOptions::limits(30000));
+            QTRY_VERIFY_WITH_TIMEOUT(control.requests(waitsFor).size() == 1, 10000);
+            QVERIFY(!run.finish(300)); // waiting for the daemon
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(sim.restart());
+            QVERIFY2(run.finish(), sim.log().constData());
+            qInfo("ended %lld ms after the restart", clock.elapsed());
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(run.commandLines(), output);
+            QCOMPARE(run.exitCode(), exitCode);
+        }
     }
 
     void writeErrorOnStandardOutput()

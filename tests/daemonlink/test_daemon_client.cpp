@@ -596,6 +596,74 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.notes().last(), QStringLiteral("daemonConnectionSucceeded"));
     }
 
+    // A frame started and never finished (its length and no body, or a body dribbled in) holds
+    // every later frame back: past the limit from its first bytes the link is dropped and made
+    // again. One that completes in time, however split, is taken.
+    void unfinishedFrameDropsAndRecovers_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("dribbled"); // pieces of the body, one each 500 ms afterwards
+        QTest::addColumn<bool>("completed");
+        const QByteArray state = wire::encodeFrame(wire::makeStateChange({{QStringLiteral("seen"), true}}));
+        QTest::newRow("16 MiB announced, no body") << header(quint32(wire::kMaxFrameSize)) << 0 << false;
+        QTest::newRow("dribbled a byte each 500 ms") << header(4096) << 3 << false;
+        QTest::newRow("in pieces within the limit") << state.left(9) << 3 << true;
+    }
+
+    void unfinishedFrameDropsAndRecovers()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(int, dribbled);
+        QFETCH(bool, completed);
+        FakeDaemon daemon(nextSocketPath());
+        QVERIFY(daemon.listen());
+        NotificationCenter center;
+        Recorder recorder;
+        observe(center, recorder);
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClientOptions options = optionsFor(daemon, &center, scheduler);
+        options.frameCompletionLimit = 2s;
+        DaemonClient client(options);
+        client.start();
+        QTRY_VERIFY(client.isConnected());
+        QCOMPARE(scheduler->taskCount(), 0);
+
+        daemon.sendRaw(start);
+        QTRY_COMPARE(scheduler->taskCount(), 1); // the started frame is on the clock
+        const QByteArray state = wire::encodeFrame(wire::makeStateChange({{QStringLiteral("seen"), true}}));
+        const QByteArray rest = completed ? state.mid(start.size()) : QByteArray(dribbled, ' ');
+        const qsizetype piece = dribbled > 0 ? (rest.size() + dribbled - 1) / dribbled : 1;
+        auto elapsed = 0ms;
+        for (qsizetype at = 0; at < rest.size(); at += piece) {
+            scheduler->advance(500ms);
+            elapsed += 500ms;
+            daemon.sendRaw(rest.mid(at, piece));
+            flush(client);
+        }
+        if (completed) {
+            QTRY_VERIFY(client.mirror().boolValue(QStringLiteral("seen")));
+            QTRY_COMPARE(scheduler->taskCount(), 0);
+            scheduler->advance(2s);
+            flush(client);
+            QVERIFY(client.isConnected());
+            QVERIFY(recorder.notes().isEmpty());
+            return;
+        }
+        // Counted from the frame's first bytes, not from the last that came.
+        scheduler->advance(2s - elapsed - 1ms);
+        flush(client);
+        QVERIFY(client.isConnected());
+        scheduler->advance(1ms);
+        QTRY_COMPARE(recorder.notes(), QStringList{QStringLiteral("daemonConnectionRetrying")});
+        QVERIFY(!client.isConnected());
+        scheduler->advance(scheduler->nextDelay());
+        QTRY_VERIFY(client.isConnected());
+        QCOMPARE(daemon.hellos().size(), 2);
+        // The new connection's frames are read again.
+        daemon.sendState({{QStringLiteral("seen"), true}});
+        QTRY_VERIFY(client.mirror().boolValue(QStringLiteral("seen")));
+    }
+
     void refusedPeerIsNeverGreeted()
     {
         FakeDaemon daemon(nextSocketPath());

@@ -1,7 +1,9 @@
+#include "platform/logging/LineBudget.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggerRegistry.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/logging/LogLevelGate.h"
+#include "platform/logging/LogSink.h"
 #include "platform/logging/PrivateRotatingFile.h"
 #include "support/TestEnvironment.h"
 
@@ -241,6 +243,71 @@ private Q_SLOTS:
         const QString text = readAll(LoggingBootstrap::logFilePath());
         for (int t = 0; t < 4; ++t)
             QCOMPARE(text.count(u"thread %1 line"_s.arg(t)), 200);
+    }
+
+    // One long daemon text adds a bounded piece to its line, cut with a marker.
+    void longTextIsCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString x(kLoggedMessageLimit, u'x');
+        QTest::newRow("at the limit") << x << x;
+        QTest::newRow("1 MB") << QString(1024 * 1024, u'y')
+                              << QString(kLoggedMessageLimit, u'y') +
+                                     u"… [%1 more characters not logged]"_s.arg(1024 * 1024 -
+                                                                                kLoggedMessageLimit);
+        // Half a surrogate pair is never left at the cut.
+        const QString pairAtCut = QString(kLoggedMessageLimit - 1, u'z') + u"\U0001F600tail"_s;
+        QTest::newRow("pair at the cut")
+            << pairAtCut << QString(kLoggedMessageLimit - 1, u'z') + u"… [6 more characters not logged]"_s;
+    }
+    void longTextIsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        const qint64 before = QFileInfo(LoggingBootstrap::logFilePath()).size();
+        const QString marker = u"long-text-marker %1 "_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+        uiLogger().error(marker + text);
+        LoggingBootstrap::flush();
+        const QString line = lineWith(marker);
+        QVERIFY(line.endsWith(cutForLog(marker + text, kLoggedMessageLimit)));
+        QCOMPARE(cutForLog(text, kLoggedMessageLimit), kept);
+        QVERIFY(QFileInfo(LoggingBootstrap::logFilePath()).size() - before < kLoggedMessageLimit * 4 + 400);
+    }
+
+    // Copies of one line past the budget are counted, and the count is written once the second
+    // is over; other lines, and copies from another place, are not held back.
+    void repeatsAreCounted()
+    {
+        std::int64_t now = 1000000;
+        LogSink::instance()->setClock([&now] { return now; });
+        const qint64 before = QFileInfo(LoggingBootstrap::logFilePath()).size();
+        for (int i = 0; i < 1000; ++i) {
+            now += 1;
+            uiLogger().info(u"State changed from connecting to connected"_s);
+            uiLogger().info(u"State changed from connected to connecting"_s);
+            if (i == 500)
+                uiLogger().info(u"State changed from connecting to connected"_s); // another place
+        }
+        LoggingBootstrap::flush();
+        const qint64 flood = QFileInfo(LoggingBootstrap::logFilePath()).size() - before;
+        qInfo("2,001 copies of two lines in one second: %lld bytes", flood);
+        QString text = readAll(LoggingBootstrap::logFilePath()).mid(int(before));
+        QCOMPARE(text.count(u"State changed from connecting to connected\n"_s), 4);
+        QCOMPARE(text.count(u"State changed from connected to connecting\n"_s), 3);
+        QVERIFY(!text.contains(u"repeated"_s));
+
+        now += 1000; // the second is over: any line writes the counts first
+        uiLogger().info(u"after the flood"_s);
+        LoggingBootstrap::flush();
+        text = readAll(LoggingBootstrap::logFilePath()).mid(int(before));
+        QVERIFY(text.contains(
+            u"State changed from connecting to connected [repeated 997 more times within a second, not logged]\n"_s));
+        QVERIFY(text.contains(
+            u"State changed from connected to connecting [repeated 997 more times within a second, not logged]\n"_s));
+        QVERIFY2(text.endsWith(u"after the flood\n"_s), qPrintable(text.right(600)));
+        QVERIFY(QFileInfo(LoggingBootstrap::logFilePath()).size() - before < 3000);
+        LogSink::instance()->setClock({});
     }
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/logging/LoggingBootstrap.h"
+#include "platform/logging/LogSink.h"
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 // Sends this process's log to a file in `directory` and reads what was written since the last mark.
+// Every copy of a line is written (tests count lines), unless a test sets the budget again.
 class LogCapture
 {
 public:
@@ -15,6 +17,7 @@ public:
         logweave::LoggingSettings settings;
         settings.console = false;
         logweave::LoggingBootstrap::configure(settings, directory, process);
+        logweave::LogSink::instance()->setRepeatsPerSecond(0);
         mark();
     }
     void mark()

@@ -51,13 +51,12 @@ void AgentCLIManager::startCLIIfNeeded()
         m_agent.run();
         return;
     }
+    // The limit holds from here: a command connection that never stands ends the run too.
+    waitForCompletion(timeout);
     std::weak_ptr<AgentCLIManager *> weak = m_self;
-    m_agent.establishConnectionToDaemon([weak, timeout] {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        (*self)->waitForCompletion(timeout);
-        (*self)->m_agent.run();
+    m_agent.establishConnectionToDaemon([weak] {
+        if (const auto self = weak.lock())
+            (*self)->m_agent.run();
     });
 }
 

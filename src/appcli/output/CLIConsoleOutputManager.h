@@ -2,6 +2,7 @@
 
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "appcli/output/IOCLI.h"
+#include "platform/logging/LineBudget.h"
 
 #include <atomic>
 
@@ -20,7 +21,7 @@ public:
     IOCLI &ioCLI() { return m_ioCLI; }
 
     // Longest printed text the command log copies whole; a longer one is logged by its size.
-    static constexpr qsizetype kLoggedTextLimit = 4096;
+    static constexpr qsizetype kLoggedTextLimit = logweave::kLoggedTextLimit;
     // The command log's line for a printed text.
     static QString logLineFor(const QString &text);
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -82,6 +84,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     LinkScheduler::TaskId reconnectTask = 0;
     LinkScheduler::TaskId sweepTask = 0;
     LinkScheduler::TaskId silenceTask = 0; // while the snapshot is awaited
+    LinkScheduler::TaskId frameTask = 0;   // while a started frame is awaited whole
+    bool framePending = false;             // the decoder holds part of a frame on its clock
     std::vector<std::function<void()>> connectedCallbacks;
 
     bool post(std::function<void()> fn)
@@ -258,15 +262,33 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             if (s == socket)
                 onReadyRead();
         });
-        QObject::connect(s, &QLocalSocket::errorOccurred, context, [this, s](QLocalSocket::LocalSocketError) {
-            if (s == socket)
-                dropConnection(QStringLiteral("socket error: ") + s->errorString(), false);
-        });
+        QObject::connect(s, &QLocalSocket::errorOccurred, context,
+                         [this, s](QLocalSocket::LocalSocketError error) {
+                             const int code = errno; // of the failed call, when socket() failed
+                             if (s != socket)
+                                 return;
+                             if (error == QLocalSocket::UnsupportedSocketOperationError)
+                                 onNoSocket(code);
+                             else
+                                 dropConnection(QStringLiteral("socket error: ") + s->errorString(), false);
+                         });
         QObject::connect(s, &QLocalSocket::disconnected, context, [this, s]() {
             if (s == socket)
                 dropConnection(QStringLiteral("daemon closed the connection"), false);
         });
         s->connectToServer(options.socketPath);
+    }
+
+    // No socket could be made at all (out of descriptors, typically): a fault of this process,
+    // not a daemon that is away. Retrying goes on; the owner is told.
+    void onNoSocket(int code)
+    {
+        const QString reason = QStringLiteral("no socket could be opened (%1)")
+                                   .arg(code ? QString::fromLocal8Bit(std::strerror(code))
+                                             : QStringLiteral("the system refused it"));
+        dropConnection(reason, true);
+        if (options.onSocketUnavailable)
+            options.onSocketUnavailable(reason);
     }
 
     void onSocketConnected()
@@ -343,18 +365,70 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         if (phase == Phase::AwaitingSnapshot && current->bytesAvailable() > 0)
             armSilenceLimit();
         decoder.append(current->readAll());
+        bool completedAny = false;
         while (socket == current) {
             QJsonObject object;
             wire::DeferredValues deferred;
             const auto status = decoder.next(&object, &deferred);
-            if (status == wire::FrameDecoder::Status::NeedMore)
+            if (status == wire::FrameDecoder::Status::NeedMore) {
+                watchPartialFrame(completedAny);
                 return;
+            }
             if (status == wire::FrameDecoder::Status::Error) {
                 dropConnection(QStringLiteral("broken frame from daemon: ") + decoder.errorString(), true);
                 return;
             }
+            completedAny = true;
             handleObject(object, deferred);
         }
+    }
+
+    // A frame that was started is put on the clock once; bytes that keep it coming do not
+    // restart it, a frame after it does.
+    void watchPartialFrame(bool completedAny)
+    {
+        if (decoder.bufferedBytes() == 0) {
+            cancelFrameLimit();
+            return;
+        }
+        if (framePending && !completedAny)
+            return;
+        cancelFrameLimit();
+        framePending = true;
+        if (options.frameCompletionLimit <= std::chrono::milliseconds::zero())
+            return;
+        std::weak_ptr<Core> weak = weak_from_this();
+        auto task = std::make_shared<LinkScheduler::TaskId>(0);
+        *task = scheduler->schedule(options.frameCompletionLimit, [weak, task]() {
+            if (auto core = weak.lock()) {
+                core->post([weak, id = *task]() {
+                    if (auto self = weak.lock(); self && self->frameTask == id)
+                        self->onFrameOverdue();
+                });
+            }
+        });
+        frameTask = *task;
+    }
+
+    void cancelFrameLimit()
+    {
+        framePending = false;
+        if (frameTask)
+            scheduler->cancel(std::exchange(frameTask, 0));
+    }
+
+    void onFrameOverdue()
+    {
+        frameTask = 0;
+        if (!socket || !framePending)
+            return;
+        // What already arrived counts: a busy link thread may not have read it yet.
+        onReadyRead();
+        if (socket && framePending && !frameTask)
+            dropConnection(QStringLiteral("a frame from the daemon was not complete after %1 ms (%2 bytes)")
+                               .arg(options.frameCompletionLimit.count())
+                               .arg(decoder.bufferedBytes()),
+                           true);
     }
 
     void handleObject(const QJsonObject &object, const wire::DeferredValues &deferred)
@@ -489,6 +563,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     void closeSocket(bool immediately)
     {
         cancelSilenceLimit();
+        cancelFrameLimit();
         writer.close();
         delete std::exchange(writeNotifier, nullptr);
         if (QLocalSocket *s = std::exchange(socket, nullptr)) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class NotificationCenter;
@@ -42,6 +43,14 @@ struct DaemonClientOptions
     // While the snapshot is awaited: a daemon that sends nothing for this long is dropped as a
     // fault (and daemonConnectionNotAnswering posted); zero waits for ever.
     std::chrono::milliseconds snapshotSilenceLimit{0};
+    // A frame whose length arrived must be whole within this time, counted from its first bytes,
+    // or the link is dropped as for a broken frame (a length with no body, a body dribbled in).
+    // The largest frame crosses a local socket in well under a second even on a slow, loaded
+    // machine: the daemon writes a frame once it is encoded. Zero: no limit.
+    std::chrono::milliseconds frameCompletionLimit{10000};
+    // Called on the link thread with the reason when no socket can be made for a connection
+    // (the process ran out of descriptors); the client keeps retrying. May be empty.
+    std::function<void(const QString &reason)> onSocketUnavailable;
     QString name = QStringLiteral("link"); // in log lines
     // Told of every mirror change and of a lost connection; may be null.
     std::shared_ptr<MirrorObservers> mirrorObservers;

@@ -1,5 +1,6 @@
 #include "platform/logging/Logger.h"
 
+#include "platform/logging/LineBudget.h"
 #include "platform/logging/LoggerRegistry.h"
 #include "platform/logging/LogLevelGate.h"
 #include "platform/logging/LogSink.h"
@@ -165,7 +166,7 @@ void Logger::log(Severity severity, const QString &message, Tags tags, std::sour
         return;
     try {
         std::string text = tagsUtf8(tags);
-        text += message.toStdString();
+        text += cutForLog(message, kLoggedMessageLimit).toStdString();
         m_backend->logger->log(
             spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()}, toSpd(severity),
             spdlog::string_view_t(text));

@@ -53,6 +53,8 @@ class LoggerBackend;
 
 // A named logger. Every line carries file, function and line of the call, then the tags in
 // their fixed order, then the message. Thread-safe; logging never throws.
+// A message keeps at most kLoggedMessageLimit characters (cut with a marker); the log file takes
+// only a few copies of one line a second (LogSink).
 // Program-wide loggers come from LoggerRegistry (or the accessors below).
 class Logger
 {
