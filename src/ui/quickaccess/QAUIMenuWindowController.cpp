@@ -57,12 +57,9 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
     m_window->setObjectName(QStringLiteral("QAUIMenuWindow"));
     m_window->setWindowTitle(QStringLiteral("Quick access"));
     m_window->cancelOperation = [this] { cancelOperation(); };
-    // The panel grows downwards with its content (the status section opening): it moves up as far
-    // as it must to stay on its screen, so its last rows stay in reach.
-    m_window->resized = [this] {
-        if (m_window->isVisible() && !isWayland())
-            m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
-    };
+    // Every size the content asks for is placed at the anchor: the panel grows and shrinks
+    // there, kept on the anchor's screen, whatever frame the window manager reports meanwhile.
+    m_window->placeForSize = [this](const QSize &size) { return anchoredFrame(size); };
     startGlobalMouseClickMonitor();
 
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
@@ -169,6 +166,8 @@ void QAUIMenuWindowController::showWindow()
     if (!m_placed)
         place(QRect(), QCursor::pos());
     ensureContent();
+    // Laid out and placed before it shows: what changed while it was hidden is in its size.
+    m_window->layOut();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -220,15 +219,25 @@ void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometr
 void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
 {
     m_placed = true;
+    m_anchorGeometry = statusItemGeometry;
+    m_anchorClick = clickPosition;
     ensureContent();
     // Never taller than the screen it opens on; the content scrolls within.
-    m_window->setMaximumPanelHeight(
-        QAUIPanelPositioning::availableArea(statusItemGeometry, clickPosition, screens()).height());
-    m_window->layout()->activate();
-    if (isWayland())
-        return;
-    m_window->move(
-        QAUIPanelPositioning::origin(statusItemGeometry, clickPosition, m_window->size(), screens()));
+    m_window->setMaximumPanelHeight(availableArea().height());
+    m_window->layOut();
+}
+
+QRect QAUIMenuWindowController::availableArea() const
+{
+    return QAUIPanelPositioning::availableArea(m_anchorGeometry, m_anchorClick, screens());
+}
+
+QRect QAUIMenuWindowController::anchoredFrame(const QSize &size) const
+{
+    // The compositor places it on Wayland.
+    if (!m_placed || isWayland())
+        return QRect(m_window->geometry().topLeft(), size);
+    return QRect(QAUIPanelPositioning::origin(m_anchorGeometry, m_anchorClick, size, screens()), size);
 }
 
 void QAUIMenuWindowController::showLoggedOutController()
@@ -407,17 +416,15 @@ void QAUIMenuWindowController::screensChanged()
     if (!m_window->isVisible())
         return;
     closeChildWindow(QStringLiteral("screens changed"));
-    const QRect frame = m_window->frameGeometry();
-    m_window->setMaximumPanelHeight(
-        QAUIPanelPositioning::availableArea(frame, frame.center(), screens()).height());
-    if (!isWayland())
-        m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
+    // At the same anchor on what is left: the anchor's screen, else the nearest one.
+    m_window->setMaximumPanelHeight(availableArea().height());
+    m_window->layOut();
 }
 
 void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem networkItemType,
                                                      const QAUISelectableRow &sender)
 {
-    QWidget *submenu = networksWindowController()->window();
+    QAUIPanelWindow *submenu = networksWindowController()->window();
     if (!sender.isValid() || !submenu || !m_window->screen()) {
         logweave::uiLogger().error(
             QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
@@ -433,12 +440,20 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
     m_networksWindowController->setDelegate(m_delegate);
     m_networksWindowController->setDataSource(m_dataSource);
     m_networksWindowController->update(networkItemType);
-    submenu->layout()->activate();
+    // Beside the row of the panel's own frame, on the panel's screen; laid out with its new rows
+    // first, and placed again at every size it takes while open.
+    const QRect parentFrame = m_window->intendedFrame().value_or(m_window->geometry());
+    const QRect row = sender.globalRect();
+    const QRect anchor = row.translated(parentFrame.topLeft() - m_window->geometry().topLeft());
+    const QRect visibleFrame = m_placed ? availableArea() : m_window->screen()->availableGeometry();
+    submenu->placeForSize = [submenu, anchor, parentFrame, visibleFrame](const QSize &size) {
+        if (isWayland())
+            return QRect(submenu->geometry().topLeft(), size);
+        return QRect(QAUISubmenuPositioning::placement(anchor, parentFrame, size, visibleFrame).origin, size);
+    };
+    submenu->layOut();
     const QAUISubmenuPositioning::Placement placement =
-        QAUISubmenuPositioning::placement(sender.globalRect(), m_window->frameGeometry(), submenu->size(),
-                                          m_window->screen()->availableGeometry());
-    if (!isWayland())
-        submenu->move(placement.origin);
+        QAUISubmenuPositioning::placement(anchor, parentFrame, submenu->size(), visibleFrame);
     submenu->show();
     submenu->raise();
     // Opened from the keyboard: the keyboard moves into the submenu.

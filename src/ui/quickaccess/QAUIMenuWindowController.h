@@ -123,7 +123,12 @@ private:
     void locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks);
     bool isSubmenuShown() const;
     // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
+    // The anchor is kept: every later size of the panel is placed at it.
     void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
+    // The available area of the anchor's screen.
+    QRect availableArea() const;
+    // The panel's frame at a size, at the anchor.
+    QRect anchoredFrame(const QSize &size) const;
     QList<QAUIPanelPositioning::Screen> screens() const;
     void focusWindowChanged(QWindow *window);
     void screensChanged();
@@ -146,5 +151,7 @@ private:
     MenuControllerDelegate *m_delegate = nullptr;
     bool m_monitoring = false;
     bool m_placed = false;
+    QRect m_anchorGeometry;
+    QPoint m_anchorClick;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
 };
