@@ -158,6 +158,24 @@ private Q_SLOTS:
         QTRY_VERIFY(p.section()->isHidden());
     }
 
+    // Connected while the main window was never opened: the panel asks for the public IP itself
+    // and shows it.
+    void publicIpArrivesWithoutTheMainWindow()
+    {
+        Panel &p = *m_panel;
+        if (p.tray.model().connectionState() == XQVPNConnectionState::connected) {
+            KestrovaXPC::manualDisconnect();
+            QVERIFY(p.tray.waitFor(
+                [&] { return p.tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
+        }
+        QVERIFY(p.connect());
+        QTRY_VERIFY(p.sectionShows(connectedRows));
+        QTRY_VERIFY_WITH_TIMEOUT(!QHostAddress(p.section()->ipAddressValue().ipAddress).isNull(), 10000);
+        // The row shows it once its debounce ran.
+        QTRY_COMPARE_WITH_TIMEOUT(p.section()->rowsModel()->item(1)->data(qauirows::ValueRole).toString(),
+                                  p.section()->ipAddressValue().ipAddress, 5000);
+    }
+
     // The daemon gone: no location, address or time; back: the section shows its state again.
     // Last: the daemon comes back with its scenario's state.
     void daemonGoneShowsNoConnection()
