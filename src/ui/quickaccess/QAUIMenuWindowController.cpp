@@ -1,7 +1,9 @@
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 
+#include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/Clock.h"
+#include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/views/ViewContext.h"
@@ -15,6 +17,7 @@
 #include "ui/quickaccess/QAUISelectableRow.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,6 +25,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 using namespace std::chrono_literals;
@@ -55,7 +59,9 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
       m_window(std::make_unique<QAUIPanelWindow>())
 {
     m_window->setObjectName(QStringLiteral("QAUIMenuWindow"));
-    m_window->setWindowTitle(QStringLiteral("Quick access"));
+    updateLocale();
+    startObserveLocalization(m_context.localizer);
+    addQuitShortcut(m_window.get());
     m_window->cancelOperation = [this] { cancelOperation(); };
     // Every size the content asks for is placed at the anchor: the panel grows and shrinks
     // there, kept on the anchor's screen, whatever frame the window manager reports meanwhile.
@@ -321,6 +327,7 @@ QAUINetworksWindowController *QAUIMenuWindowController::networksWindowController
     if (!m_networksWindowController) {
         m_networksWindowController =
             std::make_unique<QAUINetworksWindowController>(ViewContext{m_context.localizer}, m_window.get());
+        addQuitShortcut(m_networksWindowController->window());
     }
     return m_networksWindowController.get();
 }
@@ -538,4 +545,28 @@ void QAUIMenuWindowController::onAuthErrorRecieved()
 {
     if (m_loggedOutController)
         m_loggedOutController->onAuthErrorRecieved();
+}
+
+void QAUIMenuWindowController::updateLocale()
+{
+    m_window->setWindowTitle(m_context.localizer.text(LocalizationKey::quickAccessWindowTitle));
+}
+
+void QAUIMenuWindowController::addQuitShortcut(QWidget *window)
+{
+    // Ctrl+Q (and the desktop's own quit keys) asks to quit as the main window's menu does: the
+    // router's quit prompt.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        keys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto *shortcut = new QShortcut(window);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
+        if (!navigator)
+            return;
+        logweave::uiLogger().info(QStringLiteral("QAUI: quit shortcut, asking for confirmation"));
+        navigator->openModalWindow(ModalViewControllerType::quit);
+    });
 }

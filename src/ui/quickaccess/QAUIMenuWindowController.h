@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/localization/UILocalizableObserver.h"
 #include "ui/quickaccess/QAUINetworkGroupsViewItem.h"
 #include "ui/quickaccess/QAUISectionContext.h"
 #include "ui/quickaccess/QAUIWindowPositioning.h"
@@ -33,7 +34,8 @@ class QWindow;
 class QAUIMenuWindowController : public QObject,
                                  public appnav::QuickAccessWindowScreen,
                                  public MenuControllerProtocol,
-                                 public QAUINetworkGroupsViewDelegate
+                                 public QAUINetworkGroupsViewDelegate,
+                                 public linguaset::UILocalizableObserver
 {
     Q_OBJECT
 
@@ -111,6 +113,9 @@ public:
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
 
+    // The window's title in the new language.
+    void updateLocale() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -134,6 +139,7 @@ private:
     void screensChanged();
     void dismiss();
     bool isOurWindow(const QWindow *window) const;
+    void addQuitShortcut(QWidget *window);
 
     QAUISectionContext m_context;
     Environment m_env;
