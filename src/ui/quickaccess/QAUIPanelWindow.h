@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tray/StatusItemMenuWindow.h"
+#include "ui/quickaccess/StatusItemMenuWindow.h"
 
 #include <functional>
 

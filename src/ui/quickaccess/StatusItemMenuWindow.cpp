@@ -1,6 +1,6 @@
-#include "ui/tray/StatusItemMenuWindow.h"
+#include "ui/quickaccess/StatusItemMenuWindow.h"
 
-#include "ui/tray/StatusItemMenuFrameRule.h"
+#include "ui/quickaccess/StatusItemMenuFrameRule.h"
 
 #include "shared/GlobalConstants.h"
 
