@@ -164,7 +164,7 @@ void LocalizationTest::everyKeyRoundTrips()
         // A duplicate name would resolve to its first number instead.
         QCOMPARE(LocalizationKey::fromRawValue(name), key);
     }
-    QCOMPARE(named, 490);
+    QCOMPARE(named, 492);
     QCOMPARE(LocalizationKey::noKey, 502);
     QCOMPARE(LocalizationKey::rawValue(LocalizationKey::ssoLoginFailedNotificationTitle),
              u"ssoLoginFailedNotificationTitle"_s);

@@ -46,6 +46,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -165,6 +166,106 @@ void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
     QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
     groups->reloadGroups();
     groups->activateRow(int(groups->groups().indexOf(group)));
+}
+
+// A tray icon at the right end of a panel along the top of the screen, where the picture of the
+// panel's placement puts it.
+QRect topTrayIcon()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return QRect(area.x() + area.width() - 80, area.y(), 24, 24);
+}
+
+// The corner of the screen that holds the tray icon, with the panel and its submenu drawn where
+// they are on the screen and the icon marked: where they open, not only what they show.
+class PlacementView : public QWidget
+{
+public:
+    // A tool tip's window: showing it takes the activation from no window (the panel closes when
+    // it loses the activation).
+    PlacementView() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("QuickAccessPlacement"));
+    }
+
+    void follow(QWidget *panel, QWidget *submenu)
+    {
+        m_panel = panel;
+        m_submenu = submenu;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // The screen's top right corner down to below the lower window, from left of the submenu.
+        QRect shown = topTrayIcon();
+        for (QWidget *window : {panel, submenu}) {
+            if (window && window->isVisible())
+                shown |= window->geometry();
+        }
+        shown = shown.adjusted(-24, 0, 0, 24) & area;
+        shown.setTop(area.top());
+        shown.setRight(area.right());
+        m_area = shown;
+        setFixedSize(shown.size());
+        move(0, 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(QStringLiteral("#3B4252")));
+        // The tray's panel along the top edge, the icon on it.
+        const QRect icon = topTrayIcon().translated(-m_area.topLeft());
+        painter.fillRect(QRect(0, 0, width(), icon.bottom() + 1), QColor(QStringLiteral("#232629")));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(QStringLiteral("#88C0D0")), 2));
+        painter.setBrush(QColor(QStringLiteral("#5E81AC")));
+        painter.drawRoundedRect(QRectF(icon).adjusted(3, 3, -3, -3), 4, 4);
+        for (QWidget *window : {m_panel.data(), m_submenu.data()}) {
+            if (window && window->isVisible())
+                painter.drawPixmap(window->geometry().topLeft() - m_area.topLeft(), window->grab());
+        }
+    }
+
+private:
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_submenu;
+    QRect m_area;
+};
+
+PlacementView *placementView()
+{
+    static QPointer<PlacementView> view;
+    if (!view)
+        view = new PlacementView;
+    return view;
+}
+
+// The panel opened at the tray icon after what it shows changed while it was hidden (the state
+// before this shot's was reached with the panel hidden), with the shared group's submenu open.
+void openQuickAccessAtTheIcon(Nav &nav)
+{
+    auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
+    if (!window)
+        return;
+    window->showLoggedInController();
+    window->close();
+    const QRect icon = topTrayIcon();
+    window->didClickStatusItem(icon, icon.center());
+    QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
+    groups->reloadGroups();
+    groups->activateRow(int(groups->groups().indexOf(QAUINetworkGroupsViewItem::sharedNetworks)));
+}
+
+QWidget *quickAccessPlacement(Nav &nav)
+{
+    auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
+    if (!window || !window->window()->isVisible())
+        return nullptr;
+    PlacementView *view = placementView();
+    view->follow(window->window(), window->networksWindowController()->window());
+    view->show();
+    return view;
 }
 
 QWidget *quickAccessSubmenu(Nav &nav)
@@ -712,6 +813,14 @@ const QList<WindowRoute> &windowRoutes()
         {QStringLiteral("quickaccess-private-submenu"),
          [](Nav &nav) { openQuickAccessSubmenu(nav, QAUINetworkGroupsViewItem::privateNetworks); },
          [](Nav &nav) { return quickAccessSubmenu(nav); }, [](Nav &nav) { nav.hideQAUI(); }},
+        // The panel and its shared submenu where they open at a tray icon at the top of the
+        // screen, after the content changed while the panel was hidden.
+        {QStringLiteral("quickaccess-hidden-change"), [](Nav &nav) { openQuickAccessAtTheIcon(nav); },
+         [](Nav &nav) { return quickAccessPlacement(nav); },
+         [](Nav &nav) {
+             nav.hideQAUI();
+             placementView()->hide();
+         }},
         // The quick-access window's onboarding pages.
         quickAccessOnBoardingPage(0),
         quickAccessOnBoardingPage(1),
@@ -1175,6 +1284,20 @@ const QList<DaemonState> &daemonStates()
          [](const DaemonModel &m) { return m.isDaemonReachable() && signedInAnd(m, State::disconnected); }},
         // The daemon stopped while signed in and connected, and not back (the states after this
         // one start it again).
+        // The daemon stopped while connected with the panel open (it stays open).
+        {QStringLiteral("daemon-gone-panel-open"),
+         [](StandInDaemon &d) {
+             if (!running(d) || !setForcedUpdate(d, false) || !signIn(d) || !connect(d) ||
+                 !trayHasRecentLocations(d) || !trayComposition)
+                 return false;
+             appnav::QuickAccessWindowScreen *panel =
+                 trayComposition->navigator()->generalQAUIWindowViewController();
+             panel->showLoggedInController();
+             panel->showWindow();
+             settle(std::chrono::milliseconds(800));
+             return stopDaemon(d);
+         },
+         [](const DaemonModel &m) { return !m.isDaemonReachable(); }},
         {QStringLiteral("daemon-gone"),
          [](StandInDaemon &d) {
              return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) &&
@@ -1255,6 +1378,8 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess-onboarding-page3"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-onboarding-page4"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
+        // Signed in and connected while the panel was hidden: it opens at the tray icon.
+        {QStringLiteral("quickaccess-hidden-change"), QStringLiteral("connected")},
         // Support tab, troubleshooting popover, tenant-awareness window.
         {QStringLiteral("support"), QStringLiteral("connected")},
         {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting")},
@@ -1313,6 +1438,7 @@ const QList<Shot> &shotList()
         // back with its first current location).
         {QStringLiteral("main"), QStringLiteral("daemon-restarted")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-restarted")},
+        {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone-panel-open")},
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone")},
         {QStringLiteral("trayicon"), QStringLiteral("daemon-gone")},

@@ -50,3 +50,9 @@ void KestrovaQAUISectionActions::connectTap(QObject *sender)
     if (m_connectTap)
         m_connectTap(sender);
 }
+
+void KestrovaQAUISectionActions::refreshPublicIp()
+{
+    // The answer goes through the service layer to every menu, this window among them.
+    KestrovaXPC::refreshPublicIpInfo();
+}

@@ -19,6 +19,7 @@ public:
     bool isStatusViewHidden() const override;
     void setStatusViewHidden(bool hidden) override;
     void connectTap(QObject *sender) override;
+    void refreshPublicIp() override;
 
 private:
     std::function<void(QObject *)> m_connectTap;

@@ -22,4 +22,7 @@ public:
 
     // The home screen's connect button action: disconnects or cancels the connection in use.
     virtual void connectTap(QObject *sender) = 0;
+    // Asks the daemon for the public IP; the answer reaches the window through the menus
+    // (updateIPAddress).
+    virtual void refreshPublicIp() = 0;
 };

@@ -80,6 +80,8 @@ void QAUILoggedInViewController::followDaemon()
     });
     connect(&model, &DaemonModel::settingsChanged, this, &QAUILoggedInViewController::refreshStatusView);
     connect(&model, &DaemonModel::postureChanged, this, &QAUILoggedInViewController::refreshStatusView);
+    connect(&model, &DaemonModel::daemonReachableChanged, this,
+            &QAUILoggedInViewController::refreshStatusView);
     connect(&model, &DaemonModel::webGatewayChanged, this, &QAUILoggedInViewController::refreshStatusView);
     if (ConnectionEvents *events = m_context.events) {
         connect(events, &ConnectionEvents::trustedWiredNetworkStatusUpdated, this,

@@ -1,7 +1,9 @@
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 
+#include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "shared/Clock.h"
+#include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/views/ViewContext.h"
@@ -15,6 +17,7 @@
 #include "ui/quickaccess/QAUISelectableRow.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/quickaccess/signedout/QAUIStatusLoggedOutView.h"
+#include "ui/router/AppNavigatorUIProtocol.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,6 +25,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 using namespace std::chrono_literals;
@@ -55,14 +59,13 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
       m_window(std::make_unique<QAUIPanelWindow>())
 {
     m_window->setObjectName(QStringLiteral("QAUIMenuWindow"));
-    m_window->setWindowTitle(QStringLiteral("Quick access"));
+    updateLocale();
+    startObserveLocalization(m_context.localizer);
+    addQuitShortcut(m_window.get());
     m_window->cancelOperation = [this] { cancelOperation(); };
-    // The panel grows downwards with its content (the status section opening): it moves up as far
-    // as it must to stay on its screen, so its last rows stay in reach.
-    m_window->resized = [this] {
-        if (m_window->isVisible() && !isWayland())
-            m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
-    };
+    // Every size the content asks for is placed at the anchor: the panel grows and shrinks
+    // there, kept on the anchor's screen, whatever frame the window manager reports meanwhile.
+    m_window->placeForSize = [this](const QSize &size) { return anchoredFrame(size); };
     startGlobalMouseClickMonitor();
 
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
@@ -169,6 +172,8 @@ void QAUIMenuWindowController::showWindow()
     if (!m_placed)
         place(QRect(), QCursor::pos());
     ensureContent();
+    // Laid out and placed before it shows: what changed while it was hidden is in its size.
+    m_window->layOut();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -220,15 +225,25 @@ void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometr
 void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
 {
     m_placed = true;
+    m_anchorGeometry = statusItemGeometry;
+    m_anchorClick = clickPosition;
     ensureContent();
     // Never taller than the screen it opens on; the content scrolls within.
-    m_window->setMaximumPanelHeight(
-        QAUIPanelPositioning::availableArea(statusItemGeometry, clickPosition, screens()).height());
-    m_window->layout()->activate();
-    if (isWayland())
-        return;
-    m_window->move(
-        QAUIPanelPositioning::origin(statusItemGeometry, clickPosition, m_window->size(), screens()));
+    m_window->setMaximumPanelHeight(availableArea().height());
+    m_window->layOut();
+}
+
+QRect QAUIMenuWindowController::availableArea() const
+{
+    return QAUIPanelPositioning::availableArea(m_anchorGeometry, m_anchorClick, screens());
+}
+
+QRect QAUIMenuWindowController::anchoredFrame(const QSize &size) const
+{
+    // The compositor places it on Wayland.
+    if (!m_placed || isWayland())
+        return QRect(m_window->geometry().topLeft(), size);
+    return QRect(QAUIPanelPositioning::origin(m_anchorGeometry, m_anchorClick, size, screens()), size);
 }
 
 void QAUIMenuWindowController::showLoggedOutController()
@@ -312,6 +327,7 @@ QAUINetworksWindowController *QAUIMenuWindowController::networksWindowController
     if (!m_networksWindowController) {
         m_networksWindowController =
             std::make_unique<QAUINetworksWindowController>(ViewContext{m_context.localizer}, m_window.get());
+        addQuitShortcut(m_networksWindowController->window());
     }
     return m_networksWindowController.get();
 }
@@ -407,17 +423,15 @@ void QAUIMenuWindowController::screensChanged()
     if (!m_window->isVisible())
         return;
     closeChildWindow(QStringLiteral("screens changed"));
-    const QRect frame = m_window->frameGeometry();
-    m_window->setMaximumPanelHeight(
-        QAUIPanelPositioning::availableArea(frame, frame.center(), screens()).height());
-    if (!isWayland())
-        m_window->move(QAUIPanelPositioning::keepOnScreen(m_window->frameGeometry(), screens()));
+    // At the same anchor on what is left: the anchor's screen, else the nearest one.
+    m_window->setMaximumPanelHeight(availableArea().height());
+    m_window->layOut();
 }
 
 void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem networkItemType,
                                                      const QAUISelectableRow &sender)
 {
-    QWidget *submenu = networksWindowController()->window();
+    QAUIPanelWindow *submenu = networksWindowController()->window();
     if (!sender.isValid() || !submenu || !m_window->screen()) {
         logweave::uiLogger().error(
             QStringLiteral("QAUI: showSubmenuController aborted — missing view or window, type=") +
@@ -433,12 +447,20 @@ void QAUIMenuWindowController::showSubmenuController(QAUINetworkGroupsViewItem n
     m_networksWindowController->setDelegate(m_delegate);
     m_networksWindowController->setDataSource(m_dataSource);
     m_networksWindowController->update(networkItemType);
-    submenu->layout()->activate();
+    // Beside the row of the panel's own frame, on the panel's screen; laid out with its new rows
+    // first, and placed again at every size it takes while open.
+    const QRect parentFrame = m_window->intendedFrame().value_or(m_window->geometry());
+    const QRect row = sender.globalRect();
+    const QRect anchor = row.translated(parentFrame.topLeft() - m_window->geometry().topLeft());
+    const QRect visibleFrame = m_placed ? availableArea() : m_window->screen()->availableGeometry();
+    submenu->placeForSize = [submenu, anchor, parentFrame, visibleFrame](const QSize &size) {
+        if (isWayland())
+            return QRect(submenu->geometry().topLeft(), size);
+        return QRect(QAUISubmenuPositioning::placement(anchor, parentFrame, size, visibleFrame).origin, size);
+    };
+    submenu->layOut();
     const QAUISubmenuPositioning::Placement placement =
-        QAUISubmenuPositioning::placement(sender.globalRect(), m_window->frameGeometry(), submenu->size(),
-                                          m_window->screen()->availableGeometry());
-    if (!isWayland())
-        submenu->move(placement.origin);
+        QAUISubmenuPositioning::placement(anchor, parentFrame, submenu->size(), visibleFrame);
     submenu->show();
     submenu->raise();
     // Opened from the keyboard: the keyboard moves into the submenu.
@@ -523,4 +545,28 @@ void QAUIMenuWindowController::onAuthErrorRecieved()
 {
     if (m_loggedOutController)
         m_loggedOutController->onAuthErrorRecieved();
+}
+
+void QAUIMenuWindowController::updateLocale()
+{
+    m_window->setWindowTitle(m_context.localizer.text(LocalizationKey::quickAccessWindowTitle));
+}
+
+void QAUIMenuWindowController::addQuitShortcut(QWidget *window)
+{
+    // Ctrl+Q (and the desktop's own quit keys) asks to quit as the main window's menu does: the
+    // router's quit prompt.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        keys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto *shortcut = new QShortcut(window);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        appnav::AppNavigatorUIProtocol *navigator = m_env.navigator ? m_env.navigator() : nullptr;
+        if (!navigator)
+            return;
+        logweave::uiLogger().info(QStringLiteral("QAUI: quit shortcut, asking for confirmation"));
+        navigator->openModalWindow(ModalViewControllerType::quit);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/localization/UILocalizableObserver.h"
 #include "ui/quickaccess/QAUINetworkGroupsViewItem.h"
 #include "ui/quickaccess/QAUISectionContext.h"
 #include "ui/quickaccess/QAUIWindowPositioning.h"
@@ -33,7 +34,8 @@ class QWindow;
 class QAUIMenuWindowController : public QObject,
                                  public appnav::QuickAccessWindowScreen,
                                  public MenuControllerProtocol,
-                                 public QAUINetworkGroupsViewDelegate
+                                 public QAUINetworkGroupsViewDelegate,
+                                 public linguaset::UILocalizableObserver
 {
     Q_OBJECT
 
@@ -111,6 +113,9 @@ public:
     void onExtendedAuthSucceed() override;
     void onAuthErrorRecieved() override;
 
+    // The window's title in the new language.
+    void updateLocale() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -123,12 +128,18 @@ private:
     void locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks);
     bool isSubmenuShown() const;
     // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
+    // The anchor is kept: every later size of the panel is placed at it.
     void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
+    // The available area of the anchor's screen.
+    QRect availableArea() const;
+    // The panel's frame at a size, at the anchor.
+    QRect anchoredFrame(const QSize &size) const;
     QList<QAUIPanelPositioning::Screen> screens() const;
     void focusWindowChanged(QWindow *window);
     void screensChanged();
     void dismiss();
     bool isOurWindow(const QWindow *window) const;
+    void addQuitShortcut(QWidget *window);
 
     QAUISectionContext m_context;
     Environment m_env;
@@ -146,5 +157,7 @@ private:
     MenuControllerDelegate *m_delegate = nullptr;
     bool m_monitoring = false;
     bool m_placed = false;
+    QRect m_anchorGeometry;
+    QPoint m_anchorClick;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
 };

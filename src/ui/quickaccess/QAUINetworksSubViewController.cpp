@@ -58,7 +58,6 @@ QAUINetworksSubViewController::QAUINetworksSubViewController(const ViewContext &
     layout->addWidget(m_table);
     layout->addWidget(m_footerArrow);
     m_table->setObjectName(QStringLiteral("networksTableView"));
-    m_table->setAccessibleName(QStringLiteral("Locations"));
     m_table->setClickDelegate(this);
     connect(m_headerArrow, &QAbstractButton::clicked, this, [this] { scrollStepUp(); });
     connect(m_footerArrow, &QAbstractButton::clicked, this, [this] { scrollStepDown(); });

@@ -3,13 +3,26 @@
 #include "ui/quickaccess/QAUINetworksSubViewController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 
+#include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
+
 QAUINetworksWindowController::QAUINetworksWindowController(const ViewContext &context, QWidget *parentWindow)
-    : m_window(new QAUIPanelWindow(parentWindow)), m_content(new QAUINetworksSubViewController(context))
+    : m_localizer(context.localizer), m_window(new QAUIPanelWindow(parentWindow)),
+      m_content(new QAUINetworksSubViewController(context))
 {
     m_window->setObjectName(QStringLiteral("QAUINetworksWindow"));
-    m_window->setWindowTitle(QStringLiteral("Locations"));
     m_window->setContentView(m_content);
     m_window->cancelOperation = [this] { close(); };
+    updateLocale();
+    startObserveLocalization(m_localizer);
+}
+
+void QAUINetworksWindowController::updateLocale()
+{
+    const QString title = m_localizer.text(LocalizationKey::networksWindowTitle);
+    if (m_window)
+        m_window->setWindowTitle(title);
+    m_content->networksTableView()->setAccessibleName(title);
 }
 
 QAUINetworksWindowController::~QAUINetworksWindowController()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/localization/UILocalizableObserver.h"
 #include "ui/kit/views/ViewContext.h"
 #include "ui/quickaccess/QAUINetworkGroupsViewItem.h"
 #include "ui/quickaccess/QAUISelectableRow.h"
@@ -17,11 +18,14 @@ class QWidget;
 // The networks submenu's window beside the quick-access panel: which group it shows and which
 // group row it belongs to (drawn selected while the submenu is open). The window is made with
 // the panel window as its parent, so it stays above it.
-class QAUINetworksWindowController
+class QAUINetworksWindowController : public linguaset::UILocalizableObserver
 {
 public:
     QAUINetworksWindowController(const ViewContext &context, QWidget *parentWindow);
-    ~QAUINetworksWindowController();
+    ~QAUINetworksWindowController() override;
+
+    // The window's title (and its list's name) in the new language.
+    void updateLocale() override;
 
     QAUIPanelWindow *window() const { return m_window; }
     QAUINetworksSubViewController *contentViewController() const { return m_content; }
@@ -42,6 +46,7 @@ public:
     bool isVisible() const;
 
 private:
+    linguaset::Localizer &m_localizer;
     QPointer<QAUIPanelWindow> m_window;
     QAUINetworksSubViewController *m_content;
     QAUISelectableRow m_parentView;

@@ -1,11 +1,9 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 
-#include "ui/kit/extensions/ScreenFit.h"
 #include "ui/kit/style/KitScrollBar.h"
 #include "ui/kit/style/NSColor.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLayoutItem>
 #include <QPainter>
 #include <QScrollArea>
@@ -87,15 +85,16 @@ private:
 
 } // namespace
 
-QAUIPanelWindow::QAUIPanelWindow(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+QAUIPanelWindow::QAUIPanelWindow(QWidget *parent) : StatusItemMenuWindow(parent)
 {
+    // The panel paints its own opaque background (no blur on this desktop).
+    setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     layout->setSpacing(0);
-    // The window grows and shrinks with its content, keeping its top-left corner.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's size is set by layOut(), as its own frame, never by the layout.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_scroll = new PanelScrollArea(this);
     layout->addWidget(m_scroll);
 }
@@ -116,10 +115,8 @@ void QAUIPanelWindow::setContentView(QWidget *content)
         m_scroll->setWidget(m_content);
         m_content->setAutoFillBackground(fills);
         m_content->show();
-        static_cast<PanelScrollArea *>(m_scroll)->fitContent();
     }
-    m_scroll->updateGeometry();
-    layout()->activate();
+    layOut();
 }
 
 void QAUIPanelWindow::setMaximumPanelHeight(int height)
@@ -128,25 +125,41 @@ void QAUIPanelWindow::setMaximumPanelHeight(int height)
         return;
     m_maximumHeight = height;
     static_cast<PanelScrollArea *>(m_scroll)->setMaximumContentHeight(height > 0 ? height - 2 * kBorder : 0);
-    layout()->activate();
+    layOut();
 }
 
-void QAUIPanelWindow::resizeEvent(QResizeEvent *event)
+QSize QAUIPanelWindow::fittingSize() const
 {
-    QWidget::resizeEvent(event);
-    if (resized)
-        resized();
+    const QMargins margins = layout()->contentsMargins();
+    return m_scroll->sizeHint().grownBy(margins);
 }
 
-void QAUIPanelWindow::keyPressEvent(QKeyEvent *event)
+void QAUIPanelWindow::layOut()
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (cancelOperation)
-            cancelOperation();
-        event->accept();
+    if (m_layingOut)
         return;
-    }
-    QWidget::keyPressEvent(event);
+    m_layingOut = true;
+    // The content first (a hidden window's layouts are not activated on their own), then the frame.
+    if (m_content && m_content->layout())
+        m_content->layout()->activate();
+    auto *scroll = static_cast<PanelScrollArea *>(m_scroll);
+    scroll->fitContent();
+    m_scroll->updateGeometry();
+    const QSize size = fittingSize();
+    const QRect frame = placeForSize ? placeForSize(size) : QRect(geometry().topLeft(), size);
+    if (frame != geometry() || !intendedFrame())
+        setFrameInternally(frame);
+    layout()->activate();
+    m_layingOut = false;
+}
+
+bool QAUIPanelWindow::event(QEvent *event)
+{
+    const bool handled = StatusItemMenuWindow::event(event);
+    // The content's size changed (the scroll area asked for a new one).
+    if (event->type() == QEvent::LayoutRequest)
+        layOut();
+    return handled;
 }
 
 void QAUIPanelWindow::paintEvent(QPaintEvent *)

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
+#include "ui/quickaccess/StatusItemMenuWindow.h"
 
 #include <functional>
 
 class QScrollArea;
 
-// A window of the quick-access panel or its submenu: frameless, opaque (the panel's colour with
-// a thin border), a tool window without a taskbar entry. Its size follows its content, up to a
-// maximum height under which the content scrolls. Esc calls cancelOperation.
-class QAUIPanelWindow : public QWidget
+// The window of the quick-access panel or its submenu: a StatusItemMenuWindow that paints the
+// panel's opaque colour with a thin border and has no taskbar entry. Its size follows its
+// content, up to a maximum height under which the content scrolls; every new size is placed by
+// its controller (placeForSize) and applied as the window's own frame, so the window never takes
+// a position from a frame the window manager has not set yet.
+class QAUIPanelWindow : public StatusItemMenuWindow
 {
     Q_OBJECT
 
@@ -26,18 +27,22 @@ public:
     void setMaximumPanelHeight(int height);
     int maximumPanelHeight() const { return m_maximumHeight; }
 
-    // What Esc does; nothing when empty.
-    std::function<void()> cancelOperation;
-    // Called after the window took a new size (its content grew or shrank).
-    std::function<void()> resized;
+    // The size the content asks for now, within the maximum height.
+    QSize fittingSize() const;
+    // Lays the content out now and takes its size at the frame placeForSize gives (the same
+    // top-left corner without one). Runs on every change of the content's size, shown or not.
+    void layOut();
+
+    // Where the window goes at a size; empty keeps the top-left corner.
+    std::function<QRect(const QSize &)> placeForSize;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
     int m_maximumHeight = 0;
+    bool m_layingOut = false;
 };

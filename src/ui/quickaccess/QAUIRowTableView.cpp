@@ -184,6 +184,11 @@ void QAUIRowTableView::mouseMoveEvent(QMouseEvent *event)
 void QAUIRowTableView::focusOutEvent(QFocusEvent *event)
 {
     m_keyboardNavigated = false;
+    // The focus went to another control: no row keeps the focused state a screen reader reads
+    // (the row is current). Leaving the window keeps it for the return.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
+        selectionModel())
+        selectionModel()->clearCurrentIndex();
     HoverableTableView::focusOutEvent(event);
     viewport()->update();
 }

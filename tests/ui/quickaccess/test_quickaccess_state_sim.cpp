@@ -15,8 +15,11 @@
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/quickaccess/sections/QAUINetworkView.h"
+#include "ui/quickaccess/sections/QAUIRowPainting.h"
+#include "ui/quickaccess/sections/QAUIStatusView.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QHostAddress>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -65,6 +68,39 @@ struct Panel
             [this] { return tray.model().connectionState() == XQVPNConnectionState::connected; });
     }
     QAUINetworkView *section() const { return window->loggedInController()->networkView(); }
+    QAUIStatusView *status() const { return window->loggedInController()->statusView(); }
+    // The status rows claim a protection (a row reads on) or a healthy posture.
+    bool statusClaims() const
+    {
+        const QStandardItemModel *rows = status()->rowsModel();
+        const QString healthy = linguaset::Localizer::shared().text(LocalizationKey::devicePostureHealthy);
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QStandardItem *item = rows->item(row);
+            if (item->data(qauirows::IsOnRole).toBool() ||
+                item->data(qauirows::BadgeTextRole).toString() == healthy)
+                return true;
+        }
+        return false;
+    }
+    // The status rows read what the model holds.
+    bool statusFollowsTheModel() const
+    {
+        const QStandardItemModel *rows = status()->rowsModel();
+        const DaemonModel &model = tray.model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QStandardItem *item = rows->item(row);
+            const auto kind = QAUIStatusViewItem(item->data(qauirows::KindRole).toInt());
+            if (kind == QAUIStatusViewItem::dpc &&
+                item->data(qauirows::BadgeTextRole).toString() !=
+                    linguaset::Localizer::shared().text(
+                        QAUIStatusDPCBadge::forStatus(model.posture()).textKey))
+                return false;
+            if (kind == QAUIStatusViewItem::secureWebGateway &&
+                item->data(qauirows::IsOnRole).toBool() != model.webGateway().isSWGProtectionActive())
+                return false;
+        }
+        return rows->rowCount() > 0;
+    }
     bool sectionShows(const Items &rows) const
     {
         return !section()->isHidden() && section()->items() == rows &&
@@ -122,6 +158,24 @@ private Q_SLOTS:
         QTRY_VERIFY(p.section()->isHidden());
     }
 
+    // Connected while the main window was never opened: the panel asks for the public IP itself
+    // and shows it.
+    void publicIpArrivesWithoutTheMainWindow()
+    {
+        Panel &p = *m_panel;
+        if (p.tray.model().connectionState() == XQVPNConnectionState::connected) {
+            KestrovaXPC::manualDisconnect();
+            QVERIFY(p.tray.waitFor(
+                [&] { return p.tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
+        }
+        QVERIFY(p.connect());
+        QTRY_VERIFY(p.sectionShows(connectedRows));
+        QTRY_VERIFY_WITH_TIMEOUT(!QHostAddress(p.section()->ipAddressValue().ipAddress).isNull(), 10000);
+        // The row shows it once its debounce ran.
+        QTRY_COMPARE_WITH_TIMEOUT(p.section()->rowsModel()->item(1)->data(qauirows::ValueRole).toString(),
+                                  p.section()->ipAddressValue().ipAddress, 5000);
+    }
+
     // The daemon gone: no location, address or time; back: the section shows its state again.
     // Last: the daemon comes back with its scenario's state.
     void daemonGoneShowsNoConnection()
@@ -129,6 +183,9 @@ private Q_SLOTS:
         Panel &p = *m_panel;
         QVERIFY(p.connect());
         QTRY_VERIFY(p.sectionShows(connectedRows));
+        // The stand-in's web gateway is on and the device healthy.
+        QTRY_VERIFY(p.statusFollowsTheModel());
+        QVERIFY(p.statusClaims());
 
         p.tray.sim().stop();
         QVERIFY(p.tray.waitFor([&] { return !p.tray.model().isDaemonReachable(); }));
@@ -138,10 +195,14 @@ private Q_SLOTS:
         QCOMPARE(p.section()->ipAddressValue().ipAddress,
                  linguaset::Localizer::shared().text(LocalizationKey::connectionIpAddressRefreshingLabel));
 
+        // Nor a protection or a posture: no row reads on, the posture is not healthy.
+        QTRY_VERIFY(!p.statusClaims());
+
         QVERIFY(p.tray.sim().start());
         QVERIFY(p.tray.waitFor([&] { return p.tray.model().isDaemonReachable(); }));
         const bool connected = p.tray.model().connectionState() == XQVPNConnectionState::connected;
         QTRY_COMPARE(p.section()->isHidden(), !connected);
+        QTRY_VERIFY(p.statusFollowsTheModel());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "QuickAccessDoubles.h"
 #include "shared/LocalizationKey.h"
 #include "support/LogCapture.h"
+#include "support/RouterDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
@@ -18,10 +19,12 @@
 #include "ui/quickaccess/QAUIPanelWindow.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 #include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/QAUIServiceView.h"
 #include "ui/quickaccess/sections/QAUINetworkView.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
 #include "ui/tray/QuickAccessMenuController.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QtTest>
 
@@ -42,10 +45,21 @@ public:
     bool isModalWindowVisible() const override { return visible; }
 };
 
+// Records the modal windows asked for.
+class ModalNavigator : public RecordingNavigator
+{
+public:
+    using RecordingNavigator::RecordingNavigator;
+    QList<appnav::ModalViewControllerType> modals;
+    void openModalWindow(appnav::ModalViewControllerType type) override { modals << type; }
+};
+
 struct Panel
 {
     QuickAccessHarness h;
     FakeModal modal;
+    CallLog navigation;
+    ModalNavigator navigator{navigation};
     int fullUIHidden = 0;
     int fullApplication = 0;
     std::unique_ptr<QAUIMenuWindowController> window;
@@ -55,6 +69,7 @@ struct Panel
         QAUIMenuWindowController::Environment env;
         env.openFullApplication = [this] { ++fullApplication; };
         env.analytics = &h.analytics;
+        env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return &navigator; };
         env.screens = [] { return QList<QAUIPanelPositioning::Screen>{{screenGeometry, screenGeometry}}; };
         window = std::make_unique<QAUIMenuWindowController>(h.context, std::move(env));
         window->modalOwner = &modal;
@@ -381,6 +396,87 @@ private Q_SLOTS:
     }
 
     // The tray's status item passes its menu calls and clicks on to the window.
+    // The windows' titles are the localizer's, in the language of the moment.
+    void titlesFollowTheLanguage()
+    {
+        Panel p;
+        p.openSignedIn(2, 3);
+        p.groups()->activateRow(p.groupRow(Group::sharedNetworks));
+        linguaset::Localizer &text = p.h.context.localizer;
+        QCOMPARE(p.window->window()->windowTitle(), text.text(LocalizationKey::quickAccessWindowTitle));
+        QCOMPARE(p.submenu()->windowTitle(), text.text(LocalizationKey::networksWindowTitle));
+        text.setLanguage(u"de"_qs);
+        QCOMPARE(p.window->window()->windowTitle(), u"Schnellzugriff"_qs);
+        QCOMPARE(p.submenu()->windowTitle(), u"Standorte"_qs);
+        QCOMPARE(p.window->networksWindowController()
+                     ->contentViewController()
+                     ->networksTableView()
+                     ->accessibleName(),
+                 u"Standorte"_qs);
+        text.setLanguage(u"en"_qs);
+        QCOMPARE(p.window->window()->windowTitle(), u"Quick access"_qs);
+    }
+
+    // A screen reader sees each window as a window named by its title; Tab and the arrows reach
+    // the service rows of the disconnected panel, Ctrl+Q opens the quit prompt, and a row that
+    // loses the focus no longer says it has it.
+    void keyboardAndScreenReader()
+    {
+        Panel p;
+        p.openSignedIn(2, 3);
+        p.groups()->activateRow(p.groupRow(Group::sharedNetworks));
+        for (QWidget *window : {p.window->window(), p.submenu()}) {
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(window);
+            QVERIFY(reader);
+            QCOMPARE(reader->role(), QAccessible::Window);
+            QCOMPARE(reader->text(QAccessible::Name), window->windowTitle());
+        }
+        p.window->closeChildWindow(u"test"_qs);
+
+        QWidget *panel = p.window->window();
+        panel->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), panel);
+        QAUIRowTableView *services = p.window->loggedInController()->serviceView()->serviceTableView();
+        // From the first stop, Tab goes round the panel through the services.
+        QWidget *first = panel->nextInFocusChain();
+        while (!(first->focusPolicy() & Qt::TabFocus) || !first->isVisible())
+            first = first->nextInFocusChain();
+        first->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops{QApplication::focusWidget()};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == stops.first())
+                break;
+            stops << QApplication::focusWidget();
+        }
+        QVERIFY(stops.contains(services));
+        // Ctrl+Q asks the router for the quit prompt, as the main window's menu does.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(p.navigator.modals,
+                 QList<appnav::ModalViewControllerType>{appnav::ModalViewControllerType::quit});
+        // The arrows go through all four rows.
+        services->setFocus(Qt::TabFocusReason);
+        const int rows = services->rowModel()->rowCount();
+        QCOMPARE(rows, 4);
+        for (int row = 1; row < rows; ++row)
+            QTest::keyClick(services, Qt::Key_Down);
+        QCOMPARE(services->keyboardRow(), rows - 1);
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(services);
+        QVERIFY(table);
+        const auto focusedRows = [&] {
+            int focused = 0;
+            for (int i = 0; i < table->childCount(); ++i) {
+                if (QAccessibleInterface *child = table->child(i); child && child->state().focused)
+                    ++focused;
+            }
+            return focused;
+        };
+        QCOMPARE(focusedRows(), 1);
+        // Focus elsewhere in the panel: no row stays focused.
+        first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedRows(), 0);
+    }
+
     void trayEventsReachTheWindow()
     {
         Panel p;

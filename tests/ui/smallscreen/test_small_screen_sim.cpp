@@ -258,9 +258,12 @@ private Q_SLOTS:
         // (a section opens later), it moves up as it grows, to stay on the screen.
         const int room = available().height();
         if (QWidgetItem(window->contentView()).sizeHint().height() + 2 > room) {
+            // Opened from an icon at the top: its top edge 15 points below the icon.
+            controller->close();
+            controller->didClickStatusItem(QRect(available().center().x(), available().top(), 24, 25),
+                                           QPoint());
             window->setMaximumPanelHeight(room / 2);
             QVERIFY(waitFor([&] { return window->frameGeometry().height() <= room / 2; }));
-            window->move(available().topLeft() + QPoint(0, 40));
             QVERIFY(waitFor([&] { return window->frameGeometry().top() == available().top() + 40; }));
             window->setMaximumPanelHeight(room);
         }

@@ -1,6 +1,6 @@
 #include "support/TestEnvironment.h"
-#include "ui/tray/StatusItemMenuFrameRule.h"
-#include "ui/tray/StatusItemMenuWindow.h"
+#include "ui/quickaccess/StatusItemMenuFrameRule.h"
+#include "ui/quickaccess/StatusItemMenuWindow.h"
 
 #include <QKeyEvent>
 #include <QtTest>

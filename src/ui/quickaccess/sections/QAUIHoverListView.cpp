@@ -112,6 +112,10 @@ void QAUIHoverListView::focusInEvent(QFocusEvent *event)
 void QAUIHoverListView::focusOutEvent(QFocusEvent *event)
 {
     setHighlightedRow(-1);
+    // No row keeps the focused state a screen reader reads once another control has the focus.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
+        selectionModel())
+        selectionModel()->clearCurrentIndex();
     QListView::focusOutEvent(event);
 }
 

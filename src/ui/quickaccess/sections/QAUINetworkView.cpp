@@ -113,11 +113,36 @@ void QAUINetworkView::updateTimeConnected(const QString &timeConnected)
 void QAUINetworkView::updateVPNState()
 {
     logweave::uiLogger().info(QStringLiteral("QAUI - updateVPNState"));
-    if (m_context.model.connectionState() == XQVPNConnectionState::connected)
+    if (m_context.model.connectionState() == XQVPNConnectionState::connected) {
+        requestAddress();
         return;
+    }
     logweave::uiLogger().info(QStringLiteral("QAUI - show refreshing ip, not connected"));
     setIpAddressValue(
         ZQPublicIPInfo(m_context.localizer.text(LocalizationKey::connectionIpAddressRefreshingLabel)));
+}
+
+void QAUINetworkView::showEvent(QShowEvent *event)
+{
+    QAUIStackMemberView::showEvent(event);
+    requestAddress();
+}
+
+void QAUINetworkView::requestAddress()
+{
+    if (m_addressRequested || !m_actions)
+        return;
+    m_addressRequested = true;
+    m_context.scheduler.scheduleAfter(
+        0ms,
+        [this] {
+            m_addressRequested = false;
+            if (!isVisible() || m_context.model.connectionState() != XQVPNConnectionState::connected)
+                return;
+            logweave::uiLogger().info(QStringLiteral("QAUI - request public IP"));
+            m_actions->refreshPublicIp();
+        },
+        this);
 }
 
 void QAUINetworkView::setupTitle()

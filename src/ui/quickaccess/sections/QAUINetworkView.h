@@ -49,7 +49,8 @@ public:
     void updateIpAddress(const ZQPublicIPInfo &ipAddress);
     // Stores the text; while connected, redraws the time row alone.
     void updateTimeConnected(const QString &timeConnected);
-    // Not connected: the IP reads "Refreshing..." again (after the debounce).
+    // Not connected: the IP reads "Refreshing..." again (after the debounce). Connected and on
+    // screen: the address is asked for.
     void updateVPNState();
     void setupTitle();
     // Redraws the IP row now.
@@ -68,7 +69,13 @@ public:
     // The location the first row shows.
     std::optional<ZQNetworkItem> rowNetwork() const { return m_rowNetwork; }
 
+protected:
+    // Shown while connected: the address is asked for.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Asks for the public IP once on the next turn, when still connected and on screen.
+    void requestAddress();
     void updateItems();
     void reloadTable();
     void reloadRow(QAUINetworkViewItem item);
@@ -89,6 +96,7 @@ private:
     ZQPublicIPInfo m_ipAddressValue;
     QString m_timeConnectedValue = QStringLiteral("00:00:00");
     Scheduler::Handle m_ipDebounce;
+    bool m_addressRequested = false;
     std::optional<ZQNetworkItem> m_rowNetwork;
 
     QLabel *m_networkTitle = nullptr;

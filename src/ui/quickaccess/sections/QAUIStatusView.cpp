@@ -81,6 +81,9 @@ QAUIStatusFacts QAUIStatusView::facts() const
     QAUIStatusFacts facts;
     facts.isCollapsed = isCollapsed();
     const DaemonModel &model = m_context.model;
+    // Without the daemon nobody vouches for a protection: every row reads off.
+    if (!model.isDaemonReachable())
+        return facts;
     if (m_actions) {
         facts.isTrustedNetworkPolicyActive = m_actions->isTrustedNetworkPolicyActive();
         facts.isTrustedWiredNetwork = m_actions->isTrustedWiredNetwork();
@@ -145,7 +148,10 @@ void QAUIStatusView::reloadRows()
         QColor color;
         QString badge;
         if (item == QAUIStatusViewItem::dpc) {
-            const QAUIStatusDPCBadge posture = QAUIStatusDPCBadge::forStatus(m_context.model.posture());
+            // Nor for the device's posture: it reads inactive.
+            const QAUIStatusDPCBadge posture = QAUIStatusDPCBadge::forStatus(
+                m_context.model.isDaemonReachable() ? m_context.model.posture()
+                                                    : DPCComplianceStatus::pending);
             color = posture.color;
             badge = text.text(posture.textKey);
         } else {

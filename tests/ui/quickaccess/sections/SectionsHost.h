@@ -30,6 +30,7 @@ public:
     bool isStatusViewHidden() const override { return statusHidden; }
     void setStatusViewHidden(bool hidden) override { statusHidden = hidden; }
     void connectTap(QObject *) override { ++connectTaps; }
+    void refreshPublicIp() override { ++ipRequests; }
 
     bool alwaysOn = false;
     bool trustedWired = false;
@@ -38,6 +39,7 @@ public:
     bool forcedUpdate = false;
     bool statusHidden = true;
     int connectTaps = 0;
+    int ipRequests = 0;
 };
 
 class NullMenuDataSource : public MenuControllerDataSource

@@ -38,6 +38,7 @@ struct PolicySectionActions : QAUISectionActions
     bool isStatusViewHidden() const override { return hidden; }
     void setStatusViewHidden(bool value) override { hidden = value; }
     void connectTap(QObject *) override {}
+    void refreshPublicIp() override {}
 };
 
 struct NoResetActions : ResetAgentActions

@@ -1,4 +1,4 @@
-#include "ui/tray/StatusItemMenuFrameRule.h"
+#include "ui/quickaccess/StatusItemMenuFrameRule.h"
 
 #include <QtMath>
 

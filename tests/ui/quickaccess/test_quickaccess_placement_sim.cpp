@@ -1,0 +1,290 @@
+// Where the quick-access panel and its networks submenu open, in the tray's real composition
+// against the stand-in daemon, at the scale this run is given (QT_SCALE_FACTOR): after what they
+// show changed while they were hidden, the panel opens at the tray icon, fully on the icon's
+// screen, already at its content's size; a submenu opens beside its row, fully on screen; both
+// keep their frames when the window manager moves them, and a shrinking panel stays at its icon.
+
+#include "SimTray.h"
+
+#include "platform/daemonlink/KestrovaXPC.h"
+#include "states/DaemonModel.h"
+#include "ui/quickaccess/QAUILoggedInViewController.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUINetworkGroupsView.h"
+#include "ui/quickaccess/QAUINetworksWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/quickaccess/QAUIRowTableView.h"
+#include "ui/quickaccess/QAUISelectableRow.h"
+#include "ui/quickaccess/QAUIWindowPositioning.h"
+#include "ui/quickaccess/sections/QAUIStatusView.h"
+#include "ui/router/AppNavigatorUI.h"
+
+#include <QCursor>
+#include <QScreen>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+enum class Edge { top, bottom };
+enum class Change { connect, disconnect, daemonRestart };
+
+QRect area()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// A tray icon near the right end of a panel at the top or the bottom of the screen.
+QRect trayIcon(Edge edge)
+{
+    const QRect screen = area();
+    const int y = edge == Edge::top ? screen.y() : screen.y() + screen.height() - 24;
+    return QRect(screen.x() + screen.width() - 80, y, 24, 24);
+}
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Anchored at the icon: centred on it unless the screen's edge stops it, 15 points below an icon
+// at the top, on the bottom edge of the area under an icon at the bottom, fully on the screen.
+QString anchorFault(const QRect &frame, const QRect &icon, Edge edge)
+{
+    const QRect screen = area();
+    const QString where = QStringLiteral("panel at ") + rectText(frame) + QStringLiteral(", icon at ") +
+                          rectText(icon) + QStringLiteral(", area ") + rectText(screen);
+    if (!screen.contains(frame))
+        return QStringLiteral("off the screen: ") + where;
+    const bool centred = qAbs(frame.center().x() - icon.center().x()) <= 1;
+    const bool atEdge = frame.x() == screen.x() || frame.x() + frame.width() == screen.x() + screen.width();
+    if (!centred && !atEdge)
+        return QStringLiteral("not at the icon horizontally: ") + where;
+    if (edge == Edge::top && frame.height() + 15 + icon.height() <= screen.height() &&
+        frame.y() != icon.y() + icon.height() + 15)
+        return QStringLiteral("not 15 points below the icon: ") + where;
+    if (edge == Edge::bottom && frame.y() + frame.height() != screen.y() + screen.height())
+        return QStringLiteral("not on the bottom edge at the icon: ") + where;
+    return {};
+}
+
+} // namespace
+
+class TestQuickAccessPlacement : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimTray> m_tray;
+
+    QAUIMenuWindowController *controller() const
+    {
+        return dynamic_cast<QAUIMenuWindowController *>(
+            m_tray->navigator().generalQAUIWindowViewController());
+    }
+    QAUIPanelWindow *window() const { return controller()->panelWindow(); }
+
+    bool connectNow()
+    {
+        if (!m_tray->waitFor([this] { return m_tray->model().locations() != nullptr; }))
+            return false;
+        const QList<ZQNetworkItem> locations = m_tray->model().locations()->publicNetworks();
+        const auto target = std::find_if(locations.begin(), locations.end(), [](const ZQNetworkItem &item) {
+            return item.vpnConfig.has_value();
+        });
+        if (target == locations.end())
+            return false;
+        KestrovaXPC::setCurrentNetwork(*target);
+        KestrovaXPC::manualConnect(*target->vpnConfig);
+        return m_tray->waitFor(
+            [this] { return m_tray->model().connectionState() == XQVPNConnectionState::connected; });
+    }
+    bool disconnectNow()
+    {
+        KestrovaXPC::manualDisconnect();
+        return m_tray->waitFor(
+            [this] { return m_tray->model().connectionState() == XQVPNConnectionState::disconnected; });
+    }
+    bool change(Change what)
+    {
+        switch (what) {
+        case Change::connect:
+            return (m_tray->model().connectionState() != XQVPNConnectionState::connected ||
+                    disconnectNow()) &&
+                   connectNow();
+        case Change::disconnect:
+            return (m_tray->model().connectionState() == XQVPNConnectionState::connected || connectNow()) &&
+                   disconnectNow();
+        case Change::daemonRestart:
+            m_tray->sim().stop();
+            if (!m_tray->waitFor([this] { return !m_tray->model().isDaemonReachable(); }))
+                return false;
+            if (!m_tray->sim().start() ||
+                !m_tray->waitFor([this] { return m_tray->model().isDaemonReachable(); }))
+                return false;
+            // What the application does once the daemon is back (the sign-out it reports, the
+            // banners cleared 0.5 s later) has ended.
+            QTest::qWait(700);
+            return m_tray->waitFor([this] {
+                const XQVPNConnectionState state = m_tray->model().connectionState();
+                return m_tray->settled() && (state == XQVPNConnectionState::connected ||
+                                             state == XQVPNConnectionState::disconnected);
+            });
+        }
+        return false;
+    }
+    // Opened by a click on the icon; true once on screen.
+    bool open(const QRect &icon)
+    {
+        controller()->close();
+        controller()->didClickStatusItem(icon, icon.center());
+        return QTest::qWaitForWindowExposed(window());
+    }
+    // The window manager puts a window where it likes (its top-left corner, here).
+    static void windowManagerMoves(QWidget *window)
+    {
+        window->windowHandle()->setPosition(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_tray = std::make_unique<SimTray>();
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        QVERIFY(m_tray->signIn());
+        QVERIFY(controller());
+        controller()->showLoggedInController();
+    }
+
+    void cleanupTestCase()
+    {
+        if (controller())
+            controller()->close();
+    }
+
+    // Each group's submenu, its rows changed while it was hidden: beside its row of the panel, 13
+    // points away, fully on screen, at its content's size; a window manager's move is undone.
+    void submenuOpensBesideItsRow_data()
+    {
+        QTest::addColumn<QAUINetworkGroupsViewItem>("group");
+        QTest::addColumn<Edge>("edge");
+        QTest::newRow("shared, bottom icon") << QAUINetworkGroupsViewItem::sharedNetworks << Edge::bottom;
+        QTest::newRow("private, bottom icon") << QAUINetworkGroupsViewItem::privateNetworks << Edge::bottom;
+        QTest::newRow("shared, top icon") << QAUINetworkGroupsViewItem::sharedNetworks << Edge::top;
+    }
+
+    void submenuOpensBesideItsRow()
+    {
+        QFETCH(QAUINetworkGroupsViewItem, group);
+        QFETCH(Edge, edge);
+        const QRect icon = trayIcon(edge);
+        QVERIFY(open(icon));
+        controller()->close();
+        QVERIFY(change(Change::connect));
+        QVERIFY(open(icon));
+        QAUINetworkGroupsView *groups = controller()->loggedInController()->qauiNetworksView();
+        QTRY_VERIFY(groups->groups().contains(group));
+        const int index = int(groups->groups().indexOf(group));
+        groups->activateRow(index);
+        QAUIPanelWindow *submenu = controller()->networksWindowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(submenu));
+        QTest::qWait(300);
+
+        const QRect panel = window()->geometry();
+        const QRect row = QAUISelectableRow(groups->networkItemsTableView(), index).globalRect();
+        const auto check = [&] {
+            const QRect frame = submenu->geometry();
+            const QString where = QStringLiteral("submenu at ") + rectText(frame) +
+                                  QStringLiteral(", panel at ") + rectText(panel) +
+                                  QStringLiteral(", row at ") + rectText(row) + QStringLiteral(", area ") +
+                                  rectText(area());
+            QVERIFY2(area().contains(frame), qPrintable(where));
+            QVERIFY2(frame.x() == panel.x() + panel.width() + 13 ||
+                         frame.x() + frame.width() + 13 == panel.x() || frame.x() == area().x(),
+                     qPrintable(where));
+            QVERIFY2(frame.y() == row.y() || frame.y() + frame.height() == area().y() + area().height(),
+                     qPrintable(where));
+            QCOMPARE(frame.size(), submenu->fittingSize());
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+        windowManagerMoves(submenu);
+        check();
+        controller()->closeChildWindow(QStringLiteral("test"));
+    }
+
+    // The status section collapsing shortens the panel: it stays at its icon (on the bottom edge
+    // under a bottom icon, 15 points below a top one).
+    void collapsingStatusKeepsTheAnchor_data()
+    {
+        QTest::addColumn<Edge>("edge");
+        QTest::newRow("bottom icon") << Edge::bottom;
+        QTest::newRow("top icon") << Edge::top;
+    }
+
+    void collapsingStatusKeepsTheAnchor()
+    {
+        QFETCH(Edge, edge);
+        const QRect icon = trayIcon(edge);
+        QVERIFY(open(icon));
+        QAUIStatusView *status = controller()->loggedInController()->statusView();
+        const auto toggleAndSettle = [&] {
+            const int before = status->heightConstraint();
+            status->hideStatusViewButton()->click();
+            QTRY_VERIFY(status->heightConstraint() != before);
+            QTRY_VERIFY(status->height() == status->heightConstraint());
+            QTest::qWait(100);
+        };
+        if (status->facts().isCollapsed)
+            toggleAndSettle();
+        QVERIFY(!status->facts().isCollapsed);
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+        toggleAndSettle();
+        QVERIFY(status->facts().isCollapsed);
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+    }
+
+    // Last: a row restarts the daemon.
+    void opensAtTheIconAfterAHiddenChange_data()
+    {
+        QTest::addColumn<Edge>("edge");
+        QTest::addColumn<Change>("what");
+        QTest::newRow("top icon, connected while hidden") << Edge::top << Change::connect;
+        QTest::newRow("bottom icon, connected while hidden") << Edge::bottom << Change::connect;
+        QTest::newRow("bottom icon, disconnected while hidden") << Edge::bottom << Change::disconnect;
+        QTest::newRow("bottom icon, daemon restarted while hidden") << Edge::bottom << Change::daemonRestart;
+    }
+
+    void opensAtTheIconAfterAHiddenChange()
+    {
+        QFETCH(Edge, edge);
+        QFETCH(Change, what);
+        const QRect icon = trayIcon(edge);
+        QCursor::setPos(icon.center());
+        QVERIFY(open(icon));
+        controller()->close();
+        QVERIFY(change(what));
+        QVERIFY(m_tray->settled());
+
+        // At its content's size and at the icon from the moment it shows.
+        // The application may open it itself (a sign-out the daemon reports after its restart):
+        // without a tray icon's geometry here, at the pointer, which rests on the icon.
+        if (!window()->isVisible())
+            controller()->didClickStatusItem(icon, icon.center());
+        QCOMPARE(window()->size(), window()->fittingSize());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+        const QRect shown = window()->geometry();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTest::qWait(600);
+        // It does not resize itself as it shows: what changed was laid out before.
+        QCOMPARE(window()->geometry(), shown);
+
+        windowManagerMoves(window());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+    }
+};
+
+QTEST_MAIN(TestQuickAccessPlacement)
+#include "test_quickaccess_placement_sim.moc"
