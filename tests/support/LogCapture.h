@@ -53,6 +53,22 @@ public:
         return false;
     }
 
+    // Where each message first stands among the lines (as text anywhere in a line); -1 when missing.
+    QList<int> positions(const QStringList &messages) const
+    {
+        const QStringList all = lines();
+        QList<int> found;
+        for (const QString &message : messages) {
+            int at = -1;
+            for (int i = 0; i < all.size() && at < 0; ++i) {
+                if (all.at(i).contains(message))
+                    at = i;
+            }
+            found << at;
+        }
+        return found;
+    }
+
 private:
     qint64 m_offset = 0;
 };

@@ -3,6 +3,7 @@
 // brings the window forward on the support tab and shows the popover again, never over a window
 // that went away in the meantime.
 
+#include "sim/SimSteps.h"
 #include "sim/SimTray.h"
 
 #include "states/interfaces/AppMode.h"
@@ -18,17 +19,6 @@
 using TopTab = appnav::MainWindowTabs::TopTab;
 using MenuBar = appnav::MainWindowTabs::MenuBar;
 using ViewCase = PopoverTroubleshootingViewState::Case;
-
-namespace {
-
-void signedIn(QJsonObject &scenario)
-{
-    QJsonObject state = scenario.value(u"state"_qs).toObject();
-    state.insert(u"isLoggedIn"_qs, true);
-    scenario.insert(u"state"_qs, state);
-}
-
-} // namespace
 
 class TestSupportTraySim : public QObject
 {
@@ -104,7 +94,7 @@ class TestSupportTraySim : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_tray = std::make_unique<SimTray>(signedIn);
+        m_tray = std::make_unique<SimTray>(simsteps::signedIn());
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
         QVERIFY(m_tray->waitFor([this] { return m_tray->settled(); }));
         navigator().changeAppMode(AppMode::fullApplication);

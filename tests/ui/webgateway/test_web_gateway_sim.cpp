@@ -15,26 +15,6 @@
 #include <QDesktopServices>
 #include <QtTest>
 
-namespace {
-
-// Where each message first stands among the lines since the last mark; -1 when missing.
-QList<int> positions(const LogCapture &log, const QStringList &messages)
-{
-    const QStringList lines = log.lines();
-    QList<int> found;
-    for (const QString &message : messages) {
-        int at = -1;
-        for (int i = 0; i < lines.size() && at < 0; ++i) {
-            if (lines.at(i).contains(message))
-                at = i;
-        }
-        found << at;
-    }
-    return found;
-}
-
-} // namespace
-
 class TestWebGatewaySim : public QObject
 {
     Q_OBJECT
@@ -102,9 +82,9 @@ private Q_SLOTS:
             return m_log->contains(u"TenantAwarenessHomeSubController: SWG Status Updated"_qs) &&
                    m_tray->settled();
         }));
-        const QList<int> at = positions(*m_log, {u"AuthServiceUI: SWG status updated"_qs,
-                                                 u"MainSubController: SWG State Updated"_qs,
-                                                 u"TenantAwarenessHomeSubController: SWG Status Updated"_qs});
+        const QList<int> at = m_log->positions({u"AuthServiceUI: SWG status updated"_qs,
+                                                u"MainSubController: SWG State Updated"_qs,
+                                                u"TenantAwarenessHomeSubController: SWG Status Updated"_qs});
         QVERIFY2(at.at(0) >= 0 && at.at(0) < at.at(1) && at.at(1) < at.at(2),
                  qPrintable(m_log->lines().join(u'\n')));
     }

@@ -4,6 +4,7 @@
 // daemon is slow, hung or refuses, and all of them follow the daemon's report when it comes; a
 // double click on Connect is one tap on every road, a deliberate later tap still cancels.
 
+#include "sim/SimSteps.h"
 #include "sim/SimTray.h"
 
 #include "app/TrayComposition.h"
@@ -32,13 +33,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void signedIn(QJsonObject &scenario)
-{
-    QJsonObject state = scenario.value(u"state"_qs).toObject();
-    state.insert(u"isLoggedIn"_qs, true);
-    scenario.insert(u"state"_qs, state);
-}
-
 QString text(int key)
 {
     return linguaset::Localizer::shared().text(key);
@@ -56,7 +50,7 @@ const QJsonObject kDisconnected{{u"connectionState"_qs, 0}, {u"isConnectedToVPN"
 
 struct Tray
 {
-    SimTray tray{signedIn};
+    SimTray tray{simsteps::signedIn()};
     QAUIMenuWindowController *panel = nullptr;
 
     bool start()

@@ -93,22 +93,6 @@ QList<AnalyticsEvent> analyticsOf(SimTray &tray, AnalyticsEventType type)
     return records;
 }
 
-// Where each message first stands among the lines since the last mark; -1 when missing.
-QList<int> positions(const LogCapture &log, const QStringList &messages)
-{
-    const QStringList lines = log.lines();
-    QList<int> found;
-    for (const QString &message : messages) {
-        int at = -1;
-        for (int i = 0; i < lines.size() && at < 0; ++i) {
-            if (lines.at(i).contains(message))
-                at = i;
-        }
-        found << at;
-    }
-    return found;
-}
-
 // The connected and disconnected notifications the home tab posted since the last mark.
 QStringList connectionNotices(const LogCapture &log)
 {
@@ -271,10 +255,10 @@ private Q_SLOTS:
 
             // Appeared, the menus told, then recorded.
             const QList<int> order =
-                positions(*m_log, {u"MainSubController: viewDidAppear called"_qs,
-                                   u"Triggering updateSelectedNetwork on menuService"_qs,
-                                   u"MenuService: the menus follow the daemon's current location"_qs,
-                                   u"Sending analytics event: AnalyticsEvent(category: 0, type: 20"_qs});
+                m_log->positions({u"MainSubController: viewDidAppear called"_qs,
+                                  u"Triggering updateSelectedNetwork on menuService"_qs,
+                                  u"MenuService: the menus follow the daemon's current location"_qs,
+                                  u"Sending analytics event: AnalyticsEvent(category: 0, type: 20"_qs});
             QVERIFY2(!order.contains(-1), qPrintable(name));
             QVERIFY2(std::is_sorted(order.cbegin(), order.cend()), qPrintable(name));
         }
