@@ -85,9 +85,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QColor>("panel");
         QTest::addColumn<qreal>("scale");
-        for (const QString icon : {u"menuBarSignedOut"_qs, u"menuBarDisconnected"_qs, u"menuBarConnecting"_qs,
-                                   u"menuBarConnected"_qs, u"menuBarNotAssociated"_qs}) {
-            for (const QColor panel : {QColor(u"#EFEFEF"_qs), QColor(u"#2B2B2B"_qs)}) {
+        for (const QString &icon :
+             {u"menuBarSignedOut"_qs, u"menuBarDisconnected"_qs, u"menuBarConnecting"_qs,
+              u"menuBarConnected"_qs, u"menuBarNotAssociated"_qs}) {
+            for (const QColor &panel : {QColor(u"#EFEFEF"_qs), QColor(u"#2B2B2B"_qs)}) {
                 for (const qreal scale : {1.0, 2.0}) {
                     QTest::addRow("%s on %s @%dx", qPrintable(icon), qPrintable(panel.name()), int(scale))
                         << icon << panel << scale;
