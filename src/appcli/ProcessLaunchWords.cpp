@@ -50,16 +50,18 @@ QStringList shownAfterMasking(const QStringList &words)
 QStringList launcherMasked(const QStringList &words)
 {
     std::vector<QByteArray> bytes;
+    bytes.reserve(size_t(words.size()));
     for (const QString &word : words)
         bytes.push_back(word.toLocal8Bit());
     std::vector<char *> pointers;
+    pointers.reserve(bytes.size());
     for (QByteArray &word : bytes)
         pointers.push_back(word.data());
     bool changed = false;
     char **masked = launchwords::masked(int(pointers.size()), pointers.data(), &changed);
     if (!masked)
         return words;
-    const QStringList result = wordsOf(int(pointers.size()), masked);
+    QStringList result = wordsOf(int(pointers.size()), masked);
     launchwords::release(int(pointers.size()), masked);
     return result;
 }

@@ -20,6 +20,14 @@ inline constexpr long maximumSize = 1024L * 1024L;
 
 namespace detail {
 
+// Writes the three stars of a masked part at out (no terminator: the caller ends the word).
+inline void writeStars(char *out)
+{
+    out[0] = '*';
+    out[1] = '*';
+    out[2] = '*';
+}
+
 inline bool isLoginToken(const char *login, size_t loginLength, const char *token, size_t tokenLength)
 {
     return loginLength == 5 && ::strncasecmp(login, "login", 5) == 0 && tokenLength >= 5 &&
@@ -30,7 +38,7 @@ inline bool isLoginToken(const char *login, size_t loginLength, const char *toke
 inline size_t maskToken(const char *token, size_t length, bool secret, char *out)
 {
     if (secret && !(length == 1 && token[0] == '-')) {
-        std::memcpy(out, "***", 3);
+        writeStars(out);
         return 3;
     }
     size_t keep = length;
@@ -47,7 +55,7 @@ inline size_t maskToken(const char *token, size_t length, bool secret, char *out
     std::memcpy(out, token, keep);
     if (keep == length)
         return length;
-    std::memcpy(out + keep, "***", 3);
+    writeStars(out + keep);
     return keep + 3;
 }
 
