@@ -673,6 +673,10 @@ private Q_SLOTS:
     void fewOpenFiles()
     {
         QFETCH(int, limit);
+        // The sanitizers' runtime opens descriptors of its own (its check of a type's memory makes
+        // a pipe): with a handful allowed it reports faults that are its own.
+        if (kAddressSanitizer)
+            QSKIP("the sanitizers' runtime needs descriptors of its own");
         TestEnvironment env;
         SimProcess sim(true, signInScenario);
         QVERIFY(sim.started());

@@ -17,6 +17,8 @@
 #include <QtTest>
 #include <QWindow>
 
+#include <algorithm>
+
 class TestSimLogFlood : public QObject
 {
     Q_OBJECT
@@ -63,8 +65,12 @@ private Q_SLOTS:
         qInfo("%d state changes in %.1f s added %lld bytes (%.0f per change, %.0f per second)", kChanges,
               seconds, added, double(added) / kChanges, double(added) / seconds);
         // Unbounded, each change added over a kilobyte (lines of the tray icon, the home tab and
-        // the location views, the long name whole in some).
-        QVERIFY2(added < qint64(kChanges) * 100, qPrintable(QString::number(added)));
+        // the location views, the long name whole in some): over 1 MB a second in a plain build,
+        // about 190 kB a second in a sanitizer build, which makes fewer changes a second. Bounded,
+        // what a second adds depends on the lines that repeat, not on how many changes came.
+        constexpr double kBytesPerSecond = 64 * 1024;
+        QVERIFY2(double(added) < kBytesPerSecond * std::max(seconds, 1.0),
+                 qPrintable(QString::number(added)));
         QVERIFY(capture.containsText(QStringLiteral("more times within a second, not logged]")));
     }
 };
