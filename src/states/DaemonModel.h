@@ -17,6 +17,7 @@
 namespace daemonlink {
 class DaemonLinkHub;
 }
+class ConnectionEvents;
 
 // The daemon's state for the GUI: one object on the GUI thread over the link's mirror of one
 // connection (the tray client by default). It observes the mirror (no delegate slot), reads what
@@ -32,8 +33,6 @@ class DaemonLinkHub;
 // and null objects. locations() and settings() are the link's current shared objects (what
 // KestrovaXPC::networks() and settings() give); a report of an equal value re-points them
 // without a signal.
-class ConnectionEvents;
-
 class DaemonModel : public QObject
 {
     Q_OBJECT
