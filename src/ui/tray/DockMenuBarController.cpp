@@ -206,6 +206,10 @@ void DockMenuBarController::setUpgradeState()
 
 void DockMenuBarController::updateIPAddress(const ZQPublicIPInfo &info)
 {
+    // An answer that comes after the daemon went is nobody's to vouch for: the menu keeps its
+    // placeholder until the daemon is back.
+    if (m_daemonGone)
+        return;
     m_shownAddress = info;
     setText("ipItem", m_localizer.text(LocalizationKey::menuBarMenuIpAddressLabel) +
                           daemontext::menuText(info.ipAddress));

@@ -48,6 +48,9 @@ void TrayMenuController::followDaemon()
         showLocationLists();
         showLastUsedLocations();
     });
+    // While the daemon is gone no answer it gave before shows as the address of a tunnel.
+    connect(&m_model, &DaemonModel::daemonReachableChanged, this,
+            [this](bool reachable) { m_daemonGone = !reachable; });
     // A forced update takes the connect item and the locations, and gives them back as the
     // connection state has them.
     connect(&m_model, &DaemonModel::forcedUpdateAvailableChanged, this, [this] {

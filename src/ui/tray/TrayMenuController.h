@@ -104,6 +104,8 @@ protected:
     NotificationCenter *m_ticker;
     quint64 m_tickToken = 0;
     XQVPNConnectionState m_shownState = XQVPNConnectionState::disconnected;
+    // The daemon was reachable and is not now: a late public address is not shown.
+    bool m_daemonGone = false;
     // What the menu shows beside the state, for a language change; the subclass keeps them.
     bool m_upgradeShown = false;
     std::optional<ZQPublicIPInfo> m_shownAddress;

@@ -240,9 +240,11 @@ private Q_SLOTS:
         QVERIFY(!item->needsAttention()); // the recovery's own mark stays apart
         QCOMPARE(item->iconName(), statusitemicon::name(true, XQVPNConnectionState::disconnected, false));
         QCOMPARE(text("connectItem", tray), localizer.text(LocalizationKey::connectLabel));
-        // (The lines follow the lost link's events, which may come a moment after the model's.)
         for (const char *line : {"timeConnectedItem", "ipItem"})
-            QTRY_VERIFY2(text(line, tray).endsWith(u" -----"_qs), qPrintable(text(line, tray)));
+            QVERIFY2(text(line, tray).endsWith(u" -----"_qs), qPrintable(text(line, tray)));
+        // A public address the daemon gave before it went, handled after: still no address.
+        QTest::qWait(300);
+        QVERIFY2(text("ipItem", tray).endsWith(u" -----"_qs), qPrintable(text("ipItem", tray)));
         NotificationCenter::defaultCenter().post(u"tickTimeUpdated"_qs,
                                                  {{u"timeConnected"_qs, u"00:09:09"_qs}});
         QVERIFY(!text("timeConnectedItem", tray).contains(u"00:09:09"_qs));
