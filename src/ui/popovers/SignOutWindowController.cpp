@@ -1,11 +1,10 @@
 #include "ui/popovers/SignOutWindowController.h"
 
 #include "platform/logging/Logger.h"
+#include "ui/kit/extensions/AccessibleWindow.h"
 #include "ui/kit/views/ModalPresentation.h"
 #include "ui/popovers/ModalViewController.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,15 +16,6 @@ namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 constexpr char kWindowName[] = "signOutWindow";
-
-// A screen reader meets the prompt as a window named after it (a plain widget reads as a filler).
-QAccessibleInterface *promptWindowFactory(const QString &, QObject *object)
-{
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && widget->isWindow() && widget->objectName() == QLatin1String(kWindowName))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    return nullptr;
-}
 
 } // namespace
 
@@ -78,13 +68,10 @@ void SignOutWindowController::build() const
     if (m_window)
         return;
     auto *self = const_cast<SignOutWindowController *>(this);
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(promptWindowFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     auto *window = new Window;
     window->setObjectName(QLatin1String(kWindowName));
+    // A screen reader meets the prompt as a window named after it.
+    markAccessibleWindow(window);
     // Hover feedback under the prompt stays off while it is shown.
     ModalPopoverWindows::add(window);
     window->setWindowModality(Qt::ApplicationModal);

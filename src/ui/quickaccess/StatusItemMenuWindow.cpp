@@ -1,37 +1,11 @@
 #include "ui/quickaccess/StatusItemMenuWindow.h"
 
+#include "ui/kit/extensions/AccessibleWindow.h"
 #include "ui/quickaccess/StatusItemMenuFrameRule.h"
 
-#include "shared/GlobalConstants.h"
-
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 
-#include <mutex>
-
 namespace {
-
-// A screen reader sees the window as a window named by its title (the product's name without one).
-class MenuWindowAccessible : public QAccessibleWidget
-{
-public:
-    explicit MenuWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name)
-            return QAccessibleWidget::text(t);
-        const QString title = widget()->windowTitle();
-        return title.isEmpty() ? GlobalConstants::appProductName() : title;
-    }
-};
-
-QAccessibleInterface *menuWindowFactory(const QString &, QObject *object)
-{
-    if (auto *window = qobject_cast<StatusItemMenuWindow *>(object); window && window->isWindow())
-        return new MenuWindowAccessible(window);
-    return nullptr;
-}
 
 std::optional<QRectF> toF(const std::optional<QRect> &rect)
 {
@@ -46,8 +20,7 @@ StatusItemMenuWindow::StatusItemMenuWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(menuWindowFactory); });
+    markAccessibleWindow(this);
 }
 
 void StatusItemMenuWindow::apply(const QRect &frame)

@@ -1,7 +1,7 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "ui/kit/extensions/AccessibleWindow.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -22,22 +22,11 @@ QList<FullUIBaseWindowController *> &allControllers()
     return controllers;
 }
 
-constexpr char kFullWindowProperty[] = "vivFullWindow";
-
 // The window manager's decorations of a full-size window, as last seen on one that was framed.
 QMargins &knownFrameMargins()
 {
     static QMargins margins;
     return margins;
-}
-
-// A plain widget that is a window reads as a filler to assistive technology: ours read as a
-// window (a frame), named by their title.
-QAccessibleInterface *fullWindowFactory(const QString &, QObject *object)
-{
-    if (object && object->isWidgetType() && object->property(kFullWindowProperty).toBool())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
 }
 
 } // namespace
@@ -55,12 +44,7 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
                                                        QObject *parent)
     : QObject(parent), m_window(new QWidget), m_content(std::move(content))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(fullWindowFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-    m_window->setProperty(kFullWindowProperty, true);
+    markAccessibleWindow(m_window);
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);
     m_window->installEventFilter(this);
