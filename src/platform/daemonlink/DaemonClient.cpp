@@ -329,17 +329,25 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         cancelSilenceLimit();
         if (options.snapshotSilenceLimit <= std::chrono::milliseconds::zero())
             return;
+        silenceTask = scheduleLimit(options.snapshotSilenceLimit, &Core::silenceTask, &Core::onDaemonSilent);
+    }
+
+    // Runs onDue on the link's thread after delay, unless the task held in `slot` was cancelled or
+    // replaced by then; the task's id.
+    LinkScheduler::TaskId scheduleLimit(std::chrono::milliseconds delay, LinkScheduler::TaskId Core::*slot,
+                                        void (Core::*onDue)())
+    {
         std::weak_ptr<Core> weak = weak_from_this();
         auto task = std::make_shared<LinkScheduler::TaskId>(0);
-        *task = scheduler->schedule(options.snapshotSilenceLimit, [weak, task]() {
+        *task = scheduler->schedule(delay, [weak, task, slot, onDue]() {
             if (auto core = weak.lock()) {
-                core->post([weak, id = *task]() {
-                    if (auto self = weak.lock(); self && self->silenceTask == id)
-                        self->onDaemonSilent();
+                core->post([weak, id = *task, slot, onDue]() {
+                    if (auto self = weak.lock(); self && (*self).*slot == id)
+                        ((*self).*onDue)();
                 });
             }
         });
-        silenceTask = *task;
+        return *task;
     }
 
     void cancelSilenceLimit()
@@ -397,17 +405,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         framePending = true;
         if (options.frameCompletionLimit <= std::chrono::milliseconds::zero())
             return;
-        std::weak_ptr<Core> weak = weak_from_this();
-        auto task = std::make_shared<LinkScheduler::TaskId>(0);
-        *task = scheduler->schedule(options.frameCompletionLimit, [weak, task]() {
-            if (auto core = weak.lock()) {
-                core->post([weak, id = *task]() {
-                    if (auto self = weak.lock(); self && self->frameTask == id)
-                        self->onFrameOverdue();
-                });
-            }
-        });
-        frameTask = *task;
+        frameTask = scheduleLimit(options.frameCompletionLimit, &Core::frameTask, &Core::onFrameOverdue);
     }
 
     void cancelFrameLimit()
