@@ -866,10 +866,11 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
     MenuService::Environment env;
     env.isAppInUserAgentMode = [] { return ServiceLayer::sharedAppModel().isAppInUserAgentMode(); };
     env.isAlwaysOnEnabled = [] { return KestrovaXPC::enableAlwaysON(); };
-    // The menus follow the daemon's forced update in the model, as they follow its connection state.
+    // The menus follow the daemon's forced update in the model, as they follow its connection
+    // state; a tap acts on what they show.
     env.isInForcedUpgradeState = [this] { return m_model->isForcedUpdateAvailable(); };
     env.shouldStartTenantAwarenessOnLaunch = [] { return KestrovaXPC::shouldStartTenantAwarenessOnLaunch(); };
-    env.isForcedUpdateAvailable = [] { return KestrovaXPC::isForcedUpdateAvailable(); };
+    env.isForcedUpdateAvailable = [this] { return m_model->isForcedUpdateAvailable(); };
     env.currentNetwork = [this] { return m_model->currentLocation(); };
     env.networks = [this] { return m_model->locations(); };
     env.setUseAutomaticNetwork = [](bool value) {
