@@ -56,29 +56,10 @@ std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &scre
 
 namespace {
 
-QPoint clampInto(const QRect &area, QPoint point, const QSize &size)
-{
-    point.setX(std::max(std::min(point.x(), right(area) - size.width()), area.x()));
-    point.setY(std::max(std::min(point.y(), bottom(area) - size.height()), area.y()));
-    return point;
-}
-
 QRect areaOf(const Screen &screen)
 {
     return screen.availableGeometry.isEmpty() ? screen.geometry : screen.availableGeometry;
 }
-
-} // namespace
-
-QPoint keepOnScreen(const QRect &frame, const QList<Screen> &screens)
-{
-    const std::optional<int> index = screenIndexFor(frame, screens);
-    if (!index)
-        return frame.topLeft();
-    return clampInto(areaOf(screens.at(*index)), frame.topLeft(), frame.size());
-}
-
-namespace {
 
 QRect anchorOf(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens)
 {

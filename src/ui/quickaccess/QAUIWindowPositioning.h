@@ -36,10 +36,6 @@ QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSiz
 // empty without screens. The panel is never taller than this area.
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens);
 
-// A shown panel after the screens changed: its frame moved into the available area of the
-// screen that holds (or is nearest to) its centre, left and top edges first.
-QPoint keepOnScreen(const QRect &frame, const QList<Screen> &screens);
-
 } // namespace QAUIPanelPositioning
 
 namespace QAUISubmenuPositioning {

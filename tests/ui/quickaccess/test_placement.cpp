@@ -79,15 +79,6 @@ private Q_SLOTS:
         QCOMPARE(QAUIPanelPositioning::origin(tray, click, panel, screens), origin);
     }
 
-    // After a screen is removed the panel moves onto the screen nearest to it.
-    void keepOnScreenAfterAScreenGoes()
-    {
-        const Screens left{screen(QRect(-1920, 0, 1920, 1080), 24)};
-        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(100, 39, 320, 400), left), QPoint(-320, 39));
-        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(-800, 900, 320, 400), left), QPoint(-800, 680));
-        QCOMPARE(QAUIPanelPositioning::keepOnScreen(QRect(10, 20, 320, 400), Screens{}), QPoint(10, 20));
-    }
-
     void submenu_data()
     {
         QTest::addColumn<QRect>("anchor");
