@@ -12,20 +12,27 @@ class TestTrayInstances : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // A tray of another build (or the installed application) runs for the same user: the tests'
-    // trays have an application ID of their own and are no conflicting instance of it, nor it of them.
+    // A tray of another build runs for the same user (same program name, another application ID):
+    // the test's tray is no conflicting instance of it, nor it of the test's. The other build's tray
+    // has an ID of its own too, neither the test's nor the build's, so that a developer's tray of
+    // this build, running beside the test, conflicts with neither.
     void besideATrayOfAnotherBuild()
     {
-        const QString installedID = TestPrograms::buildApplicationID();
-        QVERIFY(!installedID.isEmpty());
+        const QString otherID = TestPrograms::testApplicationID(QStringLiteral("otherbuild"));
+        QVERIFY(otherID != TestPrograms::testApplicationID());
+        QVERIFY(otherID != TestPrograms::buildApplicationID());
         TestEnvironment otherHome;
-        const TestPrograms otherBuild(installedID);
+        const TestPrograms otherBuild(otherID);
         SimTrayRun other;
         QVERIFY(other.started());
-        TrayRun &installed = other.launch(otherHome, false, {}, otherBuild.program());
+        TrayRun &otherTray = other.launch(otherHome, false, {}, otherBuild.program());
         QVERIFY(other.waitFor(
-            [&] { return installed.output().contains(QStringLiteral("XPC Connection established")); },
+            [&] {
+                return otherTray.output().contains(QStringLiteral("XPC Connection established")) ||
+                       otherTray.tray().state() == QProcess::NotRunning;
+            },
             "the tray of the other build did not start"));
+        QVERIFY2(otherTray.tray().state() == QProcess::Running, qPrintable(otherTray.output().right(3000)));
 
         TestEnvironment env;
         SimTrayRun tray;
@@ -40,8 +47,8 @@ private Q_SLOTS:
         QVERIFY2(!run.output().contains(QStringLiteral("Found conflicting app running")),
                  qPrintable(run.output().right(3000)));
         QCOMPARE(run.tray().state(), QProcess::Running);
-        QCOMPARE(installed.tray().state(), QProcess::Running);
-        QVERIFY(!installed.output().contains(QStringLiteral("Found conflicting app running")));
+        QCOMPARE(otherTray.tray().state(), QProcess::Running);
+        QVERIFY(!otherTray.output().contains(QStringLiteral("Found conflicting app running")));
     }
 
     // Two trays started at once in one home (autostart and a click at log-in): one of them yields,

@@ -52,10 +52,21 @@ public:
         return m_dir.filePath(QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).fileName());
     }
 
-    // The application ID the build gives its programs (and an installation of it).
+    // The application ID the build gives its programs (and an installation of it): no tray a test
+    // starts has it, since a developer's tray of this build may be running.
     static QString buildApplicationID()
     {
         return buildManifest().value(QLatin1String("applicationID")).toString();
+    }
+
+    // An application ID no other process on the machine has: this test process's, and for another
+    // copy beside it, the same with `copy` added.
+    static QString testApplicationID(const QString &copy = {})
+    {
+        QString id = QStringLiteral("com.orvelQuadeVyse.app.test.%1").arg(QCoreApplication::applicationPid());
+        if (!copy.isEmpty())
+            id += QLatin1Char('.') + copy;
+        return id;
     }
 
     // The install manifest the build writes beside its programs.
@@ -72,8 +83,7 @@ public:
     // The programs this test process starts: an application ID no other process on the machine has.
     static const TestPrograms &ofThisTest()
     {
-        static const TestPrograms programs(
-            QStringLiteral("com.orvelQuadeVyse.app.test.%1").arg(QCoreApplication::applicationPid()));
+        static const TestPrograms programs(testApplicationID());
         return programs;
     }
 
