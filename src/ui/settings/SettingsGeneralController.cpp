@@ -23,27 +23,13 @@
 SettingsGeneralController::SettingsGeneralController(SettingsActions &actions, Environment environment,
                                                      Scheduler &scheduler, NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(actions), m_environment(std::move(environment)), m_scheduler(scheduler),
-      m_localizer(localizer), m_settingsUpdates(notifications), m_page([this] { buildView(); })
+    : SettingsTabPage(notifications, localizer, parent), m_actions(actions),
+      m_environment(std::move(environment)), m_scheduler(scheduler), m_localizer(localizer)
 {
-    startObserveLocalization(localizer);
 }
 
-SettingsGeneralController::~SettingsGeneralController()
+void SettingsGeneralController::pageReleased()
 {
-    stopObserveLocalization();
-}
-
-// The tab's page is built when first asked for.
-QWidget *SettingsGeneralController::view() const
-{
-    return m_page.get();
-}
-
-void SettingsGeneralController::releaseView()
-{
-    if (!m_page.release())
-        return;
     m_messageLabel = nullptr;
     m_rows.clear();
     m_languageCell = nullptr;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/localization/AppLocale.h"
-#include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
-#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsGeneralItem.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -26,10 +24,7 @@ class SettingsUpdateViewCell;
 // the daemon's values at each reload; a switch keeps the user's position until the daemon's next
 // report, and a change the daemon refuses (or never answers) shows a message and the real value.
 // Main thread only.
-class SettingsGeneralController : public QObject,
-                                  public appnav::SettingsGeneralController,
-                                  public linguaset::UILocalizableObserver,
-                                  public ReleasableView
+class SettingsGeneralController : public SettingsTabPage<appnav::SettingsGeneralController>
 {
     Q_OBJECT
 
@@ -46,10 +41,7 @@ public:
     SettingsGeneralController(SettingsActions &actions, Environment environment, Scheduler &scheduler,
                               NotificationCenter &notifications, linguaset::Localizer &localizer,
                               QObject *parent = nullptr);
-    ~SettingsGeneralController() override;
 
-    QWidget *view() const override;
-    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;
@@ -65,7 +57,6 @@ public:
 
     SettingsGeneralInputs inputs() const;
     QString versionText() const;
-    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     // The failure shown above the rows; empty when none.
     QString messageText() const;
     // The rows in order.
@@ -75,7 +66,8 @@ public:
     SettingsUpdateViewCell *updateCell() const { return m_updateCell; }
 
 private:
-    void buildView();
+    void buildView() override;
+    void pageReleased() override;
     void checkUpdatesTapped(const QString &title);
     // error: the daemon's, when it sent one (a request without an answer says so).
     void showFailure(const QString &what, const std::optional<ZQError> &error);
@@ -90,9 +82,6 @@ private:
     SettingsLanguageViewCell *m_languageCell = nullptr;
     SettingsUpdateViewCell *m_updateCell = nullptr;
     std::map<SettingsGeneralItem, SettingsSwitchViewCell *> m_switchCells;
-    SettingsUpdatesObservation m_settingsUpdates;
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
-    // Declared last: the page is deleted before the members its cells reach.
-    SettingsTabPage m_page;
 };

@@ -33,27 +33,13 @@ void presentAlert(QWidget *parent, const QString &title, const QString &text, co
 SettingsNetworkController::SettingsNetworkController(SettingsActions &actions, Scheduler &scheduler,
                                                      NotificationCenter &notifications,
                                                      linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
-      m_settingsUpdates(notifications), m_page([this] { buildView(); })
+    : SettingsTabPage(notifications, localizer, parent), m_actions(actions), m_scheduler(scheduler),
+      m_localizer(localizer)
 {
-    startObserveLocalization(localizer);
 }
 
-SettingsNetworkController::~SettingsNetworkController()
+void SettingsNetworkController::pageReleased()
 {
-    stopObserveLocalization();
-}
-
-// The tab's page is built when first asked for.
-QWidget *SettingsNetworkController::view() const
-{
-    return m_page.get();
-}
-
-void SettingsNetworkController::releaseView()
-{
-    if (!m_page.release())
-        return;
     m_messageLabel = nullptr;
     m_rowsLayout = nullptr;
     m_cells.clear();

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
-#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsNetworkItem.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -28,10 +26,7 @@ class SettingsTrustedNetworksViewCell;
 // pending settings and live state at each reload; a change goes to the daemon and the tab follows
 // its report ("settingsUpdated"). It also reads the current Wi-Fi name, at most once per 5 s.
 // Main thread only.
-class SettingsNetworkController : public QObject,
-                                  public appnav::SettingsNetworkController,
-                                  public linguaset::UILocalizableObserver,
-                                  public ReleasableView
+class SettingsNetworkController : public SettingsTabPage<appnav::SettingsNetworkController>
 {
     Q_OBJECT
 
@@ -44,10 +39,7 @@ public:
     SettingsNetworkController(SettingsActions &actions, Scheduler &scheduler,
                               NotificationCenter &notifications, linguaset::Localizer &localizer,
                               QObject *parent = nullptr);
-    ~SettingsNetworkController() override;
 
-    QWidget *view() const override;
-    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;
@@ -71,7 +63,6 @@ public:
     void setAlertPresenter(AlertPresenter presenter) { m_alertPresenter = std::move(presenter); }
     std::optional<QString> currentSSID() const { return m_currentSSID; }
     bool ssidUpdateInProgress() const { return m_ssidUpdateInProgress; }
-    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     // The failure shown above the rows; empty when none.
     QString messageText() const;
     // The rows shown, in order; the cell of an item when it is shown.
@@ -80,7 +71,8 @@ public:
     SettingsTrustedNetworksViewCell *trustedNetworksCell() const;
 
 private:
-    void buildView();
+    void buildView() override;
+    void pageReleased() override;
     QList<ZQWiFiNetwork> appliedTrustedNetworks() const;
     bool isTrustedListLocked() const;
     void handleNetworksChange(const QList<ZQWiFiNetwork> &networks);
@@ -106,7 +98,4 @@ private:
     bool m_ssidUpdateInProgress = false;
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
-    SettingsUpdatesObservation m_settingsUpdates;
-    // Declared last: the page is deleted before the members its cells reach.
-    SettingsTabPage m_page;
 };

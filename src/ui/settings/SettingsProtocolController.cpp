@@ -17,27 +17,13 @@
 SettingsProtocolController::SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
                                                        NotificationCenter &notifications,
                                                        linguaset::Localizer &localizer, QObject *parent)
-    : QObject(parent), m_actions(actions), m_scheduler(scheduler), m_localizer(localizer),
-      m_settingsUpdates(notifications), m_page([this] { buildView(); })
+    : SettingsTabPage(notifications, localizer, parent), m_actions(actions), m_scheduler(scheduler),
+      m_localizer(localizer)
 {
-    startObserveLocalization(localizer);
 }
 
-SettingsProtocolController::~SettingsProtocolController()
+void SettingsProtocolController::pageReleased()
 {
-    stopObserveLocalization();
-}
-
-// The tab's page is built when first asked for.
-QWidget *SettingsProtocolController::view() const
-{
-    return m_page.get();
-}
-
-void SettingsProtocolController::releaseView()
-{
-    if (!m_page.release())
-        return;
     m_limitedNetworkInfoView = nullptr;
     m_limitedNetworkTitleLabel = nullptr;
     m_limitedNetworkDescriptionLabel = nullptr;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/localization/UILocalizableObserver.h"
 #include "services/settings/SettingsActions.h"
-#include "ui/kit/views/ReleasableView.h"
 #include "ui/router/SettingsControllers.h"
 #include "ui/settings/SettingsProtocolRules.h"
 #include "ui/settings/SettingsTabParts.h"
@@ -21,10 +19,7 @@ class SettingsProtocolViewCell;
 // The Protocols tab of the settings page: Automatic, WireGuard and OpenVPN, the one in use marked.
 // A change goes to the daemon; the list stays locked until 5 s (connected) or 0.5 s after its
 // answer. A limited network pins the display to OpenVPN and refuses changes. Main thread only.
-class SettingsProtocolController : public QObject,
-                                   public appnav::SettingsProtocolController,
-                                   public linguaset::UILocalizableObserver,
-                                   public ReleasableView
+class SettingsProtocolController : public SettingsTabPage<appnav::SettingsProtocolController>
 {
     Q_OBJECT
 
@@ -32,10 +27,7 @@ public:
     SettingsProtocolController(SettingsActions &actions, Scheduler &scheduler,
                                NotificationCenter &notifications, linguaset::Localizer &localizer,
                                QObject *parent = nullptr);
-    ~SettingsProtocolController() override;
 
-    QWidget *view() const override;
-    void releaseView() override;
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void vpnStatusChanged() override;
@@ -51,7 +43,6 @@ public:
     void reloadList();
 
     bool isProtocolChangeInProgress() const { return m_isProtocolChangeInProgress; }
-    bool isObservingSettings() const { return m_settingsUpdates.isActive(); }
     SettingsProtocolInputs inputs() const;
     QList<SettingsProtocolViewCell *> rows() const { return m_rows; }
     QWidget *limitedNetworkInfoView() const { return m_limitedNetworkInfoView; }
@@ -59,7 +50,8 @@ public:
     QString messageText() const;
 
 private:
-    void buildView();
+    void buildView() override;
+    void pageReleased() override;
     void updateProtocolChangeProgress();
 
     SettingsActions &m_actions;
@@ -74,9 +66,6 @@ private:
     QProgressBar *m_progressIndicator = nullptr;
     QWidget *m_list = nullptr;
     QList<SettingsProtocolViewCell *> m_rows;
-    SettingsUpdatesObservation m_settingsUpdates;
     // Counts the page's closings: an answer for an earlier showing is not shown.
     quint64 m_appearance = 0;
-    // Declared last: the page is deleted before the members its cells reach.
-    SettingsTabPage m_page;
 };

@@ -39,7 +39,7 @@ void SettingsUpdatesObservation::stop()
     m_token = 0;
 }
 
-QVBoxLayout *SettingsTabPage::create(const QString &objectName)
+QVBoxLayout *SettingsTabPageWidget::create(const QString &objectName)
 {
     delete m_page.data();
     m_page = new QWidget;
@@ -50,7 +50,7 @@ QVBoxLayout *SettingsTabPage::create(const QString &objectName)
     return column;
 }
 
-bool SettingsTabPage::release()
+bool SettingsTabPageWidget::release()
 {
     if (!m_page || m_page->isVisible())
         return false;
