@@ -114,6 +114,7 @@ void AgentCLI::showHelp()
 void AgentCLI::logout()
 {
     cliLog(QStringLiteral("CLI: Start logout..."));
+    beginWaitForAnswer();
     KestrovaXPC::logout();
     cliLog(QStringLiteral("CLI: Logout finished..."));
 }

@@ -194,6 +194,7 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     cliLog(QStringLiteral("CLI: Change network"));
     CLIConnectTracker::shared().requested(*chosen);
     KestrovaXPC::setCurrentNetwork(*chosen);
+    agent.beginWaitForAnswer();
     if (sameNetwork) {
         cliLog(QStringLiteral("CLI: Start connect..."));
         KestrovaXPC::manualConnect(config);
@@ -203,9 +204,10 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     }
 }
 
-void CLIConnectionCommands::disconnect(AgentCLI &)
+void CLIConnectionCommands::disconnect(AgentCLI &agent)
 {
     cliLog(QStringLiteral("CLI: Start disconnection from VPN..."));
+    agent.beginWaitForAnswer();
     KestrovaXPC::manualDisconnect();
 }
 
