@@ -635,6 +635,45 @@ private Q_SLOTS:
         qInfo("token visible for at most %lld ms after the start", maskedAt);
     }
 
+    // Words handed over in a memory file that cannot be read: the argument list holds them
+    // masked, so the command ends with an error instead of signing in with "***" as the key.
+    void unreadableHandedWords_data()
+    {
+        QTest::addColumn<QString>("opened"); // how descriptor 7 is opened for the program
+        QTest::newRow("descriptor not open") << QString();
+        QTest::newRow("not the memory file") << QStringLiteral("7</dev/null");
+    }
+
+    void unreadableHandedWords()
+    {
+        QFETCH(QString, opened);
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        environment.insert(QStringLiteral("VIVIREDAVAR_LAUNCH_WORDS_FD"), QStringLiteral("7"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), QStringLiteral("exec %1 \"$0\" \"$@\"").arg(opened),
+                       testProgram() + QStringLiteral("-cli"), QStringLiteral("login"),
+                       QStringLiteral("token"), QStringLiteral("acme"),
+                       QStringLiteral("ada.lovelace@acme.example"), QStringLiteral("***")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(
+            QString::fromUtf8(process.readAllStandardError()),
+            QStringLiteral("viviredavar: cannot read the words it was started with (handed over in a memory "
+                           "file); nothing was run\n"));
+        QCOMPARE(control.requests(QStringLiteral("loginUsingImplicitToken")).size(), 0);
+    }
+
     // A daemon that accepts the connection but never answers ends a command as quickly as a
     // missing one, with its own error.
     void silentDaemon_data()
