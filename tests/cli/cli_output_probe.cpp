@@ -1,8 +1,10 @@
 // Drives the console output manager in a process of its own: argv[1] names the scenario.
 #include "appcli/output/CLIConsoleOutputManager.h"
+#include "platform/logging/LoggingBootstrap.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -29,6 +31,16 @@ int main(int argc, char **argv)
     }
     if (std::strcmp(scenario, "status") == 0) {
         output.suppressConsoleLogging();
+        output.doExit(0);
+    }
+    if (std::strcmp(scenario, "no-free-descriptor") == 0) {
+        // Standard error is not silenced then: the log keeps off it, as the command line's does.
+        logweave::LoggingBootstrap::setConsoleEnabled(false);
+        // Every descriptor the process may have is taken, as at a limit of a few open files.
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        output.suppressConsoleLogging();
+        output.doPrint(QStringLiteral("abc"));
         output.doExit(0);
     }
     if (std::strcmp(scenario, "unsuppressed") == 0) {

@@ -701,16 +701,23 @@ private Q_SLOTS:
 
     // Few open files allowed: a connection that gets no socket is an error of the run, not a
     // daemon that is away and retried for ever; whichever connection meets it, the run ends soon.
+    // Where no copy of standard output can be made, the command still prints to it.
     void fewOpenFiles_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("limit");
-        QTest::newRow("7") << 7;
-        QTest::newRow("8: the second connection gets no socket") << 8;
-        QTest::newRow("9") << 9;
+        QTest::newRow("status, 5") << QStringLiteral("status") << 5;
+        QTest::newRow("status, 6") << QStringLiteral("status") << 6;
+        QTest::newRow("status, 7") << QStringLiteral("status") << 7;
+        QTest::newRow("status, 8: the second connection gets no socket") << QStringLiteral("status") << 8;
+        QTest::newRow("status, 9") << QStringLiteral("status") << 9;
+        QTest::newRow("help, 5") << QStringLiteral("help") << 5;
+        QTest::newRow("help, 6") << QStringLiteral("help") << 6;
     }
 
     void fewOpenFiles()
     {
+        QFETCH(QString, command);
         QFETCH(int, limit);
         // The sanitizers' runtime opens descriptors of its own (its check of a type's memory makes
         // a pipe): with a handful allowed it reports faults that are its own.
@@ -731,7 +738,7 @@ private Q_SLOTS:
         });
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("status")});
+        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {command});
         const bool ended = process.waitForFinished(30000);
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         if (!ended) {
@@ -744,11 +751,13 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(output));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (process.exitCode() == 0) {
+        QVERIFY2(!lines.isEmpty(), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        if (command == QLatin1String("help")) {
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(output.contains(QStringLiteral("Login status")), qPrintable(output));
+        } else if (process.exitCode() == 0) {
             QVERIFY2(output.contains(QStringLiteral("Status:          ")), qPrintable(output));
-        } else if (!lines.isEmpty()) {
-            // (Descriptors the test runner leaves open may stop a run with the fewest before it
-            // prints anything.)
+        } else {
             QCOMPARE(process.exitCode(), 1);
             QVERIFY2(lines.last().startsWith(QStringLiteral("Error: com.kestrovad is not reachable")),
                      qPrintable(output));
