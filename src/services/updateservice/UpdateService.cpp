@@ -438,7 +438,10 @@ void UpdateService::handleInstallAnswer(bool accepted)
     if (accepted) {
         m_store.setBool(ZQUserDefaultsKeys::shouldRelaunchDaemon(), true);
         m_store.setBool(QString(SettingsUserDefaults::showSilentSuccessMessage), true);
-        m_store.synchronize();
+        if (!m_store.synchronize())
+            logweave::updaterLogger().warning(
+                QStringLiteral("UpdateService: shouldRelaunchDaemon and showSilentSuccessMessage could not "
+                               "be written to disk"));
         applyState(AutoUpdateState::updateInstalled);
         flowEntry(QStringLiteral("Update Finished"));
         logweave::updaterLogger().info(QStringLiteral("UpdateService: Application updated successfully"));
