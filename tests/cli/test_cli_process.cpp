@@ -699,6 +699,30 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), 1);
     }
 
+    // The daemon answers with a snapshot larger than the link reads: the command says so at once
+    // instead of calling the daemon silent or away.
+    void answerTooLarge()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QVERIFY(control
+                    .call(QStringLiteral("control.oversizedSnapshot"),
+                          {{QStringLiteral("bytes"), 160 * 1024 * 1024}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
+        CliRun run({QStringLiteral("status")}, sim.socketPath(), CliRunOptions::limits(30000));
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.lines(),
+                 (QStringList{
+                     kFirstMilestone, QStringLiteral("Check conflicting apps"),
+                     QStringLiteral("Error: com.kestrovad's answer is too large (160.0 MiB; at most 16 MiB "
+                                    "is read)")}));
+        QCOMPARE(run.exitCode(), 1);
+    }
+
     // Few open files allowed: a connection that gets no socket is an error of the run, not a
     // daemon that is away and retried for ever; whichever connection meets it, the run ends soon.
     // Where no copy of standard output can be made, the command still prints to it.
