@@ -308,6 +308,37 @@ private Q_SLOTS:
                                           "Custom Config=OFF"),
                            more}
             << 0;
+        // A location's name inside a message is cut as the menus cut it; where the name is what was
+        // asked for (the list, the status), it stays whole.
+        const QString longName(100000, u'N');
+        const QString cut = QString(79, u'N') + QChar(0x2026);
+        const QJsonObject far{{QStringLiteral("id"), QStringLiteral("far")},
+                              {QStringLiteral("name"), longName},
+                              {QStringLiteral("vpnConfig"),
+                               QJsonObject{{QStringLiteral("identifier"), QStringLiteral("far")}}}};
+        const QJsonObject farOnly{{QStringLiteral("networks"), QJsonArray{far}}};
+        QTest::newRow("disconnect while disconnected, a long name")
+            << w("disconnect") << true << QJsonObject{{QStringLiteral("currentNetwork"), far}}
+            << QStringList{QStringLiteral("Error: network \"%1\" is already disconnected").arg(cut)} << 1;
+        QTest::newRow("connect, already connected, a long name")
+            << w("connect far") << true
+            << QJsonObject{{QStringLiteral("networks"), farOnly},
+                           {QStringLiteral("currentNetwork"), far},
+                           {QStringLiteral("connectionState"), 2}}
+            << QStringList{QStringLiteral("Network \"%1\" already connected").arg(cut)} << 0;
+        QTest::newRow("disconnect, a long name")
+            << w("disconnect") << true
+            << QJsonObject{{QStringLiteral("currentNetwork"), far}, {QStringLiteral("connectionState"), 2}}
+            << QStringList{QStringLiteral("Network %1 disconnected").arg(cut)} << 0;
+        QTest::newRow("list, a long name stays whole")
+            << w("list --short") << true << QJsonObject{{QStringLiteral("networks"), farOnly}}
+            << QStringList{QStringLiteral("Private:"), QStringLiteral("none"), QStringLiteral("Public:"),
+                           QStringLiteral("[far] \t") + longName}
+            << 0;
+        QTest::newRow("status, a long name stays whole")
+            << w("status") << true
+            << QJsonObject{{QStringLiteral("currentNetwork"), far}, {QStringLiteral("connectionState"), 0}}
+            << QStringList{QStringLiteral("Network:         ") + longName, more} << 0;
         QTest::newRow("delay skips the instance check")
             << w("delay 1") << false << QJsonObject() << QStringList() << 0;
     }

@@ -172,14 +172,14 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     if (sameNetwork) {
         if (state != XQVPNConnectionState::disconnected) {
             cliLog(QStringLiteral("CLI: User already trying to connect to this network"));
-            output.doPrint(QStringLiteral("Network ") + quoted(chosen->name) + QStringLiteral(" already ") +
-                           xqVPNConnectionStateName(state));
+            output.doPrint(QStringLiteral("Network ") + quotedName(chosen->name) +
+                           QStringLiteral(" already ") + xqVPNConnectionStateName(state));
             output.doExit(0);
             return;
         }
         if (KestrovaXPC::enableAlwaysON()) {
             // Nothing was connected: the user's request is refused.
-            output.doExit(QStringLiteral("Error: Always ON enabled for ") + quoted(current->name));
+            output.doExit(QStringLiteral("Error: Always ON enabled for ") + quotedName(current->name));
             return;
         }
     }
@@ -254,9 +254,10 @@ void CLIConnectionCommands::vpnDisconnectResult(AgentCLI &agent)
     }
     pause(std::chrono::seconds(2));
     const auto current = KestrovaXPC::currentNetwork();
-    agent.outputManager().doPrint(QStringLiteral("Network ") +
-                                  (current ? current->name : QStringLiteral("N/A")) +
-                                  QStringLiteral(" disconnected"));
+    agent.outputManager().doPrint(
+        QStringLiteral("Network ") +
+        (current ? boundedText(current->name, kMaxShownNameLength) : QStringLiteral("N/A")) +
+        QStringLiteral(" disconnected"));
     agent.outputManager().doExit(0);
 }
 
