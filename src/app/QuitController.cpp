@@ -133,10 +133,15 @@ void QuitController::onDaemonAnswer(bool accepted, quint64 request)
 
 void QuitController::terminateNow()
 {
-    if (m_c.link && m_c.link->isLoggedIn())
+    const bool willReconnect = m_c.link && m_c.link->isLoggedIn();
+    if (willReconnect)
         m_c.defaults->setBool(SettingsUserDefaults::appWillReconnect, true);
     // Everything this run stored reaches the file before the process ends.
-    m_c.defaults->synchronize();
+    if (!m_c.defaults->synchronize())
+        logweave::uiLogger().warning(
+            QStringLiteral("AppDelegate: settings could not be written to disk before quitting") +
+            (willReconnect ? QStringLiteral(" (appWillReconnect is lost): ") : QStringLiteral(": ")) +
+            m_c.defaults->filePath());
     m_terminated = true;
     Q_EMIT terminating();
     if (m_c.willTerminate)

@@ -367,7 +367,8 @@ appnav::AppNavigatorEnvironment TrayComposition::navigatorEnvironment()
     env.storeWelcomePageSeen = [] {
         // Written through at once: the pages are not offered again even if the process ends hard.
         SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
-        SettingsUserDefaults::store().synchronize();
+        if (!SettingsUserDefaults::store().synchronize())
+            logweave::uiLogger().warning(QStringLiteral("showWelcomePage could not be written to disk"));
     };
     env.didHandleNotificationResponse = [] { return QAUINotifier::didHandleNotificationResponse(); };
     env.setDidHandleNotificationResponse = [](bool value) {

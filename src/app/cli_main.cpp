@@ -16,8 +16,13 @@
 int main(int argc, char **argv)
 {
     // First of all: the secrets leave the process list, then the process becomes non-dumpable.
-    const QStringList words = ProcessLaunchWords::take(argc, argv);
+    const std::optional<QStringList> taken = ProcessLaunchWords::take(argc, argv);
     oqutilities::ProcessProtection::apply();
+    if (!taken) {
+        std::fputs(ProcessLaunchWords::unreadableMessage, stderr);
+        return 1;
+    }
+    const QStringList &words = *taken;
     if (const auto status = runCommandLine(words, argc, argv))
         return *status;
     const SiblingProgram tray("viviredavar-tray");

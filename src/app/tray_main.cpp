@@ -4,6 +4,8 @@
 #include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
 
+#include <cstdio>
+
 // The tray application (viviredavar without a command word execs this program). A command word
 // still runs the command line, as it does with viviredavar; the tray gets the command line's
 // reading of launch words from here, and links nothing else of it.
@@ -11,8 +13,13 @@ int main(int argc, char **argv)
 {
     // First of all: the secrets leave the process list (viviredavar hands them over in a memory
     // file), then the process becomes non-dumpable.
-    const QStringList given = ProcessLaunchWords::take(argc, argv);
+    const std::optional<QStringList> taken = ProcessLaunchWords::take(argc, argv);
     oqutilities::ProcessProtection::apply();
+    if (!taken) {
+        std::fputs(ProcessLaunchWords::unreadableMessage, stderr);
+        return 1;
+    }
+    const QStringList &given = *taken;
     if (const auto status = runCommandLine(given, argc, argv))
         return *status;
     TrayLaunchWords words;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <utility>
 
 AgentCLI &AgentCLI::shared()
 {
@@ -182,8 +183,20 @@ void AgentCLI::runChain()
         } else {
             cliLog(QStringLiteral("CLI: Sync... ") + step.description());
         }
+        m_waitInProgress = 0;
     }
     cliLog(QStringLiteral("CLI: Full chain executed"));
+}
+
+void AgentCLI::beginWaitForAnswer()
+{
+    m_waitInProgress = ++m_lastWait;
+}
+
+bool AgentCLI::restartedUnderTheWait() const
+{
+    const quint64 wait = m_waitInProgress.load();
+    return wait != 0 && m_restartedWait.load() == wait;
 }
 
 void AgentCLI::establishConnectionToDaemon(std::function<void()> completion)
@@ -209,16 +222,24 @@ void AgentCLI::watchDaemonRestarts()
         return;
     // Observers run one at a time, on the link's thread (each time a copy of the observer).
     daemonlink::DaemonLinkHub::shared().addMirrorObserver(
-        [this, lost = std::make_shared<bool>(false)](const daemonlink::MirrorChange &change) {
+        [this, lost = std::make_shared<bool>(false),
+         lostUnder = std::make_shared<quint64>(0)](const daemonlink::MirrorChange &change) {
             if (change.agentType != int(KestrovaAgentType::cli))
                 return;
             if (change.kind == daemonlink::MirrorChange::Kind::LinkLost) {
                 *lost = true;
+                // The daemon that drops now may have taken the request of this wait.
+                *lostUnder = m_waitInProgress.load();
                 cliLog(QStringLiteral("CLI: Connection to daemon lost"));
             } else if (change.kind == daemonlink::MirrorChange::Kind::Snapshot && *lost) {
                 *lost = false;
                 cliLog(QStringLiteral("CLI: Connection to daemon back after a loss"));
-                appendXPCResponse(CLIXPCResponse::plain(CLIXPCResponse::Kind::daemonRestarted));
+                // A request sent after the loss went to the new daemon: its wait goes on.
+                const quint64 wait = std::exchange(*lostUnder, 0);
+                if (wait == 0 || wait != m_waitInProgress.load())
+                    return;
+                m_restartedWait = wait;
+                handleXPCEvents();
             }
         });
 }

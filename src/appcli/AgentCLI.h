@@ -78,6 +78,11 @@ public:
 
     // Runs the pipeline of the main operation on the calling thread (run() does it on a worker).
     void runChain();
+    // Called right before the request whose answer the running step waits for is sent: a daemon
+    // restart counts for the wait only when the link dropped after this (until the step ends).
+    void beginWaitForAnswer();
+    // The daemon restarted under the wait in progress.
+    bool restartedUnderTheWait() const;
 
     // --- daemon events -----------------------------------------------------------------------
     void handleXPCEvents();
@@ -118,7 +123,7 @@ public:
 
 private:
     void notAvailable(const QString &stepName);
-    // Records daemonRestarted each time the command's connection comes back after a loss.
+    // Notes each return of the command's connection after a loss under the wait in progress.
     void watchDaemonRestarts();
 
     std::unique_ptr<CLIOutputManagerProtocol> m_outputManager;
@@ -143,4 +148,8 @@ private:
 
     std::shared_ptr<CLIDaemonDelegate> m_delegate;
     std::atomic<bool> m_watchingRestarts{false};
+    // The wait in progress (0: none), and the last wait the daemon restarted under.
+    std::atomic<quint64> m_waitInProgress{0};
+    std::atomic<quint64> m_lastWait{0};
+    std::atomic<quint64> m_restartedWait{0};
 };

@@ -41,8 +41,7 @@ void AgentCLI::handleXPCEvents()
         cliLog(QStringLiteral("CLI: Async | No handling for these type of operations..."));
         return;
     }
-    if (outcome.kind == CLIEventOutcome::Kind::unavailable &&
-        checkIfXPCEventReceived(CLIXPCResponse::plain(Kind::daemonRestarted)))
+    if (outcome.kind == CLIEventOutcome::Kind::unavailable && restartedUnderTheWait())
         outcome = outcomeAfterDaemonRestart(*action);
 
     switch (outcome.kind) {

@@ -68,7 +68,7 @@ std::optional<QString> AgentCLI::assertionFailure(CLIOperationAssert check)
         return std::nullopt;
     case CLIOperationAssert::assertPossibleToDisconnected: {
         const auto network = KestrovaXPC::currentNetwork();
-        const QString name = quoted(network ? network->name : QStringLiteral("(UNDEFINED)"));
+        const QString name = quotedName(network ? network->name : QStringLiteral("(UNDEFINED)"));
         const XQVPNConnectionState state = KestrovaXPC::connectionState();
         const bool alwaysOn = KestrovaXPC::enableAlwaysON();
         if (alwaysOn || KestrovaXPC::wifiSecurityActivated()) {
@@ -114,6 +114,7 @@ void AgentCLI::showHelp()
 void AgentCLI::logout()
 {
     cliLog(QStringLiteral("CLI: Start logout..."));
+    beginWaitForAnswer();
     KestrovaXPC::logout();
     cliLog(QStringLiteral("CLI: Logout finished..."));
 }

@@ -9,6 +9,7 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/wire/DeferredMembers.h"
+#include "platform/daemonlink/wire/Protocol.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/utilities/Directories.h"
@@ -85,6 +86,15 @@ void configureCommandLineConnections()
         };
         return options;
     });
+}
+
+// A daemon answer the link did not read, by its size.
+QString answerTooLargeText(qint64 bytes)
+{
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    return QStringLiteral("Error: com.kestrovad's answer is too large (%1 MiB; at most %2 MiB is read)")
+        .arg(QString::number(double(bytes) / mebibyte, 'f', 1))
+        .arg(double(daemonlink::wire::kMaxFrameSize) / mebibyte);
 }
 
 } // namespace
@@ -168,6 +178,14 @@ std::optional<int> runCommandLine(const QStringList &processArguments, int argc,
         daemonConnectionNotAnswering, nullptr, [&output](const QVariantMap &) {
             logweave::cliLogger().error(QStringLiteral("CLI: daemon does not answer"), {logweave::Tag::CLI});
             output.doExit(QStringLiteral("Error: com.kestrovad is not answering"));
+        });
+    // A daemon whose answer is larger than the link reads answered all the same: say so.
+    NotificationCenter::defaultCenter().addObserver(
+        daemonAnswerTooLarge, nullptr, [&output](const QVariantMap &info) {
+            const qint64 bytes = info.value(QStringLiteral("bytes")).toLongLong();
+            logweave::cliLogger().error(QStringLiteral("CLI: daemon answer of %1 bytes too large").arg(bytes),
+                                        {logweave::Tag::CLI});
+            output.doExit(answerTooLargeText(bytes));
         });
     // Nor may a daemon that answers the connection but none of the requests hang the start.
     static std::atomic<bool> connected{false};

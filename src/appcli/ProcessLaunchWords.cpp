@@ -75,17 +75,18 @@ bool isOurMemoryFile(int fd)
     return target.startsWith(QStringLiteral("/memfd:") + QLatin1String(kMemoryFileName));
 }
 
-// The words handed over by the program that exec'd this one; none when there are none, or when
-// they do not belong to this argument list.
-std::optional<QStringList> handedWords(const QStringList &shown)
+// The words handed over by the program that exec'd this one: handed is false when there are none;
+// words is none when they cannot be read or do not belong to this argument list.
+struct HandedWords
 {
-    const char *value = std::getenv(launchwords::descriptorVariable);
-    if (!value)
-        return std::nullopt;
+    bool handed = false;
+    std::optional<QStringList> words;
+};
+
+std::optional<QStringList> readHandedWords(const QStringList &shown, const QByteArray &value)
+{
     bool ok = false;
-    const int fd = QByteArray(value).toInt(&ok);
-    // Not passed on to anything this process starts.
-    ::unsetenv(launchwords::descriptorVariable);
+    const int fd = value.toInt(&ok);
     if (!ok || fd <= STDERR_FILENO || !isOurMemoryFile(fd))
         return std::nullopt;
     QByteArray bytes(kMaximumSize + 1, Qt::Uninitialized);
@@ -110,14 +111,26 @@ std::optional<QStringList> handedWords(const QStringList &shown)
     return std::nullopt;
 }
 
+HandedWords handedWords(const QStringList &shown)
+{
+    const char *value = std::getenv(launchwords::descriptorVariable);
+    if (!value)
+        return {};
+    const QByteArray descriptor(value);
+    // Not passed on to anything this process starts.
+    ::unsetenv(launchwords::descriptorVariable);
+    return {true, readHandedWords(shown, descriptor)};
+}
+
 } // namespace
 
-QStringList ProcessLaunchWords::take(int argc, char **argv)
+std::optional<QStringList> ProcessLaunchWords::take(int argc, char **argv)
 {
-    QStringList words = wordsOf(argc, argv);
+    const QStringList words = wordsOf(argc, argv);
     climasking::hideSecretsInProcessArguments(argc, argv, climasking::defaultSensitiveNames());
-    if (auto handed = handedWords(wordsOf(argc, argv)))
-        words = std::move(*handed);
+    HandedWords handed = handedWords(wordsOf(argc, argv));
+    if (handed.handed)
+        return handed.words;
     return words;
 }
 

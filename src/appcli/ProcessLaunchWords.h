@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The words a program was started with, taken before any other work: the secrets in them (a
 // sign-in key, a callback URL's token and state) are overwritten at once in the process's
 // argument memory, which every local user reads in the process list. When viviredavar execs the
@@ -19,8 +21,14 @@ public:
     static constexpr const char *descriptorVariable = launchwords::descriptorVariable;
 
     // The words as given (argv[0] first); argv keeps them with the secrets masked. A program
-    // started through handToNextProgram() gets the words handed to it.
-    static QStringList take(int argc, char **argv);
+    // started through handToNextProgram() gets the words handed to it; none when words were
+    // handed over but cannot be read (argv holds them masked only: the program must not run).
+    static std::optional<QStringList> take(int argc, char **argv);
+
+    // What a program prints on standard error when take() found no words.
+    static constexpr const char *unreadableMessage =
+        "viviredavar: cannot read the words it was started with (handed over in a memory file); "
+        "nothing was run\n";
 
     // Before exec'ing the next program with argv: when argv (masked) differs from `words`, puts
     // `words` into a memory file that the next program inherits. False when that failed.

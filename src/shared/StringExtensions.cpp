@@ -27,6 +27,21 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString boundedText(const QString &text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength || maxLength < 1)
+        return text;
+    qsizetype keep = maxLength - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QString quotedName(const QString &name)
+{
+    return quoted(boundedText(name, kMaxShownNameLength));
+}
+
 namespace {
 
 bool isDigit(QChar c)

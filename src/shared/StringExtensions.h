@@ -17,6 +17,16 @@ QString boolText(bool value);
 // The text between double quotes, as the logs and messages show names.
 QString quoted(const QString &text);
 
+// Longest name of the daemon's (a location's) that a menu item or a message shows whole.
+inline constexpr qsizetype kMaxShownNameLength = 80;
+
+// The text cut to at most maxLength characters, the last of them an ellipsis; a surrogate pair
+// is never split.
+QString boundedText(const QString &text, qsizetype maxLength);
+
+// A name of the daemon's inside a message: cut to kMaxShownNameLength, between double quotes.
+QString quotedName(const QString &name);
+
 // Orders two version texts: less means receiver is older. Components split at "." and compared
 // one by one; lists of different length are padded with "0" components; within a component digit
 // runs compare by numeric value, other characters by character value (case matters). A

@@ -152,7 +152,7 @@ UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     setAsideUntrustedFile();
-    m_settings = std::make_unique<CheckedSettings>(filePath, [this] { synchronize(); });
+    m_settings = std::make_unique<CheckedSettings>(filePath, [this] { synchronizeOrLog(); });
     m_settings->setFallbacksEnabled(false);
     if (m_settings->status() == QSettings::FormatError || hasDamagedLines(filePath)) {
         keepDamagedCopy();
@@ -173,7 +173,14 @@ bool UserDefaults::setAsideUntrustedFile()
 UserDefaults::~UserDefaults()
 {
     // Pending changes go through the same check as every other write, not QSettings' own.
-    synchronize();
+    synchronizeOrLog();
+}
+
+void UserDefaults::synchronizeOrLog()
+{
+    if (!synchronize())
+        logweave::uiLogger().warning(QStringLiteral("UserDefaults: settings could not be written to disk: ") +
+                                     m_filePath);
 }
 
 QString UserDefaults::damagedCopyTarget() const

@@ -62,6 +62,8 @@ private:
     bool holdsAlready(const QString &key, const QVariant &value) const;
     void write(const QString &key, const QVariant &value);
     void keepDamagedCopy();
+    // The writes no caller waits for (QSettings' deferred one, the last one): a failure is logged.
+    void synchronizeOrLog();
     // False when the file could be neither moved aside nor removed.
     bool setAsideUnreadableFile(const QString &reason);
     // Moves aside a file that may be neither read nor written; false when one is left in place.

@@ -16,6 +16,7 @@ struct CliRunOptions
     int watchdogMs = 0;       // shortened watchdog (test hooks); 0 keeps the real one
     int installLimitMs = 0;   // shortened install-answer limit (test hooks); 0 keeps the real one
     QByteArray input;         // written to standard input, which is then closed
+    bool holdInput = false;   // standard input stays open until writeInput()
     QString platform;         // a Qt platform with a private runtime folder; empty runs without a display
     QString display;          // an X11 display name for DISPLAY; empty runs without one
     QString runtimeDirectory; // XDG_RUNTIME_DIR of the run; empty inherits the test's
@@ -75,7 +76,14 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.start(testProgram(), words);
         m_process.waitForStarted();
-        m_process.write(options.input);
+        if (!options.holdInput)
+            writeInput(options.input);
+    }
+
+    // Writes to standard input and closes it.
+    void writeInput(const QByteArray &input)
+    {
+        m_process.write(input);
         m_process.closeWriteChannel();
     }
 

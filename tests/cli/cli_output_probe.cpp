@@ -1,8 +1,11 @@
 // Drives the console output manager in a process of its own: argv[1] names the scenario.
 #include "appcli/output/CLIConsoleOutputManager.h"
+#include "appcli/output/CLIExitCleanup.h"
+#include "platform/logging/LoggingBootstrap.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -29,6 +32,21 @@ int main(int argc, char **argv)
     }
     if (std::strcmp(scenario, "status") == 0) {
         output.suppressConsoleLogging();
+        output.doExit(0);
+    }
+    if (std::strcmp(scenario, "no-free-descriptor") == 0) {
+        // Standard error is not silenced then: the log keeps off it, as the command line's does.
+        logweave::LoggingBootstrap::setConsoleEnabled(false);
+        // The sanitizers' type check opens a pipe the first time it meets a type: the calls made
+        // below run once while descriptors are free (nothing is printed before the suppression).
+        output.doPrint(QStringLiteral("not shown"));
+        logweave::LoggingBootstrap::flush();
+        CLIExitCleanup::run();
+        // Every descriptor the process may have is taken, as at a limit of a few open files.
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        output.suppressConsoleLogging();
+        output.doPrint(QStringLiteral("abc"));
         output.doExit(0);
     }
     if (std::strcmp(scenario, "unsuppressed") == 0) {

@@ -11,13 +11,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QByteArray>("standardOutput");
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("outputFile");       // standard output goes there; empty: to the test
+        QTest::addColumn<QByteArray>("standardError"); // "*": not compared
         QTest::newRow("only the command's lines after suppression")
-            << QStringLiteral("print") << QByteArray("abc\ntwo\nlines \xc3\xa9\n") << 0;
+            << QStringLiteral("print") << QByteArray("abc\ntwo\nlines \xc3\xa9\n") << 0 << QString()
+            << QByteArray();
         QTest::newRow("exit with a message")
-            << QStringLiteral("message") << QByteArray("Error: not logged in\n") << 1;
-        QTest::newRow("exit with a status writes nothing") << QStringLiteral("status") << QByteArray() << 0;
+            << QStringLiteral("message") << QByteArray("Error: not logged in\n") << 1 << QString()
+            << QByteArray();
+        QTest::newRow("exit with a status writes nothing")
+            << QStringLiteral("status") << QByteArray() << 0 << QString() << QByteArray();
         QTest::newRow("nothing printed before suppression")
-            << QStringLiteral("unsuppressed") << QByteArray("plain\n") << 3;
+            << QStringLiteral("unsuppressed") << QByteArray("plain\n") << 3 << QString() << QByteArray("*");
+        // No descriptor left for a copy of standard output: the one given is written to.
+        QTest::newRow("no free descriptor")
+            << QStringLiteral("no-free-descriptor") << QByteArray("abc\n") << 0 << QString() << QByteArray();
+        QTest::newRow("no free descriptor, output cannot be written")
+            << QStringLiteral("no-free-descriptor") << QByteArray() << 1 << QStringLiteral("/dev/full")
+            << QByteArray("Error: cannot write to standard output: No space left on device\n");
     }
 
     void console()
@@ -25,7 +36,11 @@ private Q_SLOTS:
         QFETCH(QString, scenario);
         QFETCH(QByteArray, standardOutput);
         QFETCH(int, exitCode);
+        QFETCH(QString, outputFile);
+        QFETCH(QByteArray, standardError);
         QProcess probe;
+        if (!outputFile.isEmpty())
+            probe.setStandardOutputFile(outputFile);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VIVIREDAVAR_LOG_LEVEL"), QStringLiteral("error"));
         probe.setProcessEnvironment(environment);
@@ -34,8 +49,8 @@ private Q_SLOTS:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.readAllStandardOutput(), standardOutput);
         QCOMPARE(probe.exitCode(), exitCode);
-        if (scenario != QLatin1String("unsuppressed"))
-            QCOMPARE(probe.readAllStandardError(), QByteArray());
+        if (standardError != "*")
+            QCOMPARE(probe.readAllStandardError(), standardError);
     }
 };
 

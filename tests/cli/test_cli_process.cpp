@@ -308,6 +308,37 @@ private Q_SLOTS:
                                           "Custom Config=OFF"),
                            more}
             << 0;
+        // A location's name inside a message is cut as the menus cut it; where the name is what was
+        // asked for (the list, the status), it stays whole.
+        const QString longName(100000, u'N');
+        const QString cut = QString(79, u'N') + QChar(0x2026);
+        const QJsonObject far{{QStringLiteral("id"), QStringLiteral("far")},
+                              {QStringLiteral("name"), longName},
+                              {QStringLiteral("vpnConfig"),
+                               QJsonObject{{QStringLiteral("identifier"), QStringLiteral("far")}}}};
+        const QJsonObject farOnly{{QStringLiteral("networks"), QJsonArray{far}}};
+        QTest::newRow("disconnect while disconnected, a long name")
+            << w("disconnect") << true << QJsonObject{{QStringLiteral("currentNetwork"), far}}
+            << QStringList{QStringLiteral("Error: network \"%1\" is already disconnected").arg(cut)} << 1;
+        QTest::newRow("connect, already connected, a long name")
+            << w("connect far") << true
+            << QJsonObject{{QStringLiteral("networks"), farOnly},
+                           {QStringLiteral("currentNetwork"), far},
+                           {QStringLiteral("connectionState"), 2}}
+            << QStringList{QStringLiteral("Network \"%1\" already connected").arg(cut)} << 0;
+        QTest::newRow("disconnect, a long name")
+            << w("disconnect") << true
+            << QJsonObject{{QStringLiteral("currentNetwork"), far}, {QStringLiteral("connectionState"), 2}}
+            << QStringList{QStringLiteral("Network %1 disconnected").arg(cut)} << 0;
+        QTest::newRow("list, a long name stays whole")
+            << w("list --short") << true << QJsonObject{{QStringLiteral("networks"), farOnly}}
+            << QStringList{QStringLiteral("Private:"), QStringLiteral("none"), QStringLiteral("Public:"),
+                           QStringLiteral("[far] \t") + longName}
+            << 0;
+        QTest::newRow("status, a long name stays whole")
+            << w("status") << true
+            << QJsonObject{{QStringLiteral("currentNetwork"), far}, {QStringLiteral("connectionState"), 0}}
+            << QStringList{QStringLiteral("Network:         ") + longName, more} << 0;
         QTest::newRow("delay skips the instance check")
             << w("delay 1") << false << QJsonObject() << QStringList() << 0;
     }
@@ -635,6 +666,45 @@ private Q_SLOTS:
         qInfo("token visible for at most %lld ms after the start", maskedAt);
     }
 
+    // Words handed over in a memory file that cannot be read: the argument list holds them
+    // masked, so the command ends with an error instead of signing in with "***" as the key.
+    void unreadableHandedWords_data()
+    {
+        QTest::addColumn<QString>("opened"); // how descriptor 7 is opened for the program
+        QTest::newRow("descriptor not open") << QString();
+        QTest::newRow("not the memory file") << QStringLiteral("7</dev/null");
+    }
+
+    void unreadableHandedWords()
+    {
+        QFETCH(QString, opened);
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        environment.insert(QStringLiteral("VIVIREDAVAR_LAUNCH_WORDS_FD"), QStringLiteral("7"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), QStringLiteral("exec %1 \"$0\" \"$@\"").arg(opened),
+                       testProgram() + QStringLiteral("-cli"), QStringLiteral("login"),
+                       QStringLiteral("token"), QStringLiteral("acme"),
+                       QStringLiteral("ada.lovelace@acme.example"), QStringLiteral("***")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(
+            QString::fromUtf8(process.readAllStandardError()),
+            QStringLiteral("viviredavar: cannot read the words it was started with (handed over in a memory "
+                           "file); nothing was run\n"));
+        QCOMPARE(control.requests(QStringLiteral("loginUsingImplicitToken")).size(), 0);
+    }
+
     // A daemon that accepts the connection but never answers ends a command as quickly as a
     // missing one, with its own error.
     void silentDaemon_data()
@@ -660,18 +730,49 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), 1);
     }
 
+    // The daemon answers with a snapshot larger than the link reads: the command says so at once
+    // instead of calling the daemon silent or away.
+    void answerTooLarge()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QVERIFY(control
+                    .call(QStringLiteral("control.oversizedSnapshot"),
+                          {{QStringLiteral("bytes"), 160 * 1024 * 1024}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
+        CliRun run({QStringLiteral("status")}, sim.socketPath(), CliRunOptions::limits(30000));
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(run.lines(),
+                 (QStringList{
+                     kFirstMilestone, QStringLiteral("Check conflicting apps"),
+                     QStringLiteral("Error: com.kestrovad's answer is too large (160.0 MiB; at most 16 MiB "
+                                    "is read)")}));
+        QCOMPARE(run.exitCode(), 1);
+    }
+
     // Few open files allowed: a connection that gets no socket is an error of the run, not a
     // daemon that is away and retried for ever; whichever connection meets it, the run ends soon.
+    // Where no copy of standard output can be made, the command still prints to it.
     void fewOpenFiles_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("limit");
-        QTest::newRow("7") << 7;
-        QTest::newRow("8: the second connection gets no socket") << 8;
-        QTest::newRow("9") << 9;
+        QTest::newRow("status, 5") << QStringLiteral("status") << 5;
+        QTest::newRow("status, 6") << QStringLiteral("status") << 6;
+        QTest::newRow("status, 7") << QStringLiteral("status") << 7;
+        QTest::newRow("status, 8: the second connection gets no socket") << QStringLiteral("status") << 8;
+        QTest::newRow("status, 9") << QStringLiteral("status") << 9;
+        QTest::newRow("help, 5") << QStringLiteral("help") << 5;
+        QTest::newRow("help, 6") << QStringLiteral("help") << 6;
     }
 
     void fewOpenFiles()
     {
+        QFETCH(QString, command);
         QFETCH(int, limit);
         // The sanitizers' runtime opens descriptors of its own (its check of a type's memory makes
         // a pipe): with a handful allowed it reports faults that are its own.
@@ -692,7 +793,7 @@ private Q_SLOTS:
         });
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {QStringLiteral("status")});
+        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {command});
         const bool ended = process.waitForFinished(30000);
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         if (!ended) {
@@ -705,11 +806,13 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(output));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (process.exitCode() == 0) {
+        QVERIFY2(!lines.isEmpty(), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        if (command == QLatin1String("help")) {
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(output.contains(QStringLiteral("Login status")), qPrintable(output));
+        } else if (process.exitCode() == 0) {
             QVERIFY2(output.contains(QStringLiteral("Status:          ")), qPrintable(output));
-        } else if (!lines.isEmpty()) {
-            // (Descriptors the test runner leaves open may stop a run with the fewest before it
-            // prints anything.)
+        } else {
             QCOMPARE(process.exitCode(), 1);
             QVERIFY2(lines.last().startsWith(QStringLiteral("Error: com.kestrovad is not reachable")),
                      qPrintable(output));

@@ -22,6 +22,26 @@ const QString kFirstMilestone = QStringLiteral("Wrap Main processing finished ->
 const QString kAddressPrompt = QStringLiteral("Open this address in a web browser to sign in:");
 const QString kCallbackHint = QStringLiteral("Then run: viviredavar login \"<callback URL>\"");
 
+QByteArray cliLog()
+{
+    QFile file(QString::fromUtf8(qgetenv("XDG_STATE_HOME")) +
+               QStringLiteral("/com.orvelQuadeVyse.app/logs/TesselVyse/cli.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The hellos of the command-line connection of the process pid in the stand-in's log (its first
+// connection and every return).
+int hellosOf(const QByteArray &log, qint64 pid)
+{
+    const QByteArray client = QStringLiteral("pid %1,").arg(pid).toUtf8();
+    int count = 0;
+    for (const QByteArray &line : log.split('\n')) {
+        if (line.contains("Hello from client") && line.contains(client) && line.contains(", CLI)"))
+            ++count;
+    }
+    return count;
+}
+
 // A private XDG_RUNTIME_DIR for this test and the runs it starts (instance and GUI-services sockets).
 class PrivateRuntime
 {
@@ -476,7 +496,30 @@ private Q_SLOTS:
             QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(run.commandLines(), output);
             QCOMPARE(run.exitCode(), exitCode);
+            // The restart is the wait's own record, not one of the daemon's events.
+            QVERIFY(!cliLog().contains("daemonRestarted"));
         }
+    }
+
+    // The daemon restarted while the command had not sent its request yet (it reads the key from
+    // standard input): the new daemon gets the request and answers it.
+    void daemonRestartBeforeTheRequest()
+    {
+        TestEnvironment env;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        CliRunOptions options = CliRunOptions::limits(30000);
+        options.holdInput = true;
+        CliRun run(cliWords("login token acme ada.lovelace@acme.example -"), sim.socketPath(), options);
+        QTRY_VERIFY_WITH_TIMEOUT(hellosOf(sim.log(), run.pid()) == 1, 10000);
+        QVERIFY(sim.restart());
+        QTRY_VERIFY_WITH_TIMEOUT(hellosOf(sim.log(), run.pid()) == 2 || !run.running(), 10000);
+        QVERIFY2(run.running(), qPrintable(run.commandLines().join(u'\n')));
+        run.writeInput("acme-demo-management-key\n");
+        QVERIFY2(run.finish(), sim.log().constData());
+        const QStringList output = run.commandLines();
+        QVERIFY2(output.contains(QStringLiteral("Logged in: YES")), qPrintable(output.join(u'\n')));
+        QCOMPARE(run.exitCode(), 0);
     }
 
     void writeErrorOnStandardOutput()

@@ -551,29 +551,38 @@ private Q_SLOTS:
     void brokenInputDropsAndRecovers_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("frame over 16 MiB") << header(quint32(wire::kMaxFrameSize + 1)) + QByteArray(64, 'x');
-        QTest::newRow("malformed JSON") << wire::encodeRawFrame("{\"kind\":");
-        QTest::newRow("JSON that is not an object") << wire::encodeRawFrame("\"hello\"");
-        QTest::newRow("zero-length frame") << header(0);
+        QTest::addColumn<qint64>("tooLarge"); // the size daemonAnswerTooLarge reports; 0: not posted
+        QTest::newRow("frame over 16 MiB") << header(quint32(wire::kMaxFrameSize + 1)) + QByteArray(64, 'x')
+                                           << qint64(wire::kMaxFrameSize + 1);
+        QTest::newRow("frame of 160 MiB") << header(quint32(160 * 1024 * 1024)) << qint64(160 * 1024 * 1024);
+        QTest::newRow("malformed JSON") << wire::encodeRawFrame("{\"kind\":") << qint64(0);
+        QTest::newRow("JSON that is not an object") << wire::encodeRawFrame("\"hello\"") << qint64(0);
+        QTest::newRow("zero-length frame") << header(0) << qint64(0);
         QTest::newRow("unknown kind")
-            << wire::encodeFrame({{QStringLiteral("kind"), QStringLiteral("gossip")}});
-        QTest::newRow("reply to an unknown id") << wire::encodeFrame(wire::makeReply(987654));
+            << wire::encodeFrame({{QStringLiteral("kind"), QStringLiteral("gossip")}}) << qint64(0);
+        QTest::newRow("reply to an unknown id") << wire::encodeFrame(wire::makeReply(987654)) << qint64(0);
         QTest::newRow("event without callback")
             << wire::encodeFrame({{QStringLiteral("kind"), QStringLiteral("event")},
-                                  {QStringLiteral("delegate"), QStringLiteral("login")}});
+                                  {QStringLiteral("delegate"), QStringLiteral("login")}})
+            << qint64(0);
         QTest::newRow("request from the daemon")
-            << wire::encodeFrame(wire::makeRequest(1, QStringLiteral("openURL")));
+            << wire::encodeFrame(wire::makeRequest(1, QStringLiteral("openURL"))) << qint64(0);
     }
 
     void brokenInputDropsAndRecovers()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(qint64, tooLarge);
         FakeDaemon daemon(nextSocketPath());
         QVERIFY(daemon.listen());
         daemon.setAnswer(QStringLiteral("slow"), [](const FakeDaemon::Request &) { return std::nullopt; });
         NotificationCenter center;
         Recorder recorder;
         observe(center, recorder);
+        Recorder tooLargeSizes;
+        center.addObserver(daemonAnswerTooLarge, nullptr, [&tooLargeSizes](const QVariantMap &info) {
+            tooLargeSizes.record(QString::number(info.value(QStringLiteral("bytes")).toLongLong()));
+        });
         auto scheduler = std::make_shared<FakeLinkScheduler>();
         DaemonClient client(optionsFor(daemon, &center, scheduler));
         client.setEventSink(&recorder);
@@ -587,6 +596,7 @@ private Q_SLOTS:
         QTRY_COMPARE(outcomes.count(), 1);
         QCOMPARE(outcomes.first().errorCode, int(wire::ConnectionLost));
         QTRY_COMPARE(recorder.notes(), QStringList{QStringLiteral("daemonConnectionRetrying")});
+        QCOMPARE(tooLargeSizes.notes(), tooLarge ? QStringList{QString::number(tooLarge)} : QStringList{});
         QVERIFY(recorder.events().isEmpty());
 
         QTRY_COMPARE(scheduler->taskCount(), 1);

@@ -24,6 +24,7 @@ public:
     std::optional<QString> latestDownloadedVersionLink() const override { return latest; }
     void setLatestDownloadedVersionLink(const std::optional<QString> &link) override { latest = link; }
     AUDownloaderState state() const override { return m_state; }
+    AUDownloadFailure lastFailure() const override { return failure; }
     double progress() const override { return 0.5; }
     std::optional<QString> currentDownloadLink() const override { return current; }
     bool isUpdateDownloaded() const override { return fileExists; }
@@ -62,7 +63,11 @@ public:
         fileExists = true;
         report(AUDownloaderState::ready);
     }
-    void fail() { report(AUDownloaderState::failedToDownload); }
+    void fail(AUDownloadFailure why = AUDownloadFailure::other)
+    {
+        failure = why;
+        report(AUDownloaderState::failedToDownload);
+    }
     void report(AUDownloaderState state)
     {
         m_state = state;
@@ -75,6 +80,7 @@ public:
     std::optional<QString> current;
     bool fileExists = false;
     bool packageSound = true;
+    AUDownloadFailure failure = AUDownloadFailure::none;
     QStringList verifiedWith;
     std::function<void()> onCancel;
 
@@ -176,6 +182,7 @@ private Q_SLOTS:
     void acceptedInstallationRecordsFlags();
     void refusedInstallationRetriesAfterHalfADay();
     void failedDownloadRetriesAfterFiveMinutes();
+    void insecureLinkRetriesWithTheCorrectedOffer();
     void fiveFailuresInARowGiveUp();
     void secondFailureReplacesPendingRetry();
     void resetFromErrorKeepsPendingRetry();
@@ -409,6 +416,29 @@ void TestUpdateService::failedDownloadRetriesAfterFiveMinutes()
     QCOMPARE(f.service->currentState(), S::failedToDownloadUpdate);
     f.scheduler.advance(1s);
     QCOMPARE(f.service->currentState(), S::downloadUpdate);
+    QCOMPARE(f.downloader->calls.mid(1), (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"),
+                                                      QStringLiteral("download ") + linkA}));
+}
+
+// An http offer is refused; the retry five minutes later fetches the offer the daemon has by then.
+void TestUpdateService::insecureLinkRetriesWithTheCorrectedOffer()
+{
+    Fixture &f = *m_f;
+    const QString insecure = QStringLiteral("http://updates.example.com/pkg/App-5.0.0.zip");
+    f.link->config.downloadLink = insecure;
+    f.service->startImmediatelyUpdate();
+    f.settle();
+    QCOMPARE(f.downloader->calls, QStringList{QStringLiteral("download ") + insecure});
+    f.downloader->fail(AUDownloadFailure::insecureLink);
+    QCOMPARE(f.service->currentState(), S::failedToDownloadUpdate);
+    QCOMPARE(f.service->downloadFailure(), AUDownloadFailure::insecureLink);
+
+    f.link->config.downloadLink = linkA;
+    f.scheduler.advance(299s);
+    QCOMPARE(f.service->currentState(), S::failedToDownloadUpdate);
+    f.scheduler.advance(1s);
+    QCOMPARE(f.service->currentState(), S::downloadUpdate);
+    QCOMPARE(f.service->downloadFailure(), AUDownloadFailure::none);
     QCOMPARE(f.downloader->calls.mid(1), (QStringList{QStringLiteral("cancel"), QStringLiteral("delete"),
                                                       QStringLiteral("download ") + linkA}));
 }

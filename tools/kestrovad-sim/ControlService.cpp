@@ -53,6 +53,16 @@ void ControlService::registerHandlers()
         }
         m_daemon.reply(r, {{QStringLiteral("requests"), out}});
     });
+    m_daemon.addHandler(QStringLiteral("control.oversizedSnapshot"), [this](const Request &r) {
+        const qint64 bytes = qint64(r.params.value(QLatin1String("bytes")).toDouble(-1));
+        if (bytes < 0 || bytes > qint64(0xffffffff)) {
+            m_daemon.replyError(r, ErrorCode::MalformedRequest,
+                                QStringLiteral("bytes must be a size a frame header holds"));
+            return;
+        }
+        m_daemon.setOversizedSnapshot(bytes);
+        m_daemon.reply(r);
+    });
     m_daemon.addHandler(QStringLiteral("control.analytics"), [this](const Request &r) {
         m_daemon.reply(r, {{QStringLiteral("events"), m_daemon.analytics()}});
     });

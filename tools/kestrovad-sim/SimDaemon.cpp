@@ -8,6 +8,7 @@
 #include "MaintenanceService.h"
 #include "platform/daemonlink/types/ZQAppConfig.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "SettingsService.h"
 #include "SetupService.h"
@@ -20,7 +21,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLocalSocket>
+#include <QtEndian>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -275,6 +278,18 @@ void SimDaemon::onMessage(ClientConnection *client, const QJsonObject &object)
         simLog().info(
             QStringLiteral("Hello from %1%2")
                 .arg(client->label(), message.isReconnect ? QStringLiteral(" (reconnect)") : QString()));
+        if (m_oversizedSnapshot > 0) {
+            // The header and the snapshot's own bytes: a client refuses the frame from its header.
+            const QByteArray payload =
+                QJsonDocument(wire::makeSnapshot(m_state.all())).toJson(QJsonDocument::Compact);
+            QByteArray frame = wire::encodeRawFrame(payload.left(m_oversizedSnapshot));
+            qToBigEndian<quint32>(quint32(m_oversizedSnapshot), frame.data());
+            simLog().info(QStringLiteral("%1: snapshot of %2 bytes announced")
+                              .arg(client->label())
+                              .arg(m_oversizedSnapshot));
+            client->sendRaw(frame);
+            return;
+        }
         // Encoded once per state: a large location list costs one encoding for many clients.
         if (m_snapshotRevision != m_state.revision() || m_snapshotFrame.isEmpty()) {
             m_snapshotFrame = wire::encodeFrame(wire::makeSnapshot(m_state.all()));

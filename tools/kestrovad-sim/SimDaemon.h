@@ -91,6 +91,10 @@ public:
     void recordAnalytics(const QJsonObject &event);
     QJsonArray analytics() const { return m_analytics; }
 
+    // From now on every hello is answered with the start of a snapshot frame whose header names
+    // `bytes` (a daemon whose state outgrew what a client reads); 0 answers with the snapshot again.
+    void setOversizedSnapshot(qint64 bytes) { m_oversizedSnapshot = bytes; }
+
     // Sign-out, quit and uninstall approvals won through the termination prompt, per connection.
     void grantApproval(ClientConnection *client, int action);
     bool takeApproval(ClientConnection *client, int action);
@@ -117,6 +121,7 @@ private:
     StateStore m_state;
     QByteArray m_snapshotFrame;
     quint64 m_snapshotRevision = 0;
+    qint64 m_oversizedSnapshot = 0;
     TerminationPolicy m_policy;
     std::unique_ptr<LocalWebServer> m_web;
     std::unique_ptr<GuiServicesCaller> m_guiServices;

@@ -1,5 +1,7 @@
 #include "appcli/commands/CLIConnectTracker.h"
 
+#include "shared/StringExtensions.h"
+
 CLIConnectTracker &CLIConnectTracker::shared()
 {
     static CLIConnectTracker tracker;
@@ -69,6 +71,6 @@ QString CLIConnectTracker::overtakenReason() const
 {
     std::lock_guard lock(m_mutex);
     const QString own = m_requested ? m_requested->name : QString();
-    return QStringLiteral("the connection to \"%1\" was overtaken by a connection to \"%2\"")
-        .arg(own, m_otherName.value_or(QStringLiteral("another location")));
+    return QStringLiteral("the connection to %1 was overtaken by a connection to %2")
+        .arg(quotedName(own), quotedName(m_otherName.value_or(QStringLiteral("another location"))));
 }

@@ -172,14 +172,14 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     if (sameNetwork) {
         if (state != XQVPNConnectionState::disconnected) {
             cliLog(QStringLiteral("CLI: User already trying to connect to this network"));
-            output.doPrint(QStringLiteral("Network ") + quoted(chosen->name) + QStringLiteral(" already ") +
-                           xqVPNConnectionStateName(state));
+            output.doPrint(QStringLiteral("Network ") + quotedName(chosen->name) +
+                           QStringLiteral(" already ") + xqVPNConnectionStateName(state));
             output.doExit(0);
             return;
         }
         if (KestrovaXPC::enableAlwaysON()) {
             // Nothing was connected: the user's request is refused.
-            output.doExit(QStringLiteral("Error: Always ON enabled for ") + quoted(current->name));
+            output.doExit(QStringLiteral("Error: Always ON enabled for ") + quotedName(current->name));
             return;
         }
     }
@@ -194,6 +194,7 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     cliLog(QStringLiteral("CLI: Change network"));
     CLIConnectTracker::shared().requested(*chosen);
     KestrovaXPC::setCurrentNetwork(*chosen);
+    agent.beginWaitForAnswer();
     if (sameNetwork) {
         cliLog(QStringLiteral("CLI: Start connect..."));
         KestrovaXPC::manualConnect(config);
@@ -203,9 +204,10 @@ void CLIConnectionCommands::connect(AgentCLI &agent)
     }
 }
 
-void CLIConnectionCommands::disconnect(AgentCLI &)
+void CLIConnectionCommands::disconnect(AgentCLI &agent)
 {
     cliLog(QStringLiteral("CLI: Start disconnection from VPN..."));
+    agent.beginWaitForAnswer();
     KestrovaXPC::manualDisconnect();
 }
 
@@ -252,9 +254,10 @@ void CLIConnectionCommands::vpnDisconnectResult(AgentCLI &agent)
     }
     pause(std::chrono::seconds(2));
     const auto current = KestrovaXPC::currentNetwork();
-    agent.outputManager().doPrint(QStringLiteral("Network ") +
-                                  (current ? current->name : QStringLiteral("N/A")) +
-                                  QStringLiteral(" disconnected"));
+    agent.outputManager().doPrint(
+        QStringLiteral("Network ") +
+        (current ? boundedText(current->name, kMaxShownNameLength) : QStringLiteral("N/A")) +
+        QStringLiteral(" disconnected"));
     agent.outputManager().doExit(0);
 }
 

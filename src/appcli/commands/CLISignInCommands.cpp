@@ -251,6 +251,7 @@ void CLISignInCommands::logout(AgentCLI &agent)
     }
     AgentCLI *engine = &agent;
     // The signed-out event releases the wait; a refusal ends the run with the daemon's reason.
+    agent.beginWaitForAnswer();
     KestrovaXPC::logout([engine](std::optional<ZQError> error) {
         if (!error)
             return;
@@ -347,6 +348,7 @@ void CLISignInCommands::loginWebFinish(AgentCLI &agent)
         return;
     }
     cliLog(QStringLiteral("CLI: JWT is okay, perform auth to KVA"));
+    agent.beginWaitForAnswer();
     KestrovaXPC::externalAuthSuccess(std::get<ZQExtendedAuthResult>(parsed));
     cliLog(QStringLiteral("CLI: Waiting result of internal logic..."));
     // Like the token sign-in: the daemon's success releases this wait, a failure ends the run.
@@ -391,6 +393,7 @@ void CLISignInCommands::loginImplicitToken(AgentCLI &agent)
     setEnvironmentConfiguration(tokenLoginEnvironmentWords(arguments));
     cliLog(QStringLiteral("CLI: Perform implicit login..."));
     AgentCLI *engine = &agent;
+    agent.beginWaitForAnswer();
     KestrovaXPC::loginUsingImplicitToken(
         tenant, email, apiKey, false, [engine, tenant, email](bool mayProceed) {
             CLIOutputManagerProtocol &out = engine->outputManager();

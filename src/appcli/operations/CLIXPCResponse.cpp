@@ -83,8 +83,6 @@ QString CLIXPCResponse::kindName(Kind kind)
         return QStringLiteral("vpnDisconnected");
     case Kind::vpnConnectError:
         return QStringLiteral("vpnConnectError");
-    case Kind::daemonRestarted:
-        return QStringLiteral("daemonRestarted");
     }
     return {};
 }

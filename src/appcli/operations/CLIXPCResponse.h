@@ -31,9 +31,6 @@ public:
         // The daemon could not connect (ZQError made from its connection error); ends a
         // waiting connect instead of leaving it to the watchdog.
         vpnConnectError,
-        // The command's connection dropped and came back: the daemon may have forgotten what
-        // it was asked, so the wait decides from the state it reports now.
-        daemonRestarted,
     };
 
     static CLIXPCResponse webAuthFailed(const ZQError &error)

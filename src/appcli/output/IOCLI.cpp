@@ -27,13 +27,26 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// A copy of fd above the standard descriptors; fd itself when there is no room for one (few open
+// files allowed), which then is not silenced; -1 when fd is not open.
+int copyOf(int fd, bool *silence)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy >= 0 || errno == EBADF) {
+        *silence = true;
+        return copy;
+    }
+    *silence = false;
+    return fd;
+}
+
 } // namespace
 
 IOCLI::~IOCLI()
 {
-    if (m_realStdout >= 0)
+    if (m_realStdout > STDERR_FILENO)
         ::close(m_realStdout);
-    if (m_realStderr >= 0)
+    if (m_realStderr > STDERR_FILENO)
         ::close(m_realStderr);
 }
 
@@ -46,14 +59,18 @@ void IOCLI::suppressConsoleLogging()
 
     std::fflush(stdout);
     std::fflush(stderr);
-    m_realStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    m_realStdout = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    bool silenceStderr = false;
+    bool silenceStdout = false;
+    m_realStderr = copyOf(STDERR_FILENO, &silenceStderr);
+    m_realStdout = copyOf(STDOUT_FILENO, &silenceStdout);
 
     // Whatever the libraries write from now on is thrown away; nobody can block on it.
     const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (sink >= 0) {
-        ::dup2(sink, STDERR_FILENO);
-        ::dup2(sink, STDOUT_FILENO);
+        if (silenceStderr)
+            ::dup2(sink, STDERR_FILENO);
+        if (silenceStdout)
+            ::dup2(sink, STDOUT_FILENO);
         ::close(sink);
     }
 }
@@ -65,8 +82,13 @@ bool IOCLI::write(const QString &text, bool toStandardError)
     if (encoder.hasError())
         return true;
     std::lock_guard lock(m_mutex);
-    const int fd = toStandardError ? m_realStderr : m_realStdout;
-    if (fd < 0)
+    if (!m_suppressed.load())
         return true;
+    const int fd = toStandardError ? m_realStderr : m_realStdout;
+    if (fd < 0) {
+        // The descriptor was not open when the program started.
+        errno = EBADF;
+        return false;
+    }
     return writeAll(fd, bytes);
 }

@@ -6,7 +6,8 @@
 #include <mutex>
 
 // Keeps the terminal for the command line alone: after suppression descriptors 1 and 2 lead
-// nowhere, while write() reaches the original standard output or error.
+// nowhere, while write() reaches the original standard output or error. With no room for a copy
+// of one (few open files allowed), that descriptor stays as it was given and is written to.
 class IOCLI
 {
 public:

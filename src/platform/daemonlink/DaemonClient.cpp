@@ -117,13 +117,13 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     QString label() const { return QStringLiteral("DaemonLink[") + options.name + QStringLiteral("]: "); }
 
-    void notify(QLatin1String name)
+    void notify(QLatin1String name, const QVariantMap &userInfo = {})
     {
         if (!options.postNotifications)
             return;
         NotificationCenter *center =
             options.notificationCenter ? options.notificationCenter : &NotificationCenter::defaultCenter();
-        center->post(QString(name));
+        center->post(QString(name), userInfo);
     }
 
     // ---- pending requests -------------------------------------------------------------------
@@ -383,6 +383,8 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
                 return;
             }
             if (status == wire::FrameDecoder::Status::Error) {
+                if (const qint64 length = decoder.oversizedFrameLength())
+                    notify(daemonAnswerTooLarge, {{QStringLiteral("bytes"), length}});
                 dropConnection(QStringLiteral("broken frame from daemon: ") + decoder.errorString(), true);
                 return;
             }

@@ -335,13 +335,10 @@ void UpdateService::applyState(AutoUpdateState state)
         logweave::updaterLogger().error(QStringLiteral("UpdateService: Failed to download update"));
         processFailure();
         m_analytics.sendUpdateFailed(m_lastUpdateFlowType);
-        if (m_downloadFailure == AUDownloadFailure::insecureLink) {
-            // The same link is refused again: no retry until the offer changes or the user asks.
+        if (m_downloadFailure == AUDownloadFailure::insecureLink)
             logweave::updaterLogger().warning(
-                QStringLiteral("UpdateService: the download link is not secure, no retry"));
-            cancelRestartTask();
-            break;
-        }
+                QStringLiteral("UpdateService: the download link is not secure"));
+        // The retry reads the offer again, so a corrected link is fetched.
         restartUpdateDownload(downloadFailureRetrySecs);
         break;
     case AutoUpdateState::failedToVerifyUpdate:
@@ -441,7 +438,10 @@ void UpdateService::handleInstallAnswer(bool accepted)
     if (accepted) {
         m_store.setBool(ZQUserDefaultsKeys::shouldRelaunchDaemon(), true);
         m_store.setBool(QString(SettingsUserDefaults::showSilentSuccessMessage), true);
-        m_store.synchronize();
+        if (!m_store.synchronize())
+            logweave::updaterLogger().warning(
+                QStringLiteral("UpdateService: shouldRelaunchDaemon and showSilentSuccessMessage could not "
+                               "be written to disk"));
         applyState(AutoUpdateState::updateInstalled);
         flowEntry(QStringLiteral("Update Finished"));
         logweave::updaterLogger().info(QStringLiteral("UpdateService: Application updated successfully"));

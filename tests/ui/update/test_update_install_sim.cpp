@@ -141,8 +141,9 @@ private Q_SLOTS:
         }));
         QVERIFY(notSecure != localizer.text(LocalizationKey::autoUpdateDownloadFailedMsg));
         QVERIFY2(notSecure.contains(QLatin1String("https")), qPrintable(notSecure));
-        // No retry is scheduled that would be refused the same way, and nothing was installed.
-        QVERIFY(!ServiceLayer::shared().updateService().hasPendingRestart());
+        // The retry five minutes later reads the offer again (a corrected https link is then
+        // fetched); nothing was installed.
+        QVERIFY(ServiceLayer::shared().updateService().hasPendingRestart());
         QVERIFY(tray.control().requests(QStringLiteral("prepareToInstallAppAutoUpdate")).isEmpty());
         window->close();
     }

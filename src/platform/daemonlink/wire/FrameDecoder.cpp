@@ -59,8 +59,10 @@ FrameDecoder::Status FrameDecoder::next(QJsonObject *message, DeferredValues *de
     if (available < kHeaderSize)
         return Status::NeedMore;
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
-    if (length > static_cast<quint64>(kMaxFrameSize))
+    if (length > static_cast<quint64>(kMaxFrameSize)) {
+        m_oversizedLength = length;
         return fail(QStringLiteral("frame of %1 bytes exceeds the limit").arg(length));
+    }
     if (length == 0)
         return fail(QStringLiteral("empty frame"));
     if (available - kHeaderSize < static_cast<qsizetype>(length))
@@ -94,6 +96,7 @@ void FrameDecoder::reset()
     m_offset = 0;
     m_failed = false;
     m_error.clear();
+    m_oversizedLength = 0;
 }
 
 FrameDecoder::Status FrameDecoder::fail(const QString &error)

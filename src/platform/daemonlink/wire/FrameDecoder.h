@@ -38,6 +38,8 @@ public:
 
     bool hasFailed() const { return m_failed; }
     QString errorString() const { return m_error; }
+    // The length the frame's header named when the failure was a frame over kMaxFrameSize; else 0.
+    qint64 oversizedFrameLength() const { return m_oversizedLength; }
     qsizetype bufferedBytes() const { return m_buffer.size() - m_offset; }
     void reset();
 
@@ -50,6 +52,7 @@ private:
     qsizetype m_offset = 0;
     bool m_failed = false;
     QString m_error;
+    qint64 m_oversizedLength = 0;
 };
 
 } // namespace daemonlink::wire

@@ -1,5 +1,7 @@
 #include "ui/kit/extensions/DaemonText.h"
 
+#include "shared/StringExtensions.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,12 +13,7 @@ namespace daemontext {
 
 QString bounded(const QString &text, qsizetype maxLength)
 {
-    if (text.size() <= maxLength || maxLength < 1)
-        return text;
-    qsizetype keep = maxLength - 1;
-    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-        --keep;
-    return text.left(keep) + QChar(0x2026);
+    return boundedText(text, maxLength);
 }
 
 namespace {

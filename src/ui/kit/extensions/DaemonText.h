@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/StringExtensions.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,8 +16,8 @@ namespace daemontext {
 
 // Longest text a label lays out; a longer one is cut first (laying out a megabyte takes seconds).
 inline constexpr qsizetype kMaxShownLength = 1000;
-// Longest text of a menu item.
-inline constexpr qsizetype kMaxMenuLength = 80;
+// Longest text of a menu item (a location's name is cut as the command line's messages cut it).
+inline constexpr qsizetype kMaxMenuLength = kMaxShownNameLength;
 // Longest text a tooltip shows.
 inline constexpr qsizetype kMaxToolTipLength = 4000;
 
