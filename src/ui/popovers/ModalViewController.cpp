@@ -85,7 +85,7 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
             });
     connect(&m_flow, &ServiceTerminationController::unanswered, this, [this] {
         if (ModalSubTypes::isTermination(m_controllerType))
-            currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+            currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle));
     });
     connect(&m_flow, &ServiceTerminationController::dismissRequested, this, [this] {
         logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));

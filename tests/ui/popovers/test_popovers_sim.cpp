@@ -6,9 +6,11 @@
 #include "SimHarness.h"
 #include "SimTray.h"
 
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "services/termination/ModalViewControllerSubType.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
@@ -30,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 using T = appnav::ModalViewControllerType;
@@ -332,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(panel->warningTitleField()->text(),
                  localizer.text(LocalizationKey::daemonConnectionFailedTitle));
         QCOMPARE(panel->warningDescriptionField()->text(),
-                 localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+                 localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle));
         QVERIFY(!panel->confirmButton()->isVisible());
         QCOMPARE(panel->cancelButton()->text(), localizer.text(LocalizationKey::closeButton));
         panel->cancelButton()->click();
@@ -346,6 +350,33 @@ private Q_SLOTS:
                          method);
             }
         }
+    }
+
+    // Every quick retry of the link failed: the home banner says the service could not be reached
+    // and what to do, without the prompts' "wait a moment and try again" (the retries did).
+    void homeBannerAfterTheRetriesFailed()
+    {
+        auto *home = dynamic_cast<::MainSubController *>(m_tray->navigator().mainSubController());
+        QVERIFY(home);
+        // A retry episode of its own: the daemon back, then gone again.
+        if (!m_tray->model().isDaemonReachable())
+            QVERIFY(m_tray->sim().start());
+        QVERIFY(waitFor([&] { return m_tray->model().isDaemonReachable(); }));
+        std::atomic<int> failed = 0; // posted on the link's thread
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        const NotificationCenter::Token token = center.addObserver(
+            QString(daemonConnectionFailed), this, [&failed](const QVariantMap &) { ++failed; });
+        home->banners().hideErrorView();
+        m_tray->sim().stop();
+        const bool shown = waitFor([&] {
+            return failed > 0 && home->bannerState() &&
+                   home->bannerState()->type == NotificationPopupType::daemonConnectionFailed();
+        });
+        center.removeObserver(token);
+        QVERIFY(shown);
+        QCOMPARE(home->bannerState()->title, std::optional(u"Agent service unavailable"_qs));
+        QCOMPARE(home->bannerState()->description,
+                 u"The agent service could not be reached. Please restart the app or your computer."_qs);
     }
 };
 
