@@ -169,7 +169,9 @@ private Q_SLOTS:
     {
         if (window())
             window()->hideModalWindow();
-        setQuitPolicy(0);
+        // (A stopped daemon would keep the control request waiting for its whole time-out.)
+        if (m_tray->model().isDaemonReachable())
+            setQuitPolicy(0);
     }
 
     void cleanupTestCase()
