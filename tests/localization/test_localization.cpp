@@ -164,7 +164,7 @@ void LocalizationTest::everyKeyRoundTrips()
         // A duplicate name would resolve to its first number instead.
         QCOMPARE(LocalizationKey::fromRawValue(name), key);
     }
-    QCOMPARE(named, 492);
+    QCOMPARE(named, 493);
     QCOMPARE(LocalizationKey::noKey, 502);
     QCOMPARE(LocalizationKey::rawValue(LocalizationKey::ssoLoginFailedNotificationTitle),
              u"ssoLoginFailedNotificationTitle"_s);
@@ -177,7 +177,7 @@ void LocalizationTest::numbersWithoutKey_data()
     QTest::newRow("unused 35") << 35;
     QTest::newRow("unused 48") << 48;
     QTest::newRow("unused 434") << 434;
-    QTest::newRow("unused 437") << 437;
+    QTest::newRow("unused 40") << 40;
     QTest::newRow("sentinel") << LocalizationKey::noKey;
     QTest::newRow("far out") << 100000;
 }

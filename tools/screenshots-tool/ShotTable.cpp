@@ -36,6 +36,7 @@
 #include "ui/settings/SettingsLanguageViewCell.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/support/SupportSubController.h"
+#include "ui/support/TroubleshootingFlow.h"
 #include "ui/support/TroubleshootingPopover.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tray/MenuService.h"
@@ -869,7 +870,7 @@ const QList<WindowRoute> &windowRoutes()
          },
          [](Nav &nav) {
              if (auto *page = supportPage(nav))
-                 page->troubleshootingPopover().dismiss();
+                 page->troubleshootingFlow().cancelled(std::nullopt); // the run ends with it
              nav.closeMainWindow();
          }},
         {QStringLiteral("tenant-awareness"), openTenantAwareness,

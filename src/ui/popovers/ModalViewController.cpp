@@ -20,9 +20,16 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 using S = ModalViewControllerSubType;
+using namespace std::chrono_literals;
 
 namespace {
+
+// How long the daemon may take to answer before the window shows that it is waiting.
+constexpr auto kAnswerGrace = 500ms;
 
 PopoverViewStateWrapper stateFor(S type)
 {
@@ -39,7 +46,8 @@ PopoverViewStateWrapper stateFor(S type)
 ModalViewController::ModalViewController(ServiceTerminationController &flow, linguaset::Localizer &localizer,
                                          Scheduler &scheduler, std::function<void()> hideModalWindow,
                                          QWidget *parent)
-    : QWidget(parent), m_flow(flow), m_localizer(localizer), m_hideModalWindow(std::move(hideModalWindow))
+    : QWidget(parent), m_flow(flow), m_localizer(localizer), m_scheduler(scheduler),
+      m_hideModalWindow(std::move(hideModalWindow))
 {
     setObjectName(QStringLiteral("ModalViewController"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -85,7 +93,7 @@ ModalViewController::ModalViewController(ServiceTerminationController &flow, lin
             });
     connect(&m_flow, &ServiceTerminationController::unanswered, this, [this] {
         if (ModalSubTypes::isTermination(m_controllerType))
-            currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+            currentPanel()->showFailure(m_localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle));
     });
     connect(&m_flow, &ServiceTerminationController::dismissRequested, this, [this] {
         logweave::uiLogger().info(QStringLiteral("ModalViewController: Dismiss"));
@@ -139,19 +147,41 @@ QString ModalViewController::genericErrorText() const
 
 quint64 ModalViewController::replaceRequest()
 {
+    stopGraceTimer();
     m_flow.cancel();
     return ++m_request;
+}
+
+void ModalViewController::stopGraceTimer()
+{
+    if (m_graceTimer)
+        m_graceTimer->invalidate();
+    m_graceTimer.reset();
 }
 
 void ModalViewController::configure(ModalViewControllerType type, std::function<void()> completion)
 {
     const quint64 request = replaceRequest();
     if (terminationAction(type)) {
-        // Until the daemon answers, the kind's warning panel waits busy.
+        // The window shows once the daemon has answered, at the panel the answer asks for. An
+        // answer later than the grace shows the kind's warning panel busy (Cancel at hand) until
+        // it comes.
         m_controllerType = *ModalSubTypes::forKind(type, ServiceTerminationFlow::confirmation);
         m_awaitingAnswer = true;
+        auto ready = std::make_shared<std::function<void()>>(std::move(completion));
+        const auto showOnce = [ready] {
+            if (const std::function<void()> show = std::exchange(*ready, {}))
+                show();
+        };
         QPointer<ModalViewController> self(this);
-        m_flow.configure(type, [self, request] {
+        m_graceTimer = m_scheduler.scheduleAfter(
+            kAnswerGrace,
+            [self, request, showOnce] {
+                if (self && request == self->m_request && self->m_awaitingAnswer)
+                    showOnce();
+            },
+            this);
+        m_flow.configure(type, [self, request, showOnce] {
             if (!self)
                 return;
             if (request != self->m_request) {
@@ -159,16 +189,17 @@ void ModalViewController::configure(ModalViewControllerType type, std::function<
                     "ModalViewController: the answer for a prompt no longer shown is dropped"));
                 return;
             }
+            self->stopGraceTimer();
             self->m_awaitingAnswer = false;
             self->m_controllerType = self->m_flow.subType();
             if (self->isVisible()) {
                 self->viewWillAppear();
                 Q_EMIT self->panelChanged();
                 self->viewDidAppear();
+            } else {
+                showOnce();
             }
         });
-        if (completion && request == m_request)
-            completion();
         return;
     }
     m_awaitingAnswer = false;
@@ -232,6 +263,7 @@ void ModalViewController::viewDidAppear()
 
 void ModalViewController::windowDidHide()
 {
+    stopGraceTimer();
     m_awaitingAnswer = false;
     if (ModalSubTypes::isTermination(m_controllerType))
         m_flow.cancel();
@@ -268,6 +300,7 @@ void ModalViewController::cancelled(QObject *sender)
     logweave::uiLogger().info(QStringLiteral("ModalViewController: Cancel tapped (label: ") +
                               label.value_or(QStringLiteral("nil")) + QLatin1Char(')'));
     if (ModalSubTypes::isTermination(m_controllerType)) {
+        stopGraceTimer();
         m_flow.cancel();
         m_awaitingAnswer = false;
     }

@@ -33,10 +33,12 @@ public:
                         QWidget *parent = nullptr);
     ~ModalViewController() override;
 
-    // Ready runs once the panel can be shown. For quit, sign-out and uninstall that is at once:
-    // the kind's warning panel waits busy (Cancel works) until the daemon answers or does not,
-    // then the panel the answer asks for takes its place (panelChanged). Each call replaces the
-    // request before it: an answer for a replaced request is dropped and never changes the panel.
+    // Ready runs once the panel can be shown. For quit, sign-out and uninstall that is once the
+    // daemon has answered (the panel its answer asks for), or, when the answer takes longer than
+    // a short grace, then: the kind's warning panel waits busy (Cancel works) until the daemon
+    // answers or does not, and the panel the answer asks for takes its place (panelChanged). Each
+    // call replaces the request before it: an answer for a replaced request is dropped and never
+    // changes the panel.
     void configure(ModalViewControllerType type, std::function<void()> completion);
     void configureTrustedNetwork(std::function<void(ModalUserResponse)> handler,
                                  std::function<void()> completion);
@@ -85,9 +87,11 @@ private:
     QString genericErrorText() const;
     // A new prompt takes the window: a termination set-up still waiting for the daemon is dropped.
     quint64 replaceRequest();
+    void stopGraceTimer();
 
     ServiceTerminationController &m_flow;
     linguaset::Localizer &m_localizer;
+    Scheduler &m_scheduler;
     std::function<void()> m_hideModalWindow;
     PopoverWarningView *m_popoverWarningView;
     PopoverConfirmationCodeView *m_popoverConfirmationCodeView;
@@ -98,4 +102,6 @@ private:
     ModalViewControllerSubType m_controllerType = ModalViewControllerSubType::warningQuit;
     quint64 m_request = 0;
     bool m_awaitingAnswer = false;
+    // Shows the busy prompt when the daemon's answer is late.
+    Scheduler::Handle m_graceTimer;
 };

@@ -139,7 +139,8 @@ void PopoverWarningView::updateTexts()
 {
     if (m_notAnswering) {
         m_warningTitleField->setText(m_localizer.text(LocalizationKey::daemonConnectionFailedTitle));
-        m_warningDescriptionField->setText(m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+        m_warningDescriptionField->setText(
+            m_localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle));
     }
     m_cancelButton->setTitle(m_localizer.text(m_notAnswering ? int(LocalizationKey::closeButton) : 100),
                              cancelTitleColor());

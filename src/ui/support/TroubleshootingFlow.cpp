@@ -158,14 +158,6 @@ void TroubleshootingFlow::cancelled(const std::optional<QString> &label)
     dismiss();
 }
 
-void TroubleshootingFlow::closed()
-{
-    if (!m_runPending && !(m_state && m_state->kind == ViewCase::progress))
-        return;
-    m_actions.stopCollectLogsAndStats();
-    abandonRun();
-}
-
 void TroubleshootingFlow::abandonRun()
 {
     ++m_run;

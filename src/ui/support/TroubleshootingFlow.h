@@ -16,8 +16,8 @@ class Localizer;
 
 // The troubleshooting popover's duties: starts a log collection, follows it to success or
 // failure, stops it, opens the logs folder and sends the popover's analytics. A run ends with the
-// popover's buttons or when the popover is closed without one; a result that arrives after that
-// changes nothing. A popover only hidden (its tab left) leaves the run going. Main thread.
+// popover's buttons; a result that arrives after that changes nothing. A popover only hidden (its
+// tab left, a click on its background) leaves the run going. Main thread.
 class TroubleshootingFlow : public QObject
 {
     Q_OBJECT
@@ -41,8 +41,6 @@ public:
     // The panel's two buttons; label: the pressed button's title (none when not a button).
     void confirmed(const std::optional<QString> &label);
     void cancelled(const std::optional<QString> &label);
-    // The popover was closed without a button: the run is abandoned.
-    void closed();
 
 Q_SIGNALS:
     void stateChanged();

@@ -28,7 +28,7 @@ public:
     bool closingFromOwner = false;
 
 protected:
-    // A click that no control took (the panel's background) dismisses the popover.
+    // A click that no control took (the panel's title or background) dismisses the popover.
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && onBackgroundClick) {
@@ -98,7 +98,8 @@ void TroubleshootingPopover::ensureDialog(QWidget *window)
         connect(m_panel, &PopoverTroubleshootingView::cancelTapped, &m_flow,
                 [this](const QString &label) { m_flow.cancelled(label); });
         m_dialog->onCancel = [this] { m_flow.cancelled(std::nullopt); };
-        m_dialog->onBackgroundClick = [this] { dismiss(); };
+        // Only hidden: a run goes on and its result brings the popover back.
+        m_dialog->onBackgroundClick = [this] { hide(); };
         m_dialog->onReturn = [this] {
             if (m_panel->confirmButton()->isVisible())
                 m_panel->confirmButton()->click();
@@ -152,14 +153,6 @@ void TroubleshootingPopover::bringToFront()
         return;
     m_dialog->raise();
     m_dialog->activateWindow();
-}
-
-void TroubleshootingPopover::dismiss()
-{
-    if (!isPresented())
-        return;
-    hideDialog();
-    m_flow.closed();
 }
 
 void TroubleshootingPopover::hide()

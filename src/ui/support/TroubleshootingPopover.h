@@ -25,9 +25,8 @@ public:
 
     // Over window (centred on it); false when it is shown already or there is no window.
     bool present(QWidget *window);
-    // Hides the dialog without a button: the flow's run is abandoned.
-    void dismiss();
-    // Hides the dialog and leaves the flow's run going (its tab was left).
+    // Hides the dialog and leaves the flow's run going (its tab was left, or a click on its
+    // background dismissed it).
     void hide();
     bool isPresented() const;
     // The window it is shown over; none when hidden.

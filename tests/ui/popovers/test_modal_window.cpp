@@ -63,12 +63,41 @@ private:
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
 
-    // The window shows at once, busy on the kind's warning panel with Cancel at hand, and the
-    // panel the daemon's answer asks for takes its place, at its own size.
+    // An answer within the grace: the window shows once, on the panel the answer asks for, and
+    // the grace's end changes nothing.
+    void promptAnswerShowsTheFinalPanelOnce()
+    {
+        Window w;
+        w.window.openModalWindow(T::signOut);
+        QVERIFY(!w.window.isModalWindowVisible());
+        QVERIFY(w.host()->isAwaitingAnswer());
+        w.scheduler.advance(400ms);
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.link.answer(1, QStringLiteral("482913"));
+        QVERIFY(w.window.isModalWindowVisible());
+        QCOMPARE(w.host()->controllerType(), S::codeConfirmationSignOut);
+        QCOMPARE(w.window.window()->size(), w.host()->currentPopoverView()->size());
+        QCOMPARE(w.window.window()->windowTitle(),
+                 w.host()->popoverConfirmationCodeView()->confirmationTitleField()->text());
+        const QSize size = w.window.window()->size();
+        w.scheduler.advance(1000ms);
+        QCOMPARE(w.host()->controllerType(), S::codeConfirmationSignOut);
+        QVERIFY(w.host()->popoverConfirmationCodeView()->isVisible());
+        QVERIFY(!w.host()->popoverWarningView()->isVisible());
+        QVERIFY(!w.host()->popoverWarningView()->isLoading());
+        QCOMPARE(w.window.window()->size(), size);
+    }
+
+    // An answer later than the grace: the window shows then, busy on the kind's warning panel
+    // with Cancel at hand, and the panel the daemon's answer asks for takes its place, at its own
+    // size.
     void showsBusyUntilTheDaemonAnswers()
     {
         Window w;
         w.window.openModalWindow(T::signOut);
+        w.scheduler.advance(499ms);
+        QVERIFY(!w.window.isModalWindowVisible());
+        w.scheduler.advance(1ms);
         QVERIFY(w.window.isModalWindowVisible());
         QVERIFY(w.host()->isAwaitingAnswer());
         PopoverWarningView *waiting = w.host()->popoverWarningView();
@@ -293,6 +322,7 @@ private Q_SLOTS:
     {
         Window w;
         w.window.openModalWindow(T::quit);
+        w.scheduler.advance(500ms);
         QVERIFY(w.window.isModalWindowVisible());
         w.host()->popoverWarningView()->cancelButton()->click();
         QVERIFY(!w.window.isModalWindowVisible());
@@ -343,7 +373,8 @@ private Q_SLOTS:
             return lit;
         };
         QVERIFY(enter());
-        w.window.openModalWindow(T::quit); // shown at once, waiting for the daemon
+        w.window.openModalWindow(T::quit);
+        w.scheduler.advance(500ms); // the answer is late: shown waiting for the daemon
         QVERIFY(isModalViewControllerPresented());
         QVERIFY(!enter());
         w.link.answer(0);

@@ -6,9 +6,11 @@
 #include "SimHarness.h"
 #include "SimTray.h"
 
+#include "platform/daemonlink/DaemonConnectionNotifications.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/localization/Localizer.h"
+#include "platform/utilities/NotificationCenter.h"
 #include "services/termination/ModalViewControllerSubType.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
@@ -31,6 +33,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace std::chrono_literals;
 using T = appnav::ModalViewControllerType;
 using S = ModalViewControllerSubType;
@@ -39,6 +43,41 @@ namespace {
 
 // The link's time-out, short for the test.
 constexpr auto kLinkTimeout = 1500ms;
+
+// How the modal window looked each time it was shown, and how often its size changed after.
+class ShowRecorder : public QObject
+{
+public:
+    struct Shown
+    {
+        QString title;
+        QSize size;
+        bool busy = false;
+    };
+
+    ShowRecorder(QWidget *window, const ModalViewController *host) : m_window(window), m_host(host)
+    {
+        m_window->installEventFilter(this);
+    }
+    ~ShowRecorder() override { m_window->removeEventFilter(this); }
+
+    QList<Shown> shows;
+    int resizesAfterShow = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            shows << Shown{m_window->windowTitle(), m_window->size(), m_host->isAwaitingAnswer()};
+        else if (watched == m_window && event->type() == QEvent::Resize && !shows.isEmpty())
+            ++resizesAfterShow;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    const ModalViewController *m_host;
+};
 
 } // namespace
 
@@ -130,13 +169,78 @@ private Q_SLOTS:
     {
         if (window())
             window()->hideModalWindow();
-        setQuitPolicy(0);
+        // (A stopped daemon would keep the control request waiting for its whole time-out.)
+        if (m_tray->model().isDaemonReachable())
+            setQuitPolicy(0);
     }
 
     void cleanupTestCase()
     {
         m_tray.reset();
         daemonlink::DaemonLinkHub::shared().setOptionsFactory({});
+    }
+
+    // The daemon answers at once: the window shows once, at the panel the policy asks for, with
+    // its title and size, and neither changes after.
+    void promptAnswerOpensTheFinalPanel_data()
+    {
+        QTest::addColumn<int>("flow");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<int>("titleKey");
+        QTest::addRow("warning") << 0 << int(S::warningQuit) << int(LocalizationKey::popoverWarningQuitTitle);
+        QTest::addRow("code shown by the daemon")
+            << 1 << int(S::codeConfirmationQuit) << int(LocalizationKey::popoverConfirmationQuitTitle);
+        QTest::addRow("administrator's code")
+            << 2 << int(S::adminCodeQuit) << int(LocalizationKey::popoverConfirmationQuitTitle);
+    }
+    void promptAnswerOpensTheFinalPanel()
+    {
+        QFETCH(int, flow);
+        QFETCH(int, subType);
+        QFETCH(int, titleKey);
+        QVERIFY(setQuitPolicy(flow));
+        ShowRecorder recorder(window()->window(), host());
+        m_tray->navigator().openModalWindow(T::quit);
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        QVERIFY(linkDrained());
+        QCOMPARE(int(host()->controllerType()), subType);
+        QVERIFY(!host()->isAwaitingAnswer());
+        const QString title = linguaset::Localizer::shared().text(titleKey);
+        QCOMPARE(host()->promptTitle(), title);
+
+        QCOMPARE(recorder.shows.size(), 1);
+        QCOMPARE(recorder.shows.first().title, title);
+        QVERIFY(!recorder.shows.first().busy);
+        QCOMPARE(recorder.shows.first().size, window()->window()->size());
+        QCOMPARE(recorder.resizesAfterShow, 0);
+        QVERIFY(!host()->popoverWarningView()->isLoading());
+    }
+
+    // The answer held past the grace: the window shows the quit warning busy, then the panel the
+    // answer asks for takes its place, at its own size.
+    void lateAnswerShowsTheBusyPanelFirst()
+    {
+        QVERIFY(setQuitPolicy(1));
+        ShowRecorder recorder(window()->window(), host());
+        QVERIFY(m_tray->call(QStringLiteral("control.holdReply"),
+                             {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")}}));
+        m_tray->navigator().openModalWindow(T::quit);
+        QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
+        const linguaset::Localizer &localizer = linguaset::Localizer::shared();
+        QCOMPARE(recorder.shows.size(), 1);
+        QVERIFY(recorder.shows.first().busy);
+        QCOMPARE(recorder.shows.first().title, localizer.text(LocalizationKey::popoverWarningQuitTitle));
+        QVERIFY(host()->popoverWarningView()->isLoading());
+        const QSize busySize = window()->window()->size();
+
+        QVERIFY(releaseAnswer());
+        QVERIFY(waitFor([&] { return !host()->isAwaitingAnswer(); }));
+        QCOMPARE(host()->controllerType(), S::codeConfirmationQuit);
+        QVERIFY(host()->popoverConfirmationCodeView()->isVisible());
+        QCOMPARE(window()->window()->windowTitle(),
+                 localizer.text(LocalizationKey::popoverConfirmationQuitTitle));
+        QVERIFY(window()->window()->size() != busySize);
+        QCOMPARE(recorder.shows.size(), 1);
     }
 
     // Quit pending, the app-info panel opened: the late answer leaves the panel as it is.
@@ -320,11 +424,15 @@ private Q_SLOTS:
         m_tray->navigator().openModalWindow(kind);
         QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
         PopoverWarningView *panel = host()->popoverWarningView();
-        // At once (after the router's 0.5 s), the prompt shows that the answer is awaited.
-        QVERIFY2(clicked.elapsed() < 1500, qPrintable(QString::number(clicked.elapsed())));
-        QVERIFY(host()->isAwaitingAnswer());
-        QVERIFY(panel->isVisible() && panel->isLoading() && panel->spinner()->isAnimating());
-        QVERIFY(panel->cancelButton()->isVisible() && panel->cancelButton()->isEnabled());
+        if (!stopped) {
+            // Soon (after the router's 0.5 s and the half second the answer may take unseen),
+            // the prompt shows that the answer is awaited. (Without a link the request fails at
+            // once, and the prompt opens saying so.)
+            QVERIFY2(clicked.elapsed() < 2000, qPrintable(QString::number(clicked.elapsed())));
+            QVERIFY(host()->isAwaitingAnswer());
+            QVERIFY(panel->isVisible() && panel->isLoading() && panel->spinner()->isAnimating());
+            QVERIFY(panel->cancelButton()->isVisible() && panel->cancelButton()->isEnabled());
+        }
         QVERIFY(waitFor([&] { return !host()->isAwaitingAnswer(); }));
         QVERIFY2(inTime(), qPrintable(QString::number(clicked.elapsed())));
         QCOMPARE(host()->controllerType(), shown);
@@ -332,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(panel->warningTitleField()->text(),
                  localizer.text(LocalizationKey::daemonConnectionFailedTitle));
         QCOMPARE(panel->warningDescriptionField()->text(),
-                 localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+                 localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle));
         QVERIFY(!panel->confirmButton()->isVisible());
         QCOMPARE(panel->cancelButton()->text(), localizer.text(LocalizationKey::closeButton));
         panel->cancelButton()->click();
@@ -346,6 +454,33 @@ private Q_SLOTS:
                          method);
             }
         }
+    }
+
+    // Every quick retry of the link failed: the home banner says the service could not be reached
+    // and what to do, without the prompts' "wait a moment and try again" (the retries did).
+    void homeBannerAfterTheRetriesFailed()
+    {
+        auto *home = dynamic_cast<::MainSubController *>(m_tray->navigator().mainSubController());
+        QVERIFY(home);
+        // A retry episode of its own: the daemon back, then gone again.
+        if (!m_tray->model().isDaemonReachable())
+            QVERIFY(m_tray->sim().start());
+        QVERIFY(waitFor([&] { return m_tray->model().isDaemonReachable(); }));
+        std::atomic<int> failed = 0; // posted on the link's thread
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        const NotificationCenter::Token token = center.addObserver(
+            QString(daemonConnectionFailed), this, [&failed](const QVariantMap &) { ++failed; });
+        home->banners().hideErrorView();
+        m_tray->sim().stop();
+        const bool shown = waitFor([&] {
+            return failed > 0 && home->bannerState() &&
+                   home->bannerState()->type == NotificationPopupType::daemonConnectionFailed();
+        });
+        center.removeObserver(token);
+        QVERIFY(shown);
+        QCOMPARE(home->bannerState()->title, std::optional(u"Agent service unavailable"_qs));
+        QCOMPARE(home->bannerState()->description,
+                 u"The agent service could not be reached. Please restart the app or your computer."_qs);
     }
 };
 

@@ -1,6 +1,7 @@
 // Where the sign-in window opens, in the tray's real composition against the stand-in daemon:
 // centred on the screen, also when the signed-out panel's menu opens it (the road that first
-// switches to the full application, which shows the window it is about to open).
+// switches to the full application, which shows the window it is about to open); a move of the
+// user's right after it opened stays.
 
 #include "SimTray.h"
 
@@ -62,6 +63,40 @@ private Q_SLOTS:
         QVERIFY(m_tray->waitFor([&] { return offCentre() <= 2; }));
         QTest::qWait(1200);
         QCOMPARE(offCentre() <= 2, true);
+    }
+
+    // The user moves the window right after it opened centred: it stays where the user put it.
+    void aMoveRightAfterOpeningStays()
+    {
+        appnav::AppNavigatorUI &navigator = m_tray->navigator();
+        QWidget *window = navigator.authWindowController()->window();
+        window->hide();
+        m_tray->composition().tray()->signInTapped(nullptr);
+        QVERIFY(m_tray->waitFor([window] { return window->isVisible(); }));
+        QScreen *screen = window->screen();
+        QVERIFY(screen);
+        QVERIFY(m_tray->waitFor([&] {
+            return (window->frameGeometry().center() - screen->availableGeometry().center())
+                       .manhattanLength() <= 2;
+        }));
+
+        // As a drag would, well within the first second, to a place off the centre and on the
+        // screen.
+        const QRect area = screen->availableGeometry();
+        const QSize frameSize = window->frameGeometry().size();
+        const QPoint placed = area.topLeft() + QPoint(std::max(0, (area.width() - frameSize.width()) / 4),
+                                                      std::max(0, (area.height() - frameSize.height()) / 4));
+        window->move(placed);
+        const auto offPlace = [&] { return (window->frameGeometry().topLeft() - placed).manhattanLength(); };
+        QVERIFY(m_tray->waitFor([&] { return offPlace() <= 2; }));
+        QTest::qWait(1200);
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(offPlace() <= 2,
+                 qPrintable(u"frame %1,%2 %3x%4, %5 px off the place it was moved to"_qs.arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(offPlace())));
     }
 };
 

@@ -1,15 +1,18 @@
 // The support tab's log collection in the tray's real composition against the stand-in daemon:
-// leaving the tab or closing the main window during a collection lets it finish; its result
-// brings the window forward on the support tab and shows the popover again, never over a window
-// that went away in the meantime.
+// leaving the tab, closing the main window or a click on the popover's background during a
+// collection lets it finish; its result brings the window forward on the support tab and shows
+// the popover again, never over a window that went away in the meantime.
 
 #include "sim/SimSteps.h"
 #include "sim/SimTray.h"
 
+#include "platform/localization/Localizer.h"
+#include "shared/LocalizationKey.h"
 #include "states/interfaces/AppMode.h"
 #include "ui/mainwindow/GeneralViewController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/FullUIBaseWindowController.h"
+#include "ui/support/PopoverTroubleshootingView.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingFlow.h"
 #include "ui/support/TroubleshootingPopover.h"
@@ -155,6 +158,45 @@ private Q_SLOTS:
         QVERIFY(onSupportTab());
         QVERIFY(m_tray->waitFor([this] { return presentedOverTheMainWindow(); }));
         QCOMPARE(requestsOf(u"stopCollectLogsAndStats"_qs), 0);
+    }
+
+    // A click on the popover's title or on an empty part of it while the logs are collected only
+    // hides it: the run is not stopped, and its result brings the popover back with it.
+    void clickOnThePopoverOnlyHidesIt_data()
+    {
+        QTest::addColumn<bool>("onTheTitle");
+        QTest::newRow("the title") << true;
+        QTest::newRow("an empty part") << false;
+    }
+    void clickOnThePopoverOnlyHidesIt()
+    {
+        QFETCH(bool, onTheTitle);
+        popover().hide();
+        QVERIFY(onSupportTab());
+        const int collections = requestsOf(u"collectLogsAndStats"_qs);
+        const int stops = requestsOf(u"stopCollectLogsAndStats"_qs);
+        QVERIFY(hold());
+        support().runTroubleshootingTap();
+        QVERIFY(presentedOverTheMainWindow());
+        QVERIFY(m_tray->waitFor([&] { return requestsOf(u"collectLogsAndStats"_qs) == collections + 1; }));
+        QCOMPARE(state(), std::optional<ViewCase>(ViewCase::progress));
+
+        PopoverTroubleshootingView *panel = popover().panel();
+        if (onTheTitle)
+            QTest::mouseClick(panel->warningTitleField(), Qt::LeftButton);
+        else
+            QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(m_tray->waitFor([this] { return !popover().isPresented(); }));
+        QCOMPARE(state(), std::optional<ViewCase>(ViewCase::progress));
+
+        QVERIFY(release());
+        QVERIFY(m_tray->waitFor([this] { return state() == ViewCase::success; }));
+        QVERIFY(m_tray->waitFor([this] { return presentedOverTheMainWindow(); }));
+        QCOMPARE(
+            panel->warningTitleField()->text(),
+            linguaset::Localizer::shared().text(LocalizationKey::popoverTroubleshootingWarningTitleSuccess));
+        QCOMPARE(requestsOf(u"stopCollectLogsAndStats"_qs), stops);
+        QCOMPARE(requestsOf(u"collectLogsAndStats"_qs), collections + 1);
     }
 };
 

@@ -232,44 +232,60 @@ private Q_SLOTS:
         QCOMPARE(actions.stops, 1);
     }
 
-    // The mend: a result that comes after cancel or close changes nothing, and the popover can
-    // start again.
-    void lateResultAfterCancelIsDropped_data()
+    // The mend: a result that comes after cancel changes nothing, and the popover can start
+    // again; a click on the popover's background only hides it, and the run goes on to its result.
+    void lateResultAfterCancelOrDismissal_data()
     {
-        QTest::addColumn<bool>("viaClose");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("closed without a button") << true;
+        QTest::addColumn<bool>("viaBackgroundClick");
+        QTest::newRow("cancel: the result is dropped") << false;
+        QTest::newRow("background click: the run goes on") << true;
     }
 
-    void lateResultAfterCancelIsDropped()
+    void lateResultAfterCancelOrDismissal()
     {
-        QFETCH(bool, viaClose);
+        QFETCH(bool, viaBackgroundClick);
         FakeSupportActions actions;
         actions.localLogs = false;
         FakeLogsFolder folder;
         TroubleshootingFlow flow(actions, folder, m_localizer);
+        TroubleshootingPopover popover(flow, m_localizer, u"help@acme.example"_qs);
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy collected(&flow, &TroubleshootingFlow::logsCollected);
         QSignalSpy changed(&flow, &TroubleshootingFlow::stateChanged);
+        QVERIFY(popover.present(&window));
         flow.startLogsCollection();
-        if (viaClose)
-            flow.closed();
+        if (viaBackgroundClick)
+            QTest::mouseClick(popover.panel()->warningTitleField(), Qt::LeftButton);
         else
             flow.cancelled(m_localizer.text(9));
-        QCOMPARE(actions.stops, 1);
+        QTRY_VERIFY(!popover.isPresented());
+        QCOMPARE(actions.stops, viaBackgroundClick ? 0 : 1);
         const int changes = changed.size();
         const auto stateAfter = flow.popoverState();
+        QCOMPARE(flow.isRunning(), viaBackgroundClick);
         actions.answer(SupportActions::CollectionResult(u"late"_qs));
         QTest::qWait(0);
         QCoreApplication::processEvents();
-        QCOMPARE(collected.size(), 0);
-        QCOMPARE(changed.size(), changes);
-        QCOMPARE(flow.popoverState(), stateAfter);
-        QVERIFY(!flow.shouldOpenLogsFolderUponCancelTap());
+        if (viaBackgroundClick) {
+            QCOMPARE(collected.size(), 1);
+            QCOMPARE(flow.popoverState(), State::success(u"late"_qs));
+            QCOMPARE(popover.panel()->warningDescriptionField()->text(), u"late"_qs);
+            QVERIFY(flow.shouldOpenLogsFolderUponCancelTap());
+        } else {
+            QCOMPARE(collected.size(), 0);
+            QCOMPARE(changed.size(), changes);
+            QCOMPARE(flow.popoverState(), stateAfter);
+            QVERIFY(!flow.shouldOpenLogsFolderUponCancelTap());
+        }
 
+        QVERIFY(popover.present(&window));
         flow.startLogsCollection();
         QCOMPARE(actions.collectFolders.size(), 2);
         actions.answer(SupportActions::CollectionResult(u"second"_qs));
-        QTRY_COMPARE(collected.size(), 1);
+        QTRY_COMPARE(collected.size(), viaBackgroundClick ? 2 : 1);
         QCOMPARE(flow.popoverState(), State::success(u"second"_qs));
     }
 
@@ -427,14 +443,16 @@ private Q_SLOTS:
         QVERIFY(!popover.isPresented());
         QCOMPARE(actions.stops, 2);
 
-        // A click on the panel's background dismisses it; the run's late answer is dropped.
+        // A click on the panel's background only hides it: the run is not stopped, and its
+        // answer still fills the panel (its presenter shows it again).
         QVERIFY(popover.present(&window));
         flow.startLogsCollection();
         QTest::mouseClick(popover.panel(), Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!popover.isPresented());
-        actions.answer(SupportActions::CollectionResult(u"Logs collected to /y"_qs));
-        QVERIFY(!popover.isPresented());
-        QVERIFY(!popover.panel()->warningDescriptionField()->text().contains(u"/y"_qs));
+        QCOMPARE(actions.stops, 2);
+        actions.pending.takeLast()(SupportActions::CollectionResult(u"Logs collected to /y"_qs));
+        QTRY_COMPARE(flow.popoverState(), State::success(u"Logs collected to /y"_qs));
+        QCOMPARE(popover.panel()->warningDescriptionField()->text(), u"Logs collected to /y"_qs);
         QCOMPARE(folder.revealed, QStringList{*folder.path});
     }
 };

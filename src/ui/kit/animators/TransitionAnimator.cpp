@@ -46,6 +46,8 @@ void TransitionAnimator::animatePresentation(QWidget *presentedView, QWidget *pr
                                    int(std::lround(bounds.width() - m_leftOffset - m_rightOffset)),
                                    int(std::lround(bounds.height() - m_topOffset - m_bottomOffset)));
     }
+    // The presented view paints no background of its own: the presenting view shows through.
+    presentedView->setAutoFillBackground(false);
     presentedView->show();
     presentedView->raise();
     fade(presentedView, 1.0, m_appearDuration);

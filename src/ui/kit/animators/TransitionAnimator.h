@@ -7,13 +7,14 @@
 #include <functional>
 #include <optional>
 
-// Fades the presented view in over the presenting view, inset by four offsets, and fades it out
-// on dismissal. An omitted offset is 0, an omitted appear duration 0, an omitted disappear
-// duration the appear duration. A presenting view with a layout places the presented view through
-// it instead (the offsets do not apply; the layout follows resizes), and on dismissal the view
-// leaves the layout at once and fades where it stood, over the view that takes its place; it stays
-// the presenting view's hidden child, which owns it. A view with a graphics effect of its own
-// (not an opacity) keeps the effect and appears and disappears without a fade.
+// Fades the presented view in over the presenting view, inset by four offsets, with its own
+// background cleared (it no longer fills it), and fades it out on dismissal. An omitted offset is
+// 0, an omitted appear duration 0, an omitted disappear duration the appear duration. A presenting
+// view with a layout places the presented view through it instead (the offsets do not apply; the
+// layout follows resizes), and on dismissal the view leaves the layout at once and fades where it
+// stood, over the view that takes its place; it stays the presenting view's hidden child, which
+// owns it. A view with a graphics effect of its own (not an opacity) keeps the effect and appears
+// and disappears without a fade.
 class TransitionAnimator : public NSViewControllerPresentationAnimator
 {
 public:

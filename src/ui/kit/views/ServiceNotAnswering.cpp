@@ -17,7 +17,7 @@ bool isNoAnswer(const ZQError &error)
 QString text(const linguaset::Localizer &localizer)
 {
     return localizer.text(LocalizationKey::daemonConnectionFailedTitle) + QStringLiteral(". ") +
-           localizer.text(LocalizationKey::daemonConnectionFailedSubtitle);
+           localizer.text(LocalizationKey::daemonRequestNotAnsweredSubtitle);
 }
 
 } // namespace servicenotanswering

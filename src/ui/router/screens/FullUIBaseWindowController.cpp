@@ -94,9 +94,6 @@ void FullUIBaseWindowController::showWindow()
         }
         keepCentred();
     });
-    // A window manager that frames the window later than that: the centring waits for its frame
-    // for a second at most, so a move of the user's afterwards stays where the user put it.
-    QTimer::singleShot(1000, this, [this] { m_pendingCentre.reset(); });
 }
 
 void FullUIBaseWindowController::orderOut()
@@ -132,8 +129,9 @@ void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
     if (!screen)
         return;
     placeContent();
-    m_pendingCentre = PendingCentre{screen, verticalOffset, 0};
-    m_window->move(centredFramePosition());
+    m_pendingCentre = PendingCentre{screen, verticalOffset, {}};
+    m_pendingCentre->asked = centredFramePosition();
+    m_window->move(m_pendingCentre->asked);
 }
 
 QPoint FullUIBaseWindowController::centredFramePosition() const
@@ -162,14 +160,24 @@ void FullUIBaseWindowController::keepCentred()
                                        frame.right() - geometry.right(), frame.bottom() - geometry.bottom());
     if (!m_pendingCentre)
         return;
-    const QPoint target = centredFramePosition();
-    if ((frame.topLeft() - target).manhattanLength() <= 1 || m_pendingCentre->corrections >= 2) {
-        if (frame != geometry || m_pendingCentre->corrections >= 2)
-            m_pendingCentre.reset();
+    // Still where the centring put it (by its frame, or by its client area where the window
+    // manager took the place for that)?
+    const QPoint asked = m_pendingCentre->asked;
+    const bool whereAsked = (frame.topLeft() - asked).manhattanLength() <= 2 ||
+                            (geometry.topLeft() - asked).manhattanLength() <= 2;
+    if (!whereAsked) {
+        // Moved by someone else (the user): that place stays.
+        m_pendingCentre.reset();
         return;
     }
-    ++m_pendingCentre->corrections;
-    m_window->move(target);
+    // Until the window manager has framed the window the place asked for stands; once the frame
+    // is known the window is centred with it, once.
+    if (frame == geometry)
+        return;
+    const QPoint target = centredFramePosition();
+    m_pendingCentre.reset();
+    if ((frame.topLeft() - target).manhattanLength() > 1)
+        m_window->move(target);
 }
 
 bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
@@ -178,6 +186,9 @@ bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
         windowWillClose();
     if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
         keepCentred();
+    // A centring asked for before the window was framed ends with its showing.
+    if (watched == m_window && event->type() == QEvent::Hide)
+        m_pendingCentre.reset();
     return QObject::eventFilter(watched, event);
 }
 

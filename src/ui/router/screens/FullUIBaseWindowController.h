@@ -58,19 +58,21 @@ private:
     // The frame's top-left that puts the window's centre at the centre of the screen's available
     // area (plus the vertical offset), with the window manager's frame where it is known.
     QPoint centredFramePosition() const;
-    // While a centring is pending: moves the frame back to the centre once the window manager has
-    // framed the window (its decorations are known only then).
+    // While a centring is pending: moves the frame to the centre once the window manager has
+    // framed the window (its decorations are known only then), and ends the centring; a window
+    // moved away from where the centring put it stays where it was moved.
     void keepCentred();
 
     QPointer<QWidget> m_window;
     std::unique_ptr<ContentController> m_content;
     mutable bool m_contentPlaced = false;
-    // The centring asked for by centerOnScreen(), until the window has been framed where it asked.
+    // The centring asked for by centerOnScreen(), until the window has been framed or moved.
     struct PendingCentre
     {
         QPointer<QScreen> screen;
         int verticalOffset = 0;
-        int corrections = 0;
+        // The frame's top-left the centring moved the window to.
+        QPoint asked;
     };
     std::optional<PendingCentre> m_pendingCentre;
 };

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void transitionWithZeroDurationIsImmediate();
     void transitionThroughALayoutCrossFades();
     void transitionKeepsAnEffectOfTheView();
+    void transitionClearsTheViewsBackground_data();
+    void transitionClearsTheViewsBackground();
     void slideFrames_data();
     void slideFrames();
     void slideRemovesAndRestoresTheContent();
@@ -224,6 +226,40 @@ void TestUikitAnimators::transitionKeepsAnEffectOfTheView()
     finish(&presented);
     QCOMPARE(presented.graphicsEffect(), blur);
     QCOMPARE(presented.parentWidget(), nullptr);
+}
+
+void TestUikitAnimators::transitionClearsTheViewsBackground_data()
+{
+    QTest::addColumn<bool>("throughALayout");
+    QTest::newRow("placed by its offsets") << false;
+    QTest::newRow("placed through a layout") << true;
+}
+
+// The presented view no longer paints its own background: the presenting view shows through.
+void TestUikitAnimators::transitionClearsTheViewsBackground()
+{
+    QFETCH(bool, throughALayout);
+    const auto filled = [](QWidget &view, const QColor &colour) {
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Window, colour);
+        view.setPalette(palette);
+        view.setAutoFillBackground(true);
+    };
+    QWidget presenting;
+    presenting.resize(200, 100);
+    filled(presenting, Qt::red);
+    if (throughALayout)
+        new QVBoxLayout(&presenting);
+    QWidget presented;
+    filled(presented, Qt::blue);
+    TransitionAnimator animator(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    animator.animatePresentation(&presented, &presenting);
+    if (QLayout *layout = presenting.layout())
+        layout->activate();
+    QVERIFY(!presented.autoFillBackground());
+    QCOMPARE(presented.geometry().center(), presenting.rect().center());
+    QCOMPARE(presenting.grab().toImage().pixelColor(presenting.rect().center()), QColor(Qt::red));
+    presented.setParent(nullptr);
 }
 
 void TestUikitAnimators::slideFrames_data()
