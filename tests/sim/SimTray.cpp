@@ -73,6 +73,14 @@ bool SimTray::waitFor(const std::function<bool()> &condition, int timeoutMs)
 
 bool SimTray::call(const QString &method, const QJsonObject &params)
 {
+    // The daemon was restarted: the control client greets the new one.
+    if (!m_control->isConnected()) {
+        m_control = std::make_unique<RawClient>(m_sim->socketPath());
+        if (m_control->hello(1).isEmpty()) {
+            qWarning().noquote() << method << ": the control client got no snapshot from the daemon";
+            return false;
+        }
+    }
     const QJsonObject reply = m_control->call(method, params);
     if (reply.contains(QLatin1String("result")))
         return true;

@@ -43,7 +43,7 @@ public:
     bool signIn();
     // No one-shot task the application scheduled is still due.
     bool settled() const;
-    // A control request (`method` with `params`) that the daemon must accept.
+    // A control request (`method` with `params`) that the daemon, the one running now, must accept.
     bool call(const QString &method, const QJsonObject &params = {});
     // The daemon sends one of its delegate events, after the state `changes`, to every other
     // client (control.event).

@@ -4,7 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "ui/kit/assets/NSImage.h"
 #include "ui/kit/buttons/ImageSelectableTooltipButton.h"
-#include "ui/mainwindow/ListFocusFollower.h"
+#include "ui/kit/tables/ListFocusFollower.h"
 
 #include <QHBoxLayout>
 #include <QListView>

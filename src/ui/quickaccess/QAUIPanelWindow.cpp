@@ -57,12 +57,14 @@ public:
     // The content at the size it asks for.
     void fitContent()
     {
-        QWidget *content = widget();
-        if (!content || content->isHidden())
-            return;
-        const QSize hint = QWidgetItem(content).sizeHint();
-        if (content->size() != hint)
-            content->resize(hint);
+        if (needsFit())
+            widget()->resize(QWidgetItem(widget()).sizeHint());
+    }
+    // The content is not at the size it asks for.
+    bool needsFit() const
+    {
+        const QWidget *content = widget();
+        return content && !content->isHidden() && content->size() != QWidgetItem(widget()).sizeHint();
     }
 
 protected:
@@ -146,6 +148,7 @@ void QAUIPanelWindow::layOut()
     scroll->fitContent();
     m_scroll->updateGeometry();
     const QSize size = fittingSize();
+    m_laidOutSize = size;
     const QRect frame = placeForSize ? placeForSize(size) : QRect(geometry().topLeft(), size);
     if (frame != geometry() || !intendedFrame())
         setFrameInternally(frame);
@@ -156,8 +159,10 @@ void QAUIPanelWindow::layOut()
 bool QAUIPanelWindow::event(QEvent *event)
 {
     const bool handled = StatusItemMenuWindow::event(event);
-    // The content's size changed (the scroll area asked for a new one).
-    if (event->type() == QEvent::LayoutRequest)
+    // The content's size changed (the scroll area asked for a new one). The request that a layout
+    // pass of the window itself posts finds the same size and is not answered with another pass.
+    if (event->type() == QEvent::LayoutRequest &&
+        (fittingSize() != m_laidOutSize || static_cast<PanelScrollArea *>(m_scroll)->needsFit()))
         layOut();
     return handled;
 }

@@ -30,7 +30,8 @@ public:
     // The size the content asks for now, within the maximum height.
     QSize fittingSize() const;
     // Lays the content out now and takes its size at the frame placeForSize gives (the same
-    // top-left corner without one). Runs on every change of the content's size, shown or not.
+    // top-left corner without one). Runs on every change of the content's size, shown or not, and
+    // never in answer to its own pass.
     void layOut();
 
     // Where the window goes at a size; empty keeps the top-left corner.
@@ -44,5 +45,7 @@ private:
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
     int m_maximumHeight = 0;
+    // The size the last layout pass gave the window.
+    QSize m_laidOutSize;
     bool m_layingOut = false;
 };

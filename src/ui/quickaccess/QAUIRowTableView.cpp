@@ -3,6 +3,7 @@
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/tables/HoverableCellView.h"
+#include "ui/kit/tables/ListFocusFollower.h"
 #include "ui/kit/tables/SelectableTableRowView.h"
 #include "ui/quickaccess/QAUIRowListModel.h"
 
@@ -112,6 +113,9 @@ QAUIRowTableView::QAUIRowTableView(QAUIRowStyle style, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"));
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { clearHoveredRow(); });
+    // A screen reader reads the current row as focused: it is current only while the table has
+    // the focus, and the row it left is current again when the focus comes back.
+    listfocus::followKeyboardFocus(this);
 }
 
 void QAUIRowTableView::setHoverColor(const QColor &color)
@@ -184,11 +188,6 @@ void QAUIRowTableView::mouseMoveEvent(QMouseEvent *event)
 void QAUIRowTableView::focusOutEvent(QFocusEvent *event)
 {
     m_keyboardNavigated = false;
-    // The focus went to another control: no row keeps the focused state a screen reader reads
-    // (the row is current). Leaving the window keeps it for the return.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
-        selectionModel())
-        selectionModel()->clearCurrentIndex();
     HoverableTableView::focusOutEvent(event);
     viewport()->update();
 }

@@ -68,12 +68,31 @@ QRect anchorOf(const QRect &trayGeometry, const QPoint &clickPosition, const QLi
     return useTray ? trayGeometry : QRect(clickPosition, QSize(0, 0));
 }
 
+bool inLowerHalf(const QRect &anchor, const Screen &screen)
+{
+    return centre(anchor).y() >= centre(screen.geometry).y();
+}
+
+// The part of the screen's available area on the anchor's open side: above an anchor in the lower
+// half, below one in the upper half. The anchor's own strip (a panel or tray along that edge)
+// lies beyond it even where the area reported for the screen includes the strip.
+QRect openArea(const QRect &anchor, const Screen &screen)
+{
+    QRect area = areaOf(screen);
+    if (inLowerHalf(anchor, screen))
+        area.setBottom(std::min(area.bottom(), anchor.top() - 1));
+    else
+        area.setTop(std::max(area.top(), bottom(anchor)));
+    return area;
+}
+
 } // namespace
 
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens)
 {
-    const std::optional<int> index = screenIndexFor(anchorOf(trayGeometry, clickPosition, screens), screens);
-    return index ? areaOf(screens.at(*index)) : QRect();
+    const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
+    const std::optional<int> index = screenIndexFor(anchor, screens);
+    return index ? openArea(anchor, screens.at(*index)) : QRect();
 }
 
 QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
@@ -85,7 +104,10 @@ QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSiz
     const std::optional<int> index = screenIndexFor(anchor, screens);
     if (!index)
         return QPoint(x, y);
-    const QRect area = areaOf(screens.at(*index));
+    const Screen &screen = screens.at(*index);
+    if (inLowerHalf(anchor, screen))
+        y = anchor.y() - gapAboveAnchor - panelSize.height();
+    const QRect area = openArea(anchor, screen);
     x = std::max(x, area.x());
     x = std::min(x, right(area) - panelSize.width());
     y = std::min(y, bottom(area) - panelSize.height());

@@ -15,6 +15,8 @@ namespace QAUIPanelPositioning {
 
 // The gap between the bottom of the tray icon (or the click) and the top of the panel.
 inline constexpr int gapBelowAnchor = 15;
+// The gap between the bottom of the panel and the top of an icon in the lower half of its screen.
+inline constexpr int gapAboveAnchor = 15;
 
 struct Screen
 {
@@ -25,15 +27,18 @@ struct Screen
 // The screen that holds the anchor's centre, else the one nearest to it; none without screens.
 std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &screens);
 
-// The panel's top-left corner: centred on the anchor, 15 points below it, then kept inside the
-// available area of the anchor's screen (horizontally first the left edge, then the right one,
-// so a panel wider than the area ends at its right edge; vertically the top edge wins). The
-// anchor is the tray icon's geometry; when that is empty or on no screen, the click's position.
+// The panel's top-left corner: centred on the anchor, on its open side: 15 points below an
+// anchor in the upper half of its screen, 15 points above one in the lower half; then kept inside
+// availableArea() (horizontally first the left edge, then the right one, so a panel wider than
+// the area ends at its right edge; vertically the top edge wins). The anchor is the tray icon's
+// geometry; when that is empty or on no screen, the click's position.
 QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
               const QList<Screen> &screens);
 
-// The available area of the screen the panel opens on (the anchor's, as origin() picks it);
-// empty without screens. The panel is never taller than this area.
+// Where the panel and its submenu may go: the available area of the anchor's screen (as origin()
+// picks it) on the anchor's open side, so never over the strip that holds the icon, even where
+// the screen's available area includes that strip (a strip on one of several monitors); empty
+// without screens. The panel is never taller than this area.
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens);
 
 } // namespace QAUIPanelPositioning

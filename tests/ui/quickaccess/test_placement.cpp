@@ -46,10 +46,25 @@ private Q_SLOTS:
             << QRect(1400, 0, 30, 24) << QPoint() << panel << one << QPoint(1440 - 320, 39);
         QTest::newRow("wider than the screen")
             << QRect(700, 0, 40, 24) << QPoint() << QSize(2000, 400) << one << QPoint(1440 - 2000, 39);
-        // A tray at the bottom: kept above the taskbar.
+        // A tray at the bottom: 15 points above the icon, so above the taskbar.
         const Screens bottomBar{{main1440, QRect(0, 0, 1440, 860)}};
         QTest::newRow("tray at the bottom")
-            << QRect(1300, 868, 24, 24) << QPoint() << panel << bottomBar << QPoint(1120, 460);
+            << QRect(1300, 868, 24, 24) << QPoint() << panel << bottomBar << QPoint(1120, 453);
+        // One 3200x1000 framebuffer as two monitors, each reported with its full area although a
+        // 28-point strip holds the tray at the right one's bottom or top: the panel opens on the
+        // icon's open side, clear of the strip.
+        const Screens twoMonitors{screen(QRect(0, 0, 1600, 1000)), screen(QRect(1600, 0, 1600, 1000))};
+        const QSize tall(322, 438);
+        QTest::newRow("second monitor, strip at the bottom")
+            << QRect(3150, 974, 24, 24) << QPoint() << tall << twoMonitors << QPoint(2878, 521);
+        QTest::newRow("second monitor, strip at the top")
+            << QRect(3150, 2, 24, 24) << QPoint() << tall << twoMonitors << QPoint(2878, 41);
+        QTest::newRow("second monitor, strip at the bottom, as tall as the room above the icon")
+            << QRect(3150, 974, 24, 24) << QPoint() << QSize(322, 974) << twoMonitors << QPoint(2878, 0);
+        QTest::newRow("second monitor, strip at the bottom, at the click")
+            << QRect() << QPoint(3160, 985) << tall << twoMonitors << QPoint(2878, 532);
+        QTest::newRow("first monitor, strip at the bottom")
+            << QRect(1500, 974, 24, 24) << QPoint() << tall << twoMonitors << QPoint(1278, 521);
         // The icon on a screen to the left of the main one: clamped to that screen, not the main one.
         const Screens leftAndMain{screen(main1440, 24), screen(QRect(-1920, 0, 1920, 1080), 24)};
         QTest::newRow("screen to the left, its right edge")
@@ -77,6 +92,38 @@ private Q_SLOTS:
         QFETCH(Screens, screens);
         QFETCH(QPoint, origin);
         QCOMPARE(QAUIPanelPositioning::origin(tray, click, panel, screens), origin);
+    }
+
+    // Where the panel and its submenu may go: the open side of the icon on its screen.
+    void availableArea_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QRect>("area");
+        const Screens twoMonitors{screen(QRect(0, 0, 1600, 1000)), screen(QRect(1600, 0, 1600, 1000))};
+        QTest::newRow("second monitor, strip at the bottom: above the icon")
+            << QRect(3150, 974, 24, 24) << QPoint() << twoMonitors << QRect(1600, 0, 1600, 974);
+        QTest::newRow("second monitor, strip at the top: below the icon")
+            << QRect(3150, 2, 24, 24) << QPoint() << twoMonitors << QRect(1600, 26, 1600, 974);
+        // The desktop already leaves the strip out: the area stays.
+        const Screens topBar{screen(main1440, 24)};
+        QTest::newRow("top bar left out already")
+            << QRect(700, 0, 40, 24) << QPoint() << topBar << QRect(0, 24, 1440, 876);
+        const Screens bottomBar{{main1440, QRect(0, 0, 1440, 860)}};
+        QTest::newRow("bottom bar left out already")
+            << QRect(1300, 868, 24, 24) << QPoint() << bottomBar << QRect(0, 0, 1440, 860);
+        QTest::newRow("at the click")
+            << QRect() << QPoint(700, 890) << Screens{screen(main1440)} << QRect(0, 0, 1440, 890);
+        QTest::newRow("no screens") << QRect(700, 0, 40, 24) << QPoint() << Screens{} << QRect();
+    }
+    void availableArea()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, click);
+        QFETCH(Screens, screens);
+        QFETCH(QRect, area);
+        QCOMPARE(QAUIPanelPositioning::availableArea(tray, click, screens), area);
     }
 
     void submenu_data()

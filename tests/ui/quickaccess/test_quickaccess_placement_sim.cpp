@@ -1,8 +1,10 @@
 // Where the quick-access panel and its networks submenu open, in the tray's real composition
 // against the stand-in daemon, at the scale this run is given (QT_SCALE_FACTOR): after what they
 // show changed while they were hidden, the panel opens at the tray icon, fully on the icon's
-// screen, already at its content's size; a submenu opens beside its row, fully on screen; both
-// keep their frames when the window manager moves them, and a shrinking panel stays at its icon.
+// screen and clear of the icon's strip, already at its content's size; a submenu opens beside its
+// row, fully on screen and clear of the strip; both keep their frames when the window manager moves
+// them, and a shrinking panel stays at its icon. With two monitors the tray is on the second one,
+// whose area Qt reports whole, strip included.
 
 #include "SimTray.h"
 
@@ -29,9 +31,21 @@ namespace {
 enum class Edge { top, bottom };
 enum class Change { connect, disconnect, daemonRestart };
 
+// The tray's screen: the rightmost one (of two monitors side by side, the second one, whose area
+// Qt reports whole although the tray's strip lies in it).
+QScreen *trayScreen()
+{
+    QScreen *rightmost = QGuiApplication::primaryScreen();
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry().x() > rightmost->geometry().x())
+            rightmost = screen;
+    }
+    return rightmost;
+}
+
 QRect area()
 {
-    return QGuiApplication::primaryScreen()->availableGeometry();
+    return trayScreen()->availableGeometry();
 }
 
 // A tray icon near the right end of a panel at the top or the bottom of the screen.
@@ -42,29 +56,43 @@ QRect trayIcon(Edge edge)
     return QRect(screen.x() + screen.width() - 80, y, 24, 24);
 }
 
+// Where the panel and its submenu may go: the icon's screen on the icon's open side.
+QRect openArea(const QRect &icon)
+{
+    QList<QAUIPanelPositioning::Screen> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->availableGeometry()});
+    return QAUIPanelPositioning::availableArea(icon, icon.center(), screens);
+}
+
 QString rectText(const QRect &rect)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// Anchored at the icon: centred on it unless the screen's edge stops it, 15 points below an icon
-// at the top, on the bottom edge of the area under an icon at the bottom, fully on the screen.
-QString anchorFault(const QRect &frame, const QRect &icon, Edge edge)
+// Anchored at the icon (or at the pointer on it, when the application opened the panel itself):
+// centred on it unless the screen's edge stops it, 15 points below an icon at the top, 15 points
+// above an icon at the bottom, fully on the icon's screen and never over the icon's strip.
+QString anchorFault(const QRect &frame, const QRect &icon, Edge edge, bool atPointer = false)
 {
     const QRect screen = area();
+    const QRect anchor = atPointer ? QRect(icon.center(), QSize(0, 0)) : icon;
     const QString where = QStringLiteral("panel at ") + rectText(frame) + QStringLiteral(", icon at ") +
                           rectText(icon) + QStringLiteral(", area ") + rectText(screen);
     if (!screen.contains(frame))
         return QStringLiteral("off the screen: ") + where;
-    const bool centred = qAbs(frame.center().x() - icon.center().x()) <= 1;
+    if (frame.intersects(QRect(screen.x(), icon.y(), screen.width(), icon.height())))
+        return QStringLiteral("over the icon's strip: ") + where;
+    const bool centred = qAbs(frame.center().x() - anchor.center().x()) <= 1;
     const bool atEdge = frame.x() == screen.x() || frame.x() + frame.width() == screen.x() + screen.width();
     if (!centred && !atEdge)
         return QStringLiteral("not at the icon horizontally: ") + where;
     if (edge == Edge::top && frame.height() + 15 + icon.height() <= screen.height() &&
-        frame.y() != icon.y() + icon.height() + 15)
+        frame.y() != anchor.y() + anchor.height() + 15)
         return QStringLiteral("not 15 points below the icon: ") + where;
-    if (edge == Edge::bottom && frame.y() + frame.height() != screen.y() + screen.height())
-        return QStringLiteral("not on the bottom edge at the icon: ") + where;
+    if (edge == Edge::bottom && frame.height() + 15 + icon.height() <= screen.height() &&
+        frame.y() + frame.height() + 15 != anchor.y())
+        return QStringLiteral("not 15 points above the icon: ") + where;
     return {};
 }
 
@@ -193,17 +221,19 @@ private Q_SLOTS:
 
         const QRect panel = window()->geometry();
         const QRect row = QAUISelectableRow(groups->networkItemsTableView(), index).globalRect();
+        // Clear of the icon's strip as the panel is.
+        const QRect open = openArea(icon);
         const auto check = [&] {
             const QRect frame = submenu->geometry();
             const QString where = QStringLiteral("submenu at ") + rectText(frame) +
                                   QStringLiteral(", panel at ") + rectText(panel) +
                                   QStringLiteral(", row at ") + rectText(row) + QStringLiteral(", area ") +
-                                  rectText(area());
-            QVERIFY2(area().contains(frame), qPrintable(where));
+                                  rectText(open);
+            QVERIFY2(open.contains(frame), qPrintable(where));
             QVERIFY2(frame.x() == panel.x() + panel.width() + 13 ||
-                         frame.x() + frame.width() + 13 == panel.x() || frame.x() == area().x(),
+                         frame.x() + frame.width() + 13 == panel.x() || frame.x() == open.x(),
                      qPrintable(where));
-            QVERIFY2(frame.y() == row.y() || frame.y() + frame.height() == area().y() + area().height(),
+            QVERIFY2(frame.y() == row.y() || frame.y() + frame.height() == open.y() + open.height(),
                      qPrintable(where));
             QCOMPARE(frame.size(), submenu->fittingSize());
         };
@@ -215,8 +245,8 @@ private Q_SLOTS:
         controller()->closeChildWindow(QStringLiteral("test"));
     }
 
-    // The status section collapsing shortens the panel: it stays at its icon (on the bottom edge
-    // under a bottom icon, 15 points below a top one).
+    // The status section collapsing shortens the panel: it stays at its icon (15 points above a
+    // bottom icon, 15 points below a top one).
     void collapsingStatusKeepsTheAnchor_data()
     {
         QTest::addColumn<Edge>("edge");
@@ -271,10 +301,11 @@ private Q_SLOTS:
         // At its content's size and at the icon from the moment it shows.
         // The application may open it itself (a sign-out the daemon reports after its restart):
         // without a tray icon's geometry here, at the pointer, which rests on the icon.
-        if (!window()->isVisible())
+        const bool atPointer = window()->isVisible();
+        if (!atPointer)
             controller()->didClickStatusItem(icon, icon.center());
         QCOMPARE(window()->size(), window()->fittingSize());
-        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge, atPointer), QString());
         const QRect shown = window()->geometry();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTest::qWait(600);
@@ -282,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(window()->geometry(), shown);
 
         windowManagerMoves(window());
-        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge, atPointer), QString());
     }
 };
 

@@ -19,15 +19,34 @@
 #include "ui/quickaccess/sections/QAUIStatusView.h"
 #include "ui/router/AppNavigatorUI.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QStandardItemModel>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QList<QAUIStatusViewItem>)
 
 namespace {
 
 using Items = QList<QAUINetworkViewItem>;
+using Kinds = QList<QAUIStatusViewItem>;
 const Items connectedRows{QAUINetworkViewItem::selectedLocation, QAUINetworkViewItem::publicIp,
                           QAUINetworkViewItem::timeConnected};
+
+// The settings the stand-in's scenario starts with.
+QJsonObject scenarioSettings()
+{
+    QFile file(QStringLiteral(KESTROVAD_SIM_DEFAULT_SCENARIO));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QLatin1String("state"))
+        .toObject()
+        .value(QLatin1String("settings"))
+        .toObject();
+}
 
 QJsonObject state(int connectionState, bool tunnel)
 {
@@ -100,6 +119,23 @@ struct Panel
                 return false;
         }
         return rows->rowCount() > 0;
+    }
+    // The status rows' kinds and titles, top to bottom.
+    Kinds statusKinds() const
+    {
+        Kinds kinds;
+        const QStandardItemModel *rows = status()->rowsModel();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            kinds << QAUIStatusViewItem(rows->item(row)->data(qauirows::KindRole).toInt());
+        return kinds;
+    }
+    QStringList statusTitles() const
+    {
+        QStringList titles;
+        const QStandardItemModel *rows = status()->rowsModel();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            titles << rows->item(row)->data(qauirows::TitleRole).toString();
+        return titles;
     }
     bool sectionShows(const Items &rows) const
     {
@@ -176,8 +212,15 @@ private Q_SLOTS:
                                   p.section()->ipAddressValue().ipAddress, 5000);
     }
 
+    // A check that failed with the daemon stopped leaves it running for the next.
+    void cleanup()
+    {
+        if (!m_panel->tray.sim().started())
+            QVERIFY(m_panel->tray.sim().start());
+    }
+
     // The daemon gone: no location, address or time; back: the section shows its state again.
-    // Last: the daemon comes back with its scenario's state.
+    // The daemon comes back with its scenario's state (signed out).
     void daemonGoneShowsNoConnection()
     {
         Panel &p = *m_panel;
@@ -203,6 +246,87 @@ private Q_SLOTS:
         const bool connected = p.tray.model().connectionState() == XQVPNConnectionState::connected;
         QTRY_COMPARE(p.section()->isHidden(), !connected);
         QTRY_VERIFY(p.statusFollowsTheModel());
+    }
+
+    // The daemon gone: the status section keeps the rows of the policy it last showed, under the
+    // same titles, each reading off and the posture inactive, so the panel keeps its height.
+    void daemonGoneKeepsTheStatusRows_data()
+    {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<Kinds>("rows");
+        QTest::addColumn<int>("alwaysOnTitle");
+        QJsonObject settings = scenarioSettings();
+        QJsonObject alwaysOn = settings.value(QLatin1String("alwaysOn")).toObject();
+        alwaysOn.insert(QStringLiteral("value"), true);
+        settings.insert(QStringLiteral("alwaysOn"), alwaysOn);
+        QTest::newRow("trusted-network policy")
+            << QJsonObject{{QStringLiteral("hasStandaloneTrustedNetworkPolicy"), true}}
+            << Kinds{QAUIStatusViewItem::secureWebGateway,
+                     QAUIStatusViewItem::trustedNetwork,
+                     QAUIStatusViewItem::dpc,
+                     QAUIStatusViewItem::alwaysOn,
+                     QAUIStatusViewItem::splitTunneling,
+                     QAUIStatusViewItem::dnsFiltering}
+            << int(LocalizationKey::alwaysOnVpnTitle);
+        QTest::newRow("trusted wired network, Always-On set")
+            << QJsonObject{{QStringLiteral("isTrustedWiredNetwork"), true},
+                           {QStringLiteral("settings"), settings}}
+            << Kinds{QAUIStatusViewItem::secureWebGateway, QAUIStatusViewItem::dpc,
+                     QAUIStatusViewItem::alwaysOn, QAUIStatusViewItem::splitTunneling,
+                     QAUIStatusViewItem::dnsFiltering}
+            << int(LocalizationKey::trustedNetworkTitle);
+    }
+
+    void daemonGoneKeepsTheStatusRows()
+    {
+        QFETCH(QJsonObject, changes);
+        QFETCH(Kinds, rows);
+        QFETCH(int, alwaysOnTitle);
+        Panel &p = *m_panel;
+        if (!p.tray.model().isLoggedIn())
+            QVERIFY(p.tray.signIn());
+        p.window->showLoggedInController();
+        p.window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(p.window->panelWindow()));
+        if (p.status()->facts().isCollapsed)
+            p.status()->toggleStatusView();
+        // Disconnected: the location section asks for no room with or without the daemon.
+        if (p.tray.model().connectionState() != XQVPNConnectionState::disconnected) {
+            KestrovaXPC::manualDisconnect();
+            QVERIFY(p.tray.waitFor(
+                [&] { return p.tray.model().connectionState() == XQVPNConnectionState::disconnected; }));
+        }
+        // As the daemon reports a change of the trusted networks.
+        QVERIFY(p.tray.sendEvent(QStringLiteral("vpnStatusUpdates"),
+                                 QStringLiteral("onTrustedWiredNetworkStatusUpdated"), {}, changes));
+        QTRY_COMPARE(p.statusKinds(), rows);
+        QTRY_VERIFY(p.statusFollowsTheModel());
+        QVERIFY(p.statusClaims());
+        QTRY_COMPARE(p.statusTitles().at(int(rows.indexOf(QAUIStatusViewItem::alwaysOn))),
+                     linguaset::Localizer::shared().text(alwaysOnTitle));
+        const QStringList titles = p.statusTitles();
+        const int sectionHeight = p.status()->contentHeight();
+
+        p.tray.sim().stop();
+        QVERIFY(p.tray.waitFor([&] { return !p.tray.model().isDaemonReachable(); }));
+        QTRY_VERIFY(!p.statusClaims());
+        QCOMPARE(p.statusKinds(), rows);
+        QCOMPARE(p.statusTitles(), titles);
+        const QString off = linguaset::Localizer::shared().text(LocalizationKey::statusOptionOff);
+        const QString inactive = linguaset::Localizer::shared().text(LocalizationKey::devicePostureInactive);
+        const QStandardItemModel *shown = p.status()->rowsModel();
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QStandardItem *item = shown->item(row);
+            const bool posture =
+                QAUIStatusViewItem(item->data(qauirows::KindRole).toInt()) == QAUIStatusViewItem::dpc;
+            QCOMPARE(item->data(qauirows::BadgeTextRole).toString(), posture ? inactive : off);
+        }
+        // The section asks for the height it had: the panel does not shrink.
+        QCOMPARE(p.status()->contentHeight(), sectionHeight);
+
+        QVERIFY(p.tray.sim().start());
+        QVERIFY(p.tray.waitFor([&] { return p.tray.model().isDaemonReachable(); }));
+        QVERIFY(p.tray.waitFor([&] { return p.tray.settled(); }));
     }
 };
 

@@ -472,9 +472,12 @@ private Q_SLOTS:
             return focused;
         };
         QCOMPARE(focusedRows(), 1);
-        // Focus elsewhere in the panel: no row stays focused.
+        // Focus elsewhere in the panel: no row stays focused; back again: the row it left is.
         first->setFocus(Qt::TabFocusReason);
         QCOMPARE(focusedRows(), 0);
+        services->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedRows(), 1);
+        QCOMPARE(services->keyboardRow(), rows - 1);
     }
 
     void trayEventsReachTheWindow()

@@ -257,15 +257,18 @@ private Q_SLOTS:
         // Where the panel is taller than the screen: placed below a top panel while it was shorter
         // (a section opens later), it moves up as it grows, to stay on the screen.
         const int room = available().height();
+        // The room the panel has: the screen's, or below the icon that opened it.
+        int panelRoom = room;
         if (QWidgetItem(window->contentView()).sizeHint().height() + 2 > room) {
             // Opened from an icon at the top: its top edge 15 points below the icon.
             controller->close();
-            controller->didClickStatusItem(QRect(available().center().x(), available().top(), 24, 25),
-                                           QPoint());
+            const QRect icon(available().center().x(), available().top(), 24, 25);
+            controller->didClickStatusItem(icon, QPoint());
             window->setMaximumPanelHeight(room / 2);
             QVERIFY(waitFor([&] { return window->frameGeometry().height() <= room / 2; }));
             QVERIFY(waitFor([&] { return window->frameGeometry().top() == available().top() + 40; }));
-            window->setMaximumPanelHeight(room);
+            panelRoom = room - icon.height();
+            window->setMaximumPanelHeight(panelRoom);
         }
         QAUIStatusView *status = controller->loggedInController()->statusView();
         if (status->facts().isCollapsed)
@@ -283,11 +286,11 @@ private Q_SLOTS:
                                 .arg(sizeText(frame.size()))));
 
         const int contentHeight = QWidgetItem(content).sizeHint().height();
-        if (contentHeight + 2 <= available().height()) {
+        if (contentHeight + 2 <= panelRoom) {
             QCOMPARE(window->height(), contentHeight + 2);
             QVERIFY(!window->scrollArea()->verticalScrollBar()->isVisible());
         } else {
-            QCOMPARE(window->height(), available().height());
+            QCOMPARE(window->height(), panelRoom);
         }
         QAUIRowTableView *services = controller->loggedInController()->serviceView()->serviceTableView();
         QVERIFY(reachable(services));

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/locations/LocationsListView.h"
 
 #include "ui/kit/loaders/TransculentScroller.h"
-#include "ui/mainwindow/ListFocusFollower.h"
+#include "ui/kit/tables/ListFocusFollower.h"
 #include "ui/mainwindow/locations/NetworkRowDelegate.h"
 #include "ui/models/LocationsModel.h"
 

@@ -1,6 +1,7 @@
 #include "ui/quickaccess/sections/QAUIHoverListView.h"
 
 #include "ui/kit/style/FocusRing.h"
+#include "ui/kit/tables/ListFocusFollower.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -21,6 +22,9 @@ QAUIHoverListView::QAUIHoverListView(QWidget *parent) : QListView(parent)
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
+    // A screen reader reads the current row as focused: it is current only while the list has the
+    // focus.
+    listfocus::followKeyboardFocus(this);
 }
 
 void QAUIHoverListView::setHighlightedRow(int row)
@@ -112,10 +116,6 @@ void QAUIHoverListView::focusInEvent(QFocusEvent *event)
 void QAUIHoverListView::focusOutEvent(QFocusEvent *event)
 {
     setHighlightedRow(-1);
-    // No row keeps the focused state a screen reader reads once another control has the focus.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
-        selectionModel())
-        selectionModel()->clearCurrentIndex();
     QListView::focusOutEvent(event);
 }
 

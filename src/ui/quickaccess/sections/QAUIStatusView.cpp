@@ -81,9 +81,14 @@ QAUIStatusFacts QAUIStatusView::facts() const
     QAUIStatusFacts facts;
     facts.isCollapsed = isCollapsed();
     const DaemonModel &model = m_context.model;
-    // Without the daemon nobody vouches for a protection: every row reads off.
-    if (!model.isDaemonReachable())
+    // Without the daemon nobody vouches for a protection: the rows of the last known policy stay,
+    // under their titles, and every one reads off.
+    if (!model.isDaemonReachable()) {
+        facts.isTrustedNetworkPolicyActive = m_lastKnownRows.isTrustedNetworkPolicyActive;
+        facts.isTrustedWiredNetwork = m_lastKnownRows.isTrustedWiredNetwork;
+        facts.alwaysOnSetting = m_lastKnownRows.alwaysOnSetting;
         return facts;
+    }
     if (m_actions) {
         facts.isTrustedNetworkPolicyActive = m_actions->isTrustedNetworkPolicyActive();
         facts.isTrustedWiredNetwork = m_actions->isTrustedWiredNetwork();
@@ -138,6 +143,9 @@ void QAUIStatusView::refreshStatusView()
 void QAUIStatusView::reloadRows()
 {
     const QAUIStatusFacts current = facts();
+    const bool reachable = m_context.model.isDaemonReachable();
+    if (reachable)
+        m_lastKnownRows = current;
     const QList<QAUIStatusViewItem> items =
         m_configuredItems.isEmpty() ? QAUIStatusRules::defaultItems(current) : m_configuredItems;
     const linguaset::Localizer &text = m_context.localizer;
@@ -150,12 +158,11 @@ void QAUIStatusView::reloadRows()
         if (item == QAUIStatusViewItem::dpc) {
             // Nor for the device's posture: it reads inactive.
             const QAUIStatusDPCBadge posture = QAUIStatusDPCBadge::forStatus(
-                m_context.model.isDaemonReachable() ? m_context.model.posture()
-                                                    : DPCComplianceStatus::pending);
+                reachable ? m_context.model.posture() : DPCComplianceStatus::pending);
             color = posture.color;
             badge = text.text(posture.textKey);
         } else {
-            const bool on = QAUIStatusRules::isOn(item, current);
+            const bool on = reachable && QAUIStatusRules::isOn(item, current);
             const QAUIStatusOptionBadge option = QAUIStatusOptionBadge::forState(on);
             color = option.dotColor;
             badge = text.text(option.textKey);

@@ -60,6 +60,9 @@ private:
     bool m_isVisible = true;
     bool m_localCollapsed = true;
     QList<QAUIStatusViewItem> m_configuredItems;
+    // The facts the rows were last built from while the daemon answered: without it the same rows
+    // stay, under the same titles.
+    QAUIStatusFacts m_lastKnownRows;
 
     QLabel *m_statusTitle = nullptr;
     QToolButton *m_hideStatusViewButton = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/ListFocusFollower.h"
+#include "ui/kit/tables/ListFocusFollower.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
