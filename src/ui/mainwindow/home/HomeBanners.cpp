@@ -63,8 +63,16 @@ HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localiz
                     QStringLiteral("MainSubController: onErrorConnectingToVPN_handler called with error: ") +
                     error.message);
                 showErrorView(QString(), error.message);
+                m_endsWithConnection = true;
                 logweave::uiLogger().info(QStringLiteral("Error view is now visible with connection error"));
             });
+    // A failure to connect, or to reach the service, is over once a tunnel is up.
+    connect(&events, &ConnectionEvents::connectedToVPN, this, [this] {
+        if (!m_bannerState || !m_endsWithConnection)
+            return;
+        logweave::uiLogger().info(QStringLiteral("MainSubController: connected — the failure's banner goes"));
+        hideErrorView();
+    });
 }
 
 void HomeBanners::attach(MainHomeView *view)
@@ -133,6 +141,7 @@ void HomeBanners::showBanner(const NotificationPopupType &type, const std::optio
                              const QString &description, const std::optional<QString> &buttonTitle)
 {
     m_bannerState = BannerState{type, title, description, buttonTitle};
+    m_endsWithConnection = false;
     applyBannerState();
 }
 
@@ -269,6 +278,7 @@ void HomeBanners::showDaemonConnectingMessage()
     showBanner(NotificationPopupType::daemonConnecting(),
                m_localizer.text(LocalizationKey::daemonConnectionRetryingTitle),
                m_localizer.text(LocalizationKey::daemonConnectionRetryingSubtitle));
+    m_endsWithConnection = true;
 }
 
 void HomeBanners::showDaemonConnectionFailedMessage()
@@ -278,6 +288,7 @@ void HomeBanners::showDaemonConnectionFailedMessage()
     showBanner(NotificationPopupType::daemonConnectionFailed(),
                m_localizer.text(LocalizationKey::daemonConnectionFailedTitle),
                m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+    m_endsWithConnection = true;
 }
 
 void HomeBanners::showAppearanceBanners()
