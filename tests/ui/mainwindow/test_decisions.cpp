@@ -25,6 +25,7 @@ Q_DECLARE_METATYPE(ConnectTapDecision::Facts)
 Q_DECLARE_METATYPE(ConnectTapDecision::Outcome)
 Q_DECLARE_METATYPE(ConnectButtonStates)
 Q_DECLARE_METATYPE(ConnectButtonLook::Background)
+Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 class TestMainWindowDecisions : public QObject
 {
@@ -128,6 +129,31 @@ private Q_SLOTS:
         QFETCH(bool, confirmation);
         QCOMPARE(ConnectTapDecision::decide(facts), outcome);
         QCOMPARE(ConnectTapDecision::needsTrustedWiredConfirmation(facts), confirmation);
+    }
+
+    // The state a tap acts on: what every view shows.
+    void connectTapShownState_data()
+    {
+        QTest::addColumn<State>("reported");
+        QTest::addColumn<bool>("intentional");
+        QTest::addColumn<bool>("daemonGone");
+        QTest::addColumn<State>("shown");
+        for (State state : {State::disconnected, State::connecting, State::connected, State::reconnecting}) {
+            const QByteArray word = ConnectTapDecision::stateWord(state).toLatin1();
+            QTest::newRow(word.constData()) << state << false << false << state;
+            QTest::newRow(QByteArray(word + ", the user's disconnect shown").constData())
+                << state << true << false << State::disconnected;
+            QTest::newRow(QByteArray(word + ", the daemon gone").constData())
+                << state << false << true << State::disconnected;
+        }
+    }
+    void connectTapShownState()
+    {
+        QFETCH(State, reported);
+        QFETCH(bool, intentional);
+        QFETCH(bool, daemonGone);
+        QFETCH(State, shown);
+        QCOMPARE(ConnectTapDecision::shownState(reported, intentional, daemonGone), shown);
     }
 
     void timeText_data()

@@ -6,9 +6,8 @@
 #include "shared/LocalizationKey.h"
 #include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
+#include "ui/mainwindow/home/banners/BannerPlacer.h"
 #include "ui/mainwindow/home/MainHomeView.h"
-
-#include <QEvent>
 
 namespace {
 
@@ -23,32 +22,6 @@ template <typename F, typename... A> auto call(const F &function, A &&...args)
         return R();
     return function(std::forward<A>(args)...);
 }
-
-// Re-places the banner when the home view changes size, and keeps the room it takes at the top
-// of the view while it is shown.
-class BannerPlacer : public QObject
-{
-public:
-    BannerPlacer(QObject *view, std::function<void()> place, std::function<void()> reserve)
-        : m_view(view), m_place(std::move(place)), m_reserve(std::move(reserve))
-    {
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched == m_view && (type == QEvent::Resize || type == QEvent::Show))
-            m_place();
-        else if (watched != m_view &&
-                 (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Resize))
-            m_reserve();
-        return false;
-    }
-
-private:
-    QObject *m_view;
-    std::function<void()> m_place;
-    std::function<void()> m_reserve;
-};
 
 } // namespace
 

@@ -56,7 +56,9 @@ ConnectTapDecision::Facts HomeConnectTaps::facts() const
     facts.hasCurrentLocation = m_actions.currentNetwork().has_value();
     facts.alwaysOn = m_actions.enableAlwaysOn();
     facts.trustedWired = m_actions.isTrustedWiredNetwork();
-    facts.state = m_model.connectionState();
+    facts.state =
+        ConnectTapDecision::shownState(m_actions.connectionState(), m_model.isIntentionalDisconnectShown(),
+                                       m_model.hasSnapshot() && !m_model.isDaemonReachable());
     return facts;
 }
 

@@ -49,8 +49,7 @@ public:
 
     void connectTap(const QVariant &sender);
     void performIntentionalDisconnect();
-    // What the decision reads: the state every view shows (the model's, a user's disconnect
-    // included), not the link's mirror, which still holds a tunnel the daemon took with it.
+    // What the decision reads: the state every view shows (ConnectTapDecision::shownState).
     ConnectTapDecision::Facts facts() const;
 
 private:
