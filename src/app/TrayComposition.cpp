@@ -878,6 +878,7 @@ std::unique_ptr<MenuService> TrayComposition::makeMenuService()
         ServiceLayer::sharedAppModel().setUseAutomaticNetwork(value);
     };
     env.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
+    env.refreshPublicIp = [] { KestrovaXPC::refreshPublicIpInfo(); };
     env.scheduler = &m_delegate->scheduler();
     m_menuRouter = std::make_unique<TrayMenuRouter>(*m_router);
     env.router = m_menuRouter.get();

@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QtTest>
 
+#include <csignal>
+
 namespace wire = daemonlink::wire;
 
 SimProcess::SimProcess(bool control, const std::function<void(QJsonObject &)> &tweak)
@@ -61,6 +63,13 @@ bool SimProcess::restart()
     return start();
 }
 
+void SimProcess::pause(bool paused)
+{
+    const qint64 pid = m_process.processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
+}
+
 void SimProcess::stop()
 {
     log();
@@ -79,6 +88,7 @@ bool SimProcess::start()
 SimProcess::~SimProcess()
 {
     if (m_process.state() == QProcess::Running) {
+        pause(false); // a paused daemon takes its SIGTERM only once it runs
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();

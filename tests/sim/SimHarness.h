@@ -34,6 +34,9 @@ public:
     void stop();
     // Starts a stopped daemon again on the same socket and scenario; true once it listens.
     bool start();
+    // Stops the daemon's process where it is (SIGSTOP) or lets it go on (SIGCONT): a stalled
+    // daemon whose socket stays open.
+    void pause(bool paused);
 
 private:
     bool launch();

@@ -156,6 +156,16 @@ QWidget *trayIconStrip()
     return strip;
 }
 
+// The tray icon's context menu (the Dock menu), open near the top left of the screen; null when
+// no tray runs or, with `open` false, when it is not open.
+QMenu *trayMenu(bool open = true)
+{
+    QMenu *menu = trayComposition ? trayComposition->tray()->dockMenu() : nullptr;
+    if (menu && open && !menu->isVisible())
+        menu->popup(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 40));
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
 // The quick-access panel shown with a group's submenu open.
 void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
 {
@@ -720,6 +730,12 @@ const QList<WindowRoute> &windowRoutes()
         // The tray icon in the state, on a light and a dark panel.
         {QStringLiteral("trayicon"), [](Nav &) { trayIconStrip(); }, [](Nav &) { return trayIconStrip(); },
          [](Nav &) { closeTrayIconStrip(); }},
+        // The tray icon's right-click menu.
+        {QStringLiteral("traymenu"), [](Nav &) { trayMenu(); }, [](Nav &) { return trayMenu(); },
+         [](Nav &) {
+             if (QMenu *menu = trayMenu(false))
+                 menu->hide();
+         }},
         {QStringLiteral("signin"), [](Nav &nav) { nav.openAuthWindow(false); },
          [](Nav &nav) { return nav.authWindowController()->window(); },
          [](Nav &nav) { nav.closeAuthWindow(); }},
@@ -1339,14 +1355,17 @@ const QList<Shot> &shotList()
         {QStringLiteral("signin"), QStringLiteral("signed-out")},
         {QStringLiteral("signin-browser-failed"), QStringLiteral("signed-out")},
         {QStringLiteral("trayicon"), QStringLiteral("signed-out")},
+        {QStringLiteral("traymenu"), QStringLiteral("signed-out")},
         {QStringLiteral("quickaccess"), QStringLiteral("disconnected")},
         {QStringLiteral("trayicon"), QStringLiteral("disconnected")},
+        {QStringLiteral("traymenu"), QStringLiteral("disconnected")},
         {QStringLiteral("main"), QStringLiteral("disconnected")},
         {QStringLiteral("quickaccess"), QStringLiteral("connecting")},
         {QStringLiteral("trayicon"), QStringLiteral("connecting")},
         {QStringLiteral("main"), QStringLiteral("connecting")},
         {QStringLiteral("quickaccess"), QStringLiteral("connected")},
         {QStringLiteral("trayicon"), QStringLiteral("connected")},
+        {QStringLiteral("traymenu"), QStringLiteral("connected")},
         {QStringLiteral("main"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess"), QStringLiteral("error")},
         {QStringLiteral("main"), QStringLiteral("error")},
@@ -1443,6 +1462,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("main"), QStringLiteral("daemon-gone")},
         {QStringLiteral("quickaccess"), QStringLiteral("daemon-gone")},
         {QStringLiteral("trayicon"), QStringLiteral("daemon-gone")},
+        {QStringLiteral("traymenu"), QStringLiteral("daemon-gone")},
         // The quit prompt while the daemon does not answer.
         {QStringLiteral("quit-prompt"), QStringLiteral("daemon-gone")},
         // The prompts under each policy (warnings last: the policy stays for the run).

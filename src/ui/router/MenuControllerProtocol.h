@@ -80,4 +80,7 @@ public:
     virtual void supportTapped(QObject *sender) = 0;
     virtual void settingsTapped(QObject *sender) = 0;
     virtual void connectTapped(QObject *sender) = 0;
+    // A menu that shows the public address opened while connected: the address is asked for
+    // (the answer comes through updateIPAddress).
+    virtual void publicAddressWanted() {}
 };

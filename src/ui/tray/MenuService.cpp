@@ -340,3 +340,9 @@ void MenuService::connectTapped(QObject *sender)
     if (m_env.router)
         m_env.router->connectTap(sender);
 }
+
+void MenuService::publicAddressWanted()
+{
+    if (m_env.refreshPublicIp)
+        m_env.refreshPublicIp();
+}

@@ -68,6 +68,8 @@ public:
         // The daemon's automatic-location setting.
         std::function<void(bool)> setUseAutomaticNetwork;
         std::function<void(const AnalyticsEvent &)> sendAnalytics;
+        // Asks the daemon for the public address; the answer comes to updateIPAddress.
+        std::function<void()> refreshPublicIp;
 
         MenuRouter *router = nullptr;
         // The window router, or null.
@@ -141,6 +143,7 @@ public:
     void supportTapped(QObject *sender) override;
     void settingsTapped(QObject *sender) override;
     void connectTapped(QObject *sender) override;
+    void publicAddressWanted() override;
 
 Q_SIGNALS:
     // The status rows' facts outside the daemon model (the standalone trusted network) changed.

@@ -48,6 +48,16 @@ void TrayMenuController::followDaemon()
         showLocationLists();
         showLastUsedLocations();
     });
+    // Every sign-in the model sees, whichever road brought it (a daemon back signed in).
+    connect(&m_model, &DaemonModel::loggedInChanged, this, [this](bool loggedIn) {
+        if (loggedIn)
+            onLoggedIn();
+    });
+    // The address is asked for when the menu opens while connected, as the panel does.
+    connect(m_loggedInMenu, &QMenu::aboutToShow, this, [this] {
+        if (m_shownState == XQVPNConnectionState::connected && !m_daemonGone && m_delegate)
+            m_delegate->publicAddressWanted();
+    });
     // While the daemon is gone no answer it gave before shows as the address of a tunnel.
     connect(&m_model, &DaemonModel::daemonReachableChanged, this,
             [this](bool reachable) { m_daemonGone = !reachable; });
@@ -85,6 +95,8 @@ void TrayMenuController::followDaemon()
     }
     m_shownState = m_model.connectionState();
     showConnectionState(m_shownState);
+    if (m_model.isLoggedIn())
+        onLoggedIn();
     if (m_model.locations()) {
         showLocationLists();
         showLastUsedLocations();

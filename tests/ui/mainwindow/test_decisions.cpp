@@ -25,35 +25,62 @@ Q_DECLARE_METATYPE(ConnectTapDecision::Facts)
 Q_DECLARE_METATYPE(ConnectTapDecision::Outcome)
 Q_DECLARE_METATYPE(ConnectButtonStates)
 Q_DECLARE_METATYPE(ConnectButtonLook::Background)
+Q_DECLARE_METATYPE(XQVPNConnectionState)
 
 class TestMainWindowDecisions : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Taps at the given times (ms) with a 400 ms double-click interval: which are acted on.
+    // Taps at the given times (ms) on the given controls (0: no control, such as a location picked
+    // from a menu; 1 and 2: two controls) with a 400 ms double-click interval: which are acted on.
     void connectTapCoalescer_data()
     {
         QTest::addColumn<QList<int>>("taps");
+        QTest::addColumn<QList<int>>("controls");
         QTest::addColumn<QList<bool>>("acted");
-        QTest::newRow("one tap") << QList<int>{1000} << QList<bool>{true};
-        QTest::newRow("double click, 118 ms") << QList<int>{1000, 1118} << QList<bool>{true, false};
-        QTest::newRow("just inside") << QList<int>{1000, 1399} << QList<bool>{true, false};
-        QTest::newRow("at the interval: a new tap") << QList<int>{1000, 1400} << QList<bool>{true, true};
-        QTest::newRow("deliberate later tap") << QList<int>{1000, 2500} << QList<bool>{true, true};
+        QTest::newRow("one tap") << QList<int>{1000} << QList<int>{1} << QList<bool>{true};
+        QTest::newRow("double click, 118 ms")
+            << QList<int>{1000, 1118} << QList<int>{1, 1} << QList<bool>{true, false};
+        QTest::newRow("just inside") << QList<int>{1000, 1399} << QList<int>{1, 1}
+                                     << QList<bool>{true, false};
+        QTest::newRow("at the interval: a new tap")
+            << QList<int>{1000, 1400} << QList<int>{1, 1} << QList<bool>{true, true};
+        QTest::newRow("deliberate later tap")
+            << QList<int>{1000, 2500} << QList<int>{1, 1} << QList<bool>{true, true};
         // Counted from the last tap acted on: a triple click is one tap, a fourth later one counts.
-        QTest::newRow("triple click")
-            << QList<int>{1000, 1200, 1390, 1450} << QList<bool>{true, false, false, true};
-        QTest::newRow("clock behind the last tap") << QList<int>{1000, 900} << QList<bool>{true, true};
+        QTest::newRow("triple click") << QList<int>{1000, 1200, 1390, 1450} << QList<int>{1, 1, 1, 1}
+                                      << QList<bool>{true, false, false, true};
+        QTest::newRow("clock behind the last tap")
+            << QList<int>{1000, 900} << QList<int>{1, 1} << QList<bool>{true, true};
+        // Another control within the interval is a tap of its own, and so is every request that
+        // comes from no control (a location picked); a control's tap right after a pick is the
+        // second half of the pick's click (the panel's Connect on its location row is a pick).
+        QTest::newRow("another control, 150 ms")
+            << QList<int>{1000, 1150} << QList<int>{1, 2} << QList<bool>{true, true};
+        QTest::newRow("a location picked, 150 ms")
+            << QList<int>{1000, 1150} << QList<int>{1, 0} << QList<bool>{true, true};
+        QTest::newRow("two locations picked at once")
+            << QList<int>{1000, 1001} << QList<int>{0, 0} << QList<bool>{true, true};
+        QTest::newRow("a control right after a pick")
+            << QList<int>{1000, 1100} << QList<int>{0, 1} << QList<bool>{true, false};
+        QTest::newRow("a control well after a pick")
+            << QList<int>{1000, 1500} << QList<int>{0, 1} << QList<bool>{true, true};
+        QTest::newRow("back to the first control after another")
+            << QList<int>{1000, 1100, 1200} << QList<int>{1, 2, 1} << QList<bool>{true, true, true};
     }
     void connectTapCoalescer()
     {
         QFETCH(QList<int>, taps);
+        QFETCH(QList<int>, controls);
         QFETCH(QList<bool>, acted);
+        const int first = 0, second = 0;
+        const void *control[] = {nullptr, &first, &second};
         ConnectTapCoalescer coalescer;
         QList<bool> result;
-        for (const int at : taps)
-            result << coalescer.accept(std::chrono::milliseconds(at), std::chrono::milliseconds(400));
+        for (qsizetype i = 0; i < taps.size(); ++i)
+            result << coalescer.accept(control[controls.at(i)], std::chrono::milliseconds(taps.at(i)),
+                                       std::chrono::milliseconds(400));
         QCOMPARE(result, acted);
     }
 
@@ -102,6 +129,31 @@ private Q_SLOTS:
         QFETCH(bool, confirmation);
         QCOMPARE(ConnectTapDecision::decide(facts), outcome);
         QCOMPARE(ConnectTapDecision::needsTrustedWiredConfirmation(facts), confirmation);
+    }
+
+    // The state a tap acts on: what every view shows.
+    void connectTapShownState_data()
+    {
+        QTest::addColumn<State>("reported");
+        QTest::addColumn<bool>("intentional");
+        QTest::addColumn<bool>("daemonGone");
+        QTest::addColumn<State>("shown");
+        for (State state : {State::disconnected, State::connecting, State::connected, State::reconnecting}) {
+            const QByteArray word = ConnectTapDecision::stateWord(state).toLatin1();
+            QTest::newRow(word.constData()) << state << false << false << state;
+            QTest::newRow(QByteArray(word + ", the user's disconnect shown").constData())
+                << state << true << false << State::disconnected;
+            QTest::newRow(QByteArray(word + ", the daemon gone").constData())
+                << state << false << true << State::disconnected;
+        }
+    }
+    void connectTapShownState()
+    {
+        QFETCH(State, reported);
+        QFETCH(bool, intentional);
+        QFETCH(bool, daemonGone);
+        QFETCH(State, shown);
+        QCOMPARE(ConnectTapDecision::shownState(reported, intentional, daemonGone), shown);
     }
 
     void timeText_data()

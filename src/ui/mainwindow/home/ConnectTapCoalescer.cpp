@@ -1,9 +1,13 @@
 #include "ui/mainwindow/home/ConnectTapCoalescer.h"
 
-bool ConnectTapCoalescer::accept(std::chrono::milliseconds now, std::chrono::milliseconds doubleClickInterval)
+bool ConnectTapCoalescer::accept(const void *control, std::chrono::milliseconds now,
+                                 std::chrono::milliseconds doubleClickInterval)
 {
-    if (m_lastAccepted && now >= *m_lastAccepted && now - *m_lastAccepted < doubleClickInterval)
+    const bool within =
+        m_lastAccepted && now >= *m_lastAccepted && now - *m_lastAccepted < doubleClickInterval;
+    if (control && within && (control == m_lastControl || !m_lastControl))
         return false;
+    m_lastControl = control;
     m_lastAccepted = now;
     return true;
 }

@@ -19,6 +19,12 @@ ConnectTapDecision::Outcome ConnectTapDecision::decide(const Facts &facts)
     return Outcome::connect;
 }
 
+XQVPNConnectionState ConnectTapDecision::shownState(XQVPNConnectionState reported,
+                                                    bool intentionalDisconnectShown, bool daemonGone)
+{
+    return intentionalDisconnectShown || daemonGone ? XQVPNConnectionState::disconnected : reported;
+}
+
 QString ConnectTapDecision::logLine(Outcome outcome)
 {
     switch (outcome) {

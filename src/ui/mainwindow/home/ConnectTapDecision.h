@@ -26,6 +26,11 @@ struct ConnectTapDecision
     };
 
     static Outcome decide(const Facts &facts);
+    // The state a tap acts on, the one every view shows: the link's report, but disconnected while
+    // the user's disconnect shows ahead of the daemon, and while the daemon is gone (the link
+    // keeps the last tunnel it heard of; nobody vouches for it).
+    static XQVPNConnectionState shownState(XQVPNConnectionState reported, bool intentionalDisconnectShown,
+                                           bool daemonGone);
     // A connect asks the user first on a trusted wired network.
     static bool needsTrustedWiredConfirmation(const Facts &facts) { return facts.trustedWired; }
     // The log line of a row, "" for the rows that log on their own.

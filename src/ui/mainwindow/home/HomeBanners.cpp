@@ -6,9 +6,8 @@
 #include "shared/LocalizationKey.h"
 #include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
+#include "ui/mainwindow/home/banners/BannerPlacer.h"
 #include "ui/mainwindow/home/MainHomeView.h"
-
-#include <QEvent>
 
 namespace {
 
@@ -24,32 +23,6 @@ template <typename F, typename... A> auto call(const F &function, A &&...args)
     return function(std::forward<A>(args)...);
 }
 
-// Re-places the banner when the home view changes size, and keeps the room it takes at the top
-// of the view while it is shown.
-class BannerPlacer : public QObject
-{
-public:
-    BannerPlacer(QObject *view, std::function<void()> place, std::function<void()> reserve)
-        : m_view(view), m_place(std::move(place)), m_reserve(std::move(reserve))
-    {
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched == m_view && (type == QEvent::Resize || type == QEvent::Show))
-            m_place();
-        else if (watched != m_view &&
-                 (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Resize))
-            m_reserve();
-        return false;
-    }
-
-private:
-    QObject *m_view;
-    std::function<void()> m_place;
-    std::function<void()> m_reserve;
-};
-
 } // namespace
 
 HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localizer, QObject *parent)
@@ -63,8 +36,16 @@ HomeBanners::HomeBanners(ConnectionEvents &events, linguaset::Localizer &localiz
                     QStringLiteral("MainSubController: onErrorConnectingToVPN_handler called with error: ") +
                     error.message);
                 showErrorView(QString(), error.message);
+                m_endsWithConnection = true;
                 logweave::uiLogger().info(QStringLiteral("Error view is now visible with connection error"));
             });
+    // A failure to connect, or to reach the service, is over once a tunnel is up.
+    connect(&events, &ConnectionEvents::connectedToVPN, this, [this] {
+        if (!m_bannerState || !m_endsWithConnection)
+            return;
+        logweave::uiLogger().info(QStringLiteral("MainSubController: connected — the failure's banner goes"));
+        hideErrorView();
+    });
 }
 
 void HomeBanners::attach(MainHomeView *view)
@@ -133,6 +114,7 @@ void HomeBanners::showBanner(const NotificationPopupType &type, const std::optio
                              const QString &description, const std::optional<QString> &buttonTitle)
 {
     m_bannerState = BannerState{type, title, description, buttonTitle};
+    m_endsWithConnection = false;
     applyBannerState();
 }
 
@@ -269,6 +251,7 @@ void HomeBanners::showDaemonConnectingMessage()
     showBanner(NotificationPopupType::daemonConnecting(),
                m_localizer.text(LocalizationKey::daemonConnectionRetryingTitle),
                m_localizer.text(LocalizationKey::daemonConnectionRetryingSubtitle));
+    m_endsWithConnection = true;
 }
 
 void HomeBanners::showDaemonConnectionFailedMessage()
@@ -278,6 +261,7 @@ void HomeBanners::showDaemonConnectionFailedMessage()
     showBanner(NotificationPopupType::daemonConnectionFailed(),
                m_localizer.text(LocalizationKey::daemonConnectionFailedTitle),
                m_localizer.text(LocalizationKey::daemonConnectionFailedSubtitle));
+    m_endsWithConnection = true;
 }
 
 void HomeBanners::showAppearanceBanners()

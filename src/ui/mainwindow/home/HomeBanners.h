@@ -100,5 +100,8 @@ private:
     int m_errorViewHeight = 0;
     std::optional<NotificationData> m_notificationData;
     bool m_isConnectionReachable = true;
+    // The banner shown tells of a failure that a connection ends (a connection error, the
+    // service not answering).
+    bool m_endsWithConnection = false;
     std::unique_ptr<QObject> m_placer;
 };

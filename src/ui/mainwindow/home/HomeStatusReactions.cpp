@@ -21,6 +21,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::optional<QString> protocolOf(const std::shared_ptr<ZQSettings> &settings)
+{
+    return settings ? std::optional<QString>(settings->vpnProtocol.value) : std::nullopt;
+}
+
 QString optionalName(const std::optional<ZQNetworkItem> &network)
 {
     return network ? QStringLiteral("Optional(\"%1\")").arg(network->name) : QStringLiteral("nil");
@@ -47,7 +52,27 @@ HomeStatusReactions::HomeStatusReactions(DaemonModel &model, ConnectionEvents &e
             m_notice.stateChanged(state);
         else
             m_notice.baseline(state);
+        // A reconnect asked for ends with the tunnel up or down.
+        if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::disconnected)
+            m_reconnectAsked = false;
     });
+    // The daemon takes a new protocol by reconnecting: that reconnect is no lost connection.
+    m_protocol = protocolOf(m_model.settings());
+    connect(&m_model, &DaemonModel::settingsChanged, this,
+            [this](const std::shared_ptr<ZQSettings> &settings) {
+                const std::optional<QString> protocol = protocolOf(settings);
+                if (m_protocol && protocol && *protocol != *m_protocol &&
+                    m_model.connectionState() != XQVPNConnectionState::disconnected)
+                    m_reconnectAsked = true;
+                if (protocol)
+                    m_protocol = protocol;
+            });
+    // The location of a tunnel, for its disconnected notification when the location went first.
+    connect(&m_model, &DaemonModel::currentLocationChanged, this,
+            [this](const std::optional<ZQNetworkItem> &location) {
+                if (location && m_model.connectionState() != XQVPNConnectionState::disconnected)
+                    m_tunnelLocationName = location->name;
+            });
     connect(&events, &ConnectionEvents::connectedToVPN, this,
             [this] { onConnected(m_notice.connectedIsNews()); });
     connect(&events, &ConnectionEvents::connectingToVPN, this, &HomeStatusReactions::onConnecting);
@@ -106,6 +131,8 @@ void HomeStatusReactions::onConnected(bool announce)
         optionalName(m_actions.currentNetwork()));
     logweave::uiLogger().info(QStringLiteral("ApplicationState: closure: connected"));
     m_statusLink.reportConnectionState(XQVPNConnectionState::connected);
+    if (const std::optional<ZQNetworkItem> network = m_actions.currentNetwork())
+        m_tunnelLocationName = network->name;
     if (announce)
         showConnectedNotification();
     sendConnectedEventLater();
@@ -171,8 +198,14 @@ void HomeStatusReactions::onReconnecting()
             "onReConnectingToVPN: determining notification content for AlwaysON reconnect flow"));
     const HomeNotificationChoice choice = HomeNotificationChoice::reconnecting(
         alwaysOn, m_statusLink.killSwitchOn(), [this](int key) { return text(key); });
-    logweave::uiLogger().info(choice.logLine);
-    m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
+    if (m_reconnectAsked) {
+        logweave::uiLogger().info(
+            QStringLiteral("onReConnectingToVPN: the reconnect takes the new protocol — no notification"));
+    } else {
+        logweave::uiLogger().info(choice.logLine);
+        m_statusLink.showNotification(choice.title, choice.description,
+                                      QAUINotificationCategory::connecivity);
+    }
     logweave::uiLogger().info(
         QStringLiteral("Sending auto-reconnect analytics event for network: ") + optionalName(network) +
         QStringLiteral(", id: ") +
@@ -270,9 +303,13 @@ void HomeStatusReactions::showDisconnectedNotification()
 {
     if (!m_statusLink.connectNotificationsOn())
         return;
+    // The location of the tunnel that ended, also when the daemon cleared it first (a sign-out).
     const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
-    const HomeNotificationChoice choice =
-        HomeNotificationChoice::disconnected(network ? std::optional<QString>(network->name) : std::nullopt);
+    std::optional<QString> name = m_tunnelLocationName;
+    if (!name && network)
+        name = network->name;
+    const HomeNotificationChoice choice = HomeNotificationChoice::disconnected(name);
+    m_tunnelLocationName.reset();
     m_statusLink.showNotification(choice.title, choice.description, QAUINotificationCategory::connecivity);
     logweave::uiLogger().info(choice.logLine);
 }

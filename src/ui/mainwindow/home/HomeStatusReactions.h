@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <QString>
+
 #include <optional>
 
 class ConnectionEvents;
@@ -65,4 +67,9 @@ private:
     ConnectionChangeNotice m_notice;
     bool m_reachable = false;
     bool m_isUnsecured = false;
+    // The daemon's protocol setting, and whether the reconnect under way takes a new one.
+    std::optional<QString> m_protocol;
+    bool m_reconnectAsked = false;
+    // The location of the tunnel that is up or coming up.
+    std::optional<QString> m_tunnelLocationName;
 };

@@ -6,7 +6,6 @@
 #include "platform/vpnapi/XQVPNConnectionState.h"
 #include "services/mainwindow/HomeStatusLink.h"
 #include "services/mainwindow/MainWindowActions.h"
-#include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
@@ -15,6 +14,7 @@
 #include "ui/mainwindow/home/chips/MainConnectionOptionsView.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
 #include "ui/mainwindow/home/HomeBanners.h"
+#include "ui/mainwindow/home/HomeConnectTaps.h"
 #include "ui/mainwindow/home/HomeOptionChips.h"
 #include "ui/mainwindow/home/HomeStatusPresenter.h"
 #include "ui/mainwindow/home/HomeStatusReactions.h"
@@ -50,9 +50,8 @@ MainSubController::MainSubController(DaemonModel &model, ConnectionEvents &event
                                      MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
                                      NotificationCenter &center, linguaset::Localizer &localizer,
                                      HomeStatusLink &statusLink, QObject *parent)
-    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_events(events),
-      m_scheduler(scheduler), m_clock(clock), m_center(center), m_localizer(localizer),
-      m_statusLink(statusLink),
+    : QObject(parent), m_model(model), m_actions(actions), m_routing(routing), m_scheduler(scheduler),
+      m_center(center), m_localizer(localizer), m_statusLink(statusLink),
       m_presenter(std::make_unique<HomeStatusPresenter>(model, events, actions, localizer)),
       m_chips(std::make_unique<HomeOptionChips>(model, events, actions, statusLink)),
       m_ticker(std::make_unique<HomeConnectedTicker>(model, actions, scheduler, clock, center)),
@@ -61,6 +60,18 @@ MainSubController::MainSubController(DaemonModel &model, ConnectionEvents &event
                                                         localizer, *m_presenter))
 {
     QPointer<MainSubController> weak(this);
+    HomeConnectTaps::Environment taps;
+    taps.view = [weak]() -> MainHomeView * { return weak ? weak->m_view.data() : nullptr; };
+    taps.routeToUpdate = [weak] {
+        if (weak)
+            weak->routeToUpdate();
+    };
+    taps.disconnectedDuringAutoReconnect = [weak] {
+        if (weak)
+            weak->onDisconnectedFromVPN(true, true);
+    };
+    m_taps = std::make_unique<HomeConnectTaps>(model, events, actions, routing, clock, scheduler, statusLink,
+                                               *m_presenter, *m_banners, std::move(taps));
     HomeBanners::Actions bannerActions;
     bannerActions.tryAgain = [weak] {
         if (weak)
@@ -256,154 +267,14 @@ void MainSubController::resetConnectedTimer()
     m_ticker->reset();
 }
 
-ConnectTapDecision::Facts MainSubController::facts() const
-{
-    ConnectTapDecision::Facts facts;
-    facts.forcedUpdate = m_actions.isForcedUpdateAvailable();
-    facts.hasCurrentLocation = m_actions.currentNetwork().has_value();
-    facts.alwaysOn = m_actions.enableAlwaysOn();
-    facts.trustedWired = m_actions.isTrustedWiredNetwork();
-    // A disconnect the user asked for reads as done until the daemon says otherwise, as it shows.
-    facts.state = m_model.isIntentionalDisconnectShown() ? XQVPNConnectionState::disconnected
-                                                         : m_actions.connectionState();
-    return facts;
-}
-
 void MainSubController::connectTap(const QVariant &sender)
 {
-    logweave::uiLogger().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
-                              senderDescription(sender));
-    // Every road (the button, the menus, the quick-access window) ends here.
-    const std::chrono::milliseconds doubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    if (!m_taps.accept(m_clock.monotonic(), doubleClick)) {
-        logweave::uiLogger().info(QStringLiteral(
-            "MainSubController: a second tap within the double-click interval is the same tap"));
-        return;
-    }
-    const ConnectTapDecision::Facts f = facts();
-    const ConnectTapDecision::Outcome outcome = ConnectTapDecision::decide(f);
-    using Outcome = ConnectTapDecision::Outcome;
-    if (outcome == Outcome::routeToUpdate || outcome == Outcome::noLocation ||
-        outcome == Outcome::ignoredAlwaysOn) {
-        logweave::uiLogger().info(ConnectTapDecision::logLine(outcome));
-        if (outcome == Outcome::routeToUpdate)
-            routeToUpdate();
-        return;
-    }
-    logweave::uiLogger().info(QStringLiteral("Current connection state: ") +
-                              ConnectTapDecision::stateWord(f.state));
-    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
-    if (outcome == Outcome::disconnect) {
-        logweave::uiLogger().info(ConnectTapDecision::logLine(outcome));
-        performIntentionalDisconnect();
-        sendConnectTapEvent(network, sender, AnalyticsEventType::disconnectTap);
-        return;
-    }
-    if (network)
-        connectConfirmingTrustedWiredNetwork(*network, sender);
-}
-
-void MainSubController::connectConfirmingTrustedWiredNetwork(const ZQNetworkItem &network,
-                                                             const QVariant &sender)
-{
-    QPointer<MainSubController> weak(this);
-    auto connectionHandler = [weak, network, sender] {
-        logweave::uiLogger().info(QStringLiteral("Initiating VPN connect"));
-        if (weak)
-            weak->connectToVPN();
-        if (weak)
-            weak->sendConnectTapEvent(network, sender, AnalyticsEventType::connectTap);
-    };
-    if (!m_actions.isTrustedWiredNetwork()) {
-        connectionHandler();
-        return;
-    }
-    m_routing.confirmTrustedWiredConnect([connectionHandler](bool confirmed) {
-        if (!confirmed) {
-            logweave::uiLogger().info(QStringLiteral("User not confirmed connect"));
-            return;
-        }
-        logweave::uiLogger().info(QStringLiteral("User confirmed connect"));
-        connectionHandler();
-    });
-}
-
-void MainSubController::connectToVPN()
-{
-    logweave::uiLogger().info(QStringLiteral("MainSubController: connectToVPN called"));
-    const std::optional<ZQNetworkItem> network = m_actions.currentNetwork();
-    if (!network || !network->vpnConfig) {
-        logweave::uiLogger().error(
-            QStringLiteral("KestrovaXPC.connect FAILED -- selectedLocation?.vpnConfiguration? is EMPTY"));
-        return;
-    }
-    QPointer<MainSubController> self(this);
-    m_actions.manualConnectWithReceipt(*network->vpnConfig, [self](bool answered) {
-        if (answered || !self)
-            return;
-        // A click on Connect never ends in silence: without the daemon nothing connects.
-        logweave::uiLogger().warning(
-            QStringLiteral("MainSubController: the daemon did not answer the connect request"));
-        self->showDaemonConnectionFailedMessage();
-    });
-    // The description names location, region, host and protocol only.
-    logweave::uiLogger().info(QStringLiteral("manualConnect called with configuration: ") +
-                              network->vpnConfig->description());
-}
-
-void MainSubController::sendConnectTapEvent(const std::optional<ZQNetworkItem> &network,
-                                            const QVariant &sender, AnalyticsEventType type)
-{
-    // A tray menu item is a menu trigger with its title; a button carries its title.
-    QObject *object = sender.value<QObject *>();
-    AnalyticsTrigger trigger = AnalyticsTrigger::button();
-    if (auto *item = qobject_cast<QAction *>(object)) {
-        QString title = item->text();
-        title.replace(QStringLiteral("&&"), QStringLiteral("&"));
-        trigger = AnalyticsTrigger::menu(title);
-    } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-        trigger = AnalyticsTrigger::button(button->text());
-    }
-    AnalyticsParameters parameters;
-    if (network) {
-        parameters.insert(AnalyticsParameter::networkId, network->id);
-        parameters.insert(AnalyticsParameter::networkName, network->name);
-    }
-    const AnalyticsEvent event(AnalyticsCategory::userInteraction, type, std::nullopt, trigger, parameters);
-    logweave::uiLogger().info(QStringLiteral("Sending analytics event: ") + event.description());
-    m_actions.sendAnalytics(event);
+    m_taps->connectTap(sender);
 }
 
 void MainSubController::performIntentionalDisconnect()
 {
-    logweave::uiLogger().info(QStringLiteral("MainSubController: performIntentionalDisconnect called"));
-    m_presenter->showIntentionalDisconnect();
-    // Every view (the tray icon, the menus, the quick-access window) shows it from now on.
-    m_events.reportIntentionalDisconnect();
-    QPointer<MainSubController> self(this);
-    m_actions.manualDisconnectWithReceipt([self](MainWindowActions::Receipt receipt) {
-        if (!self || receipt == MainWindowActions::Receipt::taken)
-            return;
-        logweave::uiLogger().warning(
-            receipt == MainWindowActions::Receipt::refused
-                ? QStringLiteral("MainSubController: the daemon refused the disconnect request")
-                : QStringLiteral("MainSubController: the daemon did not answer the disconnect request"));
-        // Back to what the daemon reports, everywhere at once.
-        self->m_events.reportIntentionalDisconnectRefused();
-        if (receipt == MainWindowActions::Receipt::unanswered)
-            self->showDaemonConnectionFailedMessage();
-    });
-    logweave::uiLogger().info(QStringLiteral("manualDisconnect called"));
-    if (m_actions.autoReconnectInProgress())
-        onDisconnectedFromVPN(true, true);
-    if (m_view)
-        m_view->networkView()->changeConnectionState(FlagAnimationType::disconnected);
-    logweave::uiLogger().info(QStringLiteral("Network view state changed to .disconnected"));
-    m_actions.setAutoReconnectInProgress(false);
-    logweave::uiLogger().info(QStringLiteral("autoReconnectInProgress flag cleared"));
-    // Menus, statistics and settings stop saying connected before the daemon confirms.
-    m_statusLink.reportConnectionState(XQVPNConnectionState::disconnected);
-    logweave::uiLogger().info(QStringLiteral("onCurrentConnectionStateUpdated called with .disconnected"));
+    m_taps->performIntentionalDisconnect();
 }
 
 void MainSubController::changeNetworkTap(const QVariant &sender)

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/localization/UILocalizableObserver.h"
 #include "services/authserviceui/NotificationPresenting.h"
 #include "ui/kit/views/NSImageViewLayerBackedClickable.h"
 #include "ui/kit/views/ReleasableView.h"
-#include "ui/mainwindow/home/ConnectTapCoalescer.h"
-#include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeConnectedTicker.h"
 #include "ui/mainwindow/home/MainHomeView.h"
@@ -20,6 +17,7 @@
 class Clock;
 class ConnectionEvents;
 class DaemonModel;
+class HomeConnectTaps;
 class HomeOptionChips;
 class HomeStatusLink;
 class HomeStatusPresenter;
@@ -135,21 +133,12 @@ private:
     void buildView() const;
     void viewDidLoad();
     void setupLocalizedTitles();
-    void connectConfirmingTrustedWiredNetwork(const ZQNetworkItem &network, const QVariant &sender);
-    void connectToVPN();
-    void sendConnectTapEvent(const std::optional<ZQNetworkItem> &network, const QVariant &sender,
-                             AnalyticsEventType type);
     void showLocation(const std::optional<ZQNetworkItem> &network);
-    ConnectTapDecision::Facts facts() const;
 
     DaemonModel &m_model;
     MainWindowActions &m_actions;
     MainWindowRouting &m_routing;
-    ConnectionEvents &m_events;
     Scheduler &m_scheduler;
-    const Clock &m_clock;
-    // A double click on a connect control is one tap.
-    ConnectTapCoalescer m_taps;
     NotificationCenter &m_center;
     linguaset::Localizer &m_localizer;
     HomeStatusLink &m_statusLink;
@@ -160,6 +149,8 @@ private:
     std::unique_ptr<HomeConnectedTicker> m_ticker;
     std::unique_ptr<HomeBanners> m_banners;
     std::unique_ptr<HomeStatusReactions> m_reactions;
+    // The user's connect and disconnect.
+    std::unique_ptr<HomeConnectTaps> m_taps;
 
     mutable QPointer<MainHomeView> m_view;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

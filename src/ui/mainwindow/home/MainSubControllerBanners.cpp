@@ -1,5 +1,6 @@
 // The home tab's banner operations, its forced-update display and the location it shows.
 
+#include "platform/daemonlink/types/AnalyticsEvent.h"
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "services/mainwindow/MainWindowActions.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/style/NSColor.h"
 #include "ui/mainwindow/home/banners/LocationChoice.h"
 #include "ui/mainwindow/home/ConnectButtonNew.h"
+#include "ui/mainwindow/home/ConnectTapDecision.h"
 #include "ui/mainwindow/home/HomeStatusPresenter.h"
 #include "ui/mainwindow/home/HomeStatusReactions.h"
 #include "ui/mainwindow/home/MainConnectionInfoView.h"

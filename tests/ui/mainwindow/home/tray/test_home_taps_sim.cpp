@@ -2,7 +2,10 @@
 // daemon, in the order the running application gets its signals: a disconnect shows at once in
 // the home tab, the tray icon, the tray's menu and the quick-access panel alike, whether the
 // daemon is slow, hung or refuses, and all of them follow the daemon's report when it comes; a
-// double click on Connect is one tap on every road, a deliberate later tap still cancels.
+// double click on a connect control is one tap, a deliberate later tap or a tap on another control
+// still cancels, and a location picked is always a request of its own; a Connect the daemon is too
+// stalled to answer shows a wait, then the service unavailable, and the screen follows the daemon
+// when it acts after all; a connection ends the banner of the failure before it.
 
 #include "sim/SimSteps.h"
 #include "sim/SimTray.h"
@@ -21,10 +24,12 @@
 #include "ui/quickaccess/sections/QAUINetworkView.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/tray/DockMenuBarController.h"
+#include "ui/tray/LocationMenu.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
 
 #include <QAction>
+#include <QJsonObject>
 #include <QStyleHints>
 #include <QtTest>
 
@@ -53,8 +58,16 @@ struct Tray
     SimTray tray{simsteps::signedIn()};
     QAUIMenuWindowController *panel = nullptr;
 
-    bool start()
+    // linkTimeout: how long the link waits for the daemon's answer to a request.
+    bool start(std::chrono::milliseconds linkTimeout = 30s)
     {
+        const QString socket = tray.sim().socketPath();
+        daemonlink::DaemonLinkHub::shared().setOptionsFactory([socket, linkTimeout](int) {
+            daemonlink::DaemonClientOptions options;
+            options.socketPath = socket;
+            options.defaultTimeout = linkTimeout;
+            return options;
+        });
         if (!tray.start())
             return false;
         tray.navigator().openMainWindow();
@@ -79,6 +92,25 @@ struct Tray
         return dynamic_cast<StatusItemController *>(tray.composition().tray()->statusItemController());
     }
     int requests(const QString &method) { return int(tray.control().requests(method).size()); }
+    // The kind of banner the home tab shows, none when it shows none.
+    std::optional<NotificationPopupType::Kind> banner()
+    {
+        const auto &state = home().bannerState();
+        return state ? std::optional(state->type.kind) : std::nullopt;
+    }
+    // A location of the tray menu's public list other than the current one.
+    QAction *otherLocationItem()
+    {
+        LocationListMenu *list = dock()->publicListItem();
+        list->buildIfNeeded();
+        const std::optional<ZQNetworkItem> current = tray.model().currentLocation();
+        for (QAction *item : list->actions()) {
+            const std::optional<ZQNetworkItem> location = locationmenu::locationOf(item);
+            if (location && location->vpnConfig && (!current || location->id != current->id))
+                return item;
+        }
+        return nullptr;
+    }
 
     // What each view shows: "connected", "disconnected" or what it shows instead.
     QString homeShows()
@@ -188,27 +220,34 @@ private Q_SLOTS:
         QCOMPARE(t.tray.model().connectionState(), State::disconnected);
     }
 
-    // Two taps on Connect within the double-click interval are one: the second, which lands on
-    // "Connecting…", does not disconnect, whichever road it takes (the home button, the tray's
-    // menu, the quick-access panel's row). A deliberate later tap still cancels.
+    // Two taps on the same connect control within the double-click interval are one: the second,
+    // which lands on "Connecting…", does not disconnect (the home button, the tray's menu item, the
+    // quick-access panel's row). A tap on another control is a tap of its own and cancels, and so
+    // does a deliberate later tap on the same one.
     void doubleClickOnConnectIsOneTap_data()
     {
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addRow("home button twice") << u"home"_qs;
-        QTest::addRow("home button, then the tray's menu") << u"menu"_qs;
-        QTest::addRow("home button, then the panel") << u"panel"_qs;
+        QTest::addColumn<bool>("sameTap");
+        QTest::addRow("home button twice") << u"home"_qs << u"home"_qs << true;
+        QTest::addRow("the tray's menu item twice") << u"menu"_qs << u"menu"_qs << true;
+        QTest::addRow("the panel's row twice") << u"panel"_qs << u"panel"_qs << true;
+        QTest::addRow("home button, then the tray's menu") << u"home"_qs << u"menu"_qs << false;
+        QTest::addRow("home button, then the panel") << u"home"_qs << u"panel"_qs << false;
     }
     void doubleClickOnConnectIsOneTap()
     {
+        QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(bool, sameTap);
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
         Tray t;
         QVERIFY2(t.start(), qPrintable(t.tray.error()));
         QCOMPARE(t.tray.model().connectionState(), State::disconnected);
-        const auto tapAgain = [&] {
-            if (second == u"home")
+        const auto tap = [&](const QString &control) {
+            if (control == u"home")
                 t.home().homeView()->connectButton()->click();
-            else if (second == u"menu")
+            else if (control == u"menu")
                 t.dock()->item(u"connectItem"_qs)->trigger();
             else
                 t.panel->loggedInController()->networkView()->onConnectButtonClick(
@@ -217,12 +256,17 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        t.home().homeView()->connectButton()->click();
+        tap(first);
         // The second tap comes once the daemon said "connecting", as on screen.
         QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() != State::disconnected; }));
         if (clock.elapsed() > 1200)
             QSKIP("the daemon took longer than the double-click interval to answer");
-        tapAgain();
+        tap(second);
+        if (!sameTap) {
+            QVERIFY(t.tray.waitFor([&] { return t.requests(u"manualDisconnect"_qs) == 1; }));
+            QVERIFY(t.tray.waitFor([&] { return t.views() == Tray::all(u"disconnected"_qs); }));
+            return;
+        }
         QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() == State::connected; }));
         QVERIFY(passed(300ms));
         QCOMPARE(t.requests(u"manualDisconnect"_qs), 0);
@@ -231,9 +275,110 @@ private Q_SLOTS:
 
         // Past the interval, a tap is a tap: it disconnects.
         QVERIFY(passed(1600ms));
-        tapAgain();
+        tap(second);
         QVERIFY(t.tray.waitFor([&] { return t.requests(u"manualDisconnect"_qs) == 1; }));
         QCOMPARE(t.views(), Tray::all(u"disconnected"_qs));
+    }
+
+    // Disconnect on the home tab, then, well within the double-click interval, a location picked
+    // in the tray's menu: a request of its own, which connects to that location.
+    void locationPickedRightAfterDisconnectConnects()
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+        Tray t;
+        QVERIFY2(t.start(), qPrintable(t.tray.error()));
+        QVERIFY(t.connect());
+        QElapsedTimer clock;
+        clock.start();
+        t.home().homeView()->connectButton()->click();
+        QCOMPARE(t.views(), Tray::all(u"disconnected"_qs));
+        QVERIFY(t.tray.waitFor([&] { return !t.tray.model().isIntentionalDisconnectShown(); }));
+        QVERIFY(passed(150ms));
+        QAction *item = t.otherLocationItem();
+        QVERIFY(item);
+        const ZQNetworkItem picked = *locationmenu::locationOf(item);
+        if (clock.elapsed() > 1200)
+            QSKIP("the daemon took longer than the double-click interval to disconnect");
+        item->trigger();
+        QVERIFY(t.tray.waitFor([&] {
+            return t.tray.model().connectionState() == State::connected &&
+                   t.tray.model().currentLocation()->id == picked.id;
+        }));
+        QCOMPARE(t.views(), Tray::all(u"connected"_qs));
+    }
+
+    // Connect while the daemon is stalled (its process stopped): after a moment the home tab
+    // shows that it waits; when the link gives up, that the service is unavailable. When the
+    // daemon goes on and works through the request after all, the banner goes and every view
+    // shows the connection.
+    void connectWhileTheDaemonIsStalled()
+    {
+        Tray t;
+        QVERIFY2(t.start(2s), qPrintable(t.tray.error()));
+        QCOMPARE(t.tray.model().connectionState(), State::disconnected);
+        t.tray.sim().pause(true);
+        t.home().homeView()->connectButton()->click();
+        QVERIFY(t.tray.waitFor([&] { return t.banner() == NotificationPopupType::Kind::daemonConnecting; }));
+        QVERIFY(t.tray.waitFor(
+            [&] { return t.banner() == NotificationPopupType::Kind::daemonConnectionFailed; }));
+        QCOMPARE(t.homeShows(), u"disconnected"_qs);
+
+        t.tray.sim().pause(false);
+        QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() == State::connected; }));
+        QVERIFY(t.tray.waitFor([&] { return !t.banner(); }));
+        QVERIFY(t.tray.waitFor([&] { return t.views() == Tray::all(u"connected"_qs); }));
+    }
+
+    // The daemon reports a failed connect ("Something went wrong" on the home tab); the next
+    // connection, from the home tab or the command line, ends that banner. A banner of another
+    // kind stays.
+    void aConnectionEndsTheBannerOfTheFailureBefore_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("otherBanner");
+        QTest::addRow("home tab") << u"home"_qs << false;
+        QTest::addRow("command line") << u"command line"_qs << false;
+        QTest::addRow("an update offer stays") << u"home"_qs << true;
+    }
+    void aConnectionEndsTheBannerOfTheFailureBefore()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, otherBanner);
+        Tray t;
+        QVERIFY2(t.start(), qPrintable(t.tray.error()));
+        QVERIFY(t.tray.sendEvent(u"vpnStatusUpdates"_qs, u"onConnectingToVPN"_qs, {{u"intentional"_qs, true}},
+                                 {{u"connectionState"_qs, 1}}));
+        QVERIFY(
+            t.tray.sendEvent(u"vpnStatusUpdates"_qs, u"onErrorConnectingToVPN"_qs,
+                             {{u"error"_qs, QJsonObject{{u"message"_qs, u"The gateway did not answer."_qs}}}},
+                             {{u"connectionState"_qs, 0}}));
+        QVERIFY(t.tray.waitFor([&] { return t.banner() == NotificationPopupType::Kind::error; }));
+        QCOMPARE(t.home().bannerState()->description, u"The gateway did not answer."_qs);
+        if (otherBanner) {
+            NotificationData other;
+            other.id = u"other"_qs;
+            other.title = u"Another service"_qs;
+            other.message = u"It says so."_qs;
+            t.home().presentNotification(other);
+            QCOMPARE(t.banner(), NotificationPopupType::Kind::error);
+        }
+        QVERIFY(passed(
+            std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50)));
+
+        if (road == u"home") {
+            t.home().homeView()->connectButton()->click();
+        } else {
+            const std::optional<ZQNetworkItem> location = t.tray.model().currentLocation();
+            QVERIFY(location && location->vpnConfig);
+            QVERIFY(t.tray.call(u"manualConnect"_qs, {{u"config"_qs, location->vpnConfig->toJson()}}));
+        }
+        QVERIFY(t.tray.waitFor([&] { return t.views() == Tray::all(u"connected"_qs); }));
+        if (otherBanner) {
+            QVERIFY(passed(300ms));
+            QCOMPARE(t.home().bannerState()->title, std::optional<QString>(u"Another service"_qs));
+            return;
+        }
+        QVERIFY(t.tray.waitFor([&] { return !t.banner(); }));
     }
 };
 
