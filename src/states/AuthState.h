@@ -41,6 +41,11 @@ public:
 
     bool isAuthenticated() const { return m_case == Case::authenticated; }
     bool isLoading() const { return m_case == Case::loading; }
+    // The windows and menus show a signed-in user (or one signing in or out) in this state.
+    bool isSignedIn() const
+    {
+        return m_case == Case::authenticated || m_case == Case::authenticating || m_case == Case::loggingOut;
+    }
 
     // The case name, with the payload in parentheses for the two payload cases:
     // "authenticated", "sessionExpired(nil)", "authenticationFailed(<error description>)".

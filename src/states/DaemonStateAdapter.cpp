@@ -34,23 +34,6 @@ void setAuth(GUIAppState &state, const AuthState &auth)
     state.auth = auth;
 }
 
-// The windows and menus show a signed-in user (or one signing in or out) in this state.
-bool isSignedInState(const AuthState &auth)
-{
-    switch (auth.kind()) {
-    case AuthState::Case::authenticated:
-    case AuthState::Case::authenticating:
-    case AuthState::Case::loggingOut:
-        return true;
-    case AuthState::Case::loading:
-    case AuthState::Case::unauthenticated:
-    case AuthState::Case::authenticationFailed:
-    case AuthState::Case::sessionExpired:
-        break;
-    }
-    return false;
-}
-
 } // namespace
 
 std::shared_ptr<DaemonStateAdapter>
@@ -207,7 +190,7 @@ void DaemonStateAdapter::onLogoutFinished()
     // sign-out ends the signed-in UI; the authentication UI service skips what it has done already.
     auto signedOut = std::make_shared<bool>(false);
     updateStateOnMain([signedOut](GUIAppState &state) {
-        *signedOut = isSignedInState(state.auth);
+        *signedOut = state.auth.isSignedIn();
         setAuth(state, AuthState::unauthenticated());
     });
     forwardToAuthServiceUI([signedOut](AuthServiceUIDaemonEvents &service) {
@@ -352,7 +335,7 @@ void DaemonStateAdapter::onDaemonReconnected()
     // The daemon restarted signed out: no onLogoutFinished comes, the snapshot says it.
     auto signedOut = std::make_shared<bool>(false);
     updateStateOnMain([signedOut](GUIAppState &state) {
-        if (!isSignedInState(state.auth))
+        if (!state.auth.isSignedIn())
             return;
         logAuth(QStringLiteral(
             "Daemon reports no signed-in user after reconnect. Setting auth = .unauthenticated"));

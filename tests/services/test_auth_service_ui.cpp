@@ -197,9 +197,13 @@ private Q_SLOTS:
             f.service->performLogout();
         f.scheduler.runDue();
         QCOMPARE(f.journal, expected);
-        if (how == u"inactivity")
-            QCOMPARE(f.service->authentificationEntityState(),
-                     AuthentificationEntityState::idleSignOut(f.t(364), f.t(365)));
+        if (how == u"inactivity") {
+            const auto idle = AuthentificationEntityState::idleSignOut(f.t(364), f.t(365));
+            QCOMPARE(f.service->authentificationEntityState(), idle);
+            // The daemon's sign-out that follows keeps the note.
+            f.send(AuthState::unauthenticated());
+            QCOMPARE(f.service->authentificationEntityState(), idle);
+        }
     }
 
     // The daemon's report of a sign-out the application started (or one it reported before)
@@ -250,6 +254,9 @@ private Q_SLOTS:
         f.send(AuthState::sessionExpired(SDPStateReasonCodeType(reason)));
         f.scheduler.runDue();
         QCOMPARE(f.kind(), expected);
+        // The signed-in UI ends with the session, before the reason's state is drawn.
+        QCOMPARE(f.journal.count(u"navigator.navigateOnLogout"_qs), 1);
+        QVERIFY(f.journal.indexOf(u"navigator.navigateOnLogout"_qs) < f.journal.indexOf(u"redraw"_qs));
         if (titleKey > 0) {
             QCOMPARE(f.service->authentificationEntityState().title(), f.t(titleKey));
             QCOMPARE(f.service->authentificationEntityState().message(), f.t(titleKey + 1));
@@ -263,6 +270,20 @@ private Q_SLOTS:
         f.send(AuthState::sessionExpired(SDPStateReasonCodeType(reason)));
         f.scheduler.runDue();
         QCOMPARE(f.journal.count(note), 0);
+
+        // The sign-out of the data-loading road and the daemon's own after it: nothing is asked of
+        // the daemon, nothing ends twice, and the reason's state stays until the next sign-in.
+        const AuthentificationEntityState ended = f.service->authentificationEntityState();
+        f.service->performLogout();
+        f.send(AuthState::unauthenticated());
+        f.service->onSignedOutByDaemon();
+        f.scheduler.runDue();
+        QVERIFY(!f.journal.contains(u"navigator.navigateOnLogout"_qs));
+        QVERIFY(!f.journal.contains(u"daemon.logout"_qs));
+        QCOMPARE(f.service->authentificationEntityState(), ended);
+        f.send(AuthState::authenticated());
+        f.send(AuthState::unauthenticated());
+        QCOMPARE(f.kind(), Case::unauthorised);
     }
 
     void loginError_data()

@@ -2,8 +2,10 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/types/AnalyticsEvent.h"
+#include "platform/idle/IdleTimeSource.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/idlesignoutservice/SystemLogoutService.h"
+#include "services/updateservice/EventMonitor.h"
 #include "services/updateservice/EventMonitorProtocol.h"
 #include "services/updateservice/IdleManager.h"
 #include "shared/TimeProvider.h"
@@ -47,6 +49,26 @@ public:
     void setOnActivityDetected(OnActivityDetected callback) override { onActivity = std::move(callback); }
     void startMonitoring() override {}
     void stopMonitoring() override {}
+};
+
+// The desktop's idle time: the time since `lastInput` on the scheduler's clock.
+class ClockIdleTime : public IdleTimeSource
+{
+public:
+    explicit ClockIdleTime(FakeScheduler &scheduler) : m_scheduler(scheduler) {}
+    QString name() const override { return QStringLiteral("clock"); }
+    void requestSessionIdleTime(Answer answer) override
+    {
+        ++reads;
+        answer(std::chrono::milliseconds(qint64((now() - lastInput) * 1000.0)));
+    }
+    double now() const { return m_scheduler.clock().secondsSince1970(); }
+
+    double lastInput = 0;
+    int reads = 0;
+
+private:
+    FakeScheduler &m_scheduler;
 };
 
 } // namespace
@@ -234,6 +256,66 @@ private Q_SLOTS:
         QVERIFY(!idle->isMonitoring());
         scheduler.advance(10min);
         QCOMPARE(journal.size(), 1);
+    }
+
+    // A new idle time sent while monitoring runs takes effect from the next check, and where the
+    // desktop tells its idle time that check comes no later than the new time allows (the check
+    // planned for the old time would come up to an hour late).
+    void newIdleTimeTakesEffectAtTheNextCheck_data()
+    {
+        QTest::addColumn<int>("fromMinutes");
+        QTest::addColumn<int>("toMinutes");
+        QTest::addColumn<int>("changeAt");    // seconds after the last input
+        QTest::addColumn<int>("signedOutAt"); // earliest; the sign-out comes within one check of it
+        QTest::newRow("60 to 1 min, idle for longer already") << 60 << 1 << 120 << 120;
+        QTest::newRow("60 to 5 min, idle for less") << 60 << 5 << 120 << 300;
+        QTest::newRow("1 to 60 min, before the old time") << 1 << 60 << 30 << 3600;
+    }
+    void newIdleTimeTakesEffectAtTheNextCheck()
+    {
+        QFETCH(int, fromMinutes);
+        QFETCH(int, toMinutes);
+        QFETCH(int, changeAt);
+        QFETCH(int, signedOutAt);
+        Journal journal;
+        FakeScheduler scheduler;
+        auto idleTime = std::make_shared<ClockIdleTime>(scheduler);
+        idleTime->lastInput = idleTime->now();
+        const double start = idleTime->now();
+        auto timeProvider = std::make_shared<TimeProvider>(scheduler.clock(), scheduler);
+        EventMonitorSources sources;
+        sources.idleTime = idleTime;
+        sources.timeProvider = timeProvider;
+        sources.watchApplicationInput = false;
+        auto monitor = std::make_shared<EventMonitor>(EventTypes{EventType::mouseKeyboard},
+                                                      EventMonitor::OnActivityDetected{}, sources);
+        auto idle = std::make_shared<IdleManager>(monitor, 0.0, timeProvider,
+                                                  IdleManager::OnIdleStateChanged{}, nullptr);
+        auto auth = std::make_shared<RecordingAuthService>(journal);
+        auto service = IdleSignoutService::create(
+            idle,
+            std::make_shared<SystemLogoutService>([auth]() -> AuthServiceUIProtocol * { return auth.get(); }),
+            [](const AnalyticsEvent &) {});
+        service->handleConfigurationChange(IdleSignoutConfig::fromMinutes(true, fromMinutes));
+        QVERIFY(idle->isMonitoring());
+        std::optional<double> signedOut;
+        const auto advanceTo = [&](double seconds) {
+            while (!signedOut && idleTime->now() - start < seconds) {
+                scheduler.advance(500ms);
+                if (!journal.isEmpty())
+                    signedOut = idleTime->now() - start;
+            }
+        };
+
+        advanceTo(changeAt);
+        QVERIFY(!signedOut);
+        service->handleConfigurationChange(IdleSignoutConfig::fromMinutes(true, toMinutes));
+        QVERIFY(idle->isMonitoring());
+        advanceTo(signedOutAt + IdleManager::checkInterval + 1);
+        QVERIFY(signedOut);
+        QVERIFY2(*signedOut >= signedOutAt && *signedOut <= signedOutAt + IdleManager::checkInterval + 1,
+                 qPrintable(QString::number(*signedOut)));
+        QCOMPARE(journal, (Journal{u"auth.performLogout(1)"_qs}));
     }
 
     void withoutRouterOnlyTheEventIsSent()

@@ -608,6 +608,56 @@ private Q_SLOTS:
                  QJsonValue(1));
     }
 
+    // The organisation ends the session: the state first, then the time-out on the delegate asked
+    // for, then the sign-out when asked for; malformed requests and a signed-out daemon are refused.
+    void endSession_data()
+    {
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<QString>("delegate");
+        QTest::addColumn<bool>("logoutFinished");
+        QTest::newRow("login road") << QJsonObject{{u"reason"_qs, 5}} << u"login"_qs << false;
+        QTest::newRow("data-loading road, then signed out")
+            << QJsonObject{{u"reason"_qs, 1}, {u"via"_qs, u"dataLoading"_qs}, {u"logoutFinished"_qs, true}}
+            << u"dataLoading"_qs << true;
+    }
+    void endSession()
+    {
+        QFETCH(QJsonObject, params);
+        QFETCH(QString, delegate);
+        QFETCH(bool, logoutFinished);
+        SimProcess &sim = startSim(true);
+        QVERIFY(sim.started());
+        RawClient client(sim.socketPath());
+        client.hello(1);
+        RawClient control(sim.socketPath());
+        control.hello(1);
+        const QString method = u"control.endSession"_qs;
+        QCOMPARE(errorCode(control.call(method, params)), int(wire::InvalidState)); // nobody signed in
+        signIn(client);
+        for (const QJsonObject &bad : {QJsonObject{}, QJsonObject{{u"reason"_qs, 1.5}},
+                                       QJsonObject{{u"reason"_qs, 5}, {u"via"_qs, u"vpn"_qs}},
+                                       QJsonObject{{u"reason"_qs, 5}, {u"logoutFinished"_qs, 1}}})
+            QCOMPARE(errorCode(control.call(method, bad)), int(wire::MalformedRequest));
+
+        client.clearFrames();
+        QVERIFY(control.call(method, params).value(QLatin1String("ok")).toBool());
+        QVERIFY(!client.waitEvent(u"onSessionTimeout"_qs).isEmpty());
+        const qsizetype state = client.findState(u"isLoggedIn"_qs);
+        const qsizetype timeout = client.findEvent(u"onSessionTimeout"_qs);
+        QVERIFY(state >= 0 && state < timeout);
+        const QJsonObject changes = client.frames().at(state).value(QLatin1String("changes")).toObject();
+        QCOMPARE(changes.value(QLatin1String("isLoggedIn")), QJsonValue(false));
+        const QJsonObject event = client.frames().at(timeout);
+        QCOMPARE(event.value(QLatin1String("delegate")).toString(), delegate);
+        QCOMPARE(event.value(QLatin1String("params")).toObject().value(QLatin1String("reason")),
+                 params.value(QLatin1String("reason")));
+        // The daemon's frames to a connection keep their order: the sign-out, when sent, came
+        // before the answer to a later request.
+        QVERIFY(!client.call(u"ping"_qs).isEmpty());
+        QCOMPARE(client.findEvent(u"onLogoutFinished"_qs, timeout) > timeout, logoutFinished);
+        QCOMPARE(errorCode(control.call(method, params)), int(wire::InvalidState));
+    }
+
     void logsCollectedIntoOwnFolderOnly_data()
     {
         QTest::addColumn<QString>("folder"); // relative to the test's temporary folder; "" = none

@@ -54,6 +54,7 @@ void AuthService::registerHandlers()
         m_daemon.emitEvent(kLogin, in ? QStringLiteral("onSessionRenewed")
                                       : QStringLiteral("onSessionRenewalFailed"));
     });
+    m_daemon.addHandler(QStringLiteral("control.endSession"), [this](const Request &r) { onEndSession(r); });
 }
 
 QString AuthService::issueToken(const Account &account)
@@ -225,6 +226,12 @@ void AuthService::signIn(const Account &account)
 void AuthService::signOut()
 {
     simLog().info(QStringLiteral("Signing out"));
+    endSession();
+    m_daemon.emitEvent(kLogin, QStringLiteral("onLogoutFinished"));
+}
+
+void AuthService::endSession()
+{
     if (m_vpn.state() != 0)
         m_vpn.disconnect(true, true);
     StateStore &st = m_daemon.state();
@@ -237,7 +244,33 @@ void AuthService::signOut()
     st.set(QStringLiteral("dpcComplianceStatus"), 0);
     st.set(QStringLiteral("currentNetwork"), QJsonValue::Null);
     st.set(QStringLiteral("publicIPAddress"), QJsonValue::Null);
-    m_daemon.emitEvent(kLogin, QStringLiteral("onLogoutFinished"));
+}
+
+void AuthService::onEndSession(const Request &request)
+{
+    const QJsonValue reason = request.params.value(QLatin1String("reason"));
+    const QJsonValue via = request.params.value(QLatin1String("via"));
+    const QJsonValue logoutFinished = request.params.value(QLatin1String("logoutFinished"));
+    const bool viaKnown =
+        via.isUndefined() || via == QLatin1String("login") || via == QLatin1String("dataLoading");
+    if (!reason.isDouble() || reason.toDouble() != double(reason.toInteger()) || !viaKnown ||
+        !(logoutFinished.isUndefined() || logoutFinished.isBool())) {
+        m_daemon.replyError(request, ErrorCode::MalformedRequest,
+                            QStringLiteral("reason must be a whole number, via \"login\" or \"dataLoading\", "
+                                           "logoutFinished a bool"));
+        return;
+    }
+    if (!m_daemon.state().value(QStringLiteral("isLoggedIn")).toBool()) {
+        m_daemon.replyError(request, ErrorCode::InvalidState, QStringLiteral("not signed in"));
+        return;
+    }
+    m_daemon.reply(request);
+    simLog().info(QStringLiteral("Ending the session, reason %1").arg(reason.toInteger()));
+    endSession();
+    m_daemon.emitEvent(via.isString() ? via.toString() : kLogin, QStringLiteral("onSessionTimeout"),
+                       {{QStringLiteral("reason"), reason.toInteger()}});
+    if (logoutFinished.toBool(false))
+        m_daemon.emitEvent(kLogin, QStringLiteral("onLogoutFinished"));
 }
 
 void AuthService::onLogout(const Request &request)

@@ -25,6 +25,7 @@ public:
     // Puts the session's properties in place without events (a scenario that starts signed in).
     void restoreSession(const Account &account);
     void signIn(const Account &account);
+    // Ends the session and tells every client (onLogoutFinished).
     void signOut();
 
 private:
@@ -33,6 +34,10 @@ private:
     void onImplicitToken(const Request &request);
     void onLogout(const Request &request);
     void onLogoutForReauth(const Request &request);
+    // control.endSession: the organisation ends the session with a reason.
+    void onEndSession(const Request &request);
+    // Tunnel down, the session's fields back to their signed-out values; no event.
+    void endSession();
     QString issueToken(const Account &account);
     void applySessionState(const Account &account);
 

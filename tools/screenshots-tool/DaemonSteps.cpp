@@ -110,6 +110,19 @@ bool signOut(StandInDaemon &daemon)
     return true;
 }
 
+bool endSession(StandInDaemon &daemon, int reason)
+{
+    if (!signIn(daemon))
+        return false;
+    const qsizetype from = daemon.eventCount();
+    if (!accepted(daemon, QStringLiteral("control.endSession"),
+                  {{QStringLiteral("reason"), reason}, {QStringLiteral("logoutFinished"), true}}))
+        return false;
+    if (!daemon.waitForEvent(QStringLiteral("onLogoutFinished"), from, kLimit))
+        return fail(QStringLiteral("control.endSession: no onLogoutFinished"));
+    return true;
+}
+
 bool disconnect(StandInDaemon &daemon)
 {
     if (connectionState(daemon) == 0)

@@ -12,6 +12,9 @@ namespace steps {
 
 bool signIn(StandInDaemon &daemon);
 bool signOut(StandInDaemon &daemon);
+// Signed in, then the organisation ends the session with the reason (5 revoked, 1 expired), and
+// the daemon reports its sign-out after it.
+bool endSession(StandInDaemon &daemon, int reason);
 // Down to disconnected (from connecting, connected or reconnecting).
 bool disconnect(StandInDaemon &daemon);
 // A connection to the scenario's first location that connects (a public one before a private one).

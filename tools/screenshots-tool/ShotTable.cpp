@@ -6,7 +6,9 @@
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/notifications/NotificationData.h"
+#include "services/servicelayer/ServiceLayer.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
@@ -75,6 +77,18 @@ using Nav = appnav::AppNavigatorUI;
 using State = XQVPNConnectionState;
 
 TrayComposition *trayComposition = nullptr;
+
+// Signed in, the tray's idle detector finds the user idle: the tray signs out, and the daemon
+// reports its sign-out.
+bool idleSignOut(StandInDaemon &daemon)
+{
+    auto *service = dynamic_cast<IdleSignoutService *>(ServiceLayer::shared().idleSignoutService());
+    if (!steps::signIn(daemon) || !service)
+        return false;
+    const qsizetype from = daemon.eventCount();
+    service->handleIdleTimeout();
+    return daemon.waitForEvent(QStringLiteral("onLogoutFinished"), from, std::chrono::seconds(15));
+}
 
 // The tray holds the recently used locations the daemon has now (a connection moves its location
 // to the front): a state that stops the daemon next keeps what the tray had, so it waits first.
@@ -1268,6 +1282,14 @@ const QList<DaemonState> &daemonStates()
              return signedInAnd(m, State::disconnected) && m.settings() && !m.settings()->alwaysOn.value &&
                     !m.settings()->trustedWifiStatus.value;
          }},
+        // Signed out by the organisation: the session revoked, and the sign-out after it.
+        {QStringLiteral("session-revoked"),
+         [](StandInDaemon &d) { return running(d) && setForcedUpdate(d, false) && endSession(d, 5); },
+         [](const DaemonModel &m) { return !m.isLoggedIn(); }},
+        // Signed out by the idle detector, and the daemon's sign-out after it.
+        {QStringLiteral("idle-signed-out"),
+         [](StandInDaemon &d) { return running(d) && setForcedUpdate(d, false) && idleSignOut(d); },
+         [](const DaemonModel &m) { return !m.isLoggedIn(); }},
         // Quick-access window, signed out: the daemon needs the user's help to manage the
         // application again (the windows keep their recovery look for the rest of the run).
         {QStringLiteral("signed-out-recovery"),
@@ -1413,6 +1435,12 @@ const QList<Shot> &shotList()
         {QStringLiteral("tenant-awareness-error-banner"), QStringLiteral("signed-out")},
         {QStringLiteral("tenant-awareness-notification"), QStringLiteral("signed-out")},
         {QStringLiteral("tenant-awareness-trusted-network"), QStringLiteral("signed-out")},
+        // Signed out by the organisation and by the idle detector: the note that says why, in the
+        // panel and in the sign-in window (it stays until the next sign-in, the update offer's).
+        {QStringLiteral("quickaccess-signedout"), QStringLiteral("session-revoked")},
+        {QStringLiteral("signin"), QStringLiteral("session-revoked")},
+        {QStringLiteral("quickaccess-signedout"), QStringLiteral("idle-signed-out")},
+        {QStringLiteral("signin"), QStringLiteral("idle-signed-out")},
         // Home tab banners and the update window (the tenant-awareness home tab is in the
         // tenant-awareness window's shots).
         // The offer first: it signs in again, and its banner comes 4 s later.

@@ -151,6 +151,8 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
 {
     const auto tag = logweave::Tag::GUIState;
     logweave::uiLogger().info(QStringLiteral("State changed - auth: ") + state.auth.description(), {tag});
+    const AuthState previous = m_authState;
+    m_authState = state.auth;
     switch (state.auth.kind()) {
     case AuthState::Case::loading:
         logweave::uiLogger().info(QStringLiteral("Translation: .loading -> .reconnectAfterTermination"),
@@ -158,16 +160,27 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
         setAuthentificationEntityState(AuthentificationEntityState::reconnectAfterTermination());
         break;
     case AuthState::Case::unauthenticated:
+        // The sign-out the daemon reports after an idle sign-out or an ended session keeps the
+        // note that says why, until the user signs in again.
+        if (m_signOutNote && m_state == *m_signOutNote) {
+            logweave::uiLogger().info(
+                QStringLiteral("Translation: .unauthenticated -> keeps ") + m_state.description(), {tag});
+            setAuthentificationEntityState(m_state);
+            break;
+        }
         logweave::uiLogger().info(QStringLiteral("Translation: .unauthenticated -> .unauthorised"), {tag});
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         break;
     case AuthState::Case::authenticating:
         logweave::uiLogger().info(QStringLiteral("Translation: .authenticating -> .webAuthPassed"), {tag});
+        m_signOutNote.reset();
         setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
         break;
     case AuthState::Case::authenticated:
         logweave::uiLogger().info(QStringLiteral("Translation: .authenticated -> .sdpAuthDone"), {tag});
         m_signedInUILeft = false;
+        m_sessionEndedByDaemon = false;
+        m_signOutNote.reset();
         setAuthentificationEntityState(AuthentificationEntityState::sdpAuthDone());
         break;
     case AuthState::Case::loggingOut:
@@ -191,8 +204,18 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
                                       AuthState::reasonText(reason) +
                                       QStringLiteral(") -> showSessionTimeoutError"),
                                   {tag});
+        // The daemon ended the session: the signed-in UI ends with it, whether or not a sign-out
+        // is reported after it, and before the reason's state, whose banner it would clear.
+        m_sessionEndedByDaemon = true;
+        if (previous.isSignedIn() && !m_signedInUILeft) {
+            logweave::uiLogger().info(
+                QStringLiteral("AuthServiceUI: Session ended by the daemon, showing the signed-out UI"));
+            leaveSignedInUI();
+        }
         const AuthentificationEntityState before = m_state;
         showSessionTimeoutError(reason);
+        if (m_state.kind() == Case::dpcCheckFailed)
+            m_signOutNote = m_state;
         const int raw = int(*reason);
         if (raw == -3 || raw == 3 || raw == 4 || raw == 5 || m_state == before)
             break;
@@ -252,12 +275,22 @@ void AuthServiceUI::leaveSignedInUI()
 void AuthServiceUI::performLogout(UILogoutReason reason)
 {
     logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
+    // The sign-out that follows a session the daemon ended (its data-loading time-out): the
+    // daemon has no session left to end, and the signed-in UI ended with it.
+    if (reason == UILogoutReason::userInitiated && m_sessionEndedByDaemon) {
+        if (!m_signedInUILeft)
+            leaveSignedInUI();
+        logweave::uiLogger().info(
+            QStringLiteral("AuthServiceUI: Session ended by the daemon (userInitiated) -> skip logout."));
+        return;
+    }
     leaveSignedInUI();
     const bool isSoft = m_env.daemon->softLogoutPerformed();
     logweave::uiLogger().info(QStringLiteral("AuthServiceUI: performLogout: isSoft = ") + boolText(isSoft));
     if (reason == UILogoutReason::userInactivityTimeout) {
         setAuthentificationEntityState(
             AuthentificationEntityState::idleSignOut(text(kIdleTitle), text(kIdleMsg)));
+        m_signOutNote = m_state;
         postInactivityNotification();
     } else if (isSoft) {
         logweave::uiLogger().info(

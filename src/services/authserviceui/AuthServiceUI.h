@@ -142,4 +142,11 @@ private:
     // The windows and menus left the signed-in UI (a sign-out the application started, or one the
     // daemon reported) and nobody has signed in since.
     bool m_signedInUILeft = false;
+    // The application state last reported.
+    AuthState m_authState;
+    // The daemon ended the session (a time-out with a reason) and nobody has signed in since.
+    bool m_sessionEndedByDaemon = false;
+    // The state that tells why the user was signed out (idle, or the session's end), kept by the
+    // daemon's sign-out until the user signs in.
+    std::optional<AuthentificationEntityState> m_signOutNote;
 };

@@ -43,7 +43,12 @@ void IdleManager::reconfigure(bool enabled, double idleTimeout)
     logweave::uiLogger().info(QStringLiteral("IdleManager: Reconfiguring - enabled: ") +
                               updatelog::boolText(enabled) + QStringLiteral(", idleTimeout: ") +
                               updatelog::number(idleTimeout));
+    const bool changed = idleTimeout != m_idleTimeout;
     m_idleTimeout = idleTimeout;
+    // The one check planned for the old time-out would hold a shorter time back: the next check
+    // reads the idle time now and plans the following one for the new time.
+    if (changed && m_isMonitoring && m_readsIdleTime && m_checkTimer && m_idleTimeout > 0)
+        scheduleIdleTimeCheck(0);
 }
 
 void IdleManager::setOnIdleStateChanged(OnIdleStateChanged callback)

@@ -13,7 +13,7 @@ public:
 
     virtual bool isMonitoring() const = 0;
     // Stores the new time-out (seconds); enabled is only logged. A running check uses the new
-    // time-out from its next tick.
+    // time-out from its next tick, which comes no later than the new time-out allows.
     virtual void reconfigure(bool enabled, double idleTimeout) = 0;
     virtual void setOnIdleStateChanged(OnIdleStateChanged callback) = 0;
     virtual void startMonitoring() = 0;

@@ -407,7 +407,9 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
         m_controllerContentView->setVisible(true);
         m_signInAnimationView->setVisible(true);
         m_errorView->configure(AuthErrorView::Type::error, state.title(), state.message());
-        if (m_env.notifier)
+        // The error notification opens the quick-access window, which closes this one: while this
+        // window is on screen (or being shown) its own banner tells the user.
+        if (m_env.notifier && !window()->isVisible())
             m_env.notifier->showNotification(state.title(), state.message(), QAUINotificationCategory::error);
         m_errorView->setVisible(true);
         break;

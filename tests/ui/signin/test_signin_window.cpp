@@ -108,6 +108,13 @@ private Q_SLOTS:
         if (state && state->hasTexts()) {
             QCOMPARE(w.controller->errorView()->title(), state->title());
             QCOMPARE(w.controller->errorView()->description(), state->message());
+            // On screen, the window's own banner tells it: the error notification would open the
+            // quick-access window, which closes this one.
+            QCOMPARE(w.journal, Journal{});
+            // Off screen, the state is posted as an error notification.
+            w.controller->hide();
+            w.controller->updateStatedUI(false);
+            QCOMPARE(w.shown(), shown);
             QCOMPARE(w.journal, (Journal{QStringLiteral("notify(%1,%2)")
                                              .arg(state->title())
                                              .arg(int(QAUINotificationCategory::error))}));
