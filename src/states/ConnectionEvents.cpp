@@ -1,6 +1,7 @@
 #include "states/ConnectionEvents.h"
 
 #include "platform/logging/Logger.h"
+#include "states/DaemonModel.h"
 
 #include <mutex>
 
@@ -34,6 +35,8 @@ public:
         if (!m_events)
             return;
         ConnectionEvents *events = m_events;
+        // The state model's next change queues after this event.
+        DaemonModel::otherLinkHopQueued();
         QMetaObject::invokeMethod(
             events, [events, emitSignal = std::move(emitSignal)] { emitSignal(*events); },
             Qt::QueuedConnection);

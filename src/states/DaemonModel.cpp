@@ -29,6 +29,39 @@ template <class T, class V> bool take(T &stored, const std::optional<V> &value, 
     return true;
 }
 
+bool isLinkLoss(const DaemonModel::Change &change)
+{
+    return change.reachable && !*change.reachable;
+}
+
+// The later value where the later change has one.
+template <class T> void overlay(std::optional<T> &into, const std::optional<T> &later)
+{
+    if (later)
+        into = later;
+}
+
+// `later` applied after `into`, as one change: each field takes its newest value.
+void merge(DaemonModel::Change &into, const DaemonModel::Change &later)
+{
+    into.isSnapshot = into.isSnapshot || later.isSnapshot;
+    overlay(into.reachable, later.reachable);
+    overlay(into.loggedIn, later.loggedIn);
+    overlay(into.connectionState, later.connectionState);
+    if (later.locations) {
+        into.locations = later.locations;
+        into.locationsUnchanged = later.locationsUnchanged;
+    }
+    overlay(into.currentLocation, later.currentLocation);
+    // Settings without an object change nothing.
+    if (later.settings && *later.settings)
+        into.settings = later.settings;
+    overlay(into.posture, later.posture);
+    overlay(into.webGateway, later.webGateway);
+    overlay(into.statisticsPageEnabled, later.statisticsPageEnabled);
+    overlay(into.forcedUpdateAvailable, later.forcedUpdateAvailable);
+}
+
 } // namespace
 
 DaemonModel::DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType, QObject *parent)
@@ -39,17 +72,30 @@ DaemonModel::DaemonModel(daemonlink::DaemonLinkHub &hub, int agentType, QObject 
         if (change.agentType != m_agentType)
             return;
         Change read = readChange(change);
-        // A long list is compared here, not on the GUI thread. Posted under the lock, changes
-        // reach apply() in the order they were read: the last list read is the one the model
-        // holds when this change is applied.
         const std::lock_guard lock(m_readMutex);
+        // A change read while the last one still waits for the GUI thread is merged into it, so a
+        // daemon that reports faster than the GUI applies fills no queue. Not across a lost
+        // connection (its going and coming back both show), nor across anything else the link
+        // queued since (a connection event finds the state that came before it).
+        const quint64 hops = s_otherHops.load();
+        const bool hop = m_pending.empty() || m_pending.back().otherHops != hops ||
+                         isLinkLoss(m_pending.back().change) || isLinkLoss(read);
+        if (hop)
+            m_pending.push_back({Change(), m_lastRead, hops});
+        Pending &pending = m_pending.back();
         if (read.locations) {
+            // A long list is compared here, not on the GUI thread, with the list the model holds
+            // before the pending change.
             const std::shared_ptr<ZQNetworksModel> &next = *read.locations;
-            read.locationsUnchanged = next == m_lastRead || (next && m_lastRead && *next == *m_lastRead);
+            const std::shared_ptr<ZQNetworksModel> &before = pending.locationsBefore;
+            read.locationsUnchanged = next == before || (next && before && *next == *before);
             m_lastRead = next;
         }
-        QMetaObject::invokeMethod(
-            this, [this, read = std::move(read)]() { apply(read); }, Qt::QueuedConnection);
+        merge(pending.change, read);
+        // Posted under the lock: the changes reach applyNext() in the order they were read.
+        if (hop)
+            QMetaObject::invokeMethod(
+                this, [this] { applyNext(); }, Qt::QueuedConnection);
     });
 }
 
@@ -102,6 +148,26 @@ DaemonModel::Change DaemonModel::readChange(const MirrorChange &change)
     if (has(kForcedUpdate))
         read.forcedUpdateAvailable = mirror.boolValue(kForcedUpdate);
     return read;
+}
+
+std::atomic<quint64> DaemonModel::s_otherHops{0};
+
+void DaemonModel::otherLinkHopQueued()
+{
+    ++s_otherHops;
+}
+
+void DaemonModel::applyNext()
+{
+    Change next;
+    {
+        const std::lock_guard lock(m_readMutex);
+        if (m_pending.empty())
+            return;
+        next = std::move(m_pending.front().change);
+        m_pending.pop_front();
+    }
+    apply(next);
 }
 
 void DaemonModel::apply(const Change &change)

@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,8 +23,13 @@ class ConnectionEvents;
 
 // The daemon's state for the GUI: one object on the GUI thread over the link's mirror of one
 // connection (the tray client by default). It observes the mirror (no delegate slot), reads what
-// changed on the link's thread, hops to its own thread once per change and emits typed signals.
+// changed on the link's thread, hops to its own thread and emits typed signals.
 //
+// - A change read while the one before still waits for the model's thread is merged into it: the
+//   model applies the newest value of each field, and a daemon that reports faster than the GUI
+//   applies queues one hop, whatever its rate. A lost connection is never merged with what comes
+//   before or after it, nor a change with one read before another hop of the link (a connection
+//   event: otherLinkHopQueued), so that each event still finds the state that came before it.
 // - Each signal is emitted once per real change of its value and never for an equal one.
 // - The first snapshot after the model starts (or the current state, when the link is already
 //   up) emits every signal once; a snapshot after a reconnect emits only what differs.
@@ -71,7 +78,8 @@ public:
         std::optional<bool> loggedIn;
         std::optional<XQVPNConnectionState> connectionState;
         std::optional<std::shared_ptr<ZQNetworksModel>> locations;
-        // locations holds the value of the list reported before it (compared off the GUI thread).
+        // locations holds the value of the list the model holds before it (compared off the GUI
+        // thread).
         bool locationsUnchanged = false;
         std::optional<std::optional<ZQNetworkItem>> currentLocation;
         std::optional<std::shared_ptr<ZQSettings>> settings;
@@ -82,6 +90,9 @@ public:
     };
     // Reads a mirror change into a Change (on the thread that tells it).
     static Change readChange(const daemonlink::MirrorChange &change);
+    // The link's thread queued something else to the GUI thread (a connection event): a change
+    // read from now on is not merged into one read before. Any thread.
+    static void otherLinkHopQueued();
 
 Q_SIGNALS:
     void daemonReachableChanged(bool reachable);
@@ -97,6 +108,18 @@ Q_SIGNALS:
 
 private:
     void apply(const Change &change);
+    // Applies the oldest pending change (the model's thread; one hop each).
+    void applyNext();
+
+    // A change waiting for its hop: the list the model holds before it (to compare a merged list
+    // with) and the other hops queued when it was read.
+    struct Pending
+    {
+        Change change;
+        std::shared_ptr<ZQNetworksModel> locationsBefore;
+        quint64 otherHops = 0;
+    };
+    static std::atomic<quint64> s_otherHops;
 
     daemonlink::DaemonLinkHub &m_hub;
     const int m_agentType;
@@ -104,6 +127,8 @@ private:
     // The list the last change carried, kept where changes are read to compare the next one with.
     std::mutex m_readMutex;
     std::shared_ptr<ZQNetworksModel> m_lastRead;
+    // Read but not yet applied, oldest first, one hop queued for each.
+    std::deque<Pending> m_pending;
 
     bool m_hasSnapshot = false;
     bool m_reachable = false;

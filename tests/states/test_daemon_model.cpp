@@ -5,8 +5,10 @@
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QThread>
 #include <QtTest>
@@ -101,6 +103,53 @@ public:
 
     QStringList names;
     bool foreignThread = false;
+};
+
+// A GUI thread that falls behind the daemon: counts the hops that reach the model (its queued
+// calls) and holds the GUI thread in the first one after hold() until the link has read that many
+// more state frames of the tray's connection.
+class BusyGuiThread : public QObject
+{
+public:
+    BusyGuiThread(DaemonModel &model, DaemonLinkHub &hub) : m_hub(hub)
+    {
+        // Told after the model's observer (added before): the model has read each frame counted.
+        m_token = hub.addMirrorObserver([this](const MirrorChange &change) {
+            if (change.agentType == 0 && change.kind == MirrorChange::Kind::State)
+                ++read;
+        });
+        model.installEventFilter(this);
+    }
+    ~BusyGuiThread() override { m_hub.removeMirrorObserver(m_token); }
+
+    void hold(int frames)
+    {
+        m_until = read + frames;
+        m_holding = true;
+    }
+
+    std::atomic<int> read{0};
+    int hops = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        ++hops;
+        if (std::exchange(m_holding, false)) {
+            const QDeadlineTimer deadline(20000);
+            while (read < m_until && !deadline.hasExpired())
+                QThread::msleep(1);
+        }
+        return false;
+    }
+
+private:
+    DaemonLinkHub &m_hub;
+    MirrorObservers::Token m_token = 0;
+    int m_until = 0;
+    bool m_holding = false;
 };
 
 // Counts the settings delegate's callbacks (on the link's thread).
@@ -363,14 +412,116 @@ private Q_SLOTS:
         QTRY_VERIFY(model.hasSnapshot());
         QSignalSpy state(&model, &DaemonModel::connectionStateChanged);
 
-        // Each frame is its own change: a quick connecting → connected shows both.
+        // A frame the GUI applied before the next came is a change of its own: connecting, then
+        // connected, shows both.
         m_daemon->sendState({{QStringLiteral("connectionState"), 1}});
+        settle(model);
         m_daemon->sendState({{QStringLiteral("connectionState"), 2}});
         settle(model);
         QCOMPARE(state.size(), 2);
         QCOMPARE(state.at(0).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::connecting);
         QCOMPARE(state.at(1).at(0).value<XQVPNConnectionState>(), XQVPNConnectionState::connected);
         QCOMPARE(model.connectionState(), XQVPNConnectionState::connected);
+    }
+
+    void framesWhileTheGuiIsBusyMerge_data()
+    {
+        QTest::addColumn<QList<QJsonObject>>("frames");
+        QTest::addColumn<QStringList>("emitted");
+        QTest::addColumn<int>("state");
+
+        const auto frankfurt = location(QStringLiteral("fra"), QStringLiteral("Frankfurt"));
+        const auto paris = location(QStringLiteral("par"), QStringLiteral("Paris"));
+        const auto connection = [](int state) {
+            return QJsonObject{{QStringLiteral("connectionState"), state}};
+        };
+        QList<QJsonObject> turns;
+        for (int i = 0; i < 40; ++i)
+            turns << connection(1 + i % 2);
+        turns << connection(3);
+        QTest::newRow("states in turns: the newest once")
+            << turns << QStringList{QStringLiteral("connectionState")} << 3;
+        QTest::newRow("back to the state held: nothing")
+            << QList<QJsonObject>{connection(2), connection(1), connection(0)} << QStringList() << 0;
+        QTest::newRow("fields of several frames, in the declared order")
+            << QList<QJsonObject>{{{QStringLiteral("isForcedUpdateAvailable"), true}},
+                                  connection(2),
+                                  {{QStringLiteral("isLoggedIn"), false}}}
+            << QStringList{QStringLiteral("loggedIn"), QStringLiteral("connectionState"),
+                           QStringLiteral("forcedUpdate")}
+            << 2;
+        QTest::newRow("a list changed and back: nothing")
+            << QList<QJsonObject>{{{QStringLiteral("networks"), locationsJson({frankfurt, paris})}},
+                                  {{QStringLiteral("networks"), locationsJson({frankfurt})}}}
+            << QStringList() << 0;
+        QTest::newRow("a list changed, then the same again: once")
+            << QList<QJsonObject>{{{QStringLiteral("networks"), locationsJson({frankfurt, paris})}},
+                                  {{QStringLiteral("networks"), locationsJson({frankfurt, paris})}}}
+            << QStringList{QStringLiteral("locations")} << 0;
+        QTest::newRow("a flag, then a report without it: the flag")
+            << QList<QJsonObject>{{{QStringLiteral("isStatisticsPageEnabled"), true}},
+                                  {{QStringLiteral("isStatisticsPageEnabled"), QJsonValue::Null}}}
+            << QStringList{QStringLiteral("statisticsPage")} << 0;
+    }
+
+    // Frames that come while the GUI thread is busy wait in one hop: the model applies the newest
+    // value of each field as one change, a signal for each value that really changed.
+    void framesWhileTheGuiIsBusyMerge()
+    {
+        QFETCH(QList<QJsonObject>, frames);
+        QFETCH(QStringList, emitted);
+        QFETCH(int, state);
+
+        DaemonModel model(hub());
+        SignalLog log(model);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        log.take();
+        BusyGuiThread busy(model, hub());
+        QSignalSpy states(&model, &DaemonModel::connectionStateChanged);
+
+        busy.hold(int(frames.size()));
+        for (const QJsonObject &frame : frames)
+            m_daemon->sendState(frame);
+        QTRY_COMPARE(busy.read.load(), int(frames.size()));
+        settle(model);
+        QCOMPARE(busy.hops, 1);
+        QCOMPARE(log.take(), emitted);
+        QCOMPARE(model.connectionState(), xqVPNConnectionStateFromRaw(state));
+        if (!states.isEmpty())
+            QCOMPARE(states.last().at(0).value<XQVPNConnectionState>(), model.connectionState());
+        QCOMPARE(*model.locations(), *KestrovaXPC::networks());
+    }
+
+    // A connection event between two frames keeps them apart even while the GUI thread is busy:
+    // the event finds the state that came before it, the second frame follows it.
+    void eventsKeepTheFramesAroundThemApart()
+    {
+        DaemonModel model(hub());
+        ConnectionEvents events;
+        KestrovaXPC::setVpnStatusUpdatesDelegate(events.vpnStatusDelegate());
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        BusyGuiThread busy(model, hub());
+        QStringList heard;
+        connect(&model, &DaemonModel::connectionStateChanged, this,
+                [&heard](XQVPNConnectionState s) { heard << QStringLiteral("state %1").arg(int(s)); });
+        connect(&events, &ConnectionEvents::connectingToVPN, this, [&heard, &model] {
+            heard << QStringLiteral("connecting, model at %1").arg(int(model.connectionState()));
+        });
+
+        busy.hold(3);
+        m_daemon->sendState({{QStringLiteral("connectionState"), 1}});
+        m_daemon->sendState({{QStringLiteral("isLoggedIn"), false}});
+        m_daemon->sendEvent(QStringLiteral("vpnStatusUpdates"), QStringLiteral("onConnectingToVPN"),
+                            {{QStringLiteral("intentional"), true}});
+        m_daemon->sendState({{QStringLiteral("connectionState"), 2}});
+        QTRY_COMPARE(busy.read.load(), 3);
+        settle(model);
+        QCOMPARE(busy.hops, 2); // the two frames before the event merged, the one after on its own
+        QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("connecting, model at 1"),
+                                     QStringLiteral("state 2")}));
+        QVERIFY(!model.isLoggedIn());
     }
 
     // The application's own write of the current location goes through the same path.

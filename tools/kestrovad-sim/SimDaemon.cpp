@@ -14,6 +14,7 @@
 #include "SetupService.h"
 #include "SimLog.h"
 #include "StateDefaults.h"
+#include "StateFlood.h"
 #include "TerminationService.h"
 #include "VpnSession.h"
 #include "WifiService.h"
@@ -97,6 +98,8 @@ SimDaemon::SimDaemon(const Scenario &scenario, const Options &options, QObject *
     m_controlService->registerHandlers();
     m_wifi = std::make_unique<WifiService>(*this);
     m_wifi->registerHandlers();
+    m_flood = std::make_unique<StateFlood>(*this);
+    m_flood->registerHandlers();
     connect(&m_server, &QLocalServer::newConnection, this, &SimDaemon::onNewConnection);
 }
 

@@ -33,6 +33,7 @@ class MaintenanceService;
 class SetupService;
 class ControlService;
 class WifiService;
+class StateFlood;
 
 // The stand-in daemon: accepts clients on a Unix-domain socket, answers requests from its
 // handlers, and sends state changes and delegate events to every connected client.
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<SetupService> m_setup;
     std::unique_ptr<ControlService> m_controlService;
     std::unique_ptr<WifiService> m_wifi;
+    std::unique_ptr<StateFlood> m_flood;
     QHash<QString, Handler> m_handlers;
     QList<ClientConnection *> m_clients;
     quint64 m_nextSerial = 1;

@@ -14,8 +14,17 @@
 #include <QLabel>
 
 namespace {
+
 const QString tickTimeUpdated = QStringLiteral("tickTimeUpdated");
+
+// A label's text is measured and cut again only when it changes.
+void setFieldText(QLabel *field, const QString &text)
+{
+    if (daemontext::fullText(field) != text)
+        daemontext::setElidedText(field, text);
 }
+
+} // namespace
 
 MainConnectionInfoView::MainConnectionInfoView(linguaset::Localizer &localizer, MainWindowActions &actions,
                                                Scheduler &scheduler, NotificationCenter &center,
@@ -89,6 +98,9 @@ QColor MainConnectionInfoView::titleFieldColor()
 
 void MainConnectionInfoView::setVisible(bool visible)
 {
+    // Shown or hidden as it already is: no relayout, no new request for the public address.
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && visible == !isHidden())
+        return;
     QWidget::setVisible(visible);
     followTicks(visible);
     if (!visible)
@@ -113,18 +125,22 @@ void MainConnectionInfoView::followTicks(bool follow)
 
 void MainConnectionInfoView::resetGatewayLocation()
 {
-    daemontext::setElidedText(m_gatewayLocationField, notAvailableText);
+    if (isHidden())
+        setFieldText(m_gatewayLocationField, notAvailableText);
 }
 
 void MainConnectionInfoView::updateGatewayLocation()
 {
+    if (m_gatewayLocationDue)
+        return;
+    m_gatewayLocationDue = true;
     std::weak_ptr<bool> alive = m_alive;
     m_scheduler.scheduleAfter(std::chrono::milliseconds(0), [this, alive] {
         if (!alive.lock())
             return;
+        m_gatewayLocationDue = false;
         const std::optional<QString> region = m_actions.latestRegionName();
-        daemontext::setElidedText(m_gatewayLocationField,
-                                  region && !region->isEmpty() ? *region : notAvailableText);
+        setFieldText(m_gatewayLocationField, region && !region->isEmpty() ? *region : notAvailableText);
     });
 }
 

@@ -34,11 +34,14 @@ public:
                            NotificationCenter &center, QWidget *parent = nullptr);
     ~MainConnectionInfoView() override;
 
-    // Showing starts following the tick and refreshes the public and internal IP, every time.
+    // Showing a hidden view starts following the tick and refreshes the public and internal IP,
+    // every time; showing a shown view, or hiding a hidden one, does nothing.
     void setVisible(bool visible) override;
 
+    // "N/A" in a hidden view (a shown one keeps the region of its connection).
     void resetGatewayLocation();
-    // On the next turn of the scheduler: the daemon's region, "N/A" without one.
+    // On the next turn of the scheduler: the daemon's region, "N/A" without one. Calls before that
+    // turn are one.
     void updateGatewayLocation();
     // The given address, else the daemon's, else "Not defined".
     void updateInternalIp(const std::optional<QString> &address);
@@ -67,6 +70,7 @@ private:
     NotificationCenter::Token m_tickToken = 0;
     DebouncedText m_ipAddressString;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_gatewayLocationDue = false;
 
     QLabel *m_timeConnectedTitleField = nullptr;
     QLabel *m_timeConnectedField = nullptr;
