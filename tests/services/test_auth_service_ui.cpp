@@ -284,6 +284,15 @@ private Q_SLOTS:
         f.send(AuthState::authenticated());
         f.send(AuthState::unauthenticated());
         QCOMPARE(f.kind(), Case::unauthorised);
+
+        // A daemon that still holds a session after the time-out is asked to end it.
+        f.send(AuthState::authenticated());
+        f.send(AuthState::sessionExpired(SDPStateReasonCodeType(reason)));
+        f.daemon->loggedIn = true;
+        f.journal.clear();
+        f.service->performLogout();
+        f.scheduler.runDue();
+        QCOMPARE(f.journal.count(u"daemon.logout"_qs), 1);
     }
 
     void loginError_data()

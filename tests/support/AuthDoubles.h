@@ -47,12 +47,14 @@ public:
     explicit FakeAuthDaemon(Journal &journal) : m_journal(journal) {}
     bool fastLogin = false;
     bool softLogout = false;
+    bool loggedIn = false;
     bool tenantAwareness = false;
     SIAFeatureData sia;
     QList<AnalyticsEvent> events;
 
     bool shouldLaunchFastLogin() const override { return fastLogin; }
     bool softLogoutPerformed() const override { return softLogout; }
+    bool isLoggedIn() const override { return loggedIn; }
     bool shouldStartTenantAwarenessOnLaunch() const override { return tenantAwareness; }
     SIAFeatureData siaFeatureData() const override { return sia; }
     int vpnProtocolAnalyticsValue() const override { return 2; }

@@ -276,8 +276,9 @@ void AuthServiceUI::performLogout(UILogoutReason reason)
 {
     logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Start logout from UI.."));
     // The sign-out that follows a session the daemon ended (its data-loading time-out): the
-    // daemon has no session left to end, and the signed-in UI ended with it.
-    if (reason == UILogoutReason::userInitiated && m_sessionEndedByDaemon) {
+    // daemon has no session left to end, and the signed-in UI ended with it. A daemon that still
+    // holds a session is asked to end it.
+    if (reason == UILogoutReason::userInitiated && m_sessionEndedByDaemon && !m_env.daemon->isLoggedIn()) {
         if (!m_signedInUILeft)
             leaveSignedInUI();
         logweave::uiLogger().info(

@@ -11,6 +11,10 @@ bool KestrovaAuthServiceUIDaemon::softLogoutPerformed() const
 {
     return KestrovaXPC::softLogoutPerformed();
 }
+bool KestrovaAuthServiceUIDaemon::isLoggedIn() const
+{
+    return KestrovaXPC::isLoggedIn();
+}
 bool KestrovaAuthServiceUIDaemon::shouldStartTenantAwarenessOnLaunch() const
 {
     return KestrovaXPC::shouldStartTenantAwarenessOnLaunch();

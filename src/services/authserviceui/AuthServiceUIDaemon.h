@@ -11,6 +11,7 @@ public:
 
     virtual bool shouldLaunchFastLogin() const = 0;
     virtual bool softLogoutPerformed() const = 0;
+    virtual bool isLoggedIn() const = 0;
     virtual bool shouldStartTenantAwarenessOnLaunch() const = 0;
     virtual SIAFeatureData siaFeatureData() const = 0;
     // Analytics value of the protocol in use (Automatic 0, OpenVPN 3, WireGuard 2).
@@ -28,6 +29,7 @@ class KestrovaAuthServiceUIDaemon : public AuthServiceUIDaemon
 public:
     bool shouldLaunchFastLogin() const override;
     bool softLogoutPerformed() const override;
+    bool isLoggedIn() const override;
     bool shouldStartTenantAwarenessOnLaunch() const override;
     SIAFeatureData siaFeatureData() const override;
     int vpnProtocolAnalyticsValue() const override;
