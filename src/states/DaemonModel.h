@@ -28,8 +28,8 @@ class ConnectionEvents;
 // - A change read while the one before still waits for the model's thread is merged into it: the
 //   model applies the newest value of each field, and a daemon that reports faster than the GUI
 //   applies queues one hop, whatever its rate. A lost connection is never merged with what comes
-//   before or after it, nor a change with one read before another hop of the link (a connection
-//   event: otherLinkHopQueued), so that each event still finds the state that came before it.
+//   before or after it, nor a change with one read before another hop of the link (a connection,
+//   login or daemon event: otherLinkHopQueued), so that each event still finds the state that came before it.
 // - Each signal is emitted once per real change of its value and never for an equal one.
 // - The first snapshot after the model starts (or the current state, when the link is already
 //   up) emits every signal once; a snapshot after a reconnect emits only what differs.
@@ -90,8 +90,8 @@ public:
     };
     // Reads a mirror change into a Change (on the thread that tells it).
     static Change readChange(const daemonlink::MirrorChange &change);
-    // The link's thread queued something else to the GUI thread (a connection event): a change
-    // read from now on is not merged into one read before. Any thread.
+    // The link's thread queued something else to the GUI thread (a connection, login or daemon
+    // event): a change read from now on is not merged into one read before. Any thread.
     static void otherLinkHopQueued();
 
 Q_SIGNALS:
