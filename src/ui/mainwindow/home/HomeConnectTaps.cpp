@@ -21,10 +21,7 @@
 
 #include <utility>
 
-namespace {
-
-// How a sender reads in the log: a button or menu item by its title, a text as it is.
-QString senderDescription(const QVariant &sender)
+QString HomeConnectTaps::senderDescription(const QVariant &sender)
 {
     if (auto *object = sender.value<QObject *>()) {
         if (auto *button = qobject_cast<QAbstractButton *>(object))
@@ -36,8 +33,6 @@ QString senderDescription(const QVariant &sender)
         return QStringLiteral("nil");
     return sender.toString();
 }
-
-} // namespace
 
 HomeConnectTaps::HomeConnectTaps(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
                                  MainWindowRouting &routing, const Clock &clock, Scheduler &scheduler,

@@ -48,6 +48,8 @@ public:
                     Environment environment, QObject *parent = nullptr);
 
     void connectTap(const QVariant &sender);
+    // How a sender reads in the log: a button or menu item by its title, a text as it is.
+    static QString senderDescription(const QVariant &sender);
     void performIntentionalDisconnect();
     // What the decision reads: the state every view shows (ConnectTapDecision::shownState).
     ConnectTapDecision::Facts facts() const;

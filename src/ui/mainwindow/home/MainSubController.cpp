@@ -28,24 +28,6 @@
 #include <QPushButton>
 #include <QStyleHints>
 
-namespace {
-
-// How a sender reads in the log: a button or menu item by its title, a text as it is.
-QString senderDescription(const QVariant &sender)
-{
-    if (auto *object = sender.value<QObject *>()) {
-        if (auto *button = qobject_cast<QAbstractButton *>(object))
-            return QStringLiteral("%1(%2)").arg(QString::fromLatin1(object->metaObject()->className()),
-                                                button->text());
-        return QString::fromLatin1(object->metaObject()->className());
-    }
-    if (!sender.isValid())
-        return QStringLiteral("nil");
-    return sender.toString();
-}
-
-} // namespace
-
 MainSubController::MainSubController(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
                                      MainWindowRouting &routing, Scheduler &scheduler, const Clock &clock,
                                      NotificationCenter &center, linguaset::Localizer &localizer,
@@ -280,7 +262,7 @@ void MainSubController::performIntentionalDisconnect()
 void MainSubController::changeNetworkTap(const QVariant &sender)
 {
     logweave::uiLogger().info(QStringLiteral("MainSubController: changeNetworkTap triggered by: ") +
-                              senderDescription(sender));
+                              HomeConnectTaps::senderDescription(sender));
     routeToNetworks();
 }
 
