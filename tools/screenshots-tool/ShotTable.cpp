@@ -6,6 +6,7 @@
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/daemonlink/types/ZQSettings.h"
+#include "services/authserviceui/AuthServiceUI.h"
 #include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/notifications/NotificationData.h"
 #include "services/servicelayer/ServiceLayer.h"
@@ -84,6 +85,16 @@ bool idleSignOut(StandInDaemon &daemon)
 {
     auto *service = dynamic_cast<IdleSignoutService *>(ServiceLayer::shared().idleSignoutService());
     if (!steps::signIn(daemon) || !service)
+        return false;
+    // The application has taken the sign-in in before the user goes idle: a sign-in state that
+    // reached it after the idle sign-out would replace the note.
+    const AuthServiceUI *auth = trayComposition ? trayComposition->authService() : nullptr;
+    if (!auth || !waitFor(
+                     [auth] {
+                         return auth->authentificationEntityState() ==
+                                AuthentificationEntityState::sdpAuthDone();
+                     },
+                     std::chrono::seconds(15)))
         return false;
     const qsizetype from = daemon.eventCount();
     service->handleIdleTimeout();

@@ -199,7 +199,8 @@ private Q_SLOTS:
         QFETCH(int, subType);
         QFETCH(int, titleKey);
         QVERIFY(setQuitPolicy(flow));
-        ShowRecorder recorder(window()->window(), host());
+        const ModalViewController *modal = host(); // makes the window on first use
+        ShowRecorder recorder(window()->window(), modal);
         m_tray->navigator().openModalWindow(T::quit);
         QVERIFY(waitFor([&] { return window()->isModalWindowVisible(); }));
         QVERIFY(linkDrained());
@@ -221,7 +222,8 @@ private Q_SLOTS:
     void lateAnswerShowsTheBusyPanelFirst()
     {
         QVERIFY(setQuitPolicy(1));
-        ShowRecorder recorder(window()->window(), host());
+        const ModalViewController *modal = host(); // makes the window on first use
+        ShowRecorder recorder(window()->window(), modal);
         QVERIFY(m_tray->call(QStringLiteral("control.holdReply"),
                              {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")}}));
         m_tray->navigator().openModalWindow(T::quit);

@@ -17,8 +17,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        QItemSelectionModel *selection = m_view->selectionModel();
-        if (watched != m_view || !selection)
+        if (event->type() != QEvent::FocusOut && event->type() != QEvent::FocusIn)
+            return false;
+        // Null while the view is being destroyed (its widget part sends the last focus-out).
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        QItemSelectionModel *selection = view == m_view && view ? view->selectionModel() : nullptr;
+        if (!selection)
             return false;
         if (event->type() == QEvent::FocusOut) {
             m_left = selection->currentIndex();
