@@ -1,5 +1,6 @@
 #include "TrayRun.h"
 
+#include "support/RecordingNotificationServer.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -14,68 +15,10 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString &kService = RecordingNotificationServer::service;
+const QString &kPath = RecordingNotificationServer::path;
 
 } // namespace
-
-// The tests' own notification server on the private session bus: records Notify, and sends
-// ActionInvoked when the test presses a button.
-class RecordingNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        uint id;
-        QString summary;
-        QStringList actions;
-        QString category;
-    };
-
-    explicit RecordingNotificationServer(const QDBusConnection &connection) : m_connection(connection) {}
-
-    QList<Call> calls;
-
-    void invoke(uint id, const QString &key)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
-        signal << id << key;
-        m_connection.send(signal);
-    }
-    // The newest notification of the category ("x-orvelquadevyse.<raw value in lower case>").
-    std::optional<Call> latest(const QString &category) const
-    {
-        for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
-            if (it->category == category)
-                return *it;
-        }
-        return std::nullopt;
-    }
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &,
-                const QStringList &actions, const QVariantMap &hints, int)
-    {
-        const uint id = replacesId != 0 ? replacesId : uint(100 + calls.size());
-        calls.append({id, summary, actions, hints.value(QStringLiteral("category")).toString()});
-        return id;
-    }
-    void CloseNotification(uint) {}
-    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
-    {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("recording-server");
-    }
-
-private:
-    QDBusConnection m_connection;
-};
 
 // The tray application against the stand-in daemon: notification actions, a daemon restart, the
 // tray icon's connection state, and the conflicting-instance check beside the command line.

@@ -8,6 +8,7 @@
 
 #include "SimTray.h"
 #include "support/LogCapture.h"
+#include "support/RecordingNotificationServer.h"
 
 #include "app/TrayComposition.h"
 #include "platform/localization/Localizer.h"
@@ -40,8 +41,8 @@
 
 namespace {
 
-const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
-const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString &kNotifications = RecordingNotificationServer::service;
+const QString &kNotificationsPath = RecordingNotificationServer::path;
 const QString kSessionExpiredCategory = QStringLiteral("x-orvelquadevyse.session_expired");
 const QString kNavigateOnLogout = QStringLiteral("AppNavigatorUI: Navigate for logout...");
 
@@ -50,64 +51,6 @@ constexpr int kRevokedTitle = 27, kExpiredTitle = 29, kSessionExpiredNoteTitle =
 
 } // namespace
 
-// The test's notification server on its own connection to the private bus: records Notify and
-// sends ActionInvoked when the test clicks.
-class SessionNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        uint id;
-        QString summary;
-        QString category;
-    };
-
-    explicit SessionNotificationServer(const QDBusConnection &connection) : m_connection(connection) {}
-
-    QList<Call> calls;
-
-    QList<Call> ofCategory(const QString &category) const
-    {
-        QList<Call> found;
-        for (const Call &call : calls) {
-            if (call.category == category)
-                found << call;
-        }
-        return found;
-    }
-    void click(uint id)
-    {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(kNotificationsPath, kNotifications, QStringLiteral("ActionInvoked"));
-        signal << id << QStringLiteral("default");
-        m_connection.send(signal);
-    }
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        const uint id = replacesId != 0 ? replacesId : uint(100 + calls.size());
-        calls.append({id, summary, hints.value(QStringLiteral("category")).toString()});
-        return id;
-    }
-    void CloseNotification(uint) {}
-    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
-    {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("session-test-server");
-    }
-
-private:
-    QDBusConnection m_connection;
-};
-
 class TestSessionEnd : public QObject
 {
     Q_OBJECT
@@ -115,7 +58,7 @@ class TestSessionEnd : public QObject
     QTemporaryDir m_logs;
     std::unique_ptr<LogCapture> m_log;
     QDBusConnection m_serverBus{QString()};
-    std::unique_ptr<SessionNotificationServer> m_server;
+    std::unique_ptr<RecordingNotificationServer> m_server;
     // One composition for the run: its main-queue work may outlive it.
     std::unique_ptr<SimTray> m_tray;
 
@@ -194,7 +137,7 @@ private Q_SLOTS:
         if (bus.interface()->isServiceRegistered(kNotifications).value())
             QSKIP("a notification server already runs on this bus; the test needs a private one");
         m_serverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"session-test-server"_qs);
-        m_server = std::make_unique<SessionNotificationServer>(m_serverBus);
+        m_server = std::make_unique<RecordingNotificationServer>(m_serverBus);
         QVERIFY(
             m_serverBus.registerObject(kNotificationsPath, m_server.get(), QDBusConnection::ExportAllSlots));
         QVERIFY(m_serverBus.registerService(kNotifications));
@@ -301,10 +244,10 @@ private Q_SLOTS:
         QVERIFY(
             tray.waitFor([&] { return m_server->ofCategory(kSessionExpiredCategory).size() > notesBefore; }));
         QVERIFY(tray.waitFor([&] { return tray.settled(); }));
-        const SessionNotificationServer::Call note = m_server->ofCategory(kSessionExpiredCategory).last();
+        const RecordingNotificationServer::Call note = m_server->ofCategory(kSessionExpiredCategory).last();
         QCOMPARE(note.summary, linguaset::Localizer::shared().text(kSessionExpiredNoteTitle));
 
-        m_server->click(note.id);
+        m_server->invoke(note.id);
         appnav::FullUIBaseWindowController *signIn = tray.navigator().authWindowController();
         QVERIFY(tray.waitFor([&] { return signIn->isVisible(); }));
         QVERIFY(QTest::qWaitForWindowExposed(signIn->window()));
