@@ -37,7 +37,8 @@ public:
 private:
     class Window;
     void build() const;
-    void fitAndCentre() const;
+    enum class Placement { centred, keepTopEdge };
+    void fitAndCentre(Placement placement = Placement::centred) const;
     // The window's accessible name is the prompt's title.
     void nameWindow() const;
     void present(const std::function<void(std::function<void()>)> &configure);
