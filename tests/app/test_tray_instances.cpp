@@ -148,11 +148,11 @@ private Q_SLOTS:
         const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("otheruser")));
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        if (!openToOthers(programs.folder()) || !openToOthers(home.path()))
-            QSKIP("the temporary folder is not open to uid 65534");
         QFile::setPermissions(programs.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                      QFileDevice::ExeOther);
+        if (!openToOthers(programs.folder()) || !openToOthers(QFileInfo(home.path()).absolutePath()))
+            QSKIP("the temporary folder is not open to uid 65534");
         for (const char *folder : {"config", "state", "data", "cache", "run-first", "run-second"})
             QVERIFY(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
         for (const char *folder : {"run-first", "run-second"})

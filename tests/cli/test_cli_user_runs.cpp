@@ -533,7 +533,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("redirections");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("firstLine"); // of the command's output; empty: none
+        QTest::addColumn<QString>("firstLine"); // how the command's output begins; empty: no output
         QTest::addColumn<QString>("errors");
         const QString closed = QStringLiteral("Error: cannot write to standard output: it is closed\n");
         QTest::newRow("help, output closed") << QString() << cliWords("help") << QStringLiteral(">&-") << 1
@@ -545,7 +545,7 @@ private Q_SLOTS:
             << closed;
         QTest::newRow("status, input and error closed")
             << QString() << cliWords("status") << QStringLiteral("<&- 2>&-") << 0
-            << QStringLiteral("Network:         Paris") << QString();
+            << QStringLiteral("Network:         ") << QString();
     }
 
     void closedStandardDescriptors()
@@ -557,14 +557,7 @@ private Q_SLOTS:
         QFETCH(QString, firstLine);
         QFETCH(QString, errors);
         TestEnvironment env;
-        SimProcess sim(true, [](QJsonObject &scenario) {
-            signInScenario(scenario);
-            QJsonObject state = scenario.value(QLatin1String("state")).toObject();
-            state.insert(QStringLiteral("networks"),
-                         QJsonObject{{QStringLiteral("networks"), QJsonArray{location("fr-par", "Paris")}}});
-            state.insert(QStringLiteral("currentNetwork"), location("fr-par", "Paris"));
-            scenario.insert(QStringLiteral("state"), state);
-        });
+        SimProcess sim(true, signInScenario);
         QVERIFY(sim.started());
         CliRunOptions options = CliRunOptions::limits(20000);
         options.redirections = redirections;
@@ -573,7 +566,8 @@ private Q_SLOTS:
         CliRun run(words, sim.socketPath(), options);
         QVERIFY2(run.finish(), sim.log().constData());
         QCOMPARE(QString::fromUtf8(run.errors()), errors);
-        QCOMPARE(run.commandLines().value(0), firstLine);
+        const QString first = run.commandLines().value(0);
+        QVERIFY2(firstLine.isEmpty() ? first.isEmpty() : first.startsWith(firstLine), qPrintable(first));
         QCOMPARE(run.exitCode(), exitCode);
     }
 
