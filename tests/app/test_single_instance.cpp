@@ -38,7 +38,7 @@ private Q_SLOTS:
     void callbackURLArgument();
 
 private:
-    QString socketPath() const { return m_env->path(QStringLiteral("run/app/instance.sock")); }
+    QString socketPath() const { return m_env->runtime() + QStringLiteral("/app/instance.sock"); }
     int runPeer(const QStringList &args);
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -71,10 +71,8 @@ int TestSingleInstance::runPeer(const QStringList &args)
 
 void TestSingleInstance::socketLivesInAPrivateRuntimeFolder()
 {
-    qputenv("XDG_RUNTIME_DIR", m_env->path(QStringLiteral("xdg-run")).toUtf8());
-    QDir().mkpath(m_env->path(QStringLiteral("xdg-run")));
     const QString path = SingleInstanceChannel::defaultSocketPath();
-    QVERIFY(path.startsWith(m_env->path(QStringLiteral("xdg-run/"))));
+    QVERIFY(path.startsWith(m_env->runtime() + QLatin1Char('/')));
     SingleInstanceChannel channel(path);
     QVERIFY(channel.listen());
     const QFileInfo folder(QFileInfo(path).absolutePath());
@@ -128,10 +126,7 @@ void TestSingleInstance::trayStartHandsOverBeforeStartingUp_data()
 void TestSingleInstance::trayStartHandsOverBeforeStartingUp()
 {
     QFETCH(QString, url);
-    const QString runtime = m_env->path(QStringLiteral("xdg-run"));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // The environment's runtime folder is XDG_RUNTIME_DIR.
     SingleInstanceChannel running(SingleInstanceChannel::defaultSocketPath());
     QVERIFY(running.listen());
     QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
@@ -166,10 +161,7 @@ void TestSingleInstance::trayStartThatIsNotTakenEnds()
 {
     QFETCH(bool, answering);
     QFETCH(QString, url);
-    const QString runtime = m_env->path(QStringLiteral("xdg-run"));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // The environment's runtime folder is XDG_RUNTIME_DIR.
     const QString path = SingleInstanceChannel::defaultSocketPath();
     SingleInstanceChannel running(path);
     QLocalServer silent; // takes connections, never reads them
