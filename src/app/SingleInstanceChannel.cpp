@@ -79,7 +79,8 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
             QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
         return false;
     }
-    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(m_socketPath); !tooLong.isEmpty()) {
+    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(m_socketPath);
+        !tooLong.isEmpty()) {
         if (!quiet)
             logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + tooLong);
         return false;

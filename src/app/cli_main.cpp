@@ -1,7 +1,7 @@
 #include "app/SiblingProgram.h"
 #include "appcli/CommandLineEntry.h"
-#include "appcli/ProcessLaunchWords.h"
 #include "appcli/output/IOCLI.h"
+#include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
 #include "platform/utilities/StandardDescriptors.h"
 

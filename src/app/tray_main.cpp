@@ -1,8 +1,8 @@
 #include "app/TrayApplication.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/CommandLineEntry.h"
-#include "appcli/ProcessLaunchWords.h"
 #include "appcli/output/IOCLI.h"
+#include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
 #include "platform/utilities/StandardDescriptors.h"
 

@@ -187,12 +187,11 @@ void TestLocalSocketLimits::silentConnectionsAreClosed()
     SingleInstanceChannel channel(instancePath());
     channel.setLimits(limits);
     QVERIFY(channel.listen());
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr,
-                                 [limits] {
-                                     LocalServerGuard::Limits l = GUIServicesProvider::defaultLimits();
-                                     l.idleTimeout = limits.idleTimeout;
-                                     return l;
-                                 }());
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr, [limits] {
+        LocalServerGuard::Limits l = GUIServicesProvider::defaultLimits();
+        l.idleTimeout = limits.idleTimeout;
+        return l;
+    }());
 
     QLocalSocket toInstance;
     toInstance.connectToServer(instancePath());
@@ -331,8 +330,7 @@ void TestLocalSocketLimits::stoppedServerListensAgain()
     SingleInstanceChannel channel(instancePath());
     channel.setLimits(limits);
     QVERIFY(channel.listen());
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr,
-                                 limits);
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr, limits);
     const QString endpoint = services.endpoint();
 
     // What Qt does when accept fails: the server closes and its socket file goes.

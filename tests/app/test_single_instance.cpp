@@ -151,8 +151,8 @@ void TestSingleInstance::trayStartThatIsNotTakenEnds_data()
     const QString longURL = QStringLiteral("orvelquadevyse://login.example.com/callback?id_token=") +
                             QString(70000, u'A') + QStringLiteral("&tenant_id=acme");
     QTest::newRow("callback URL over the limit") << true << longURL;
-    QTest::newRow("instance does not answer") << false
-                                              << QStringLiteral("orvelquadevyse://x/callback?code=1");
+    QTest::newRow("instance does not answer")
+        << false << QStringLiteral("orvelquadevyse://x/callback?code=1");
 }
 
 // A start whose hand-over the running instance refuses, or never answers, ends with status 1: it
@@ -187,9 +187,8 @@ void TestSingleInstance::oversizedRequestIsRefused()
     peer.write(SingleInstanceChannel::encodeRequest(QStringLiteral("orvelquadevyse://x/callback?id_token=") +
                                                     QString(70000, u'A')));
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += peer.readAll()).contains('\n') ||
-                                 peer.state() == QLocalSocket::UnconnectedState,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (answer += peer.readAll()).contains('\n') || peer.state() == QLocalSocket::UnconnectedState, 5000);
     answer += peer.readAll();
     QCOMPARE(answer, QByteArray(SingleInstanceClient::refusedAnswer));
     QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);

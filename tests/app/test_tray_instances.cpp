@@ -66,8 +66,9 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=%1").arg(kOtherUid), QStringLiteral("--regid=%1").arg(kOtherUid),
-                         QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+                        {QStringLiteral("--reuid=%1").arg(kOtherUid),
+                         QStringLiteral("--regid=%1").arg(kOtherUid), QStringLiteral("--clear-groups"),
+                         QStringLiteral("--"), program});
     }
     ~OtherUserTray()
     {
@@ -169,7 +170,8 @@ private Q_SLOTS:
                      },
                      kLimitMs),
                  qPrintable(first.output().right(3000)));
-        QVERIFY2(!ended(first) && first.output().contains(QStringLiteral("Conflicting instances was found: false")),
+        QVERIFY2(!ended(first) &&
+                     first.output().contains(QStringLiteral("Conflicting instances was found: false")),
                  qPrintable(first.output().right(3000)));
 
         OtherUserTray second(programs.program(), home.path(), home.filePath(QStringLiteral("run-second")));

@@ -83,7 +83,8 @@ public:
         else
             m_process.start(QStringLiteral("/bin/sh"),
                             QStringList{QStringLiteral("-c"),
-                                        QStringLiteral("exec \"$0\" \"$@\" ") + options.redirections, program} +
+                                        QStringLiteral("exec \"$0\" \"$@\" ") + options.redirections,
+                                        program} +
                                 words);
         m_process.waitForStarted();
         if (!options.holdInput)

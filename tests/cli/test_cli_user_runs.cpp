@@ -48,7 +48,8 @@ class PrivateRuntime
 public:
     // A short name under the temporary folder: the sockets made under it stay within the
     // system's limit for as long a temporary folder as the product's runtime folders allow.
-    PrivateRuntime() : m_old(qgetenv("XDG_RUNTIME_DIR")), m_dir(QDir::tempPath() + QStringLiteral("/rt-XXXXXX"))
+    PrivateRuntime()
+        : m_old(qgetenv("XDG_RUNTIME_DIR")), m_dir(QDir::tempPath() + QStringLiteral("/rt-XXXXXX"))
     {
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
@@ -536,13 +537,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstLine"); // how the command's output begins; empty: no output
         QTest::addColumn<QString>("errors");
         const QString closed = QStringLiteral("Error: cannot write to standard output: it is closed\n");
-        QTest::newRow("help, output closed") << QString() << cliWords("help") << QStringLiteral(">&-") << 1
-                                             << QString() << closed;
-        QTest::newRow("status, output closed") << QString() << cliWords("status") << QStringLiteral(">&-") << 1
-                                               << QString() << closed;
+        QTest::newRow("help, output closed")
+            << QString() << cliWords("help") << QStringLiteral(">&-") << 1 << QString() << closed;
+        QTest::newRow("status, output closed")
+            << QString() << cliWords("status") << QStringLiteral(">&-") << 1 << QString() << closed;
         QTest::newRow("tray program, help, output closed")
-            << QStringLiteral("viviredavar-tray") << cliWords("help") << QStringLiteral(">&-") << 1 << QString()
-            << closed;
+            << QStringLiteral("viviredavar-tray") << cliWords("help") << QStringLiteral(">&-") << 1
+            << QString() << closed;
         QTest::newRow("status, input and error closed")
             << QString() << cliWords("status") << QStringLiteral("<&- 2>&-") << 0
             << QStringLiteral("Network:         ") << QString();
@@ -581,8 +582,9 @@ private Q_SLOTS:
         QTest::newRow("sign-in page listener")
             << cliWords("login start") << true
             << QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: the socket path ");
-        QTest::newRow("daemon socket") << cliWords("status") << false
-                                       << QStringLiteral("Error: com.kestrovad is not reachable: the socket path ");
+        QTest::newRow("daemon socket")
+            << cliWords("status") << false
+            << QStringLiteral("Error: com.kestrovad is not reachable: the socket path ");
     }
 
     void socketPathTooLong()
@@ -603,7 +605,8 @@ private Q_SLOTS:
         CliRun run(words, longRuntime ? sim.socketPath() : deep + QStringLiteral("/kestrovad.sock"), options);
         QVERIFY2(run.finish(), sim.log().constData());
         const QString last = run.lines().value(run.lines().size() - 1);
-        QVERIFY2(last.startsWith(error) && last.contains(QStringLiteral("longer than the 107 bytes the system takes")),
+        QVERIFY2(last.startsWith(error) &&
+                     last.contains(QStringLiteral("longer than the 107 bytes the system takes")),
                  qPrintable(run.lines().join(u'\n')));
         QCOMPARE(run.exitCode(), 1);
     }
@@ -642,10 +645,11 @@ private Q_SLOTS:
         QVERIFY2(finished, sim.log().constData());
         const QStringList lines = run.commandLines();
         QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'\n')));
-        QCOMPARE(lines.mid(lines.size() - 2),
-                 (QStringList{QStringLiteral("CLI: Timed out"),
-                              QStringLiteral("com.kestrovad got the connection request and may still connect; "
-                                             "check with `viviredavar status`")}));
+        QCOMPARE(
+            lines.mid(lines.size() - 2),
+            (QStringList{QStringLiteral("CLI: Timed out"),
+                         QStringLiteral("com.kestrovad got the connection request and may still connect; "
+                                        "check with `viviredavar status`")}));
         QCOMPARE(run.exitCode(), 1);
         const auto connectionState = [&sim] {
             return RawClient(sim.socketPath())

@@ -252,10 +252,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("status"); // empty: no status record
         QTest::addColumn<qint64>("uid");
-        QTest::newRow("status names the user") << QByteArray("Name:\tviviredavar-tra\nUid:\t65534\t65534\t65534\t65534\n")
-                                               << qint64(65534);
-        QTest::newRow("effective user counts") << QByteArray("Uid:\t1000\t0\t0\t0\nGid:\t1000\t1000\t1000\t1000\n")
-                                               << qint64(0);
+        QTest::newRow("status names the user")
+            << QByteArray("Name:\tviviredavar-tra\nUid:\t65534\t65534\t65534\t65534\n") << qint64(65534);
+        QTest::newRow("effective user counts")
+            << QByteArray("Uid:\t1000\t0\t0\t0\nGid:\t1000\t1000\t1000\t1000\n") << qint64(0);
         QTest::newRow("no status: the folder's owner") << QByteArray() << qint64(::getuid());
     }
 

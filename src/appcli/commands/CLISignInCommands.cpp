@@ -288,7 +288,8 @@ void CLISignInCommands::loginWebStart(AgentCLI &agent)
     if (guiServicesEndpoint().isEmpty()) {
         const QString failure = guiServicesFailure();
         cliLogError(QStringLiteral("CLI: No endpoint for the sign-in page: ") + failure);
-        output.doExit(QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: ") + failure);
+        output.doExit(QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: ") +
+                      failure);
         return;
     }
     cliLog(QStringLiteral("CLI: Perform web login..."));

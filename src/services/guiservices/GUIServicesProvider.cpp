@@ -76,7 +76,8 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
     const QString path = QDir(m_directory).filePath(kSocketName);
     if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(path); !tooLong.isEmpty()) {
         m_failure = tooLong;
-        panekit::guiServiceLog().error([this]() -> QString { return QStringLiteral("cannot listen: ") + m_failure; });
+        panekit::guiServiceLog().error(
+            [this]() -> QString { return QStringLiteral("cannot listen: ") + m_failure; });
         QDir().rmdir(m_directory);
         m_directory.clear();
         return;
@@ -85,7 +86,8 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
         m_failure = m_server->errorString();
-        panekit::guiServiceLog().error([this]() -> QString { return QStringLiteral("listen failed: ") + m_failure; });
+        panekit::guiServiceLog().error(
+            [this]() -> QString { return QStringLiteral("listen failed: ") + m_failure; });
         return;
     }
     m_endpoint = m_server->fullServerName();

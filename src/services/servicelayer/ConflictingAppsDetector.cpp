@@ -23,8 +23,9 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
 {
     QStringList parts;
     for (const auto &process : processes)
-        parts << QStringLiteral("%1 (%2)").arg(process.pid).arg(
-                     process.executable.isEmpty() ? process.name : process.executable);
+        parts << QStringLiteral("%1 (%2)")
+                     .arg(process.pid)
+                     .arg(process.executable.isEmpty() ? process.name : process.executable);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
