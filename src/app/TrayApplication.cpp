@@ -88,7 +88,7 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     SingleInstanceChannel channel;
     // A running instance that does not take the request is never joined by a second tray.
     const auto fail = [](const QString &message) {
-        logweave::uiLogger().error(QStringLiteral("SingleInstance: ") + message);
+        logweave::uiLogger().error(QStringLiteral("Start: ") + message);
         std::fprintf(stderr, "Error: %s\n", qUtf8Printable(message));
         return 1;
     };
@@ -175,10 +175,13 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
+    // A forced quit during start-up (another instance, an exception) ends before the loop; the
+    // callback URL it was started with is then not delivered, which is no success.
+    if (delegate.quitController().hasTerminated())
+        return callbackURL ? fail(QStringLiteral("the application ended while starting; the callback URL was "
+                                                 "not delivered"))
+                           : 0;
     if (callbackURL)
         delegate.handleCallbackURL(*callbackURL);
-    // A forced quit during start-up (another instance, an exception) ends before the loop.
-    if (delegate.quitController().hasTerminated())
-        return 0;
     return app.exec();
 }

@@ -49,7 +49,8 @@ bool chownTree(const QString &path, uid_t uid)
 class OtherUserTray
 {
 public:
-    OtherUserTray(const QString &program, const QString &home, const QString &runtime)
+    OtherUserTray(const QString &program, const QString &home, const QString &runtime,
+                  const QStringList &words = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "VIVIREDAVAR_ALLOW_CORE_DUMPS",
@@ -66,9 +67,10 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral("setpriv"),
-                        {QStringLiteral("--reuid=%1").arg(kOtherUid),
-                         QStringLiteral("--regid=%1").arg(kOtherUid), QStringLiteral("--clear-groups"),
-                         QStringLiteral("--"), program});
+                        QStringList{QStringLiteral("--reuid=%1").arg(kOtherUid),
+                                    QStringLiteral("--regid=%1").arg(kOtherUid),
+                                    QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
+                            words);
     }
     ~OtherUserTray()
     {
@@ -179,6 +181,19 @@ private Q_SLOTS:
                  qPrintable(second.output().right(3000)));
         QVERIFY2(second.output().contains(QStringLiteral("Found conflicting app running => terminating")),
                  qPrintable(second.output().right(3000)));
+        QCOMPARE(second.process().exitCode(), 0);
+        QCOMPARE(first.process().state(), QProcess::Running);
+
+        // One that carries a callback URL yields too, and says that the URL was not delivered.
+        OtherUserTray withURL(
+            programs.program(), home.path(), home.filePath(QStringLiteral("run-second")),
+            {QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=x&tenant_id=acme")});
+        QVERIFY2(QTest::qWaitFor([&] { return ended(withURL); }, kLimitMs),
+                 qPrintable(withURL.output().right(3000)));
+        QVERIFY2(withURL.output().contains(QStringLiteral("Error: the application ended while starting; the "
+                                                          "callback URL was not delivered")),
+                 qPrintable(withURL.output().right(3000)));
+        QCOMPARE(withURL.process().exitCode(), 1);
         QCOMPARE(first.process().state(), QProcess::Running);
     }
 
