@@ -3,6 +3,7 @@
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/LocalSocketPath.h"
 #include "shared/LogLineBudget.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +19,6 @@
 namespace {
 
 using Request = SingleInstanceClient::Request;
-constexpr char kAnswer[] = "ok\n";
 
 } // namespace
 
@@ -79,6 +79,12 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
             QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
         return false;
     }
+    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(m_socketPath);
+        !tooLong.isEmpty()) {
+        if (!quiet)
+            logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + tooLong);
+        return false;
+    }
     const QString dir = QFileInfo(m_socketPath).absolutePath();
     if (!oqutilities::Directories::ensurePrivateDirectory(dir)) {
         logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot make the folder private: ") + dir);
@@ -124,10 +130,19 @@ SingleInstanceChannel::listenOrHandOver(const std::optional<QString> &callbackUR
             return Claim::listening;
         const bool heldByAnother = m_heldByAnother;
         const int answerMs = int(std::clamp<qint64>(deadline.remainingTime(), 100, 3000));
-        if (handOver(m_socketPath, callbackURL, answerMs) == HandOverResult::delivered)
+        switch (handOver(m_socketPath, callbackURL, answerMs)) {
+        case HandOverResult::delivered:
             return Claim::handedOver;
-        if (!heldByAnother || deadline.hasExpired())
+        case HandOverResult::refused:
+            return Claim::refused;
+        case HandOverResult::noInstance:
+        case HandOverResult::failed:
+            break;
+        }
+        if (!heldByAnother)
             return Claim::neither;
+        if (deadline.hasExpired())
+            return Claim::unanswered;
         logweave::uiLogger().info(
             QStringLiteral("SingleInstance: the instance on the socket did not answer; trying again"));
         QThread::msleep(50);
@@ -160,7 +175,7 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
     m_guard->noteActivity(socket);
     if (!socket->canReadLine()) {
         // The guard reads at most one byte more than the longest request ahead.
-        m_guard->exceedsPendingLimit(socket, socket->bytesAvailable());
+        m_guard->exceedsPendingLimit(socket, socket->bytesAvailable(), SingleInstanceClient::refusedAnswer);
         return;
     }
     const QByteArray line = socket->readLine(maximumRequestSize + 1);
@@ -171,7 +186,7 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    socket->write(kAnswer);
+    socket->write(SingleInstanceClient::acceptedAnswer);
     socket->flush();
     switch (request->kind) {
     case Request::Kind::callbackURL:

@@ -42,11 +42,13 @@ public:
     static LocalServerGuard::Limits defaultLimits();
     void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
 
-    enum class Claim { listening, handedOver, neither };
+    enum class Claim { listening, handedOver, refused, unanswered, neither };
     // Listens, or hands the callback URL (or an activation) to the instance that listens. One that
     // holds the socket but does not answer may be ending (it yielded to this process as a
     // conflicting instance): it is asked again until it answers, or it has gone and this process
-    // listens, for at most limitMs. neither: listening failed otherwise, or the limit ran out.
+    // listens, for at most limitMs. refused: the instance does not take the request (too long);
+    // unanswered: an instance holds the socket and the limit ran out; neither: listening failed
+    // otherwise, with no instance on the socket.
     Claim listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs = 10000);
 
     // Hands a callback URL (or, without one, an activation request) to the running instance.

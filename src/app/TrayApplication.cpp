@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <cstdio>
 
 TrayApplication::TrayApplication(int &argc, char **argv)
     : ExceptionGuardedApplication<QApplication>(argc, argv)
@@ -85,11 +86,25 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     // One started at the same time may hold the socket and then yield to this one: this one listens
     // once it has gone.
     SingleInstanceChannel channel;
+    // A running instance that does not take the request is never joined by a second tray.
+    const auto fail = [](const QString &message) {
+        logweave::uiLogger().error(QStringLiteral("Start: ") + message);
+        std::fprintf(stderr, "Error: %s\n", qUtf8Printable(message));
+        return 1;
+    };
     switch (channel.listenOrHandOver(callbackURL)) {
     case SingleInstanceChannel::Claim::handedOver:
         return 0;
+    case SingleInstanceChannel::Claim::refused:
+        return fail(QStringLiteral("the running application refused the request: it is longer than %1 bytes")
+                        .arg(SingleInstanceChannel::maximumRequestSize));
+    case SingleInstanceChannel::Claim::unanswered:
+        return fail(callbackURL ? QStringLiteral("the running application did not answer; the callback URL "
+                                                 "was not delivered")
+                                : QStringLiteral("the running application did not answer"));
     case SingleInstanceChannel::Claim::neither:
-        logweave::uiLogger().warning(QStringLiteral("SingleInstance: the running instance did not answer"));
+        logweave::uiLogger().warning(
+            QStringLiteral("SingleInstance: no instance socket; starting without one"));
         break;
     case SingleInstanceChannel::Claim::listening:
         break;
@@ -160,10 +175,13 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
+    // A forced quit during start-up (another instance, an exception) ends before the loop; the
+    // callback URL it was started with is then not delivered, which is no success.
+    if (delegate.quitController().hasTerminated())
+        return callbackURL ? fail(QStringLiteral("the application ended while starting; the callback URL was "
+                                                 "not delivered"))
+                           : 0;
     if (callbackURL)
         delegate.handleCallbackURL(*callbackURL);
-    // A forced quit during start-up (another instance, an exception) ends before the loop.
-    if (delegate.quitController().hasTerminated())
-        return 0;
     return app.exec();
 }

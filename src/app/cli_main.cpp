@@ -1,7 +1,9 @@
 #include "app/SiblingProgram.h"
 #include "appcli/CommandLineEntry.h"
+#include "appcli/output/IOCLI.h"
 #include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
+#include "platform/utilities/StandardDescriptors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +17,10 @@
 // tray application, which this process becomes.
 int main(int argc, char **argv)
 {
+    // Before anything opens (the event loop's eventfd, the daemon's socket): closed standard
+    // descriptors lead to /dev/null, and output to a closed standard output is an error.
+    const unsigned closed = standarddescriptors::openClosedOnNull();
+    IOCLI::setClosedAtStart(closed);
     // First of all: the secrets leave the process list, then the process becomes non-dumpable.
     const std::optional<QStringList> taken = ProcessLaunchWords::take(argc, argv);
     oqutilities::ProcessProtection::apply();
@@ -26,7 +32,9 @@ int main(int argc, char **argv)
     if (const auto status = runCommandLine(words, argc, argv))
         return *status;
     const SiblingProgram tray("viviredavar-tray");
-    if (ProcessLaunchWords::handToNextProgram(words, argc, argv)) {
+    const bool handedOver = ProcessLaunchWords::handToNextProgram(words, argc, argv);
+    standarddescriptors::closeAgain(closed);
+    if (handedOver) {
         ::execv(tray.c_str(), argv);
     } else {
         // No memory file for the words: the tray program gets them as they were given.

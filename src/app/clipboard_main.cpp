@@ -1,3 +1,5 @@
+#include "platform/utilities/StandardDescriptors.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -8,6 +10,8 @@
 // loads no GUI library itself. A display that cannot be reached gives an empty clipboard.
 int main(int argc, char **argv)
 {
+    // Before anything opens: a closed standard descriptor leads to /dev/null.
+    standarddescriptors::openClosedOnNull();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         // The platform plugins' complaints about an unreachable display are not our output.
         QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false"));

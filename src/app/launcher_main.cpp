@@ -1,4 +1,5 @@
 #include "app/SiblingProgram.h"
+#include "platform/utilities/StandardDescriptors.h"
 #include "shared/LaunchWordMask.h"
 
 #include <cerrno>
@@ -53,11 +54,16 @@ bool handOverWords(int argc, char **argv)
 // once.
 int main(int argc, char **argv)
 {
+    // Before anything opens: the memory file must not become a standard descriptor.
+    const unsigned closed = standarddescriptors::openClosedOnNull();
     const SiblingProgram program(argc > 1 ? "viviredavar-cli" : "viviredavar-tray");
     bool changed = false;
     char **masked = argc > 1 ? launchwords::masked(argc, argv, &changed) : nullptr;
     // Without a memory file the words go as given; the command-line program masks them.
-    ::execv(program.c_str(), masked && changed && handOverWords(argc, argv) ? masked : argv);
+    char **words = masked && changed && handOverWords(argc, argv) ? masked : argv;
+    // The next program sees its standard descriptors as the user gave them.
+    standarddescriptors::closeAgain(closed);
+    ::execv(program.c_str(), words);
     const int error = errno;
     launchwords::release(argc, masked);
     std::fprintf(stderr, "viviredavar: cannot start %s: %s\n", program.c_str(), std::strerror(error));

@@ -1,8 +1,10 @@
 #include "app/TrayApplication.h"
 #include "appcli/AgentCLI.h"
 #include "appcli/CommandLineEntry.h"
+#include "appcli/output/IOCLI.h"
 #include "appcli/ProcessLaunchWords.h"
 #include "platform/utilities/ProcessProtection.h"
+#include "platform/utilities/StandardDescriptors.h"
 
 #include <cstdio>
 
@@ -11,7 +13,9 @@
 // reading of launch words from here, and links nothing else of it.
 int main(int argc, char **argv)
 {
-    // First of all: the secrets leave the process list (viviredavar hands them over in a memory
+    // Before anything opens: closed standard descriptors lead to /dev/null.
+    IOCLI::setClosedAtStart(standarddescriptors::openClosedOnNull());
+    // Then the secrets leave the process list (viviredavar hands them over in a memory
     // file), then the process becomes non-dumpable.
     const std::optional<QStringList> taken = ProcessLaunchWords::take(argc, argv);
     oqutilities::ProcessProtection::apply();

@@ -13,6 +13,7 @@
 #include "platform/logging/Logger.h"
 #include "platform/logging/LoggingBootstrap.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/LocalSocketPath.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/launchoptions/CLIExternalPerformer.h"
 #include "shared/GlobalConstants.h"
@@ -172,7 +173,11 @@ std::optional<int> runCommandLine(const QStringList &processArguments, int argc,
         daemonConnectionFailed, nullptr, [&output](const QVariantMap &) {
             logweave::cliLogger().error(QStringLiteral("CLI: daemon connection failed"),
                                         {logweave::Tag::CLI});
-            output.doExit(QStringLiteral("Error: com.kestrovad is not reachable"));
+            // A socket path the system cannot take is named, not mistaken for an absent daemon.
+            const QString tooLong =
+                oqutilities::LocalSocketPath::tooLongReason(daemonlink::wire::daemonSocketPath());
+            output.doExit(QStringLiteral("Error: com.kestrovad is not reachable") +
+                          (tooLong.isEmpty() ? QString() : QStringLiteral(": ") + tooLong));
         });
     NotificationCenter::defaultCenter().addObserver(
         daemonConnectionNotAnswering, nullptr, [&output](const QVariantMap &) {

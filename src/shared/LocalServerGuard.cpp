@@ -120,13 +120,15 @@ void LocalServerGuard::setBusy(QLocalSocket *socket, bool busy)
         connection->idleTimer->start();
 }
 
-bool LocalServerGuard::exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes)
+bool LocalServerGuard::exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes,
+                                           const QByteArray &refusal)
 {
     if (pendingBytes < m_limits.maxPendingBytes)
         return false;
-    log(Level::warning, QStringLiteral("unfinished request of %1 bytes or more, connection closed")
-                            .arg(m_limits.maxPendingBytes));
-    close(socket);
+    log(Level::warning, QStringLiteral("unfinished request of %1 bytes or more%2, connection closed")
+                            .arg(m_limits.maxPendingBytes)
+                            .arg(refusal.isEmpty() ? QString() : QStringLiteral(" refused")));
+    close(socket, refusal);
     return true;
 }
 
@@ -137,13 +139,22 @@ void LocalServerGuard::forget(QLocalSocket *socket)
     });
 }
 
-void LocalServerGuard::close(QLocalSocket *socket)
+void LocalServerGuard::close(QLocalSocket *socket, const QByteArray &lastWords)
 {
     if (!socket)
         return;
     forget(socket);
     disconnect(socket, nullptr, this, nullptr);
-    socket->abort();
+    if (!lastWords.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
+        // A few bytes go into the kernel's buffer at once; the peer reads them before the end.
+        socket->write(lastWords);
+        socket->flush();
+        socket->disconnectFromServer();
+        if (socket->state() != QLocalSocket::UnconnectedState)
+            socket->abort();
+    } else {
+        socket->abort();
+    }
     socket->deleteLater();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,7 @@ class QTimer;
 // - a connection that sends nothing for idleTimeout (and has nothing in progress) is closed;
 // - a connection reads at most maxPendingBytes ahead; the owner closes one whose unfinished
 //   request fills that (exceedsPendingLimit): a socket's buffer never holds more, so waiting for
-//   more would only wait for the idle limit;
+//   more would only wait for the idle limit; a refusal given is sent before the connection closes;
 // - a server that stopped listening (Qt closes it for good when accept fails, for example when
 //   the process runs out of file descriptors) is logged and made to listen again. The guard
 //   looks when the server loses a child (Qt drops the listening socket's notifier as it closes),
@@ -59,8 +60,9 @@ public:
     // While busy (a request being answered, or a connection kept open on purpose) the idle limit
     // does not apply and the connection is not displaced.
     void setBusy(QLocalSocket *socket, bool busy);
-    // True (and the connection aborted) when pendingBytes of an unfinished request reach the limit.
-    bool exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes);
+    // True (and the connection closed) when pendingBytes of an unfinished request reach the limit;
+    // a non-empty refusal is written to the peer first.
+    bool exceedsPendingLimit(QLocalSocket *socket, qint64 pendingBytes, const QByteArray &refusal = {});
 
     int connectionCount() const { return int(m_connections.size()); }
 
@@ -77,7 +79,7 @@ private:
 
     Connection *find(QLocalSocket *socket);
     void forget(QLocalSocket *socket);
-    void close(QLocalSocket *socket);
+    void close(QLocalSocket *socket, const QByteArray &lastWords = {});
     void checkListening();
     void log(Level level, const QString &text) const;
 

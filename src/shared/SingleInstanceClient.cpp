@@ -4,6 +4,7 @@
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/LocalSocketPath.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -21,7 +22,6 @@ constexpr QLatin1String kUrlKey{"url"};
 constexpr QLatin1String kActivate{"activate"};
 constexpr QLatin1String kCallbackURL{"callbackURL"};
 constexpr QLatin1String kQuit{"quit"};
-constexpr char kAnswer[] = "ok\n";
 
 bool sameUser(const QLocalSocket &socket)
 {
@@ -37,6 +37,10 @@ std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, c
     using R = SingleInstanceClient::HandOverResult;
     if (socketPath.isEmpty())
         return R::noInstance;
+    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(socketPath); !tooLong.isEmpty()) {
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: ") + tooLong);
+        return R::noInstance;
+    }
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return R::noInstance;
@@ -45,14 +49,25 @@ std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, c
             QStringLiteral("SingleInstance: the instance socket belongs to another user"));
         return R::failed;
     }
-    socket.write(SingleInstanceClient::encode(request));
+    const QByteArray message = SingleInstanceClient::encode(request);
+    if (message.size() > SingleInstanceClient::maximumRequestSize) {
+        logweave::uiLogger().warning(
+            QStringLiteral("SingleInstance: a request of %1 bytes is longer than the instance takes")
+                .arg(message.size()));
+        return R::refused;
+    }
+    socket.write(message);
     if (!socket.waitForBytesWritten(timeoutMs))
         return R::failed;
+    // The answer may come with the connection's end (a refusal closes it at once).
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return R::failed;
+        if (socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(timeoutMs))
+            break;
     }
-    if (socket.readLine(16) != kAnswer)
+    const QByteArray answer = socket.canReadLine() ? socket.readLine(16) : QByteArray();
+    if (answer == SingleInstanceClient::refusedAnswer)
+        return R::refused;
+    if (answer != SingleInstanceClient::acceptedAnswer)
         return R::failed;
     return std::nullopt;
 }

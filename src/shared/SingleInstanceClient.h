@@ -22,10 +22,14 @@ public:
         friend bool operator==(const Request &, const Request &) = default;
     };
 
-    enum class HandOverResult { delivered, noInstance, failed };
+    // refused: the instance answered that it does not take the request (longer than it reads).
+    enum class HandOverResult { delivered, noInstance, failed, refused };
     enum class QuitResult { quit, noInstance, failed, stillRunning };
 
     static constexpr qsizetype maximumRequestSize = qsizetype(64) * 1024;
+    // The instance's answer to a request it takes, and to one it does not.
+    static constexpr char acceptedAnswer[] = "ok\n";
+    static constexpr char refusedAnswer[] = "refused\n";
 
     // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
     static QString defaultSocketPath();
@@ -34,6 +38,7 @@ public:
     static QByteArray encode(const Request &request);
     static std::optional<Request> decode(const QByteArray &line);
 
+    // A request longer than maximumRequestSize is refused here, without asking.
     static HandOverResult handOver(const QString &socketPath, const Request &request, int timeoutMs = 3000);
 
     // Asks the running instance to quit and waits until its process has ended (it keeps the

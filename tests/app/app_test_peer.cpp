@@ -82,6 +82,8 @@ int main(int argc, char **argv)
             return 2;
         case SingleInstanceChannel::HandOverResult::failed:
             return 3;
+        case SingleInstanceChannel::HandOverResult::refused:
+            return 4;
         }
     }
     if (args.value(1) == u"terminate") {

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void stoppedServerListensAgain();
 
 private:
-    QString instancePath() const { return m_env->path(QStringLiteral("run/app/instance.sock")); }
+    QString instancePath() const { return m_env->runtime() + QStringLiteral("/app/instance.sock"); }
     // Starts a process that opens count idle connections; waits until it made them all.
     QProcess *startFlood(const QString &path, int count);
     int handOver(const QString &url);
@@ -159,7 +159,7 @@ void TestLocalSocketLimits::floodLeavesBothSocketsAnswering()
     SingleInstanceChannel channel(instancePath());
     QVERIFY(channel.listen());
     QSignalSpy urls(&channel, &SingleInstanceChannel::callbackURLReceived);
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")));
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime());
     QVERIFY(services.isListening());
 
     // About 1,100 idle connections on each socket, from processes of the same user.
@@ -187,12 +187,11 @@ void TestLocalSocketLimits::silentConnectionsAreClosed()
     SingleInstanceChannel channel(instancePath());
     channel.setLimits(limits);
     QVERIFY(channel.listen());
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")), nullptr,
-                                 [limits] {
-                                     LocalServerGuard::Limits l = GUIServicesProvider::defaultLimits();
-                                     l.idleTimeout = limits.idleTimeout;
-                                     return l;
-                                 }());
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr, [limits] {
+        LocalServerGuard::Limits l = GUIServicesProvider::defaultLimits();
+        l.idleTimeout = limits.idleTimeout;
+        return l;
+    }());
 
     QLocalSocket toInstance;
     toInstance.connectToServer(instancePath());
@@ -229,7 +228,7 @@ void TestLocalSocketLimits::quitConnectionOutlivesTheIdleLimit()
 
 void TestLocalSocketLimits::oversizedFrameIsNotHeld()
 {
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")));
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime());
     QLocalSocket peer;
     peer.connectToServer(services.endpoint());
     QVERIFY(peer.waitForConnected(5000));
@@ -331,8 +330,7 @@ void TestLocalSocketLimits::stoppedServerListensAgain()
     SingleInstanceChannel channel(instancePath());
     channel.setLimits(limits);
     QVERIFY(channel.listen());
-    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->path(QStringLiteral("run")), nullptr,
-                                 limits);
+    GUIServicesProvider services(sameUser(), openingBrowser(), m_env->runtime(), nullptr, limits);
     const QString endpoint = services.endpoint();
 
     // What Qt does when accept fails: the server closes and its socket file goes.

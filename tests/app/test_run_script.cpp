@@ -56,7 +56,7 @@ private Q_SLOTS:
         const QStringList lines = cmakeCalls(available, {});
         QStringList builds;
         for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("--build build")) &&
+            if (line.startsWith(QLatin1String("--build build-demo ")) &&
                 !line.contains(QLatin1String("--target help")))
                 builds << line;
         }
@@ -89,11 +89,26 @@ private Q_SLOTS:
             extra.insert(QStringLiteral("VIVIREDAVAR_DEMO_WEB_PORT"), port);
         const QStringList lines = cmakeCalls({QStringLiteral("viviredavar")}, extra);
         QVERIFY(!lines.isEmpty());
-        QVERIFY2(lines.first().startsWith(QLatin1String("-S . -B build")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().startsWith(QLatin1String("-S . -B build-demo ")), qPrintable(lines.first()));
         const QString guide =
             QStringLiteral("-DVIVIREDAVAR_INSTALL_GUIDE_URL=http://127.0.0.1:%1/guides/install-agent")
                 .arg(expected);
         QVERIFY2(lines.first().split(u' ').contains(guide), qPrintable(lines.first()));
+    }
+
+    // The demo's address does not outlive the demo: no call configures or builds build/, so a
+    // later plain configure of build/ (and what is installed from it) names no guide page.
+    void keepsTheDemoOutOfTheBuildFolder()
+    {
+        const QStringList lines = cmakeCalls({QStringLiteral("viviredavar")}, {});
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+                if (words.at(i) == QLatin1String("-B") || words.at(i) == QLatin1String("--build"))
+                    QVERIFY2(words.at(i + 1) == QLatin1String("build-demo"), qPrintable(line));
+            }
+        }
     }
 
 private:

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,6 +25,11 @@ private Q_SLOTS:
     void noInstanceAnswers();
     void trayStartHandsOverBeforeStartingUp_data();
     void trayStartHandsOverBeforeStartingUp();
+    void trayStartThatIsNotTakenEnds_data();
+    void trayStartThatIsNotTakenEnds();
+    void oversizedRequestIsRefused();
+    void requestAtTheLimit_data();
+    void requestAtTheLimit();
     void secondListenerIsRefused();
     void staleSocketFileIsReplaced();
     void requests_data();
@@ -31,7 +38,7 @@ private Q_SLOTS:
     void callbackURLArgument();
 
 private:
-    QString socketPath() const { return m_env->path(QStringLiteral("run/app/instance.sock")); }
+    QString socketPath() const { return m_env->runtime() + QStringLiteral("/app/instance.sock"); }
     int runPeer(const QStringList &args);
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -64,10 +71,8 @@ int TestSingleInstance::runPeer(const QStringList &args)
 
 void TestSingleInstance::socketLivesInAPrivateRuntimeFolder()
 {
-    qputenv("XDG_RUNTIME_DIR", m_env->path(QStringLiteral("xdg-run")).toUtf8());
-    QDir().mkpath(m_env->path(QStringLiteral("xdg-run")));
     const QString path = SingleInstanceChannel::defaultSocketPath();
-    QVERIFY(path.startsWith(m_env->path(QStringLiteral("xdg-run/"))));
+    QVERIFY(path.startsWith(m_env->runtime() + QLatin1Char('/')));
     SingleInstanceChannel channel(path);
     QVERIFY(channel.listen());
     const QFileInfo folder(QFileInfo(path).absolutePath());
@@ -121,10 +126,7 @@ void TestSingleInstance::trayStartHandsOverBeforeStartingUp_data()
 void TestSingleInstance::trayStartHandsOverBeforeStartingUp()
 {
     QFETCH(QString, url);
-    const QString runtime = m_env->path(QStringLiteral("xdg-run"));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // The environment's runtime folder is XDG_RUNTIME_DIR.
     SingleInstanceChannel running(SingleInstanceChannel::defaultSocketPath());
     QVERIFY(running.listen());
     QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
@@ -140,6 +142,82 @@ void TestSingleInstance::trayStartHandsOverBeforeStartingUp()
     QCOMPARE(activations.size(), url.isEmpty() ? 1 : 0);
     if (!url.isEmpty())
         QCOMPARE(urls.first().first().toString(), url);
+}
+
+void TestSingleInstance::trayStartThatIsNotTakenEnds_data()
+{
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<QString>("url");
+    const QString longURL = QStringLiteral("orvelquadevyse://login.example.com/callback?id_token=") +
+                            QString(70000, u'A') + QStringLiteral("&tenant_id=acme");
+    QTest::newRow("callback URL over the limit") << true << longURL;
+    QTest::newRow("instance does not answer")
+        << false << QStringLiteral("orvelquadevyse://x/callback?code=1");
+}
+
+// A start whose hand-over the running instance refuses, or never answers, ends with status 1: it
+// never becomes a second tray beside the running one.
+void TestSingleInstance::trayStartThatIsNotTakenEnds()
+{
+    QFETCH(bool, answering);
+    QFETCH(QString, url);
+    // The environment's runtime folder is XDG_RUNTIME_DIR.
+    const QString path = SingleInstanceChannel::defaultSocketPath();
+    SingleInstanceChannel running(path);
+    QLocalServer silent; // takes connections, never reads them
+    if (answering)
+        QVERIFY(running.listen());
+    else
+        QVERIFY(silent.listen(path));
+    QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
+
+    QCOMPARE(runPeer({QStringLiteral("tray"), url}), 1);
+    QCOMPARE(urls.size(), 0);
+}
+
+// The channel answers a request longer than it reads with a refusal before it closes.
+void TestSingleInstance::oversizedRequestIsRefused()
+{
+    SingleInstanceChannel channel(socketPath());
+    QVERIFY(channel.listen());
+    QSignalSpy urls(&channel, &SingleInstanceChannel::callbackURLReceived);
+    QLocalSocket peer;
+    peer.connectToServer(socketPath());
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write(SingleInstanceChannel::encodeRequest(QStringLiteral("orvelquadevyse://x/callback?id_token=") +
+                                                    QString(70000, u'A')));
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (answer += peer.readAll()).contains('\n') || peer.state() == QLocalSocket::UnconnectedState, 5000);
+    answer += peer.readAll();
+    QCOMPARE(answer, QByteArray(SingleInstanceClient::refusedAnswer));
+    QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(urls.size(), 0);
+}
+
+void TestSingleInstance::requestAtTheLimit_data()
+{
+    QTest::addColumn<int>("overLimit"); // bytes of the request beyond the limit
+    QTest::addColumn<int>("exitCode");  // of the hand-over: 0 delivered, 4 refused
+    QTest::newRow("at the limit") << 0 << 0;
+    QTest::newRow("one byte over") << 1 << 4;
+}
+
+// The longest request still goes through; one byte more is refused, and the instance hears nothing.
+void TestSingleInstance::requestAtTheLimit()
+{
+    QFETCH(int, overLimit);
+    QFETCH(int, exitCode);
+    const QString prefix = QStringLiteral("orvelquadevyse://x/callback?code=");
+    const qsizetype frame = SingleInstanceChannel::encodeRequest(prefix).size();
+    const QString url = prefix + QString(SingleInstanceChannel::maximumRequestSize - frame + overLimit, u'a');
+    QCOMPARE(SingleInstanceChannel::encodeRequest(url).size(),
+             SingleInstanceChannel::maximumRequestSize + overLimit);
+    SingleInstanceChannel channel(socketPath());
+    QVERIFY(channel.listen());
+    QSignalSpy urls(&channel, &SingleInstanceChannel::callbackURLReceived);
+    QCOMPARE(runPeer({QStringLiteral("handover"), socketPath(), url}), exitCode);
+    QCOMPARE(urls.size(), exitCode == 0 ? 1 : 0);
 }
 
 void TestSingleInstance::secondListenerIsRefused()

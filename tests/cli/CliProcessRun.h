@@ -3,6 +3,7 @@
 #include "TestPrograms.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -22,6 +23,8 @@ struct CliRunOptions
     QString runtimeDirectory; // XDG_RUNTIME_DIR of the run; empty inherits the test's
     QString pathPrefix;       // a folder searched first for programs (a stand-in xdg-open)
     QString stdoutFile;       // standard output goes to this file instead of the test
+    QString redirections;     // shell redirections of the run ("<&- >&-": descriptors closed)
+    QString program;          // the program started; empty: testProgram()
 
     static CliRunOptions limits(int watchdogMs, int installLimitMs = 0)
     {
@@ -74,7 +77,15 @@ public:
         if (!options.stdoutFile.isEmpty())
             m_process.setStandardOutputFile(options.stdoutFile);
         m_process.setProcessEnvironment(environment);
-        m_process.start(testProgram(), words);
+        const QString program = options.program.isEmpty() ? testProgram() : options.program;
+        if (options.redirections.isEmpty())
+            m_process.start(program, words);
+        else
+            m_process.start(QStringLiteral("/bin/sh"),
+                            QStringList{QStringLiteral("-c"),
+                                        QStringLiteral("exec \"$0\" \"$@\" ") + options.redirections,
+                                        program} +
+                                words);
         m_process.waitForStarted();
         if (!options.holdInput)
             writeInput(options.input);
@@ -122,7 +133,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_runtime;
+    // A short name: the sockets under it fit the system's limit (see PrivateRuntime).
+    QTemporaryDir m_runtime{QDir::tempPath() + QStringLiteral("/rt-XXXXXX")};
     QProcess m_process;
     QByteArray m_stdout;
     QByteArray m_stderr;

@@ -46,7 +46,10 @@ int hellosOf(const QByteArray &log, qint64 pid)
 class PrivateRuntime
 {
 public:
-    PrivateRuntime() : m_old(qgetenv("XDG_RUNTIME_DIR"))
+    // A short name under the temporary folder: the sockets made under it stay within the
+    // system's limit for as long a temporary folder as the product's runtime folders allow.
+    PrivateRuntime()
+        : m_old(qgetenv("XDG_RUNTIME_DIR")), m_dir(QDir::tempPath() + QStringLiteral("/rt-XXXXXX"))
     {
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
@@ -520,6 +523,143 @@ private Q_SLOTS:
         const QStringList output = run.commandLines();
         QVERIFY2(output.contains(QStringLiteral("Logged in: YES")), qPrintable(output.join(u'\n')));
         QCOMPARE(run.exitCode(), 0);
+    }
+
+    // Started with standard descriptors closed: the program opens /dev/null on them before anything
+    // else, so that no file it opens (an eventfd, the daemon's socket) takes their number; output to
+    // a closed standard output is an error that says so.
+    void closedStandardDescriptors_data()
+    {
+        QTest::addColumn<QString>("program"); // beside viviredavar; empty: viviredavar itself
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("redirections");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("firstLine"); // how the command's output begins; empty: no output
+        QTest::addColumn<QString>("errors");
+        const QString closed = QStringLiteral("Error: cannot write to standard output: it is closed\n");
+        QTest::newRow("help, output closed")
+            << QString() << cliWords("help") << QStringLiteral(">&-") << 1 << QString() << closed;
+        QTest::newRow("status, output closed")
+            << QString() << cliWords("status") << QStringLiteral(">&-") << 1 << QString() << closed;
+        QTest::newRow("tray program, help, output closed")
+            << QStringLiteral("viviredavar-tray") << cliWords("help") << QStringLiteral(">&-") << 1
+            << QString() << closed;
+        QTest::newRow("status, input and error closed")
+            << QString() << cliWords("status") << QStringLiteral("<&- 2>&-") << 0
+            << QStringLiteral("Network:         ") << QString();
+    }
+
+    void closedStandardDescriptors()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, words);
+        QFETCH(QString, redirections);
+        QFETCH(int, exitCode);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, errors);
+        TestEnvironment env;
+        SimProcess sim(true, signInScenario);
+        QVERIFY(sim.started());
+        CliRunOptions options = CliRunOptions::limits(20000);
+        options.redirections = redirections;
+        if (!program.isEmpty())
+            options.program = QFileInfo(testProgram()).dir().filePath(program);
+        CliRun run(words, sim.socketPath(), options);
+        QVERIFY2(run.finish(), sim.log().constData());
+        QCOMPARE(QString::fromUtf8(run.errors()), errors);
+        const QString first = run.commandLines().value(0);
+        QVERIFY2(firstLine.isEmpty() ? first.isEmpty() : first.startsWith(firstLine), qPrintable(first));
+        QCOMPARE(run.exitCode(), exitCode);
+    }
+
+    // A socket path longer than the system takes is named in the error, not taken for a daemon
+    // that is away or a page that never came.
+    void socketPathTooLong_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("longRuntime"); // else the daemon's socket path is the long one
+        QTest::addColumn<QString>("error");
+        QTest::newRow("sign-in page listener")
+            << cliWords("login start") << true
+            << QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: the socket path ");
+        QTest::newRow("daemon socket")
+            << cliWords("status") << false
+            << QStringLiteral("Error: com.kestrovad is not reachable: the socket path ");
+    }
+
+    void socketPathTooLong()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, longRuntime);
+        QFETCH(QString, error);
+        TestEnvironment env;
+        PrivateRuntime runtime;
+        SimProcess sim(true);
+        QVERIFY(sim.started());
+        const QString deep = runtime.path() + QLatin1Char('/') + QString(100, u'r');
+        QVERIFY(QDir().mkpath(deep));
+        QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CliRunOptions options = CliRunOptions::limits(20000);
+        if (longRuntime)
+            options.runtimeDirectory = deep;
+        CliRun run(words, longRuntime ? sim.socketPath() : deep + QStringLiteral("/kestrovad.sock"), options);
+        QVERIFY2(run.finish(), sim.log().constData());
+        const QString last = run.lines().value(run.lines().size() - 1);
+        QVERIFY2(last.startsWith(error) &&
+                     last.contains(QStringLiteral("longer than the 107 bytes the system takes")),
+                 qPrintable(run.lines().join(u'\n')));
+        QCOMPARE(run.exitCode(), 1);
+    }
+
+    // The daemon stalls after the connect request went out: the run ends on its watchdog, saying
+    // that the daemon has the request and how to look, and the tunnel comes up once it resumes.
+    void connectTimesOutWhileTheDaemonStalls()
+    {
+        TestEnvironment env;
+        SimProcess sim(true, [](QJsonObject &scenario) {
+            signInScenario(scenario);
+            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
+            connection.insert(QStringLiteral("connectDelayMs"), 3000);
+            scenario.insert(QStringLiteral("connection"), connection);
+        });
+        QVERIFY(sim.started());
+        RawClient control(sim.socketPath());
+        control.hello(0);
+        QVERIFY(control
+                    .call(QStringLiteral("control.state"),
+                          {{QStringLiteral("changes"),
+                            QJsonObject{{QStringLiteral("networks"),
+                                         QJsonObject{{QStringLiteral("networks"),
+                                                      QJsonArray{location("fr-par", "Paris")}}}},
+                                        {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
+                    .value(QLatin1String("ok"))
+                    .toBool());
+
+        CliRun run(cliWords("connect Paris"), sim.socketPath(), CliRunOptions::limits(6000));
+        QTRY_VERIFY_WITH_TIMEOUT(!control.requests(QStringLiteral("connectToAnotherLocation")).isEmpty() ||
+                                     !control.requests(QStringLiteral("manualConnect")).isEmpty(),
+                                 20000);
+        sim.pause(true);
+        const bool finished = run.finish();
+        sim.pause(false);
+        QVERIFY2(finished, sim.log().constData());
+        const QStringList lines = run.commandLines();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'\n')));
+        QCOMPARE(
+            lines.mid(lines.size() - 2),
+            (QStringList{QStringLiteral("CLI: Timed out"),
+                         QStringLiteral("com.kestrovad got the connection request and may still connect; "
+                                        "check with `viviredavar status`")}));
+        QCOMPARE(run.exitCode(), 1);
+        const auto connectionState = [&sim] {
+            return RawClient(sim.socketPath())
+                .hello(0)
+                .value(QLatin1String("state"))
+                .toObject()
+                .value(QLatin1String("connectionState"))
+                .toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(connectionState(), 2, 20000);
     }
 
     void writeErrorOnStandardOutput()

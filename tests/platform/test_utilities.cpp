@@ -246,6 +246,41 @@ private Q_SLOTS:
         QCOMPARE(executables[1].executable, u"/opt/app/bin"_s);
     }
 
+    // A non-dumpable process's /proc folder belongs to root and its executable cannot be read; its
+    // status still names its user and its command name is still there.
+    void hiddenExecutable_data()
+    {
+        QTest::addColumn<QByteArray>("status"); // empty: no status record
+        QTest::addColumn<qint64>("uid");
+        QTest::newRow("status names the user")
+            << QByteArray("Name:\tviviredavar-tra\nUid:\t65534\t65534\t65534\t65534\n") << qint64(65534);
+        QTest::newRow("effective user counts")
+            << QByteArray("Uid:\t1000\t0\t0\t0\nGid:\t1000\t1000\t1000\t1000\n") << qint64(0);
+        QTest::newRow("no status: the folder's owner") << QByteArray() << qint64(::getuid());
+    }
+
+    void hiddenExecutable()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(qint64, uid);
+        FakeProc proc{m_env.path(u"fakeproc-%1"_s.arg(QString::fromLatin1(QTest::currentDataTag()).size()))};
+        QVERIFY(writeFile(proc.root + u"/stat"_s, "btime 1700000000\n"));
+        proc.addProcess(42, "42 (viviredavar-tra) S 1 42 42 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 250 0 0\n",
+                        QByteArray("viviredavar\0", 12));
+        QVERIFY(writeFile(proc.root + u"/42/comm"_s, "viviredavar-tra\n"));
+        if (!status.isEmpty())
+            QVERIFY(writeFile(proc.root + u"/42/status"_s, status));
+        const ProcessesHelper helper(proc.root);
+        const auto record = helper.process(42);
+        QVERIFY(record);
+        QCOMPARE(record->uid, uid);
+        QVERIFY(record->executable.isEmpty());
+        const auto executables = helper.executables();
+        QCOMPARE(executables.size(), 1);
+        QVERIFY(executables[0].executable.isEmpty());
+        QCOMPARE(executables[0].name, u"viviredavar-tra"_s);
+    }
+
     void udpSocketCount()
     {
         FakeProc proc{m_env.path(u"udpproc"_s)};

@@ -62,7 +62,8 @@ struct Fixture
     std::shared_ptr<ServiceLayer> layer;
 };
 
-// "pid:uid:executable:start" with start in seconds after 12:00 or "-" when unreadable.
+// "pid:uid:executable:start" with start in seconds after 12:00 or "-" when unreadable; an executable
+// "=name" is one that cannot be read (a non-dumpable process), with the kernel's command name.
 oqutilities::ProcessInfo processFrom(const QString &text)
 {
     const QStringList parts = text.split(u':');
@@ -70,7 +71,11 @@ oqutilities::ProcessInfo processFrom(const QString &text)
     info.pid = parts.at(0).toInt();
     info.uid = parts.at(1).toLongLong();
     info.executable = parts.at(2);
-    info.arguments = QStringList{info.executable};
+    if (info.executable.startsWith(u'=')) {
+        info.name = info.executable.mid(1);
+        info.executable.clear();
+    }
+    info.arguments = QStringList{info.executable.isEmpty() ? info.name : info.executable};
     if (parts.size() > 4)
         info.arguments += parts.at(4).split(u' ', Qt::SkipEmptyParts);
     if (parts.at(3) != u"-")
@@ -99,6 +104,9 @@ public:
             oqutilities::ProcessInfo entry;
             entry.pid = process.pid;
             entry.executable = process.executable;
+            // The command name where the executable cannot be read.
+            if (entry.executable.isEmpty())
+                entry.name = process.name;
             executables << entry;
         }
         return executables;
@@ -174,6 +182,17 @@ private Q_SLOTS:
         QTest::newRow("older command line and older tray")
             << QStringList{u"50:1000:"_s + self + u":-10:status"_s, u"60:1000:"_s + self + u":-5"_s} << u"0"_s
             << true;
+        // As a normal user the tray is non-dumpable: to its own user it shows its command name only.
+        QTest::newRow("older instance, executable hidden")
+            << QStringList{u"50:1000:=viviredavar:-10"_s} << u"0"_s << true;
+        QTest::newRow("newer instance, executable hidden")
+            << QStringList{u"150:1000:=viviredavar:10"_s} << u"0"_s << false;
+        QTest::newRow("executable hidden, other command name")
+            << QStringList{u"50:1000:=viviredavar-hel:-10"_s} << u"0"_s << false;
+        QTest::newRow("executable hidden, another user's")
+            << QStringList{u"50:1001:=viviredavar:-10"_s} << u"0"_s << false;
+        QTest::newRow("executable hidden, runs a command")
+            << QStringList{u"50:1000:=viviredavar:-10:status"_s} << u"0"_s << false;
         QTest::newRow("unrelated processes")
             << QStringList{u"1:0:/sbin/init:-999"_s, u"60:1000:/usr/bin/vim:-5"_s} << u"0"_s << false;
     }
@@ -210,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(table->executableScans, scanned ? 1 : 0);
         QList<qint32> sameName;
         for (const auto &process : std::as_const(table->table)) {
-            if (scanned && process.pid != 100 && process.executable.endsWith(u"/viviredavar"))
+            if (scanned && process.pid != 100 &&
+                (process.executable.endsWith(u"/viviredavar") || process.name == u"viviredavar"))
                 sameName << process.pid;
         }
         QCOMPARE(table->recordReads, sameName);

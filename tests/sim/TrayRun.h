@@ -30,9 +30,6 @@ public:
             const QProcessEnvironment &extra = {}, const QString &program = {})
         : m_program(program.isEmpty() ? testProgram() : program)
     {
-        QDir().mkpath(env.path(QStringLiteral("run")));
-        QFile::setPermissions(env.path(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // The "browser" records the page the application asks for instead of opening it.
         m_opened = env.path(QStringLiteral("opened.txt"));
         const QString browser = env.path(QStringLiteral("browser.sh"));
@@ -46,7 +43,7 @@ public:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("KESTROVAD_SOCKET"), socketPath);
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), env.path(QStringLiteral("run")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), env.runtime());
         m_environment.insert(QStringLiteral("BROWSER"), browser);
         m_environment.insert(QStringLiteral("OPENED_PAGES"), m_opened);
         m_environment.remove(QStringLiteral("DISPLAY"));

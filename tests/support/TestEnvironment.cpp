@@ -5,7 +5,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("HOME"))
+TestEnvironment::TestEnvironment()
+    : m_runtime(QDir::tempPath() + QStringLiteral("/rt-XXXXXX")), m_oldHome(qgetenv("HOME"))
 {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("HOME", m_dir.path().toUtf8());
@@ -15,8 +16,7 @@ TestEnvironment::TestEnvironment() : m_oldHome(qgetenv("HOME"))
         qputenv(var, m_dir.filePath(sub).toUtf8());
     }
     // The instance and service sockets live here: trays of tests running side by side never meet.
-    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    const QString runtime = m_runtime.path();
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

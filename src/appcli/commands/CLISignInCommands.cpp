@@ -177,26 +177,36 @@ ZQEndpointConfig CLISignInCommands::environmentConfiguration(const std::optional
     return ZQEndpointConfig(XQEnvironment::libraryDefault());
 }
 
+namespace {
+// Made once on the application's thread, where its socket is served; kept until the end.
+GUIServicesProvider *guiServicesProvider = nullptr;
+} // namespace
+
+QString CLISignInCommands::guiServicesFailure()
+{
+    guiServicesEndpoint();
+    return guiServicesProvider ? guiServicesProvider->failure()
+                               : QStringLiteral("the command line runs without an event loop");
+}
+
 QString CLISignInCommands::guiServicesEndpoint()
 {
-    // Made once on the application's thread, where its socket is served; kept until the end.
-    static GUIServicesProvider *provider = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
         if (!QCoreApplication::instance())
             return;
         onAppThread([] {
             panekit::configureGUIServiceLogging(std::make_shared<CLIGUIServiceLogger>());
-            provider =
+            guiServicesProvider =
                 new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), &CLIBrowserPage::open);
         });
         // The run ends through _exit or a signal, never through the provider's destructor.
-        if (provider && !provider->endpoint().isEmpty()) {
-            CLIExitCleanup::removeFileOnExit(provider->endpoint());
-            CLIExitCleanup::removeDirectoryOnExit(QFileInfo(provider->endpoint()).absolutePath());
+        if (guiServicesProvider && !guiServicesProvider->endpoint().isEmpty()) {
+            CLIExitCleanup::removeFileOnExit(guiServicesProvider->endpoint());
+            CLIExitCleanup::removeDirectoryOnExit(QFileInfo(guiServicesProvider->endpoint()).absolutePath());
         }
     });
-    return provider ? provider->endpoint() : QString();
+    return guiServicesProvider ? guiServicesProvider->endpoint() : QString();
 }
 
 void CLISignInCommands::setEnvironmentConfiguration(const QStringList &environmentWords)
@@ -273,11 +283,18 @@ void CLISignInCommands::loginWebStart(AgentCLI &agent)
 {
     cliLog(QStringLiteral("CLI: Start web login..."));
     setEnvironmentConfiguration(agent.arguments());
+    // The daemon has the page opened through this process's GUI-services endpoint.
+    CLIOutputManagerProtocol &output = agent.outputManager();
+    if (guiServicesEndpoint().isEmpty()) {
+        const QString failure = guiServicesFailure();
+        cliLogError(QStringLiteral("CLI: No endpoint for the sign-in page: ") + failure);
+        output.doExit(QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: ") +
+                      failure);
+        return;
+    }
     cliLog(QStringLiteral("CLI: Perform web login..."));
     KestrovaXPC::login();
 
-    // The daemon has the page opened through this process's GUI-services endpoint.
-    CLIOutputManagerProtocol &output = agent.outputManager();
     const auto page = CLIBrowserPage::waitForPage(kPageWait);
     if (!page) {
         cliLogError(QStringLiteral("CLI: The daemon did not ask to open the sign-in page"));

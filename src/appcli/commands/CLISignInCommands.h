@@ -65,6 +65,8 @@ public:
     static QString logoutRefusalHint(const ZQError &error, bool signOutDisabled);
     // The GUI-services endpoint of this process (made on first use); empty when none listens.
     static QString guiServicesEndpoint();
+    // Why the endpoint is empty.
+    static QString guiServicesFailure();
 
     // --- seams for tests -----------------------------------------------------------------------
     using ClipboardReader = std::function<CLIClipboardRead()>;

@@ -1,6 +1,7 @@
 #include "appcli/manager/AgentCLIManager.h"
 
 #include "appcli/AgentCLIProtocol.h"
+#include "appcli/commands/CLIConnectTracker.h"
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/logging/Logger.h"
 #include "shared/Scheduler.h"
@@ -18,6 +19,12 @@ AgentCLIManager::AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment
 }
 
 AgentCLIManager::~AgentCLIManager() = default;
+
+QString AgentCLIManager::connectRequestPendingText()
+{
+    return QStringLiteral("com.kestrovad got the connection request and may still connect; "
+                          "check with `viviredavar status`");
+}
 
 void AgentCLIManager::applyLaunchOptions()
 {
@@ -77,6 +84,9 @@ void AgentCLIManager::waitForCompletion(std::chrono::milliseconds timeout)
             return;
         }
         manager.writeToCLILog(QStringLiteral("CLI: Timed out"));
+        // The tunnel may still come up after the run has ended.
+        if (CLIConnectTracker::shared().isTracking())
+            manager.writeToCLILog(connectRequestPendingText());
         manager.m_agent.outputManager().doExit(1);
     });
 }

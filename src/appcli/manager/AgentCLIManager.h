@@ -22,6 +22,8 @@ class AgentCLIManager
 public:
     static constexpr std::chrono::seconds defaultTimeout{45};
     static constexpr std::chrono::seconds downgradeTimeout{225};
+    // Printed after "CLI: Timed out" when a connect request went out and its answer is still due.
+    static QString connectRequestPendingText();
 
     // The scheduler runs the watchdog (the main thread's when none is given).
     AgentCLIManager(CLILaunchEnvironmentProtocol &launchEnvironment, CLIAuthServiceProtocol &authService,

@@ -47,8 +47,10 @@ void CLIConsoleOutputManager::doExit(int status)
 {
     CLIExitCleanup::run();
     if (const int error = m_writeError.load()) {
+        // EBADF: the program was started with its standard output closed.
         m_ioCLI.write(QStringLiteral("Error: cannot write to standard output: ") +
-                          QString::fromLocal8Bit(std::strerror(error)),
+                          (error == EBADF ? QStringLiteral("it is closed")
+                                          : QString::fromLocal8Bit(std::strerror(error))),
                       true);
         if (status == 0)
             status = 1;

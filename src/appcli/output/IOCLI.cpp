@@ -1,5 +1,7 @@
 #include "appcli/output/IOCLI.h"
 
+#include "platform/utilities/StandardDescriptors.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<unsigned> standardDescriptorsClosedAtStart{0};
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -42,6 +46,11 @@ int copyOf(int fd, bool *silence)
 
 } // namespace
 
+void IOCLI::setClosedAtStart(unsigned closed)
+{
+    standardDescriptorsClosedAtStart = closed;
+}
+
 IOCLI::~IOCLI()
 {
     if (m_realStdout > STDERR_FILENO)
@@ -61,8 +70,10 @@ void IOCLI::suppressConsoleLogging()
     std::fflush(stderr);
     bool silenceStderr = false;
     bool silenceStdout = false;
-    m_realStderr = copyOf(STDERR_FILENO, &silenceStderr);
-    m_realStdout = copyOf(STDOUT_FILENO, &silenceStdout);
+    // A descriptor that was closed at start leads to /dev/null now: it is not written to.
+    const unsigned closed = standardDescriptorsClosedAtStart.load();
+    m_realStderr = (closed & standarddescriptors::error) != 0 ? -1 : copyOf(STDERR_FILENO, &silenceStderr);
+    m_realStdout = (closed & standarddescriptors::output) != 0 ? -1 : copyOf(STDOUT_FILENO, &silenceStdout);
 
     // Whatever the libraries write from now on is thrown away; nobody can block on it.
     const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

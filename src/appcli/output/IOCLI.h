@@ -16,6 +16,10 @@ public:
     IOCLI(const IOCLI &) = delete;
     IOCLI &operator=(const IOCLI &) = delete;
 
+    // Which standard descriptors (standarddescriptors' bits) were closed when the program started;
+    // main() sets it before anything opens. Writing to one of them fails (EBADF).
+    static void setClosedAtStart(unsigned closed);
+
     // Once only; later calls change nothing.
     void suppressConsoleLogging();
     bool isSuppressedConsoleLogging() const { return m_suppressed.load(); }

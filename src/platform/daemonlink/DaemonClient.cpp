@@ -7,6 +7,7 @@
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/logging/Logger.h"
+#include "platform/utilities/LocalSocketPath.h"
 #include "platform/utilities/NotificationCenter.h"
 
 #include <QLocalSocket>
@@ -262,16 +263,19 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
             if (s == socket)
                 onReadyRead();
         });
-        QObject::connect(s, &QLocalSocket::errorOccurred, context,
-                         [this, s](QLocalSocket::LocalSocketError error) {
-                             const int code = errno; // of the failed call, when socket() failed
-                             if (s != socket)
-                                 return;
-                             if (error == QLocalSocket::UnsupportedSocketOperationError)
-                                 onNoSocket(code);
-                             else
-                                 dropConnection(QStringLiteral("socket error: ") + s->errorString(), false);
-                         });
+        QObject::connect(
+            s, &QLocalSocket::errorOccurred, context, [this, s](QLocalSocket::LocalSocketError error) {
+                const int code = errno; // of the failed call, when socket() failed
+                if (s != socket)
+                    return;
+                const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(options.socketPath);
+                if (error == QLocalSocket::UnsupportedSocketOperationError)
+                    onNoSocket(code);
+                else if (!tooLong.isEmpty())
+                    dropConnection(QStringLiteral("cannot connect: ") + tooLong, true);
+                else
+                    dropConnection(QStringLiteral("socket error: ") + s->errorString(), false);
+            });
         QObject::connect(s, &QLocalSocket::disconnected, context, [this, s]() {
             if (s == socket)
                 dropConnection(QStringLiteral("daemon closed the connection"), false);

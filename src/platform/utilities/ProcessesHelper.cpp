@@ -35,6 +35,21 @@ std::optional<QList<QByteArray>> statFieldsAfterName(const QByteArray &line, QBy
     return line.mid(close + 1).simplified().split(' ');
 }
 
+// The effective user of a process from its status record. A non-dumpable process's /proc folder
+// belongs to root, but its status still names its users.
+std::optional<qint64> effectiveUidFrom(const QByteArray &status)
+{
+    const qsizetype at = status.startsWith("Uid:") ? 0 : status.indexOf("\nUid:");
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at == 0 ? 4 : at + 5;
+    const qsizetype end = status.indexOf('\n', start);
+    const QList<QByteArray> ids = status.mid(start, end < 0 ? -1 : end - start).simplified().split(' ');
+    bool ok = false;
+    const qint64 uid = ids.value(1).toLongLong(&ok);
+    return ok ? std::optional<qint64>(uid) : std::nullopt;
+}
+
 long clockTicksPerSecond()
 {
     static const long ticks = [] {
@@ -113,7 +128,8 @@ std::optional<ProcessInfo> ProcessesHelper::read(qint32 pid, std::optional<qint6
     ProcessInfo info;
     info.pid = pid;
     info.name = QString::fromUtf8(name);
-    info.uid = qint64(QFileInfo(dir).ownerId());
+    info.uid = effectiveUidFrom(readProcFile(dir + QStringLiteral("/status")))
+                   .value_or(qint64(QFileInfo(dir).ownerId()));
     info.startTime = startTimeFrom(*fields, bootSeconds);
     info.executable = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
     // A replaced binary reads as "<path> (deleted)".
@@ -165,6 +181,11 @@ QList<ProcessInfo> ProcessesHelper::executables() const
         info.executable = readLinkTarget(root + '/' + entry->d_name + "/exe");
         if (info.executable.endsWith(QLatin1String(" (deleted)")))
             info.executable.chop(10);
+        // A non-dumpable process (or another user's) hides its executable: its command name is
+        // what it still shows.
+        if (info.executable.isEmpty())
+            info.name = QString::fromUtf8(
+                readProcFile(QFile::decodeName(root + '/' + entry->d_name + "/comm")).trimmed());
         result << info;
     }
     ::closedir(dir);

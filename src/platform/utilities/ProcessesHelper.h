@@ -16,7 +16,7 @@ struct ProcessInfo
     QString name;          // kernel's command name ("comm")
     QString executable;    // resolved /proc/<pid>/exe; empty when unreadable
     QStringList arguments; // argv, from /proc/<pid>/cmdline
-    qint64 uid = -1;       // owner of /proc/<pid> (effective user)
+    qint64 uid = -1;       // effective user (from /proc/<pid>/status; its folder's owner otherwise)
     std::optional<QDateTime> startTime;
 };
 
@@ -34,7 +34,8 @@ public:
 
     QList<ProcessInfo> processes() const;
     std::optional<ProcessInfo> process(qint32 pid) const;
-    // Only pid and executable of every process (one readlink each), sorted by pid.
+    // Only pid and executable of every process (one readlink each), sorted by pid; the command
+    // name too where the executable cannot be read.
     QList<ProcessInfo> executables() const;
 
     // One map per process: "pid" (qint32), "name", "arguments" (QStringList), "uid", "startTime"

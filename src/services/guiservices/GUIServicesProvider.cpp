@@ -5,6 +5,7 @@
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/daemonlink/wire/Protocol.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/LocalSocketPath.h"
 #include "services/guiservices/GUIServiceLogging.h"
 
 #include <QDir>
@@ -67,17 +68,26 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
         runtimeDirectory.isEmpty() ? oqutilities::Directories::runtimeDirectory() : runtimeDirectory;
     m_directory = makePrivateDirectory(base);
     if (m_directory.isEmpty()) {
-        panekit::guiServiceLog().error(
-            []() -> QString { return QStringLiteral("cannot make a private folder for the listener"); });
+        m_failure = QStringLiteral("cannot make a private folder for the listener");
+        panekit::guiServiceLog().error([this]() -> QString { return m_failure; });
         return;
     }
 
+    const QString path = QDir(m_directory).filePath(kSocketName);
+    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(path); !tooLong.isEmpty()) {
+        m_failure = tooLong;
+        panekit::guiServiceLog().error(
+            [this]() -> QString { return QStringLiteral("cannot listen: ") + m_failure; });
+        QDir().rmdir(m_directory);
+        m_directory.clear();
+        return;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = QDir(m_directory).filePath(kSocketName);
     if (!m_server->listen(path)) {
+        m_failure = m_server->errorString();
         panekit::guiServiceLog().error(
-            [this]() -> QString { return QStringLiteral("listen failed: ") + m_server->errorString(); });
+            [this]() -> QString { return QStringLiteral("listen failed: ") + m_failure; });
         return;
     }
     m_endpoint = m_server->fullServerName();

@@ -43,8 +43,9 @@ public:
                         const LocalServerGuard::Limits &limits = defaultLimits());
     ~GUIServicesProvider() override;
 
-    // Absolute path of the listening socket; empty when listening failed.
+    // Absolute path of the listening socket; empty when listening failed, failure() says why.
     QString endpoint() const;
+    QString failure() const { return m_failure; }
     bool isListening() const;
 
     static constexpr char kOpenedText[] = "Open complete with default browser";
@@ -78,6 +79,7 @@ private:
     LocalServerGuard *m_guard = nullptr;
     QString m_directory;
     QString m_endpoint;
+    QString m_failure;
     Clock m_clock;
     // Times of the openings within the last second, of each connection and of all.
     QHash<const QLocalSocket *, std::deque<std::chrono::milliseconds>> m_openingsBy;

@@ -23,7 +23,9 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
 {
     QStringList parts;
     for (const auto &process : processes)
-        parts << QStringLiteral("%1 (%2)").arg(process.pid).arg(process.executable);
+        parts << QStringLiteral("%1 (%2)")
+                     .arg(process.pid)
+                     .arg(process.executable.isEmpty() ? process.name : process.executable);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -54,13 +56,22 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
     }
 }
 
+bool ConflictingAppsDetector::hasOwnCommandName(const oqutilities::ProcessInfo &process) const
+{
+    // The kernel keeps the first 15 bytes of the executable's file name.
+    return !process.name.isEmpty() && process.name.toUtf8() == m_ownFileName.toUtf8().left(15);
+}
+
 bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const
 {
     // Only the user's own session counts, as on a desktop where each user runs their own copy.
-    if (process.uid != m_ownUid || process.executable.isEmpty())
+    if (process.uid != m_ownUid)
         return false;
-    bool sameApplication = process.executable == m_ownExecutable;
-    if (!sameApplication) {
+    // An instance is non-dumpable: to its own user it shows its command name, not its executable,
+    // whose installation then cannot be told.
+    bool sameApplication =
+        process.executable.isEmpty() ? hasOwnCommandName(process) : process.executable == m_ownExecutable;
+    if (!sameApplication && !process.executable.isEmpty()) {
         if (!m_bundleId || m_bundleId->isEmpty())
             return false;
         if (QFileInfo(process.executable).fileName() != m_ownFileName)
@@ -91,8 +102,10 @@ ConflictingAppsDetector::instanceRecord(const oqutilities::ProcessInfo &process)
 {
     if (process.pid == m_ownPid)
         return process;
-    if (!m_countsOtherInstances || process.executable.isEmpty() ||
-        QFileInfo(process.executable).fileName() != m_ownFileName)
+    if (!m_countsOtherInstances)
+        return std::nullopt;
+    if (process.executable.isEmpty() ? !hasOwnCommandName(process)
+                                     : QFileInfo(process.executable).fileName() != m_ownFileName)
         return std::nullopt;
     // Owner, arguments and start time are read only for a process that may be another instance.
     auto record = m_processTable->process(process.pid);

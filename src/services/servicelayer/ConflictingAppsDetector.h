@@ -44,6 +44,8 @@ public:
     bool isConflictingAppsFound() const;
 
 private:
+    // Whether the kernel's command name of the process is this program's.
+    bool hasOwnCommandName(const oqutilities::ProcessInfo &process) const;
     // Whether another process's full record is an instance of this application.
     bool isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const;
     QList<oqutilities::ProcessInfo> scannedProcesses() const;
