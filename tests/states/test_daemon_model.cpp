@@ -569,9 +569,9 @@ private Q_SLOTS:
         // Everything queued reaches the GUI thread in the order it was queued.
         QTRY_VERIFY(manager->currentState().auth.kind() == AuthState::Case::authenticating &&
                     model.connectionState() == XQVPNConnectionState::connected);
-        QCOMPARE(busy.hops, 2);
         QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("authenticating, model at 1"),
                                      QStringLiteral("state 2")}));
+        QCOMPARE(busy.hops, 2);
     }
 
     // The application's own write of the current location goes through the same path.
