@@ -5,6 +5,8 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/popovers/PopoverAdminCodeView.h"
 #include "ui/popovers/PopoverAppInfoView.h"
 #include "ui/popovers/PopoverConfirmationCodeView.h"
@@ -253,12 +255,25 @@ void ModalViewController::viewWillAppear()
     }
 }
 
-void ModalViewController::viewDidAppear()
+QWidget *ModalViewController::initialFocusWidget() const
 {
     if (ModalSubTypes::isCodeConfirmation(m_controllerType))
-        m_popoverConfirmationCodeView->enterCodeField()->setFocus(Qt::OtherFocusReason);
-    else if (ModalSubTypes::isAdminCode(m_controllerType))
-        m_popoverAdminCodeView->enterCodeField()->setFocus(Qt::OtherFocusReason);
+        return m_popoverConfirmationCodeView->enterCodeField();
+    if (ModalSubTypes::isAdminCode(m_controllerType))
+        return m_popoverAdminCodeView->enterCodeField();
+    if (ModalSubTypes::isWarning(m_controllerType))
+        return m_popoverWarningView->cancelButton();
+    if (m_controllerType == S::trustedNetworkPopup)
+        return m_popoverTrustedNetworkPopupView->cancelButton();
+    if (m_controllerType == S::appInfoView)
+        return m_popoverAppInfoView->okButton();
+    return nullptr;
+}
+
+void ModalViewController::viewDidAppear()
+{
+    // Shown, so Return never presses a button the user cannot see has the focus.
+    FocusRing::focusByProgram(initialFocusWidget());
 }
 
 void ModalViewController::windowDidHide()

@@ -45,8 +45,10 @@ public:
 
     // Chooses and fills the panel (before the window measures it).
     void viewWillAppear();
-    // Gives the code field the keyboard focus.
+    // Gives the keyboard focus, with its mark, to the code field where a code is asked for, else
+    // to Cancel (the app information's OK): never to the confirm button.
     void viewDidAppear();
+    QWidget *initialFocusWidget() const;
     // The window was hidden: a pending attempt is dropped and the codes are forgotten.
     void windowDidHide();
 

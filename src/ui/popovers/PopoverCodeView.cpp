@@ -2,12 +2,14 @@
 
 #include "platform/localization/Localizer.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
 #include "ui/popovers/ConfirmationCodeFormatter.h"
 #include "ui/popovers/PopoverSpinner.h"
 #include "ui/popovers/PopoverStyle.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,9 +45,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool error = property("errorState").toBool();
-        painter.setPen(QPen(error ? NSColor::alertRed() : fieldBorderColor(), error ? 2 : 1));
+        // The field's focus shows on its frame (the caret alone is easy to miss).
+        const QWidget *focus = QApplication::focusWidget();
+        const bool focused = focus && isAncestorOf(focus) && focus->isEnabled();
+        const QColor border = error ? NSColor::alertRed() : focused ? FocusRing::color() : fieldBorderColor();
+        painter.setPen(QPen(border, error || focused ? 2 : 1));
         painter.setBrush(NSColor::fromHex(QStringLiteral("#F6F8FB")));
-        const qreal inset = error ? 1 : 0.5;
+        const qreal inset = error || focused ? 1 : 0.5;
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8, 8);
     }
 };
@@ -281,6 +287,9 @@ void PopoverCodeView::paintEvent(QPaintEvent *)
 
 bool PopoverCodeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_enterCodeField &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_enterCodeFieldBg->update();
     if (watched == m_enterCodeField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
@@ -83,9 +85,10 @@ void SignOutWindowController::build() const
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_modalViewController);
     window->onCloseRequested = [self] { self->m_modalViewController->cancelled(nullptr); };
-    // The daemon's answer put another panel in place: the window takes its size and stays centred.
+    // The daemon's answer put another panel in place: the window takes its size and keeps its
+    // top edge, so it grows downward and what the user was aiming at does not jump up.
     QObject::connect(m_modalViewController, &ModalViewController::panelChanged, window,
-                     [self] { self->fitAndCentre(); });
+                     [self] { self->fitAndCentre(Placement::keepTopEdge); });
     m_window = window;
 }
 
@@ -96,22 +99,31 @@ void SignOutWindowController::nameWindow() const
     m_window->setAccessibleName(title);
 }
 
-void SignOutWindowController::fitAndCentre() const
+void SignOutWindowController::fitAndCentre(Placement placement) const
 {
     QWidget *window = m_window.data();
     if (!window)
         return;
+    const QRect before = window->geometry();
     // The panel just changed: lay out now, so the window takes the panel's size.
     m_modalViewController->layout()->activate();
     window->layout()->activate();
     window->adjustSize();
     // Centred on the screen that holds the pointer (a Wayland compositor places it itself).
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    QScreen *screen = placement == Placement::keepTopEdge ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        QPoint topLeft = area.center() - QPoint(window->width() / 2, window->height() / 2);
+        if (placement == Placement::keepTopEdge) {
+            // Grows downward from where it was, as far as the screen lets it.
+            topLeft = QPoint(before.x() + (before.width() - window->width()) / 2, before.top());
+            topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window->height())));
+        }
+        window->move(topLeft);
     }
     nameWindow();
 }

@@ -15,7 +15,8 @@ class Localizer;
 
 // The separate modal window of quit, sign-out, uninstall and the trusted-network prompt: a
 // frameless, application-modal window kept above other windows and centred on the screen
-// (where the platform lets the application place it), sized to the panel it shows. The window
+// (where the platform lets the application place it), sized to the panel it shows; a panel that
+// takes the place of a shown one (the daemon's late answer) keeps the window's top edge. The window
 // and its content are made once and re-configured for every opening; a request while the window
 // is visible is dropped. Main thread.
 class SignOutWindowController : public appnav::QAUISignOutController
@@ -37,7 +38,8 @@ public:
 private:
     class Window;
     void build() const;
-    void fitAndCentre() const;
+    enum class Placement { centred, keepTopEdge };
+    void fitAndCentre(Placement placement = Placement::centred) const;
     // The window's accessible name is the prompt's title.
     void nameWindow() const;
     void present(const std::function<void(std::function<void()>)> &configure);

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsMenuView.h"
 
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsTabView.h"
 
@@ -10,6 +11,8 @@ SettingsMenuView::SettingsMenuView(linguaset::Localizer &localizer, QWidget *par
     : XibView(localizer, parent)
 {
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsTabList"));
+    setAccessibleRole(content, QAccessible::PageTabList);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(SettingsStyle::tabSpacing);

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
@@ -20,6 +21,8 @@ SettingsProtocolViewCell::SettingsProtocolViewCell(linguaset::Localizer &localiz
     : SettingsRowCell(localizer, {SettingsProtocolRules::rowHeight, QMargins(16, 10, 16, 10), true}, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // One of the protocols to choose from; checked while in use.
+    setAccessibleRole(this, QAccessible::RadioButton);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     titleField()->setObjectName(QStringLiteral("protocolTitleField"));
@@ -74,6 +77,7 @@ void SettingsProtocolViewCell::configure(VPNProtocols protocol, const SettingsPr
     const QString title = localizer().text(SettingsProtocolRules::titleKey(protocol));
     titleField()->setText(title);
     setAccessibleName(title);
+    setAccessibleChecked(this, m_rowSelected);
     m_alternateRoute->setVisible(SettingsProtocolRules::showsAlternateRoute(protocol, inputs));
     m_alternateRouteLabel->setText(localizer().text(LocalizationKey::alternateRouteLabel));
     indicatorView()->configure(state);

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsTabView.h"
 
 #include "platform/localization/Localizer.h"
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/settings/SettingsStyle.h"
@@ -18,6 +19,7 @@ SettingsTabView::SettingsTabView(linguaset::Localizer &localizer, QWidget *paren
     m_titleButton = new QPushButton(content);
     m_titleButton->setObjectName(QStringLiteral("titleButton"));
     FocusRing::attach(m_titleButton);
+    setAccessibleRole(m_titleButton, QAccessible::PageTab);
     m_titleButton->setFlat(true);
     m_titleButton->setCursor(Qt::PointingHandCursor);
     m_titleButton->setFont(FontConstants::interMedium(SettingsStyle::Font::tab));
@@ -53,6 +55,7 @@ void SettingsTabView::configure(SettingsMenuTab tabType, bool isSelected)
     m_tabType = tabType;
     applyTitle(isSelected);
     m_underlineView->setVisible(isSelected);
+    setAccessibleChecked(m_titleButton, isSelected);
 }
 
 void SettingsTabView::updateLocale()

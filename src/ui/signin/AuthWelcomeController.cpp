@@ -11,6 +11,7 @@
 #include "ui/kit/assets/ApplicationIcon.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/controls/WrappedTextLabel.h"
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSAttributedString.h"
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -48,6 +50,13 @@ struct WelcomeMetrics
 };
 constexpr WelcomeMetrics kRegularWelcome{56, 40, 20, 20, 36, 18, 320};
 constexpr WelcomeMetrics kCompactWelcome{24, 16, 12, 12, 20, 12, 200};
+
+// The banner reads as an alert named by its title, its text as the description.
+void nameBanner(AuthErrorView *banner)
+{
+    banner->setAccessibleName(banner->title());
+    banner->setAccessibleDescription(banner->description());
+}
 
 } // namespace
 
@@ -130,6 +139,7 @@ void AuthWelcomeController::buildViews()
     // The banner lies over the pages, in their room: hidden, it takes none, and its faces are only
     // loaded when it first shows.
     m_errorView = new AuthErrorView(this);
+    setAccessibleRole(m_errorView, QAccessible::AlertMessage);
     m_errorView->hide();
     m_appVersionField = new QLabel(this);
     m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
@@ -331,6 +341,20 @@ void AuthWelcomeController::signInButtonTap(QObject *sender)
     m_env.sendAnalytics(AnalyticsEvent(0, 0, std::nullopt, trigger));
 }
 
+void AuthWelcomeController::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the focused button, as Space does; elsewhere the window's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+        QAbstractButton *button = focused && isAncestorOf(focused) ? focused : m_signInButton;
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    NSViewControllerBase::keyPressEvent(event);
+}
+
 void AuthWelcomeController::signUpButtonTap()
 {
     const QString address = m_env.signUpAddress ? m_env.signUpAddress() : QString();
@@ -345,6 +369,7 @@ void AuthWelcomeController::showAppManagementRecoveryError()
     m_isShowingAppManagementRecovery = true;
     m_errorView->configure(AuthErrorView::Type::appManagementBlocked, appManagementTitle,
                            appManagementDescription);
+    nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
@@ -353,6 +378,7 @@ void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
     m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("The browser could not be opened"),
                            QStringLiteral("Open this address in a browser to sign in:\n") +
                                address.toString(QUrl::FullyEncoded));
+    nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
@@ -407,6 +433,7 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
         m_controllerContentView->setVisible(true);
         m_signInAnimationView->setVisible(true);
         m_errorView->configure(AuthErrorView::Type::error, state.title(), state.message());
+        nameBanner(m_errorView);
         // The error notification opens the quick-access window, which closes this one: while this
         // window (or the tenant-awareness one) is on screen or being shown, its banner tells the user.
         if (m_env.notifier && !window()->isVisible() && !(m_stateBannerOnScreen && m_stateBannerOnScreen()))

@@ -98,6 +98,7 @@ protected:
     void viewDidLoad() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildViews();

@@ -101,6 +101,9 @@ void LocationListMenu::setLocations(QList<ZQNetworkItem> locations, bool enabled
     m_locations = std::move(locations);
     m_enabled = enabled;
     m_built = m_locations.isEmpty();
+    // Made now, not when the submenu opens: a menu the desktop's tray host shows (exported over
+    // D-Bus) draws a submenu's arrow only for the items it already holds.
+    buildIfNeeded();
 }
 
 void LocationListMenu::buildIfNeeded()

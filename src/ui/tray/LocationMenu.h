@@ -26,10 +26,11 @@ QString title(const ZQNetworkItem &location);
 
 } // namespace locationmenu
 
-// The submenu of one location list. It keeps the list and makes the items only when it opens
-// (or buildIfNeeded() runs), so lists of thousands of locations cost nothing until shown. It
-// shows at most maxItems locations, then a disabled "…" item (the whole list is in the
-// quick-access window and the Locations tab), and scrolls when taller than the screen.
+// The submenu of one location list. It keeps the list and makes its items when the list is set,
+// so the menu that holds it shows the submenu's arrow from its first opening; lists of thousands
+// of locations cost only the first ones: it shows at most maxItems locations, then a disabled
+// "…" item (the whole list is in the quick-access window and the Locations tab), and scrolls
+// when taller than the screen.
 class LocationListMenu : public QMenu
 {
     Q_OBJECT

@@ -34,53 +34,64 @@ class TestMainWindowDecisions : public QObject
 private Q_SLOTS:
     // Taps at the given times (ms) on the given controls (0: no control, such as a location picked
     // from a menu; 1 and 2: two controls) with a 400 ms double-click interval: which are acted on.
+    // A pick may name the control that made it (origins, by tap; none given: no pick has one).
     void connectTapCoalescer_data()
     {
         QTest::addColumn<QList<int>>("taps");
         QTest::addColumn<QList<int>>("controls");
         QTest::addColumn<QList<bool>>("acted");
-        QTest::newRow("one tap") << QList<int>{1000} << QList<int>{1} << QList<bool>{true};
+        QTest::addColumn<QList<int>>("origins");
+        QTest::newRow("one tap") << QList<int>{1000} << QList<int>{1} << QList<bool>{true} << QList<int>{};
         QTest::newRow("double click, 118 ms")
-            << QList<int>{1000, 1118} << QList<int>{1, 1} << QList<bool>{true, false};
-        QTest::newRow("just inside") << QList<int>{1000, 1399} << QList<int>{1, 1}
-                                     << QList<bool>{true, false};
+            << QList<int>{1000, 1118} << QList<int>{1, 1} << QList<bool>{true, false} << QList<int>{};
+        QTest::newRow("just inside") << QList<int>{1000, 1399} << QList<int>{1, 1} << QList<bool>{true, false}
+                                     << QList<int>{};
         QTest::newRow("at the interval: a new tap")
-            << QList<int>{1000, 1400} << QList<int>{1, 1} << QList<bool>{true, true};
+            << QList<int>{1000, 1400} << QList<int>{1, 1} << QList<bool>{true, true} << QList<int>{};
         QTest::newRow("deliberate later tap")
-            << QList<int>{1000, 2500} << QList<int>{1, 1} << QList<bool>{true, true};
+            << QList<int>{1000, 2500} << QList<int>{1, 1} << QList<bool>{true, true} << QList<int>{};
         // Counted from the last tap acted on: a triple click is one tap, a fourth later one counts.
         QTest::newRow("triple click") << QList<int>{1000, 1200, 1390, 1450} << QList<int>{1, 1, 1, 1}
-                                      << QList<bool>{true, false, false, true};
+                                      << QList<bool>{true, false, false, true} << QList<int>{};
         QTest::newRow("clock behind the last tap")
-            << QList<int>{1000, 900} << QList<int>{1, 1} << QList<bool>{true, true};
+            << QList<int>{1000, 900} << QList<int>{1, 1} << QList<bool>{true, true} << QList<int>{};
         // Another control within the interval is a tap of its own, and so is every request that
         // comes from no control (a location picked); a control's tap right after a pick is the
-        // second half of the pick's click (the panel's Connect on its location row is a pick).
+        // second half only when that control made the pick (the panel row's Connect on a
+        // location not in use picks it).
         QTest::newRow("another control, 150 ms")
-            << QList<int>{1000, 1150} << QList<int>{1, 2} << QList<bool>{true, true};
+            << QList<int>{1000, 1150} << QList<int>{1, 2} << QList<bool>{true, true} << QList<int>{};
         QTest::newRow("a location picked, 150 ms")
-            << QList<int>{1000, 1150} << QList<int>{1, 0} << QList<bool>{true, true};
+            << QList<int>{1000, 1150} << QList<int>{1, 0} << QList<bool>{true, true} << QList<int>{};
         QTest::newRow("two locations picked at once")
-            << QList<int>{1000, 1001} << QList<int>{0, 0} << QList<bool>{true, true};
-        QTest::newRow("a control right after a pick")
-            << QList<int>{1000, 1100} << QList<int>{0, 1} << QList<bool>{true, false};
-        QTest::newRow("a control well after a pick")
-            << QList<int>{1000, 1500} << QList<int>{0, 1} << QList<bool>{true, true};
+            << QList<int>{1000, 1001} << QList<int>{0, 0} << QList<bool>{true, true} << QList<int>{};
+        QTest::newRow("a control right after a pick from elsewhere")
+            << QList<int>{1000, 1150} << QList<int>{0, 1} << QList<bool>{true, true} << QList<int>{};
+        QTest::newRow("a control right after its own pick")
+            << QList<int>{1000, 1100} << QList<int>{0, 1} << QList<bool>{true, false} << QList<int>{1, 0};
+        QTest::newRow("a control right after another control's pick")
+            << QList<int>{1000, 1100} << QList<int>{0, 1} << QList<bool>{true, true} << QList<int>{2, 0};
+        QTest::newRow("a control well after its own pick")
+            << QList<int>{1000, 1500} << QList<int>{0, 1} << QList<bool>{true, true} << QList<int>{1, 0};
+        QTest::newRow("a pick right after its control's tap")
+            << QList<int>{1000, 1100} << QList<int>{1, 0} << QList<bool>{true, true} << QList<int>{0, 1};
         QTest::newRow("back to the first control after another")
-            << QList<int>{1000, 1100, 1200} << QList<int>{1, 2, 1} << QList<bool>{true, true, true};
+            << QList<int>{1000, 1100, 1200} << QList<int>{1, 2, 1} << QList<bool>{true, true, true}
+            << QList<int>{};
     }
     void connectTapCoalescer()
     {
         QFETCH(QList<int>, taps);
         QFETCH(QList<int>, controls);
         QFETCH(QList<bool>, acted);
+        QFETCH(QList<int>, origins);
         const int first = 0, second = 0;
         const void *control[] = {nullptr, &first, &second};
         ConnectTapCoalescer coalescer;
         QList<bool> result;
         for (qsizetype i = 0; i < taps.size(); ++i)
             result << coalescer.accept(control[controls.at(i)], std::chrono::milliseconds(taps.at(i)),
-                                       std::chrono::milliseconds(400));
+                                       std::chrono::milliseconds(400), control[origins.value(i)]);
         QCOMPARE(result, acted);
     }
 

@@ -10,6 +10,7 @@
 #include "services/termination/ServiceTerminationController.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
+#include "ui/kit/style/FocusRing.h"
 #include "ui/kit/views/HoverableNSView.h"
 #include "ui/kit/views/ModalPresentation.h"
 #include "ui/popovers/ModalViewController.h"
@@ -355,6 +356,62 @@ private Q_SLOTS:
         QTest::keyClick(panel->confirmButton(), Qt::Key_Enter);
         QCOMPARE(w.link.validations.size(), 1);
         QVERIFY(panel->isLoading());
+    }
+
+    // Each prompt opens with the keyboard on the code field where a code is asked for, else on
+    // Cancel (the app information's OK), never on the confirm button, and the focus shows: a ring
+    // around a button, the field's frame in the ring's colour. Return then cancels unseen nothing.
+    void openingFocusShows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("flow");
+        QTest::addColumn<QString>("focused");
+        QTest::addRow("sign-out warning") << u"signOut"_qs << 0 << u"cancelButton"_qs;
+        QTest::addRow("quit warning") << u"quit"_qs << 0 << u"cancelButton"_qs;
+        QTest::addRow("uninstall warning") << u"uninstall"_qs << 0 << u"cancelButton"_qs;
+        QTest::addRow("sign-out confirmation code") << u"signOut"_qs << 1 << u"enterCodeField"_qs;
+        QTest::addRow("quit administrator's code") << u"quit"_qs << 2 << u"enterCodeField"_qs;
+        QTest::addRow("trusted network") << u"trusted"_qs << -1 << u"cancelButton"_qs;
+        QTest::addRow("app information") << u"appInfo"_qs << -1 << u"okButton"_qs;
+    }
+    void openingFocusShows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, flow);
+        QFETCH(QString, focused);
+        Window w;
+        if (kind == u"trusted")
+            w.window.openTrustedNetworkPopup({});
+        else if (kind == u"appInfo")
+            w.window.openModalWindow(T::appInfoView);
+        else
+            w.open(kind == u"quit"      ? T::quit
+                   : kind == u"signOut" ? T::signOut
+                                        : T::uninstall,
+                   flow, QStringLiteral("482913"));
+        QVERIFY(w.window.isModalWindowVisible());
+        QVERIFY(QTest::qWaitForWindowActive(w.window.window()));
+        QWidget *panel = w.host()->currentPopoverView();
+        QTRY_VERIFY(QApplication::focusWidget() && panel->isAncestorOf(QApplication::focusWidget()));
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus->objectName(), focused);
+        if (auto *button = qobject_cast<NSButtonWithHandCursor *>(focus)) {
+            const FocusRing *ring = FocusRing::of(button);
+            QVERIFY(ring);
+            QTRY_VERIFY(ring->isShown());
+            QVERIFY(ring->ringWidget()->geometry().contains(button->geometry()));
+        } else {
+            QWidget *frame = panel->findChild<QWidget *>(u"enterCodeFieldBg"_qs);
+            QVERIFY(frame);
+            const QImage shot = frame->grab().toImage();
+            QCOMPARE(shot.pixelColor(shot.width() / 2, 1).rgb(), FocusRing::color().rgb());
+        }
+        if (flow == 0) {
+            // Return on the prompt as it opened: Cancel, nothing sent to the daemon.
+            QTest::keyClick(focus, Qt::Key_Return);
+            QVERIFY(!w.window.isModalWindowVisible());
+            QVERIFY(w.link.validations.isEmpty());
+        }
     }
 
     // While the prompt is shown, hover views under it do not light up; once it closes they do.

@@ -187,18 +187,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("flow");
         QTest::addColumn<int>("subType");
         QTest::addColumn<int>("titleKey");
-        QTest::addRow("warning") << 0 << int(S::warningQuit) << int(LocalizationKey::popoverWarningQuitTitle);
+        QTest::addColumn<int>("delayMs");
+        QTest::addRow("warning") << 0 << int(S::warningQuit) << int(LocalizationKey::popoverWarningQuitTitle)
+                                 << 0;
         QTest::addRow("code shown by the daemon")
-            << 1 << int(S::codeConfirmationQuit) << int(LocalizationKey::popoverConfirmationQuitTitle);
+            << 1 << int(S::codeConfirmationQuit) << int(LocalizationKey::popoverConfirmationQuitTitle) << 0;
         QTest::addRow("administrator's code")
-            << 2 << int(S::adminCodeQuit) << int(LocalizationKey::popoverConfirmationQuitTitle);
+            << 2 << int(S::adminCodeQuit) << int(LocalizationKey::popoverConfirmationQuitTitle) << 0;
+        QTest::addRow("code shown by the daemon, answered at 0.3 s")
+            << 1 << int(S::codeConfirmationQuit) << int(LocalizationKey::popoverConfirmationQuitTitle) << 300;
     }
     void promptAnswerOpensTheFinalPanel()
     {
         QFETCH(int, flow);
         QFETCH(int, subType);
         QFETCH(int, titleKey);
+        QFETCH(int, delayMs);
         QVERIFY(setQuitPolicy(flow));
+        if (delayMs > 0)
+            QVERIFY(m_tray->call(QStringLiteral("control.delayReply"),
+                                 {{QStringLiteral("method"), QStringLiteral("shouldServiceTerminate")},
+                                  {QStringLiteral("delayMs"), delayMs}}));
         const ModalViewController *modal = host(); // makes the window on first use
         ShowRecorder recorder(window()->window(), modal);
         m_tray->navigator().openModalWindow(T::quit);
@@ -218,7 +227,8 @@ private Q_SLOTS:
     }
 
     // The answer held past the grace: the window shows the quit warning busy, then the panel the
-    // answer asks for takes its place, at its own size.
+    // answer asks for takes its place, at its own size, grown downward from the busy window's top
+    // edge: nothing the user aimed at moves up under the pointer.
     void lateAnswerShowsTheBusyPanelFirst()
     {
         QVERIFY(setQuitPolicy(1));
@@ -234,6 +244,9 @@ private Q_SLOTS:
         QCOMPARE(recorder.shows.first().title, localizer.text(LocalizationKey::popoverWarningQuitTitle));
         QVERIFY(host()->popoverWarningView()->isLoading());
         const QSize busySize = window()->window()->size();
+        const QRect busy = window()->window()->geometry();
+        const NSButtonWithHandCursor *busyCancel = host()->popoverWarningView()->cancelButton();
+        const QPoint busyCancelAt = busyCancel->mapToGlobal(QPoint(0, 0));
 
         QVERIFY(releaseAnswer());
         QVERIFY(waitFor([&] { return !host()->isAwaitingAnswer(); }));
@@ -243,6 +256,16 @@ private Q_SLOTS:
                  localizer.text(LocalizationKey::popoverConfirmationQuitTitle));
         QVERIFY(window()->window()->size() != busySize);
         QCOMPARE(recorder.shows.size(), 1);
+        const QRect final = window()->window()->geometry();
+        QCOMPARE(final.top(), busy.top());
+        QCOMPARE(final.center().x(), busy.center().x());
+        QVERIFY(final.height() > busy.height());
+        // Where Cancel was, no entry field took its place; the new Cancel is lower, not higher.
+        PopoverConfirmationCodeView *panel = host()->popoverConfirmationCodeView();
+        const QRect field(panel->enterCodeField()->mapToGlobal(QPoint(0, 0)),
+                          panel->enterCodeField()->size());
+        QVERIFY(!field.intersects(QRect(busyCancelAt, busyCancel->size())));
+        QVERIFY(panel->cancelButton()->mapToGlobal(QPoint(0, 0)).y() > busyCancelAt.y());
     }
 
     // Quit pending, the app-info panel opened: the late answer leaves the panel as it is.

@@ -25,6 +25,7 @@
 #include "ui/settings/TrustedNetworkItemDelegate.h"
 #include "ui/settings/TrustedNetworksListModel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -186,6 +187,47 @@ private Q_SLOTS:
         QCOMPARE(page.settingsTopMenuView()->networkTabView()->titleButton()->text(), m_localizer.text(201));
         QVERIFY(page.settingsTopMenuView()->networkTabView()->isSelected());
         m_localizer.setLanguage(u"en"_qs);
+    }
+
+    // A screen reader meets the tabs as page tabs of a tab list, named by their titles, the one
+    // shown selected; its press action switches the tab as a click does.
+    void tabsReadAsPageTabs()
+    {
+        RecordingTab general(u"general"_qs), network(u"network"_qs), protocols(u"protocols"_qs);
+        SettingsContainerController page(
+            [&](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
+                return tab == SettingsMenuTab::general   ? &general
+                       : tab == SettingsMenuTab::network ? &network
+                                                         : &protocols;
+            },
+            m_localizer);
+        page.viewWillAppear();
+        page.viewDidAppear();
+        SettingsMenuView *bar = page.settingsTopMenuView();
+        const QList<SettingsTabView *> tabs{bar->generalTabView(), bar->networkTabView(),
+                                            bar->protocolTabView()};
+        QAccessibleInterface *list =
+            QAccessible::queryAccessibleInterface(bar->findChild<QWidget *>(u"settingsTabList"_qs));
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        const auto read = [&] {
+            QStringList out;
+            for (SettingsTabView *tab : tabs) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(tab->titleButton());
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(a->role() == QAccessible::PageTab ? u"tab"_qs : u"other"_qs,
+                                a->text(QAccessible::Name), a->state().selected ? u"selected"_qs : u"-"_qs);
+            }
+            return out;
+        };
+        QCOMPARE(read(),
+                 (QStringList{u"tab General selected"_qs, u"tab Network -"_qs, u"tab Protocols -"_qs}));
+        QAccessibleInterface *protocolsTab = QAccessible::queryAccessibleInterface(tabs.at(2)->titleButton());
+        QVERIFY(protocolsTab->actionInterface());
+        protocolsTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(page.embedViewController(), &protocols);
+        QCOMPARE(read(),
+                 (QStringList{u"tab General -"_qs, u"tab Network -"_qs, u"tab Protocols selected"_qs}));
     }
 
     void missingTabShowsAnEmptyOne()
@@ -552,6 +594,41 @@ private Q_SLOTS:
         QVERIFY(!tab.messageText().isEmpty());
         m_scheduler.advance(std::chrono::milliseconds(releaseMs));
         QVERIFY(!tab.isProtocolChangeInProgress());
+    }
+
+    // A screen reader meets the protocols as radio buttons named by their titles, the one in use
+    // checked; pressing one chooses it as a click does.
+    void protocolsReadAsRadioButtons()
+    {
+        m_actions.protocolInUse = XQVPNProtocol::wireGuard;
+        SettingsProtocolController tab(m_actions, m_scheduler, m_notifications, m_localizer);
+        tab.view()->resize(640, 500);
+        tab.view()->show();
+        tab.viewWillAppear();
+        const QList<SettingsProtocolViewCell *> rows = tab.rows();
+        QCOMPARE(rows.size(), 3);
+        QStringList read;
+        for (SettingsProtocolViewCell *row : rows) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(row);
+            read << QStringLiteral("%1 %2 %3")
+                        .arg(a->role() == QAccessible::RadioButton ? u"radio"_qs : u"other"_qs,
+                             a->text(QAccessible::Name),
+                             a->state().checkable && a->state().checked ? u"checked"_qs : u"-"_qs);
+        }
+        QCOMPARE(read, (QStringList{u"radio Automatic -"_qs, u"radio WireGuard checked"_qs,
+                                    u"radio OpenVPN -"_qs}));
+        QAccessibleInterface *openVpn = QAccessible::queryAccessibleInterface(rows.at(2));
+        QVERIFY(openVpn->actionInterface());
+        QVERIFY(
+            openVpn->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        openVpn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_actions.protocolChanges.size(), 1);
+        QCOMPARE(m_actions.protocolChanges.first().first, XQVPNProtocol::openVPN);
+        m_actions.protocolInUse = XQVPNProtocol::openVPN;
+        m_actions.protocolChanges.first().second(std::nullopt);
+        m_scheduler.advance(10s);
+        QVERIFY(QAccessible::queryAccessibleInterface(rows.at(2))->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(rows.at(1))->state().checked);
     }
 
     void protocolLimitedNetwork()

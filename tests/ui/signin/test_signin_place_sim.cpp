@@ -10,6 +10,7 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 #include "ui/tray/MenuService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
 #include <QtTest>
@@ -66,6 +67,26 @@ private Q_SLOTS:
     }
 
     // The user moves the window right after it opened centred: it stays where the user put it.
+    // Return on the sign-in window's focused sign-in button starts the browser sign-in, as Space
+    // and a click do: the window's one button is its default button.
+    void returnOnTheSignInButtonSignsIn()
+    {
+        appnav::AppNavigatorUI &navigator = m_tray->navigator();
+        QWidget *window = navigator.authWindowController()->window();
+        m_tray->composition().tray()->signInTapped(nullptr);
+        QVERIFY(m_tray->waitFor([window] { return window->isVisible(); }));
+        auto *button = window->findChild<QAbstractButton *>(u"signInButton"_qs);
+        QVERIFY(button && button->isVisible());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        button->setFocus(Qt::TabFocusReason);
+        const qsizetype before = m_tray->control().requests(u"login"_qs).size();
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(
+            m_tray->waitFor([&] { return m_tray->control().requests(u"login"_qs).size() == before + 1; }));
+        window->hide();
+    }
+
     void aMoveRightAfterOpeningStays()
     {
         appnav::AppNavigatorUI &navigator = m_tray->navigator();

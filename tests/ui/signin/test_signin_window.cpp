@@ -9,6 +9,7 @@
 #include "ui/signin/AuthErrorView.h"
 #include "ui/signin/AuthWelcomeController.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -156,6 +157,48 @@ private Q_SLOTS:
         w.controller->signUpButton()->click();
         QCOMPARE(w.journal, (Journal{u"open https://example.com/signup"_qs}));
         QCOMPARE(w.controller->appVersionField()->text(), u"4.8.0.1520"_qs);
+    }
+
+    // The sign-in button is the window's default button: Return presses it where it has the
+    // focus and where nothing that takes Return has; not while it is out of sight (the loader).
+    void returnPressesTheDefaultButton()
+    {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowActive(w.controller.get()));
+        w.controller->signInButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.controller->signInButton(), Qt::Key_Return);
+        QCOMPARE(w.journal, (Journal{u"resetSSOReLogin"_qs, u"login"_qs}));
+        w.journal.clear();
+        w.controller->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.controller.get(), Qt::Key_Enter);
+        QCOMPARE(w.journal, (Journal{u"resetSSOReLogin"_qs, u"login"_qs}));
+        w.journal.clear();
+        // A focused link takes its own Return.
+        w.controller->signUpButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.controller->signUpButton(), Qt::Key_Return);
+        QCOMPARE(w.journal, (Journal{u"open https://example.com/signup"_qs}));
+        w.journal.clear();
+        w.state = AuthentificationEntityState::webAuthPassed();
+        w.controller->updateStatedUI(false);
+        QTest::keyClick(w.controller.get(), Qt::Key_Return);
+        QCOMPARE(w.journal, Journal{});
+    }
+
+    // A screen reader meets the error banner as an alert named by its title, its text as the
+    // description (not as an unnamed frame).
+    void bannerReadsAsANamedAlert()
+    {
+        Window w;
+        w.state =
+            AuthentificationEntityState::idleSignOut(u"Signed out for inactivity"_qs, u"Sign in again"_qs);
+        w.controller->updateStatedUI(false);
+        QAccessibleInterface *banner = QAccessible::queryAccessibleInterface(w.controller->errorView());
+        QVERIFY(banner);
+        QCOMPARE(banner->role(), QAccessible::AlertMessage);
+        QCOMPARE(banner->text(QAccessible::Name), u"Signed out for inactivity"_qs);
+        QCOMPARE(banner->text(QAccessible::Description), u"Sign in again"_qs);
+        w.controller->showAppManagementRecoveryError();
+        QCOMPARE(banner->text(QAccessible::Name), AuthWelcomeController::appManagementTitle);
     }
 
     void errorBannerHeight()

@@ -481,7 +481,8 @@ private Q_SLOTS:
 
     // --- bad input ------------------------------------------------------------------------------
 
-    // Ten thousand locations: the lists take no time until a submenu opens.
+    // Ten thousand locations: the lists cost only the items they show, made with the list (a
+    // tray host shows a submenu's arrow only for the items it holds), not again when it opens.
     void tenThousandLocationsStayResponsive()
     {
         CallLog log;
@@ -493,9 +494,10 @@ private Q_SLOTS:
         timer.start();
         dock.reloadLocationLists();
         QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(!dock.publicListItem()->isBuilt());
-        QVERIFY(dock.publicListItem()->actions().isEmpty());
+        QVERIFY(dock.publicListItem()->isBuilt());
+        const QList<QAction *> made = dock.publicListItem()->actions();
         Q_EMIT dock.publicListItem()->aboutToShow();
+        QCOMPARE(dock.publicListItem()->actions(), made);
         // Capped: the first locations and a disabled "more" item.
         QCOMPARE(dock.publicListItem()->actions().size(), LocationListMenu::maxItems + 1);
         QVERIFY(!dock.publicListItem()->actions().constLast()->isEnabled());

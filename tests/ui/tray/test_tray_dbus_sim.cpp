@@ -7,6 +7,7 @@
 #include "SimTray.h"
 
 #include "app/TrayComposition.h"
+#include "platform/daemonlink/DaemonLinkHub.h"
 #include "states/DaemonModel.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
@@ -86,6 +87,51 @@ QStringList exportedLabels(const QDBusArgument &layout)
     return out;
 }
 
+// One exported item: its label, how it shows its children, and how many it has.
+struct ExportedItem
+{
+    QString label;
+    QString childrenDisplay;
+    int children = 0;
+};
+
+// The visible top-level items of an exported dbusmenu layout read with their children.
+QList<ExportedItem> exportedItems(const QDBusArgument &layout)
+{
+    QList<ExportedItem> out;
+    int id = 0;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument item = child.variant().value<QDBusArgument>();
+        int childId = 0;
+        QVariantMap childProperties;
+        item.beginStructure();
+        item >> childId >> childProperties;
+        int grandchildren = 0;
+        item.beginArray();
+        while (!item.atEnd()) {
+            QDBusVariant grandchild;
+            item >> grandchild;
+            ++grandchildren;
+        }
+        item.endArray();
+        item.endStructure();
+        if (childProperties.value(QStringLiteral("visible"), true).toBool() &&
+            childProperties.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
+            out << ExportedItem{childProperties.value(QStringLiteral("label")).toString(),
+                                childProperties.value(QStringLiteral("children-display")).toString(),
+                                grandchildren};
+    }
+    layout.endArray();
+    layout.endStructure();
+    return out;
+}
+
 } // namespace
 
 class TestTrayDBus : public QObject
@@ -113,6 +159,24 @@ class TestTrayDBus : public QObject
         return exportedLabels(reply.at(1).value<QDBusArgument>());
     }
 
+    // The exported menu two levels deep, as a host reads it to draw the submenus' arrows.
+    QList<ExportedItem> hostReadsItems()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_item, QStringLiteral("/MenuBar"),
+                                                           QStringLiteral("com.canonical.dbusmenu"),
+                                                           QStringLiteral("GetLayout"));
+        call << 0 << 2
+             << QStringList{QStringLiteral("label"), QStringLiteral("visible"), QStringLiteral("type"),
+                            QStringLiteral("children-display")};
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+        if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 10000) || pending.isError())
+            return {};
+        const QList<QVariant> reply = pending.reply().arguments();
+        if (reply.size() != 2)
+            return {};
+        return exportedItems(reply.at(1).value<QDBusArgument>());
+    }
+
     bool hostReadsShownMenu(SimTray &tray)
     {
         return QTest::qWaitFor([&] { return hostReads() == labels(dock(tray)->dockMenu()); }, 10000);
@@ -129,6 +193,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
         QCOMPARE(m_watcher.readLine().trimmed(), QByteArray("ready"));
     }
+
+    void cleanup() { daemonlink::DaemonLinkHub::shared().reset(); }
 
     void cleanupTestCase()
     {
@@ -168,6 +234,35 @@ private Q_SLOTS:
             QCOMPARE(icon(tray)->contextMenu(), menu);
             QVERIFY(hostReadsShownMenu(tray));
             QVERIFY(hostReads().contains(dock(tray)->item(QStringLiteral("signInItem"))->text()));
+        }
+    }
+
+    // Signed in, the menu never opened: the host reads every location list's header as a submenu
+    // with its locations in it, so the first opening draws the submenus' arrows.
+    void locationListsAreSubmenusFromTheFirstOpening()
+    {
+        SimTray tray;
+        QVERIFY2(tray.start(), qPrintable(tray.error()));
+        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
+        const QByteArray registered = m_watcher.readLine().trimmed();
+        QVERIFY2(registered.startsWith("registered "), registered.constData());
+        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        QVERIFY(tray.signIn());
+        QVERIFY(tray.waitFor([&] { return menuShows(tray, u"signOutItem"_qs); }));
+        QVERIFY(hostReadsShownMenu(tray));
+        QStringList headers;
+        for (const char *name : {"privateHeaderItem", "publicHeaderItem", "favoritesHeaderItem"}) {
+            if (menuShows(tray, QString::fromLatin1(name)))
+                headers << dock(tray)->item(QString::fromLatin1(name))->text();
+        }
+        QVERIFY2(headers.size() >= 2, qPrintable(headers.join(u", ")));
+        const QList<ExportedItem> items = hostReadsItems();
+        for (const QString &header : headers) {
+            const auto found = std::find_if(items.begin(), items.end(),
+                                            [&](const ExportedItem &item) { return item.label == header; });
+            QVERIFY2(found != items.end(), qPrintable(header));
+            QCOMPARE(found->childrenDisplay, u"submenu"_qs);
+            QVERIFY2(found->children > 0, qPrintable(header));
         }
     }
 };

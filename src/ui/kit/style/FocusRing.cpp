@@ -64,6 +64,16 @@ bool FocusRing::showsFor(const QWidget *control)
            !control->property(kPointerFocusProperty).toBool();
 }
 
+void FocusRing::focusByProgram(QWidget *control)
+{
+    if (!control)
+        return;
+    control->setProperty(kPointerFocusProperty, false);
+    control->setFocus(Qt::OtherFocusReason);
+    if (FocusRing *ring = of(control))
+        ring->follow();
+}
+
 FocusRing::FocusRing(QWidget *control, qreal radius) : QObject(control), m_control(control), m_radius(radius)
 {
     control->installEventFilter(this);

@@ -27,6 +27,10 @@ public:
     // Whether a control with the focus shows its mark: the focus did not come from the pointer.
     static bool showsFor(const QWidget *control);
 
+    // Gives control the focus as the program does (a window's first control): its mark shows,
+    // also when its window becomes active only after.
+    static void focusByProgram(QWidget *control);
+
     // The ring of control (made once; the radius of the control's corners).
     static FocusRing *attach(QWidget *control, qreal radius = 4);
     ~FocusRing() override;

@@ -8,6 +8,7 @@
 #include "shared/LocalizationKey.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/extensions/PickOrigin.h"
 #include "ui/mainwindow/home/HomeBanners.h"
 #include "ui/mainwindow/home/HomeStatusPresenter.h"
 #include "ui/mainwindow/home/MainHomeView.h"
@@ -62,9 +63,9 @@ void HomeConnectTaps::connectTap(const QVariant &sender)
     logweave::uiLogger().info(QStringLiteral("MainSubController: ❇️ connectTap triggered by: ") +
                               senderDescription(sender));
     // Every road (the button, the menus, the quick-access window, a location picked) ends here;
-    // only a control's own second tap is coalesced.
+    // only a control's own second tap is coalesced (after its own pick, too).
     const std::chrono::milliseconds doubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    if (!m_taps.accept(sender.value<QObject *>(), m_clock.monotonic(), doubleClick)) {
+    if (!m_taps.accept(sender.value<QObject *>(), m_clock.monotonic(), doubleClick, PickOrigin::current())) {
         logweave::uiLogger().info(QStringLiteral(
             "MainSubController: a second tap within the double-click interval is the same tap"));
         return;

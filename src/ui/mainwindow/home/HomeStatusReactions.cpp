@@ -52,18 +52,22 @@ HomeStatusReactions::HomeStatusReactions(DaemonModel &model, ConnectionEvents &e
             m_notice.stateChanged(state);
         else
             m_notice.baseline(state);
-        // A reconnect asked for ends with the tunnel up or down.
-        if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::disconnected)
-            m_reconnectAsked = false;
+        // A reconnect asked for ends with the tunnel up or down, or with its reconnecting state.
+        if (state == XQVPNConnectionState::reconnecting && m_reconnectAsked)
+            m_protocolReconnectStarted = true;
+        else if (state == XQVPNConnectionState::connected || state == XQVPNConnectionState::disconnected ||
+                 m_protocolReconnectStarted)
+            endProtocolReconnect();
     });
-    // The daemon takes a new protocol by reconnecting: that reconnect is no lost connection.
+    // The daemon takes a new protocol by reconnecting: that reconnect is no lost connection. A
+    // daemon that keeps the tunnel starts no reconnect: the next one after a moment is news again.
     m_protocol = protocolOf(m_model.settings());
     connect(&m_model, &DaemonModel::settingsChanged, this,
             [this](const std::shared_ptr<ZQSettings> &settings) {
                 const std::optional<QString> protocol = protocolOf(settings);
                 if (m_protocol && protocol && *protocol != *m_protocol &&
                     m_model.connectionState() != XQVPNConnectionState::disconnected)
-                    m_reconnectAsked = true;
+                    expectProtocolReconnect();
                 if (protocol)
                     m_protocol = protocol;
             });
@@ -88,6 +92,29 @@ HomeStatusReactions::HomeStatusReactions(DaemonModel &model, ConnectionEvents &e
     connect(&events, &ConnectionEvents::latencyMeasured, this, &HomeStatusReactions::onLatency);
     connect(&events, &ConnectionEvents::unsecuredNetworkConnected, this, [this] { m_isUnsecured = true; });
     connect(&events, &ConnectionEvents::securedNetworkConnected, this, [this] { m_isUnsecured = false; });
+}
+
+void HomeStatusReactions::expectProtocolReconnect()
+{
+    endProtocolReconnect();
+    m_reconnectAsked = true;
+    QPointer<HomeStatusReactions> self(this);
+    m_protocolReconnectWait = m_scheduler.scheduleAfter(
+        protocolReconnectWait,
+        [self] {
+            if (self && !self->m_protocolReconnectStarted)
+                self->endProtocolReconnect();
+        },
+        this);
+}
+
+void HomeStatusReactions::endProtocolReconnect()
+{
+    if (m_protocolReconnectWait)
+        m_protocolReconnectWait->invalidate();
+    m_protocolReconnectWait.reset();
+    m_reconnectAsked = false;
+    m_protocolReconnectStarted = false;
 }
 
 QString HomeStatusReactions::text(int key) const

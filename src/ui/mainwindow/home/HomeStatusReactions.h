@@ -3,12 +3,14 @@
 #include "platform/daemonlink/types/ZQError.h"
 #include "platform/vpnapi/XQVPNConnectionError.h"
 #include "platform/vpnapi/XQVPNConnectionState.h"
+#include "shared/Scheduler.h"
 #include "ui/mainwindow/home/ConnectionChangeNotice.h"
 
 #include <QObject>
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class ConnectionEvents;
@@ -16,7 +18,6 @@ class DaemonModel;
 class HomeStatusLink;
 class HomeStatusPresenter;
 class MainWindowActions;
-class Scheduler;
 
 namespace linguaset {
 class Localizer;
@@ -31,6 +32,10 @@ class HomeStatusReactions : public QObject
     Q_OBJECT
 
 public:
+    // How long after a new protocol setting the daemon may take to start its reconnect before a
+    // reconnect is a lost connection again.
+    static constexpr std::chrono::milliseconds protocolReconnectWait{5000};
+
     HomeStatusReactions(DaemonModel &model, ConnectionEvents &events, MainWindowActions &actions,
                         HomeStatusLink &statusLink, Scheduler &scheduler, linguaset::Localizer &localizer,
                         HomeStatusPresenter &presenter, QObject *parent = nullptr);
@@ -43,6 +48,8 @@ public:
     // The reconnect look: the Always-On view, or an automatic reconnect when no tunnel is up.
     void changeToAutoReconnectState();
     bool isUnsecured() const { return m_isUnsecured; }
+    // A new protocol setting's reconnect is expected or under way: it is announced as no loss.
+    bool isProtocolReconnectExpected() const { return m_reconnectAsked; }
 
 private:
     void onConnected(bool announce);
@@ -57,6 +64,9 @@ private:
     void showDisconnectedNotification();
     void sendConnectedEventLater();
     QString text(int key) const;
+    // A new protocol while a tunnel is up: its reconnect is expected, for a moment.
+    void expectProtocolReconnect();
+    void endProtocolReconnect();
 
     DaemonModel &m_model;
     MainWindowActions &m_actions;
@@ -70,6 +80,9 @@ private:
     // The daemon's protocol setting, and whether the reconnect under way takes a new one.
     std::optional<QString> m_protocol;
     bool m_reconnectAsked = false;
+    // The reconnecting state of the protocol's reconnect came: it ends when that state ends.
+    bool m_protocolReconnectStarted = false;
+    Scheduler::Handle m_protocolReconnectWait;
     // The location of the tunnel that is up or coming up.
     std::optional<QString> m_tunnelLocationName;
 };

@@ -5,6 +5,7 @@
 #include "services/quickaccess/QAUISectionActions.h"
 #include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
+#include "ui/kit/extensions/PickOrigin.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/quickaccess/sections/QAUIFlagLoader.h"
 #include "ui/quickaccess/sections/QAUIHoverListView.h"
@@ -317,8 +318,11 @@ void QAUINetworkView::onConnectButtonClick(const std::optional<ZQNetworkItem> &n
             m_actions->connectTap(this);
         break;
     case QAUIConnectButtonDecision::Action::selectNetwork:
-        if (m_delegate && network)
+        if (m_delegate && network) {
+            // This Connect's next click is the second half of this one, not a tap of its own.
+            const PickOrigin origin(this);
             m_delegate->didSelectNetwork(*network);
+        }
         break;
     case QAUIConnectButtonDecision::Action::nothing:
         break;

@@ -8,9 +8,14 @@
 
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "platform/daemonlink/KestrovaXPC.h"
+#include "platform/daemonlink/types/ZQSettings.h"
 #include "services/notifications/QAUINotifier.h"
 #include "states/DaemonModel.h"
+#include "ui/mainwindow/home/HomeStatusReactions.h"
+#include "ui/mainwindow/home/MainSubController.h"
+#include "ui/router/AppNavigatorUI.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,17 +52,20 @@ private Q_SLOTS:
     void cleanup() { daemonlink::DaemonLinkHub::shared().reset(); }
 
     // Connected; the daemon reconnects, for a protocol the user chose in the settings, or because
-    // the connection was lost: only the lost connection is announced as one.
+    // the connection was lost: only the lost connection is announced as one. A daemon that takes
+    // the new protocol setting and keeps the tunnel starts no reconnect: the connection lost a
+    // while later is announced.
     void aReconnectForANewProtocolIsNoLostConnection_data()
     {
-        QTest::addColumn<bool>("protocolChange");
+        QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("announced");
-        QTest::addRow("protocol change") << true << false;
-        QTest::addRow("connection lost") << false << true;
+        QTest::addRow("protocol change") << u"protocol"_qs << false;
+        QTest::addRow("connection lost") << u"lost"_qs << true;
+        QTest::addRow("protocol recorded, tunnel kept, then lost") << u"kept"_qs << true;
     }
     void aReconnectForANewProtocolIsNoLostConnection()
     {
-        QFETCH(bool, protocolChange);
+        QFETCH(QString, road);
         QFETCH(bool, announced);
         SimTray tray(simsteps::signedIn());
         QVERIFY2(tray.start(), qPrintable(tray.error()));
@@ -66,7 +74,23 @@ private Q_SLOTS:
         bool reconnecting = false;
         QObject::connect(&tray.model(), &DaemonModel::connectionStateChanged, &tray.model(),
                          [&](State state) { reconnecting = reconnecting || state == State::reconnecting; });
-        if (protocolChange)
+        if (road == u"kept") {
+            // The daemon records the new protocol and tells its clients; the tunnel stays up.
+            QJsonObject settings = tray.model().settings()->toJson();
+            QJsonObject protocol = settings.value(u"vpnProtocol"_qs).toObject();
+            protocol.insert(u"value"_qs, u"wireguard"_qs);
+            settings.insert(u"vpnProtocol"_qs, protocol);
+            QVERIFY(tray.setState({{u"settings"_qs, settings}}));
+            QVERIFY(tray.waitFor([&] { return tray.model().settings()->vpnProtocol.value == u"wireguard"; }));
+            // The reconnect for the new protocol is expected for a moment; none comes.
+            const HomeStatusReactions &reactions =
+                dynamic_cast<MainSubController *>(tray.navigator().mainSubController())->reactions();
+            QVERIFY(reactions.isProtocolReconnectExpected());
+            QVERIFY(tray.waitFor([&] { return !reactions.isProtocolReconnectExpected(); }));
+            QVERIFY(!reconnecting);
+            QCOMPARE(tray.model().connectionState(), State::connected);
+        }
+        if (road == u"protocol")
             KestrovaXPC::changeVPNProtocol(XQVPNProtocol::wireGuard, {});
         else
             QVERIFY(tray.call(u"control.reconnect"_qs));

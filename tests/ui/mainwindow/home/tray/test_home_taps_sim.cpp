@@ -307,6 +307,55 @@ private Q_SLOTS:
         QCOMPARE(t.views(), Tray::all(u"connected"_qs));
     }
 
+    // A location picked in the tray's menu while disconnected, then, within the double-click
+    // interval, Home's Disconnect: a tap of its own, which cancels the connect.
+    void disconnectRightAfterAPickInTheMenuIsATapOfItsOwn()
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+        Tray t;
+        QVERIFY2(t.start(), qPrintable(t.tray.error()));
+        QCOMPARE(t.tray.model().connectionState(), State::disconnected);
+        QAction *item = t.otherLocationItem();
+        QVERIFY(item);
+        QElapsedTimer clock;
+        clock.start();
+        item->trigger();
+        QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() != State::disconnected; }));
+        QVERIFY(passed(150ms));
+        if (clock.elapsed() > 1200)
+            QSKIP("the daemon took longer than the double-click interval to answer");
+        t.home().homeView()->connectButton()->click();
+        QVERIFY(t.tray.waitFor([&] { return t.requests(u"manualDisconnect"_qs) == 1; }));
+        QVERIFY(t.tray.waitFor([&] { return t.views() == Tray::all(u"disconnected"_qs); }));
+    }
+
+    // A double click on the panel row's Connect of a location not in use: the first click picks
+    // it, the second lands on "Connecting…" and is the same click, so the connection stands.
+    void doubleClickOnThePanelRowOfAnotherLocationIsOneTap()
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+        Tray t;
+        QVERIFY2(t.start(), qPrintable(t.tray.error()));
+        QAction *item = t.otherLocationItem();
+        QVERIFY(item);
+        const ZQNetworkItem picked = *locationmenu::locationOf(item);
+        QAUINetworkView *row = t.panel->loggedInController()->networkView();
+        QElapsedTimer clock;
+        clock.start();
+        row->onConnectButtonClick(picked);
+        QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() != State::disconnected; }));
+        if (clock.elapsed() > 1200)
+            QSKIP("the daemon took longer than the double-click interval to answer");
+        row->onConnectButtonClick(t.tray.model().currentLocation());
+        QVERIFY(t.tray.waitFor([&] {
+            return t.tray.model().connectionState() == State::connected &&
+                   t.tray.model().currentLocation()->id == picked.id;
+        }));
+        QVERIFY(passed(300ms));
+        QCOMPARE(t.requests(u"manualDisconnect"_qs), 0);
+        QCOMPARE(t.views(), Tray::all(u"connected"_qs));
+    }
+
     // Connect while the daemon is stalled (its process stopped): after a moment the home tab
     // shows that it waits; when the link gives up, that the service is unavailable. When the
     // daemon goes on and works through the request after all, the banner goes and every view
