@@ -11,6 +11,7 @@
 #include "services/idlesignoutservice/IdleSignoutService.h"
 #include "services/notifications/NotificationData.h"
 #include "services/servicelayer/ServiceLayer.h"
+#include "shared/LocalizationKey.h"
 #include "states/DaemonModel.h"
 #include "ui/kit/banners/MainErrorView.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
@@ -38,6 +39,8 @@
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/settings/SettingsGeneralController.h"
 #include "ui/settings/SettingsLanguageViewCell.h"
+#include "ui/signin/AuthErrorView.h"
+#include "ui/signin/AuthWelcomeController.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/support/SupportSubController.h"
 #include "ui/support/TroubleshootingFlow.h"
@@ -762,6 +765,194 @@ bool bannersShown(QAUILoggedOutViewController &content, int count)
     return content.state() == QAUILoggedOutState::error && view->notificationViews().size() == count;
 }
 
+// A tray icon half-way down a 28-point strip along the left or right edge of the screen.
+QRect sideTrayIcon(bool left)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int x = left ? screen.x() : screen.x() + screen.width() - 28;
+    return QRect(x, screen.y() + screen.height() / 2 - 12, 28, 24);
+}
+
+// The screen's side that holds a vertical tray strip, full height, with the panel and its
+// submenu drawn where they are on the screen and the icon marked.
+class StripPlacementView : public QWidget
+{
+public:
+    StripPlacementView()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("QuickAccessStripPlacement"));
+    }
+
+    void follow(bool left, QWidget *panel, QWidget *submenu)
+    {
+        m_left = left;
+        m_panel = panel;
+        m_submenu = submenu;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // From the strip to beyond the farther window, the screen's full height.
+        QRect shown = sideTrayIcon(left);
+        for (QWidget *window : {panel, submenu}) {
+            if (window && window->isVisible())
+                shown |= window->geometry();
+        }
+        shown = shown.adjusted(-24, 0, 24, 0) & screen;
+        shown.setTop(screen.top());
+        shown.setBottom(screen.bottom());
+        if (left)
+            shown.setLeft(screen.left());
+        else
+            shown.setRight(screen.right());
+        m_area = shown;
+        setFixedSize(shown.size());
+        move(0, 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(QStringLiteral("#3B4252")));
+        const QRect icon = sideTrayIcon(m_left).translated(-m_area.topLeft());
+        painter.fillRect(QRect(icon.x(), 0, icon.width(), height()), QColor(QStringLiteral("#232629")));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(QStringLiteral("#88C0D0")), 2));
+        painter.setBrush(QColor(QStringLiteral("#5E81AC")));
+        painter.drawRoundedRect(QRectF(icon).adjusted(3, 3, -3, -3), 4, 4);
+        for (QWidget *window : {m_panel.data(), m_submenu.data()}) {
+            if (window && window->isVisible())
+                painter.drawPixmap(window->geometry().topLeft() - m_area.topLeft(), window->grab());
+        }
+    }
+
+private:
+    bool m_left = true;
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_submenu;
+    QRect m_area;
+};
+
+StripPlacementView *stripPlacementView()
+{
+    static QPointer<StripPlacementView> view;
+    if (!view)
+        view = new StripPlacementView;
+    return view;
+}
+
+// The panel opened at an icon on a vertical strip, with the shared group's submenu open.
+WindowRoute quickAccessOnAStrip(const QString &name, bool left)
+{
+    return {name,
+            [left](Nav &nav) {
+                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+                if (!window)
+                    return;
+                window->showLoggedInController();
+                window->close();
+                const QRect icon = sideTrayIcon(left);
+                window->didClickStatusItem(icon, icon.center());
+                QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
+                groups->reloadGroups();
+                groups->activateRow(int(groups->groups().indexOf(QAUINetworkGroupsViewItem::sharedNetworks)));
+            },
+            [left](Nav &nav) -> QWidget * {
+                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
+                if (!window || !window->window()->isVisible() ||
+                    !window->networksWindowController()->window()->isVisible())
+                    return nullptr;
+                StripPlacementView *view = stripPlacementView();
+                view->follow(left, window->window(), window->networksWindowController()->window());
+                view->show();
+                return view;
+            },
+            [](Nav &nav) {
+                nav.hideQAUI();
+                stripPlacementView()->hide();
+            }};
+}
+
+// The longest message of each banner kind, in German (the longest language).
+struct BannerText
+{
+    LocalizationKey::Key title;
+    LocalizationKey::Key message;
+};
+const QList<BannerText> &longestBanners()
+{
+    static const QList<BannerText> texts{
+        // A session the organisation ends: the device removed.
+        {LocalizationKey::sdpSessionTimeoutNetworkDeviceDeletedErrorTitle,
+         LocalizationKey::sdpSessionTimeoutNetworkDeviceDeletedErrorMsg},
+        // A refused sign-in: too many sessions.
+        {LocalizationKey::tlvnApiLogInErrorTooManyOpenedSessionHeader,
+         LocalizationKey::tlvnApiLogInErrorTooManyOpenedSession},
+        // The idle sign-out.
+        {LocalizationKey::autoLogoutDueInactivityAlertTitle,
+         LocalizationKey::autoLogoutDueInactivityAlertMsg},
+    };
+    return texts;
+}
+
+QString localized(LocalizationKey::Key key)
+{
+    return linguaset::Localizer::shared().text(int(key));
+}
+
+// The signed-out panel (clear install or tenant awareness) with the longest banners in German.
+WindowRoute quickAccessLongestBanners(const QString &name, bool tenantAwareness)
+{
+    WindowRoute route = signedOutRoute(
+        name, tenantAwareness,
+        [](::QAUIMenuWindowController &window) {
+            for (const BannerText &text : longestBanners())
+                window.showError(localized(text.title), localized(text.message), false);
+        },
+        [](QAUILoggedOutViewController &content) {
+            return bannersShown(content, int(longestBanners().size()));
+        });
+    const auto open = route.open;
+    route.open = [open](Nav &nav) {
+        linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
+        open(nav);
+    };
+    const auto close = route.close;
+    route.close = [close](Nav &nav) {
+        close(nav);
+        linguaset::Localizer::shared().setLanguage(QStringLiteral("en"));
+    };
+    return route;
+}
+
+// The sign-in window's banner with one of the longest messages in German.
+WindowRoute signInLongestBanner(const QString &name, BannerText text)
+{
+    return {name,
+            [text](Nav &nav) {
+                linguaset::Localizer::shared().setLanguage(QStringLiteral("de"));
+                if (::AuthWelcomeController *screen = openSignInScreen(nav)) {
+                    screen->errorView()->configure(AuthErrorView::Type::error, localized(text.title),
+                                                   localized(text.message));
+                    screen->errorView()->setVisible(true);
+                }
+            },
+            [text](Nav &nav) -> QWidget * {
+                auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+                    nav.authWindowController()->contentViewController());
+                ::AuthWelcomeController *screen = content ? content->screen() : nullptr;
+                if (!screen || !screen->errorView()->isVisible() ||
+                    screen->errorView()->title() != localized(text.title))
+                    return nullptr;
+                return nav.authWindowController()->window();
+            },
+            [](Nav &nav) {
+                nav.closeAuthWindow();
+                linguaset::Localizer::shared().setLanguage(QStringLiteral("en"));
+            }};
+}
+
 } // namespace
 
 void setTrayComposition(TrayComposition *composition)
@@ -1177,6 +1368,17 @@ const QList<WindowRoute> &windowRoutes()
                        [](QAUILoggedOutViewController &content) {
                            return content.loggedOutView()->isShowingAppManagementRecovery();
                        }),
+        // The panel beside a tray strip along the left and the right edge, at its full height, the
+        // shared group's submenu open away from the strip.
+        quickAccessOnAStrip(QStringLiteral("quickaccess-left-strip"), true),
+        quickAccessOnAStrip(QStringLiteral("quickaccess-right-strip"), false),
+        // The longest message of each banner kind in German: in the signed-out panel (clear install
+        // and tenant awareness) and in the sign-in window.
+        quickAccessLongestBanners(QStringLiteral("quickaccess-signedout-longest-de"), false),
+        quickAccessLongestBanners(QStringLiteral("quickaccess-signedout-tenant-longest-de"), true),
+        signInLongestBanner(QStringLiteral("signin-device-removed-de"), longestBanners().at(0)),
+        signInLongestBanner(QStringLiteral("signin-too-many-sessions-de"), longestBanners().at(1)),
+        signInLongestBanner(QStringLiteral("signin-idle-signed-out-de"), longestBanners().at(2)),
     };
     return routes;
 }
@@ -1453,8 +1655,15 @@ const QList<Shot> &shotList()
         {QStringLiteral("quickaccess-onboarding-page3"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-onboarding-page4"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-longest-de"), QStringLiteral("signed-out")},
+        {QStringLiteral("quickaccess-signedout-tenant-longest-de"), QStringLiteral("signed-out")},
+        {QStringLiteral("signin-device-removed-de"), QStringLiteral("signed-out")},
+        {QStringLiteral("signin-too-many-sessions-de"), QStringLiteral("signed-out")},
+        {QStringLiteral("signin-idle-signed-out-de"), QStringLiteral("signed-out")},
         // Signed in and connected while the panel was hidden: it opens at the tray icon.
         {QStringLiteral("quickaccess-hidden-change"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-left-strip"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-right-strip"), QStringLiteral("connected")},
         // Support tab, troubleshooting popover, tenant-awareness window.
         {QStringLiteral("support"), QStringLiteral("connected")},
         {QStringLiteral("troubleshooting"), QStringLiteral("logs-collecting")},

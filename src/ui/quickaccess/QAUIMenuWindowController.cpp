@@ -168,9 +168,10 @@ void QAUIMenuWindowController::showWindow()
 {
     if (modalOwner && modalOwner->isModalWindowVisible())
         return;
-    // Shown without a click (a notification's action): at the pointer until a click places it.
+    // Shown without a click (a notification's action, the first start): near the tray until a
+    // click places it; the pointer may be anywhere.
     if (!m_placed)
-        place(QRect(), QCursor::pos());
+        placeNearTray();
     ensureContent();
     // Laid out and placed before it shows: what changed while it was hidden is in its size.
     m_window->layOut();
@@ -222,11 +223,30 @@ void QAUIMenuWindowController::didClickStatusItem(const QRect &statusItemGeometr
     showWindow();
 }
 
-void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition)
+void QAUIMenuWindowController::openNearStatusItem(const QRect &statusItemGeometry)
+{
+    if (m_window->isVisible())
+        return;
+    if (!statusItemGeometry.isEmpty())
+        place(statusItemGeometry, statusItemGeometry.center());
+    showWindow();
+}
+
+void QAUIMenuWindowController::placeNearTray()
+{
+    if (const auto corner = QAUIPanelPositioning::trayCorner(screens()))
+        place(QRect(), corner->point, corner->edge);
+    else
+        place(QRect(), QCursor::pos());
+}
+
+void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoint &clickPosition,
+                                     std::optional<QAUIPanelPositioning::Edge> edge)
 {
     m_placed = true;
     m_anchorGeometry = statusItemGeometry;
     m_anchorClick = clickPosition;
+    m_anchorEdge = edge;
     ensureContent();
     // Never taller than the screen it opens on; the content scrolls within.
     m_window->setMaximumPanelHeight(availableArea().height());
@@ -235,7 +255,7 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
 
 QRect QAUIMenuWindowController::availableArea() const
 {
-    return QAUIPanelPositioning::availableArea(m_anchorGeometry, m_anchorClick, screens());
+    return QAUIPanelPositioning::availableArea(m_anchorGeometry, m_anchorClick, screens(), m_anchorEdge);
 }
 
 QRect QAUIMenuWindowController::anchoredFrame(const QSize &size) const
@@ -243,7 +263,8 @@ QRect QAUIMenuWindowController::anchoredFrame(const QSize &size) const
     // The compositor places it on Wayland.
     if (!m_placed || isWayland())
         return QRect(m_window->geometry().topLeft(), size);
-    return QRect(QAUIPanelPositioning::origin(m_anchorGeometry, m_anchorClick, size, screens()), size);
+    return QRect(QAUIPanelPositioning::origin(m_anchorGeometry, m_anchorClick, size, screens(), m_anchorEdge),
+                 size);
 }
 
 void QAUIMenuWindowController::showLoggedOutController()

@@ -72,6 +72,9 @@ public:
     void showWindow() override;
     void close() override;
     void didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition) override;
+    // At the icon when it has a geometry, else where the last click placed it, else at the tray's
+    // likely corner (QAUIPanelPositioning::trayCorner).
+    void openNearStatusItem(const QRect &statusItemGeometry) override;
     void showLoggedOutController() override;
     void showLoggedInController() override;
     void routeToOnBoardingController() override;
@@ -129,7 +132,10 @@ private:
     bool isSubmenuShown() const;
     // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
     // The anchor is kept: every later size of the panel is placed at it.
-    void place(const QRect &statusItemGeometry, const QPoint &clickPosition);
+    void place(const QRect &statusItemGeometry, const QPoint &clickPosition,
+               std::optional<QAUIPanelPositioning::Edge> edge = std::nullopt);
+    // Before any click and without the icon's geometry: at the tray's likely corner.
+    void placeNearTray();
     // The available area of the anchor's screen.
     QRect availableArea() const;
     // The panel's frame at a size, at the anchor.
@@ -159,5 +165,7 @@ private:
     bool m_placed = false;
     QRect m_anchorGeometry;
     QPoint m_anchorClick;
+    // The strip's edge where the anchor does not tell it (the tray's likely corner).
+    std::optional<QAUIPanelPositioning::Edge> m_anchorEdge;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
 };

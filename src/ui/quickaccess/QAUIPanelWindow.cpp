@@ -10,9 +10,22 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBorder = 1;
+
+// The size a layout would give the content: its hints within its own minimum and maximum, and
+// the height its wrapped texts need at that width.
+QSize contentSize(QWidget *content)
+{
+    const QWidgetItem item(content);
+    QSize size = item.sizeHint();
+    if (item.hasHeightForWidth())
+        size.setHeight(std::max(size.height(), item.heightForWidth(size.width())));
+    return size;
+}
 
 // Asks for its content's size, no taller than its limit; a change of the content's size reaches
 // the window's layout at once.
@@ -44,8 +57,7 @@ public:
     {
         if (!widget())
             return {0, 0};
-        // As a layout would size it: its hints within its own minimum and maximum.
-        QSize hint = QWidgetItem(widget()).sizeHint();
+        QSize hint = contentSize(widget());
         if (m_maximumHeight > 0 && hint.height() > m_maximumHeight) {
             hint.setHeight(m_maximumHeight);
             hint.rwidth() += verticalScrollBar()->sizeHint().width();
@@ -58,13 +70,13 @@ public:
     void fitContent()
     {
         if (needsFit())
-            widget()->resize(QWidgetItem(widget()).sizeHint());
+            widget()->resize(contentSize(widget()));
     }
     // The content is not at the size it asks for.
     bool needsFit() const
     {
         const QWidget *content = widget();
-        return content && !content->isHidden() && content->size() != QWidgetItem(widget()).sizeHint();
+        return content && !content->isHidden() && content->size() != contentSize(widget());
     }
 
 protected:

@@ -68,35 +68,70 @@ QRect anchorOf(const QRect &trayGeometry, const QPoint &clickPosition, const QLi
     return useTray ? trayGeometry : QRect(clickPosition, QSize(0, 0));
 }
 
-bool inLowerHalf(const QRect &anchor, const Screen &screen)
-{
-    return centre(anchor).y() >= centre(screen.geometry).y();
-}
-
-// The part of the screen's available area on the anchor's open side: above an anchor in the lower
-// half, below one in the upper half. The anchor's own strip (a panel or tray along that edge)
-// lies beyond it even where the area reported for the screen includes the strip.
-QRect openArea(const QRect &anchor, const Screen &screen)
+// The part of the screen's available area on the anchor's open side: above an anchor at the
+// bottom, below one at the top, right of a strip at the left edge, left of one at the right edge.
+// The anchor's own strip lies beyond it even where the area reported for the screen includes it.
+QRect openArea(const QRect &anchor, const Screen &screen, Edge edge)
 {
     QRect area = areaOf(screen);
-    if (inLowerHalf(anchor, screen))
-        area.setBottom(std::min(area.bottom(), anchor.top() - 1));
-    else
+    switch (edge) {
+    case Edge::top:
         area.setTop(std::max(area.top(), bottom(anchor)));
+        break;
+    case Edge::bottom:
+        area.setBottom(std::min(area.bottom(), anchor.top() - 1));
+        break;
+    case Edge::left:
+        area.setLeft(std::max(area.left(), right(anchor)));
+        break;
+    case Edge::right:
+        area.setRight(std::min(area.right(), anchor.left() - 1));
+        break;
+    }
     return area;
 }
 
 } // namespace
 
-QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens)
+Edge stripEdge(const QRect &anchor, const Screen &screen)
+{
+    const QRect &frame = screen.geometry;
+    const QPoint c(std::clamp(centre(anchor).x(), frame.left(), frame.right()),
+                   std::clamp(centre(anchor).y(), frame.top(), frame.bottom()));
+    // A space the desktop reserves (its panel) that holds the anchor.
+    const QRect area = screen.availableGeometry;
+    if (!area.isEmpty() && frame.contains(area)) {
+        if (c.y() < area.top())
+            return Edge::top;
+        if (c.y() > area.bottom())
+            return Edge::bottom;
+        if (c.x() < area.left())
+            return Edge::left;
+        if (c.x() > area.right())
+            return Edge::right;
+    }
+    const int toLeft = c.x() - frame.left();
+    const int toRight = frame.right() - c.x();
+    const int toTop = c.y() - frame.top();
+    const int toBottom = frame.bottom() - c.y();
+    if (std::min(toLeft, toRight) < std::min(toTop, toBottom))
+        return toLeft <= toRight ? Edge::left : Edge::right;
+    return c.y() >= centre(frame).y() ? Edge::bottom : Edge::top;
+}
+
+QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,
+                    std::optional<Edge> edge)
 {
     const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
     const std::optional<int> index = screenIndexFor(anchor, screens);
-    return index ? openArea(anchor, screens.at(*index)) : QRect();
+    if (!index)
+        return QRect();
+    const Screen &screen = screens.at(*index);
+    return openArea(anchor, screen, edge.value_or(stripEdge(anchor, screen)));
 }
 
 QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
-              const QList<Screen> &screens)
+              const QList<Screen> &screens, std::optional<Edge> edge)
 {
     const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
     int x = anchor.x() + anchor.width() / 2 - panelSize.width() / 2;
@@ -105,14 +140,76 @@ QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSiz
     if (!index)
         return QPoint(x, y);
     const Screen &screen = screens.at(*index);
-    if (inLowerHalf(anchor, screen))
+    const Edge side = edge.value_or(stripEdge(anchor, screen));
+    switch (side) {
+    case Edge::top:
+        break;
+    case Edge::bottom:
         y = anchor.y() - gapAboveAnchor - panelSize.height();
-    const QRect area = openArea(anchor, screen);
-    x = std::max(x, area.x());
-    x = std::min(x, right(area) - panelSize.width());
+        break;
+    case Edge::left:
+        x = right(anchor) + gapBesideAnchor;
+        y = anchor.y() + anchor.height() / 2 - panelSize.height() / 2;
+        break;
+    case Edge::right:
+        x = anchor.x() - gapBesideAnchor - panelSize.width();
+        y = anchor.y() + anchor.height() / 2 - panelSize.height() / 2;
+        break;
+    }
+    const QRect area = openArea(anchor, screen, side);
+    if (side == Edge::left) {
+        x = std::min(x, right(area) - panelSize.width());
+        x = std::max(x, area.x());
+    } else {
+        x = std::max(x, area.x());
+        x = std::min(x, right(area) - panelSize.width());
+    }
     y = std::min(y, bottom(area) - panelSize.height());
     y = std::max(y, area.y());
     return QPoint(x, y);
+}
+
+std::optional<TrayCorner> trayCorner(const QList<Screen> &screens)
+{
+    if (screens.isEmpty())
+        return std::nullopt;
+    std::optional<TrayCorner> best;
+    int widest = 0;
+    for (const Screen &screen : screens) {
+        const QRect &frame = screen.geometry;
+        const QRect area = screen.availableGeometry;
+        if (area.isEmpty() || !frame.contains(area))
+            continue;
+        const std::pair<Edge, int> reserved[] = {
+            {Edge::top, area.top() - frame.top()},
+            {Edge::bottom, bottom(frame) - bottom(area)},
+            {Edge::left, area.left() - frame.left()},
+            {Edge::right, right(frame) - right(area)},
+        };
+        for (const auto &[edge, width] : reserved) {
+            if (width <= widest)
+                continue;
+            widest = width;
+            switch (edge) {
+            case Edge::top:
+                best = TrayCorner{QPoint(area.right(), area.top()), edge};
+                break;
+            case Edge::bottom:
+                best = TrayCorner{QPoint(area.right(), area.bottom()), edge};
+                break;
+            case Edge::left:
+                best = TrayCorner{QPoint(area.left(), area.bottom()), edge};
+                break;
+            case Edge::right:
+                best = TrayCorner{QPoint(area.right(), area.bottom()), edge};
+                break;
+            }
+        }
+    }
+    if (best)
+        return best;
+    const QRect area = areaOf(screens.first());
+    return TrayCorner{QPoint(area.right(), area.top()), Edge::top};
 }
 
 } // namespace QAUIPanelPositioning

@@ -17,6 +17,8 @@ namespace QAUIPanelPositioning {
 inline constexpr int gapBelowAnchor = 15;
 // The gap between the bottom of the panel and the top of an icon in the lower half of its screen.
 inline constexpr int gapAboveAnchor = 15;
+// The gap between a vertical strip's icon and the panel beside it.
+inline constexpr int gapBesideAnchor = 15;
 
 struct Screen
 {
@@ -24,22 +26,46 @@ struct Screen
     QRect availableGeometry;
 };
 
+// The screen edge along which the strip that holds the anchor runs.
+enum class Edge { top, bottom, left, right };
+
 // The screen that holds the anchor's centre, else the one nearest to it; none without screens.
 std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &screens);
 
-// The panel's top-left corner: centred on the anchor, on its open side: 15 points below an
-// anchor in the upper half of its screen, 15 points above one in the lower half; then kept inside
-// availableArea() (horizontally first the left edge, then the right one, so a panel wider than
-// the area ends at its right edge; vertically the top edge wins). The anchor is the tray icon's
-// geometry; when that is empty or on no screen, the click's position.
+// The edge of the screen whose strip holds the anchor: the edge of a space the desktop reserves
+// that holds the anchor's centre; else the nearest edge, top or bottom unless a left or right edge
+// is nearer (an icon on a vertical strip), and of top and bottom the one of the anchor's half.
+Edge stripEdge(const QRect &anchor, const Screen &screen);
+
+// The panel's top-left corner. On a horizontal strip: centred on the anchor, 15 points below an
+// anchor at the top, 15 points above one at the bottom. On a vertical strip: 15 points beside
+// the strip on the screen's side, centred on the anchor's height. Then kept inside
+// availableArea() (on a horizontal strip the area's right edge wins over its left one, on a
+// vertical strip the strip's side wins; vertically the top edge wins). The anchor is the tray
+// icon's geometry; when that is empty or on no screen, the click's position. `edge` names the
+// strip's edge where the caller knows it; else stripEdge() tells it.
 QPoint origin(const QRect &trayGeometry, const QPoint &clickPosition, const QSize &panelSize,
-              const QList<Screen> &screens);
+              const QList<Screen> &screens, std::optional<Edge> edge = std::nullopt);
 
 // Where the panel and its submenu may go: the available area of the anchor's screen (as origin()
-// picks it) on the anchor's open side, so never over the strip that holds the icon, even where
+// picks it) on the anchor's open side (below or above a horizontal strip's anchor, beside a
+// vertical strip on the screen's side), so never over the strip that holds the icon, even where
 // the screen's available area includes that strip (a strip on one of several monitors); empty
 // without screens. The panel is never taller than this area.
-QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens);
+QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,
+                    std::optional<Edge> edge = std::nullopt);
+
+// Where the tray most likely is when neither an icon's geometry nor a click tells: the corner of
+// a screen's available area on the side where the desktop reserves the widest space (the first
+// screen's on ties), at the strip's far end (the right end of a horizontal strip, the bottom end
+// of a vertical one); without reserved space, the first screen's top-right corner.
+struct TrayCorner
+{
+    QPoint point;
+    Edge edge = Edge::top;
+    friend bool operator==(const TrayCorner &, const TrayCorner &) = default;
+};
+std::optional<TrayCorner> trayCorner(const QList<Screen> &screens);
 
 } // namespace QAUIPanelPositioning
 

@@ -56,7 +56,11 @@ void QuickAccessMenuController::onLoggedOut()
         m_env.window->showLoggedOutController();
 }
 
-void QuickAccessMenuController::openStatusBarWindow() {}
+void QuickAccessMenuController::openStatusBarWindow()
+{
+    if (m_env.window && !isShown())
+        m_env.window->openNearStatusItem(m_env.statusItemGeometry ? m_env.statusItemGeometry() : QRect());
+}
 
 void QuickAccessMenuController::setUpgradeState() {}
 

@@ -255,7 +255,8 @@ void StatusItemController::openStatusBarWindow()
         return;
     }
     logweave::uiLogger().info(QStringLiteral("Status item button found, invoking didClickStatusItem"));
-    didClickStatusItem();
+    // Not a click: the pointer is anywhere.
+    m_menuController->openStatusBarWindow();
 }
 
 void StatusItemController::didClickStatusItem()

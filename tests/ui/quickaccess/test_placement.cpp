@@ -7,10 +7,13 @@
 
 using Screens = QList<QAUIPanelPositioning::Screen>;
 using Side = QAUISubmenuPositioning::Side;
+using Edge = QAUIPanelPositioning::Edge;
+using Corner = std::optional<QAUIPanelPositioning::TrayCorner>;
 using DismissWindow = std::optional<QAUIWindowDismissLogic::Window>;
 
 Q_DECLARE_METATYPE(Screens)
 Q_DECLARE_METATYPE(Side)
+Q_DECLARE_METATYPE(Corner)
 Q_DECLARE_METATYPE(DismissWindow)
 
 namespace {
@@ -21,6 +24,14 @@ QAUIPanelPositioning::Screen screen(const QRect &geometry, int topBar = 0)
 }
 
 const QRect main1440(0, 0, 1440, 900);
+
+// A 1600x1000 monitor with a 28-point strip (trayer --edge left / right): reserved by the desktop,
+// or not (the strip on one of several monitors, whose areas Qt reports whole).
+const QRect monitor(0, 0, 1600, 1000);
+const QAUIPanelPositioning::Screen leftStripReserved{monitor, QRect(28, 0, 1572, 1000)};
+const QAUIPanelPositioning::Screen rightStripReserved{monitor, QRect(0, 0, 1572, 1000)};
+const QList<QAUIPanelPositioning::Screen> threeMonitors{
+    screen(QRect(0, 0, 1600, 1000)), screen(QRect(1600, 0, 1600, 1000)), screen(QRect(3200, 0, 1600, 1000))};
 
 } // namespace
 
@@ -83,6 +94,33 @@ private Q_SLOTS:
             << QRect() << QPoint(3000, -500) << panel << leftAndMain << QPoint(1120, 24);
         QTest::newRow("no screens: unclamped")
             << QRect(90, 0, 20, 24) << QPoint() << panel << Screens{} << QPoint(-60, 39);
+        // A vertical strip: beside it, 15 points away on the screen's side, centred on the icon's
+        // height unless the screen's top or bottom stops it, at the panel's full height.
+        const QSize side(332, 700);
+        const QRect leftIcon(0, 488, 28, 24), rightIcon(1572, 488, 28, 24);
+        QTest::newRow("left strip") << leftIcon << QPoint() << side << Screens{screen(monitor)}
+                                    << QPoint(43, 150);
+        QTest::newRow("left strip, reserved")
+            << leftIcon << QPoint() << side << Screens{leftStripReserved} << QPoint(43, 150);
+        QTest::newRow("right strip") << rightIcon << QPoint() << side << Screens{screen(monitor)}
+                                     << QPoint(1225, 150);
+        QTest::newRow("right strip, reserved")
+            << rightIcon << QPoint() << side << Screens{rightStripReserved} << QPoint(1225, 150);
+        QTest::newRow("left strip, icon near the bottom: bottom kept on screen")
+            << QRect(0, 960, 28, 24) << QPoint() << side << Screens{screen(monitor)} << QPoint(43, 300);
+        QTest::newRow("left strip, icon near the top: top kept on screen")
+            << QRect(0, 40, 28, 24) << QPoint() << side << Screens{screen(monitor)} << QPoint(43, 0);
+        QTest::newRow("left strip, taller than the screen: at its top")
+            << leftIcon << QPoint() << QSize(332, 1200) << Screens{screen(monitor)} << QPoint(43, 0);
+        QTest::newRow("left strip, at the click")
+            << QRect() << QPoint(14, 500) << side << Screens{leftStripReserved} << QPoint(29, 150);
+        QTest::newRow("middle of three monitors, left strip")
+            << QRect(1600, 488, 28, 24) << QPoint() << side << threeMonitors << QPoint(1643, 150);
+        QTest::newRow("middle of three monitors, right strip")
+            << QRect(3172, 488, 28, 24) << QPoint() << side << threeMonitors << QPoint(2825, 150);
+        // In a corner of a top bar the reserved space tells the strip, not the nearer side edge.
+        QTest::newRow("top bar's right corner, at the click")
+            << QRect() << QPoint(1436, 10) << panel << one << QPoint(1120, 25);
     }
     void panelOrigin()
     {
@@ -116,6 +154,15 @@ private Q_SLOTS:
         QTest::newRow("at the click")
             << QRect() << QPoint(700, 890) << Screens{screen(main1440)} << QRect(0, 0, 1440, 890);
         QTest::newRow("no screens") << QRect(700, 0, 40, 24) << QPoint() << Screens{} << QRect();
+        // Beside a vertical strip, the screen's full height.
+        QTest::newRow("left strip: right of it")
+            << QRect(0, 488, 28, 24) << QPoint() << Screens{screen(monitor)} << QRect(28, 0, 1572, 1000);
+        QTest::newRow("right strip: left of it")
+            << QRect(1572, 488, 28, 24) << QPoint() << Screens{screen(monitor)} << QRect(0, 0, 1572, 1000);
+        QTest::newRow("middle of three monitors, left strip")
+            << QRect(1600, 488, 28, 24) << QPoint() << threeMonitors << QRect(1628, 0, 1572, 1000);
+        QTest::newRow("middle of three monitors, right strip")
+            << QRect(3172, 488, 28, 24) << QPoint() << threeMonitors << QRect(1600, 0, 1572, 1000);
     }
     void availableArea()
     {
@@ -124,6 +171,47 @@ private Q_SLOTS:
         QFETCH(Screens, screens);
         QFETCH(QRect, area);
         QCOMPARE(QAUIPanelPositioning::availableArea(tray, click, screens), area);
+    }
+
+    // Where the panel the application opens before any click goes when the tray icon has no
+    // geometry (a StatusNotifierItem host): at the work area's corner on the side where the
+    // desktop reserves space, the panel placed there as at an icon on that side.
+    void trayCorner_data()
+    {
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<Corner>("corner");
+        QTest::addColumn<QPoint>("origin");
+        using C = QAUIPanelPositioning::TrayCorner;
+        QTest::newRow("top panel") << Screens{{monitor, QRect(0, 28, 1600, 972)}}
+                                   << Corner(C{QPoint(1599, 28), Edge::top}) << QPoint(1268, 43);
+        QTest::newRow("bottom panel") << Screens{{monitor, QRect(0, 0, 1600, 960)}}
+                                      << Corner(C{QPoint(1599, 959), Edge::bottom}) << QPoint(1268, 444);
+        QTest::newRow("left strip") << Screens{leftStripReserved} << Corner(C{QPoint(28, 999), Edge::left})
+                                    << QPoint(43, 500);
+        QTest::newRow("right strip") << Screens{rightStripReserved}
+                                     << Corner(C{QPoint(1571, 999), Edge::right}) << QPoint(1224, 500);
+        QTest::newRow("top and bottom: the wider one")
+            << Screens{{monitor, QRect(0, 28, 1600, 932)}} << Corner(C{QPoint(1599, 959), Edge::bottom})
+            << QPoint(1268, 444);
+        QTest::newRow("reserved on the second monitor only")
+            << Screens{screen(monitor), {QRect(1600, 0, 1600, 1000), QRect(1600, 28, 1600, 972)}}
+            << Corner(C{QPoint(3199, 28), Edge::top}) << QPoint(2868, 43);
+        QTest::newRow("nothing reserved: the first screen's top-right corner")
+            << threeMonitors << Corner(C{QPoint(1599, 0), Edge::top}) << QPoint(1268, 15);
+        QTest::newRow("no screens") << Screens{} << Corner() << QPoint();
+    }
+    void trayCorner()
+    {
+        QFETCH(Screens, screens);
+        QFETCH(Corner, corner);
+        QFETCH(QPoint, origin);
+        const Corner found = QAUIPanelPositioning::trayCorner(screens);
+        QCOMPARE(found, corner);
+        if (found) {
+            QCOMPARE(
+                QAUIPanelPositioning::origin(QRect(), found->point, QSize(332, 500), screens, found->edge),
+                origin);
+        }
     }
 
     void submenu_data()
@@ -156,6 +244,13 @@ private Q_SLOTS:
             << QPoint(833, 24) << Side::right;
         QTest::newRow("screen to the left") << QRect(-400, 300, 304, 32) << QRect(-410, 39, 320, 500) << size
                                             << QRect(-1920, 0, 1920, 1080) << QPoint(-663, 300) << Side::left;
+        // Beside a vertical strip the visible frame is the panel's open area: away from the strip.
+        QTest::newRow("left strip: right of the panel")
+            << QRect(51, 400, 316, 32) << QRect(43, 150, 332, 700) << QSize(240, 306)
+            << QRect(28, 0, 1572, 1000) << QPoint(388, 400) << Side::right;
+        QTest::newRow("right strip: left of the panel")
+            << QRect(1233, 400, 316, 32) << QRect(1225, 150, 332, 700) << QSize(240, 306)
+            << QRect(0, 0, 1572, 1000) << QPoint(972, 400) << Side::left;
     }
     void submenu()
     {

@@ -3,8 +3,11 @@
 // show changed while they were hidden, the panel opens at the tray icon, fully on the icon's
 // screen and clear of the icon's strip, already at its content's size; a submenu opens beside its
 // row, fully on screen and clear of the strip; both keep their frames when the window manager moves
-// them, and a shrinking panel stays at its icon. With two monitors the tray is on the second one,
-// whose area Qt reports whole, strip included.
+// them, and a shrinking panel stays at its icon. On a vertical strip (left or right edge) the
+// panel opens beside the strip at its full height and the submenu away from the strip. Opened by
+// the application itself before any click, it opens at the tray's likely corner, never at the
+// pointer. With two monitors the tray is on the second one, with three on the middle one, whose
+// area Qt reports whole, strip included.
 
 #include "SimTray.h"
 
@@ -23,24 +26,29 @@
 
 #include <QCursor>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
 
-enum class Edge { top, bottom };
+enum class Edge { top, bottom, left, right };
 enum class Change { connect, disconnect, daemonRestart };
 
-// The tray's screen: the rightmost one (of two monitors side by side, the second one, whose area
-// Qt reports whole although the tray's strip lies in it).
+// The tray's screen: the rightmost one, of three the middle one (monitors side by side, whose
+// areas Qt reports whole although the tray's strip lies in one).
 QScreen *trayScreen()
 {
-    QScreen *rightmost = QGuiApplication::primaryScreen();
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen->geometry().x() > rightmost->geometry().x())
-            rightmost = screen;
-    }
-    return rightmost;
+    QList<QScreen *> screens = QGuiApplication::screens();
+    std::sort(screens.begin(), screens.end(),
+              [](const QScreen *a, const QScreen *b) { return a->geometry().x() < b->geometry().x(); });
+    return screens.size() == 3 ? screens.at(1) : screens.last();
+}
+
+bool isVertical(Edge edge)
+{
+    return edge == Edge::left || edge == Edge::right;
 }
 
 QRect area()
@@ -48,10 +56,15 @@ QRect area()
     return trayScreen()->availableGeometry();
 }
 
-// A tray icon near the right end of a panel at the top or the bottom of the screen.
+// A tray icon near the right end of a panel at the top or the bottom of the screen, or half-way
+// down a 28-point strip at its left or right edge.
 QRect trayIcon(Edge edge)
 {
     const QRect screen = area();
+    if (isVertical(edge)) {
+        const int x = edge == Edge::left ? screen.x() : screen.x() + screen.width() - 28;
+        return QRect(x, screen.y() + screen.height() / 2 - 12, 28, 24);
+    }
     const int y = edge == Edge::top ? screen.y() : screen.y() + screen.height() - 24;
     return QRect(screen.x() + screen.width() - 80, y, 24, 24);
 }
@@ -70,17 +83,28 @@ QString rectText(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// Anchored at the icon (or at the pointer on it, when the application opened the panel itself):
-// centred on it unless the screen's edge stops it, 15 points below an icon at the top, 15 points
-// above an icon at the bottom, fully on the icon's screen and never over the icon's strip.
-QString anchorFault(const QRect &frame, const QRect &icon, Edge edge, bool atPointer = false)
+// Anchored at the icon: centred on it unless the screen's edge stops it, 15 points below an icon
+// at the top, 15 points above an icon at the bottom, 15 points beside a vertical strip at the
+// icon's height, fully on the icon's screen and never over the icon's strip.
+QString anchorFault(const QRect &frame, const QRect &icon, Edge edge)
 {
     const QRect screen = area();
-    const QRect anchor = atPointer ? QRect(icon.center(), QSize(0, 0)) : icon;
+    const QRect &anchor = icon;
     const QString where = QStringLiteral("panel at ") + rectText(frame) + QStringLiteral(", icon at ") +
                           rectText(icon) + QStringLiteral(", area ") + rectText(screen);
     if (!screen.contains(frame))
         return QStringLiteral("off the screen: ") + where;
+    if (isVertical(edge)) {
+        if (frame.intersects(QRect(icon.x(), screen.y(), icon.width(), screen.height())))
+            return QStringLiteral("over the icon's strip: ") + where;
+        if (edge == Edge::left ? frame.x() != icon.x() + icon.width() + 15
+                               : frame.x() + frame.width() + 15 != icon.x())
+            return QStringLiteral("not 15 points beside the strip: ") + where;
+        const bool level = qAbs(frame.center().y() - icon.center().y()) <= 1;
+        if (!level && frame.y() != screen.y() && frame.y() + frame.height() != screen.y() + screen.height())
+            return QStringLiteral("not at the icon vertically: ") + where;
+        return {};
+    }
     if (frame.intersects(QRect(screen.x(), icon.y(), screen.width(), icon.height())))
         return QStringLiteral("over the icon's strip: ") + where;
     const bool centred = qAbs(frame.center().x() - anchor.center().x()) <= 1;
@@ -103,6 +127,8 @@ class TestQuickAccessPlacement : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimTray> m_tray;
+    // Where the panel the application opened by itself at start was.
+    std::optional<QRect> m_firstFrame;
 
     QAUIMenuWindowController *controller() const
     {
@@ -178,8 +204,13 @@ class TestQuickAccessPlacement : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The pointer rests mid-screen, far from the tray.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
         m_tray = std::make_unique<SimTray>();
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        // A first start in the tray's mode opens the panel by itself, before any click.
+        if (m_tray->waitFor([this] { return controller() && window()->isVisible(); }))
+            m_firstFrame = window()->geometry();
         QVERIFY(m_tray->signIn());
         QVERIFY(controller());
         controller()->showLoggedInController();
@@ -189,6 +220,57 @@ private Q_SLOTS:
     {
         if (controller())
             controller()->close();
+    }
+
+    // No click and no icon geometry (a StatusNotifierItem host): at the corner of the work area
+    // where the desktop reserves space, here none, so the first screen's top-right corner, 15
+    // points below its top.
+    void opensNearTheTrayBeforeAnyClick()
+    {
+        QVERIFY(m_firstFrame);
+        const QRect first = QGuiApplication::screens().first()->availableGeometry();
+        const QString where = QStringLiteral("panel at ") + rectText(*m_firstFrame) +
+                              QStringLiteral(", area ") + rectText(first);
+        QVERIFY2(m_firstFrame->x() + m_firstFrame->width() == first.x() + first.width(), qPrintable(where));
+        QVERIFY2(m_firstFrame->y() == first.y() + 15, qPrintable(where));
+    }
+
+    // On a strip at the left or right edge: beside the strip, at the icon's height, at its full
+    // height without a scroll bar; the submenu opens away from the strip.
+    void opensBesideAVerticalStrip_data()
+    {
+        QTest::addColumn<Edge>("edge");
+        QTest::newRow("left strip") << Edge::left;
+        QTest::newRow("right strip") << Edge::right;
+    }
+
+    void opensBesideAVerticalStrip()
+    {
+        QFETCH(Edge, edge);
+        const QRect icon = trayIcon(edge);
+        QVERIFY(open(icon));
+        QTRY_COMPARE(window()->size(), window()->fittingSize());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
+        QVERIFY2(window()->contentView()->height() <= window()->scrollArea()->viewport()->height(),
+                 "the panel's content scrolls");
+        QVERIFY(!window()->scrollArea()->verticalScrollBar()->isVisible());
+
+        QAUINetworkGroupsView *groups = controller()->loggedInController()->qauiNetworksView();
+        QTRY_VERIFY(!groups->groups().isEmpty());
+        groups->activateRow(0);
+        QAUIPanelWindow *submenu = controller()->networksWindowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(submenu));
+        QTest::qWait(200);
+        const QRect panel = window()->geometry();
+        const QRect frame = submenu->geometry();
+        const QString where =
+            QStringLiteral("submenu at ") + rectText(frame) + QStringLiteral(", panel at ") + rectText(panel);
+        QVERIFY2(openArea(icon).contains(frame), qPrintable(where));
+        if (edge == Edge::left)
+            QVERIFY2(frame.x() == panel.x() + panel.width() + 13, qPrintable(where));
+        else
+            QVERIFY2(frame.x() + frame.width() + 13 == panel.x(), qPrintable(where));
+        controller()->closeChildWindow(QStringLiteral("test"));
     }
 
     // Each group's submenu, its rows changed while it was hidden: beside its row of the panel, 13
@@ -292,20 +374,20 @@ private Q_SLOTS:
         QFETCH(Edge, edge);
         QFETCH(Change, what);
         const QRect icon = trayIcon(edge);
-        QCursor::setPos(icon.center());
         QVERIFY(open(icon));
         controller()->close();
+        // The pointer moves away from the icon.
+        QCursor::setPos(area().center());
         QVERIFY(change(what));
         QVERIFY(m_tray->settled());
 
         // At its content's size and at the icon from the moment it shows.
         // The application may open it itself (a sign-out the daemon reports after its restart):
-        // without a tray icon's geometry here, at the pointer, which rests on the icon.
-        const bool atPointer = window()->isVisible();
-        if (!atPointer)
+        // without a tray icon's geometry here, where the last click placed it, not at the pointer.
+        if (!window()->isVisible())
             controller()->didClickStatusItem(icon, icon.center());
         QCOMPARE(window()->size(), window()->fittingSize());
-        QCOMPARE(anchorFault(window()->geometry(), icon, edge, atPointer), QString());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
         const QRect shown = window()->geometry();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTest::qWait(600);
@@ -313,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(window()->geometry(), shown);
 
         windowManagerMoves(window());
-        QCOMPARE(anchorFault(window()->geometry(), icon, edge, atPointer), QString());
+        QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
     }
 };
 

@@ -26,6 +26,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QtTest>
 
 #include <algorithm>
@@ -64,13 +65,13 @@ struct Panel
     int fullApplication = 0;
     std::unique_ptr<QAUIMenuWindowController> window;
 
-    Panel()
+    explicit Panel(QList<QAUIPanelPositioning::Screen> screens = {{screenGeometry, screenGeometry}})
     {
         QAUIMenuWindowController::Environment env;
         env.openFullApplication = [this] { ++fullApplication; };
         env.analytics = &h.analytics;
         env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return &navigator; };
-        env.screens = [] { return QList<QAUIPanelPositioning::Screen>{{screenGeometry, screenGeometry}}; };
+        env.screens = [screens] { return screens; };
         window = std::make_unique<QAUIMenuWindowController>(h.context, std::move(env));
         window->modalOwner = &modal;
         window->hideFullUI = [this] { ++fullUIHidden; };
@@ -138,8 +139,38 @@ private Q_SLOTS:
         p.modal.visible = false;
         p.window->showWindow();
         QVERIFY(p.window->window()->isVisible());
-        // Shown without a click first: placed at the pointer, on a screen.
+        // Shown without a click first: placed near the tray, on a screen.
         QVERIFY(screenGeometry.contains(p.window->window()->frameGeometry()));
+        p.window->close();
+    }
+
+    // Opened by the application itself (no click), the pointer anywhere: before any click at the
+    // work area's corner where the desktop reserves space (a 28-point strip at the left edge), then
+    // where the last click placed it, and at the icon whenever the icon has a geometry.
+    void opensItselfNearTheTray()
+    {
+        Panel p({{screenGeometry, screenGeometry.adjusted(28, 0, 0, 0)}});
+        QCursor::setPos(screenGeometry.center());
+        QWidget *panel = p.window->window();
+        p.window->openNearStatusItem(QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->pos(), QPoint(28 + 15, 900 - panel->height()));
+        p.window->close();
+
+        const QRect icon(0, 488, 28, 24);
+        p.window->didClickStatusItem(icon, icon.center());
+        const QPoint atTheIcon(28 + 15, 500 - panel->height() / 2);
+        QCOMPARE(panel->pos(), atTheIcon);
+        p.window->close();
+        p.window->openNearStatusItem(QRect());
+        QCOMPARE(panel->pos(), atTheIcon);
+        // Already shown: stays.
+        p.window->openNearStatusItem(QRect(0, 100, 28, 24));
+        QCOMPARE(panel->pos(), atTheIcon);
+        p.window->close();
+
+        p.window->openNearStatusItem(QRect(1412, 0, 28, 24));
+        QCOMPARE(panel->pos(), QPoint(1440 - panel->width(), 24 + 15));
         p.window->close();
     }
 

@@ -81,6 +81,13 @@ void QuickAccessWindowScreen::close()
         m_window->hide();
 }
 
+void QuickAccessWindowScreen::openNearStatusItem(const QRect &statusItemGeometry)
+{
+    Q_UNUSED(statusItemGeometry);
+    if (!isQAUIWindowShown)
+        showWindow();
+}
+
 void QuickAccessWindowScreen::didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition)
 {
     Q_UNUSED(statusItemGeometry);

@@ -59,6 +59,9 @@ public:
     // A click on the tray icon: closes the window when it is shown, else shows it under the icon
     // (its geometry; empty where the desktop does not tell) or at the click's position.
     virtual void didClickStatusItem(const QRect &statusItemGeometry, const QPoint &clickPosition);
+    // The application opens the window itself (no click): near the tray icon (its geometry; empty
+    // where the desktop does not tell). Nothing while it is shown.
+    virtual void openNearStatusItem(const QRect &statusItemGeometry);
     virtual void showLoggedInController() { m_screen = Screen::loggedIn; }
     virtual void showLoggedOutController() { m_screen = Screen::loggedOut; }
     virtual void routeToOnBoardingController() { m_screen = Screen::onBoarding; }
