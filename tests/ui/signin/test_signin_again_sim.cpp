@@ -21,9 +21,7 @@
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
-#include "ui/quickaccess/signedout/QAUIErrorView.h"
 #include "ui/quickaccess/signedout/QAUILoggedOutViewController.h"
-#include "ui/quickaccess/signedout/QAUINotificationView.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/FullUIBaseWindowController.h"
 #include "ui/router/screens/QuickAccessScreens.h"
@@ -34,7 +32,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,12 +105,10 @@ class TestSignInAgain : public QObject
     bool openSignInWindow()
     {
         QMenu *menu = m_tray->composition().tray()->dockMenu();
-        QAction *item = menu ? menu->findChild<QAction *>(QStringLiteral("signInItem")) : nullptr;
-        if (!item) {
-            for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
-                if (action->objectName() == QLatin1String("signInItem"))
-                    item = action;
-            }
+        QAction *item = nullptr;
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+            if (action->objectName() == QLatin1String("signInItem"))
+                item = action;
         }
         if (!item || !item->isVisible())
             return false;
