@@ -94,9 +94,12 @@ void openWebAddress(const QUrl &url)
         oqutilities::openWithDesktopOpener(url);
 }
 
-// The daemon's sign-in page brings the state back; only that sign-in may complete.
-void startBrowserSignIn()
+// The daemon's sign-in page brings the state back; only that sign-in may complete. The
+// authentication UI service hears of it before the browser opens.
+void startBrowserSignIn(const std::shared_ptr<AuthServiceUI> &authService)
 {
+    if (authService)
+        authService->onBrowserSignInStarted();
     const QString state = PendingBrowserSignIn::shared().begin();
     logweave::uiLogger().info(QStringLiteral("Browser sign-in started"), {logweave::Tag::Authentication});
     KestrovaXPC::login(state);
@@ -394,7 +397,7 @@ void TrayComposition::addSignInWindow(appnav::AppNavigatorEnvironment &env)
                    InitialAuthentificationEntityState::reconnectAfterTermination;
         };
         screen.notifier = UserNotificationPosting::notifier();
-        screen.startBrowserSignIn = startBrowserSignIn;
+        screen.startBrowserSignIn = [this] { startBrowserSignIn(m_authService); };
         screen.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
         screen.signUpAddress = [] { return KestrovaXPC::appConfig().signUpURL; };
         screen.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
@@ -555,7 +558,7 @@ void TrayComposition::addSupportAndTenantAwarenessWindow(appnav::AppNavigatorEnv
         };
         window.recentUserName = [] { return KestrovaXPC::recentUserName(); };
         window.appVersionText = [this] { return m_mainWindowActions->appVersionText(); };
-        window.login = startBrowserSignIn;
+        window.login = [this] { startBrowserSignIn(m_authService); };
         window.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
         window.openQuitModal = [this] {
             m_navigator->openModalWindow(appnav::ModalViewControllerType::quit);
@@ -675,7 +678,7 @@ void TrayComposition::addQuickAccessAndOnboarding(appnav::AppNavigatorEnvironmen
     // the recovery notice's action.
     KestrovaQAUILoggedOutActions::Environment loggedOut;
     loggedOut.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
-    loggedOut.login = startBrowserSignIn;
+    loggedOut.login = [this] { startBrowserSignIn(m_authService); };
     loggedOut.openAppManagementSettings = [this] {
         if (m_recoveryDriver)
             m_recoveryDriver->openSettings();
@@ -784,7 +787,7 @@ void TrayComposition::connectServiceLayer()
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
     hooks.navigator = [this] { return m_navigator.get(); };
-    hooks.startBrowserSignIn = startBrowserSignIn;
+    hooks.startBrowserSignIn = [this] { startBrowserSignIn(m_authService); };
     hooks.openUrl = openWebAddress;
     hooks.routeToUpdate = [this] { m_router->routeToUpdate(); };
     m_notificationHooks = std::make_unique<TrayNotificationHooks>(std::move(hooks));

@@ -206,6 +206,63 @@ private Q_SLOTS:
         }
     }
 
+    // A browser sign-in tap: the idle note gives way to the plain sign-in state (a callback is
+    // refused in the idle state); any other note stays until the sign-in. After a session the
+    // daemon ended, the one sign-out that follows is skipped, a sign-out after the tap is not.
+    void browserSignInTap_data()
+    {
+        QTest::addColumn<QString>("before"); // how the user came to be signed out
+        QTest::addColumn<Case>("after");
+        QTest::addColumn<bool>("redrawn");
+        QTest::newRow("idle sign-out") << u"idle"_qs << Case::unauthorised << true;
+        QTest::newRow("revoked session") << u"revoked"_qs << Case::dpcCheckFailed << false;
+        QTest::newRow("own sign-out") << u"user"_qs << Case::unauthorised << false;
+    }
+    void browserSignInTap()
+    {
+        QFETCH(QString, before);
+        QFETCH(Case, after);
+        QFETCH(bool, redrawn);
+        Fixture f(storePath());
+        f.send(AuthState::authenticated());
+        if (before == u"idle")
+            f.service->performLogout(UILogoutReason::userInactivityTimeout);
+        else if (before == u"revoked")
+            f.send(AuthState::sessionExpired(SDPStateReasonCodeType(5)));
+        else
+            f.service->performLogout();
+        f.send(AuthState::unauthenticated());
+        f.scheduler.runDue();
+        const AuthentificationEntityState note = f.service->authentificationEntityState();
+        f.journal.clear();
+
+        f.service->onBrowserSignInStarted();
+        QCOMPARE(f.kind(), after);
+        if (after != Case::unauthorised)
+            QCOMPARE(f.service->authentificationEntityState(), note);
+        QCOMPARE(f.journal.count(u"redraw"_qs), redrawn ? 1 : 0);
+
+        f.journal.clear();
+        f.service->performLogout();
+        QCOMPARE(f.journal.count(u"daemon.logout"_qs), 1);
+        QCOMPARE(f.journal.count(u"navigator.navigateOnLogout"_qs), 1);
+    }
+
+    // The daemon ended the session: the one sign-out that follows it is skipped, a later one is
+    // carried out.
+    void onlyTheSignOutAfterTheSessionEndIsSkipped()
+    {
+        Fixture f(storePath());
+        f.send(AuthState::authenticated());
+        f.send(AuthState::sessionExpired(SDPStateReasonCodeType(5)));
+        f.scheduler.runDue();
+        f.journal.clear();
+        f.service->performLogout();
+        QCOMPARE(f.journal.count(u"daemon.logout"_qs), 0);
+        f.service->performLogout();
+        QCOMPARE(f.journal.count(u"daemon.logout"_qs), 1);
+    }
+
     // The daemon's report of a sign-out the application started (or one it reported before)
     // ends nothing twice; after the next sign-in a reported sign-out ends the signed-in UI again.
     void signedOutByDaemonAfterASignOutHere()

@@ -1,5 +1,6 @@
 #include "../daemonlink/FakeDaemon.h"
 #include "../daemonlink/FakeLinkScheduler.h"
+#include "StateDoubles.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/DaemonLinkHub.h"
@@ -7,6 +8,8 @@
 #include "platform/utilities/NotificationCenter.h"
 #include "states/ConnectionEvents.h"
 #include "states/DaemonModel.h"
+#include "states/DaemonStateAdapter.h"
+#include "states/GUIAppStateManager.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -150,6 +153,17 @@ private:
     MirrorObservers::Token m_token = 0;
     int m_until = 0;
     bool m_holding = false;
+};
+
+// Tells each application state it is given.
+class StateProbe : public GUIAppStateObserver
+{
+public:
+    explicit StateProbe(std::function<void(const GUIAppState &)> heard) : m_heard(std::move(heard)) {}
+    void appStateDidChange(const GUIAppState &state) override { m_heard(state); }
+
+private:
+    std::function<void(const GUIAppState &)> m_heard;
 };
 
 // Counts the settings delegate's callbacks (on the link's thread).
@@ -522,6 +536,42 @@ private Q_SLOTS:
         QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("connecting, model at 1"),
                                      QStringLiteral("state 2")}));
         QVERIFY(!model.isLoggedIn());
+    }
+
+    // A login event between two frames keeps them apart too: the state adapter's hop to the GUI
+    // thread (postToMainThread) finds the state read before the event, the second frame follows it.
+    void loginEventsKeepTheFramesAroundThemApart()
+    {
+        DaemonModel model(hub());
+        Journal journal;
+        auto manager = std::make_shared<GUIAppStateManager>();
+        const auto adapter = DaemonStateAdapter::create(
+            manager, std::make_shared<RecordingAnalytics>(journal),
+            std::make_shared<FakeCoordinator>(journal), std::make_shared<FakeSSOFailureNotifier>(journal));
+        KestrovaXPC::setLoginDelegate(adapter);
+        QStringList heard;
+        const auto probe = std::make_shared<StateProbe>([&heard, &model](const GUIAppState &state) {
+            if (state.auth.kind() == AuthState::Case::authenticating)
+                heard << QStringLiteral("authenticating, model at %1").arg(int(model.connectionState()));
+        });
+        manager->addObserver(probe);
+        launch();
+        QTRY_VERIFY(model.hasSnapshot());
+        BusyGuiThread busy(model, hub());
+        connect(&model, &DaemonModel::connectionStateChanged, this,
+                [&heard](XQVPNConnectionState s) { heard << QStringLiteral("state %1").arg(int(s)); });
+
+        busy.hold(2);
+        m_daemon->sendState({{QStringLiteral("connectionState"), 1}});
+        m_daemon->sendEvent(QStringLiteral("login"), QStringLiteral("onExtendedAuthSucceed"));
+        m_daemon->sendState({{QStringLiteral("connectionState"), 2}});
+        QTRY_COMPARE(busy.read.load(), 2);
+        // Everything queued reaches the GUI thread in the order it was queued.
+        QTRY_VERIFY(manager->currentState().auth.kind() == AuthState::Case::authenticating &&
+                    model.connectionState() == XQVPNConnectionState::connected);
+        QCOMPARE(heard, (QStringList{QStringLiteral("state 1"), QStringLiteral("authenticating, model at 1"),
+                                     QStringLiteral("state 2")}));
+        QCOMPARE(busy.hops, 2);
     }
 
     // The application's own write of the current location goes through the same path.

@@ -459,6 +459,26 @@ WindowRoute signInSmallScreen()
             }};
 }
 
+// The sign-in window on screen when the device's posture check refuses the sign-in: the window
+// stays, with its own banner.
+WindowRoute signInPostureRefused()
+{
+    return {QStringLiteral("signin-posture-refused"),
+            [](Nav &nav) {
+                openSignInScreen(nav);
+                if (AuthServiceUI *auth = trayComposition ? trayComposition->authService() : nullptr) {
+                    const linguaset::Localizer &texts = linguaset::Localizer::shared();
+                    auth->showDPCCheckFailed(texts.text(384), texts.text(385) + u'\n' + texts.text(347));
+                }
+            },
+            [](Nav &nav) { return nav.authWindowController()->window(); },
+            [](Nav &nav) {
+                nav.closeAuthWindow();
+                if (AuthServiceUI *auth = trayComposition ? trayComposition->authService() : nullptr)
+                    auth->setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
+            }};
+}
+
 // Support tab and troubleshooting popover.
 void openSupportTab(Nav &nav)
 {
@@ -1035,6 +1055,7 @@ const QList<WindowRoute> &windowRoutes()
         onBoardingSmallScreen(),
         signInSmallScreen(),
         signInBrowserFailed(),
+        signInPostureRefused(),
         // Quick-access window: the panel with a group's submenu open, the submenu itself, and the
         // panel's other contents.
         {QStringLiteral("quickaccess-shared-open"),
@@ -1662,6 +1683,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("signin"), QStringLiteral("session-revoked")},
         {QStringLiteral("quickaccess-signedout"), QStringLiteral("idle-signed-out")},
         {QStringLiteral("signin"), QStringLiteral("idle-signed-out")},
+        {QStringLiteral("signin-posture-refused"), QStringLiteral("signed-out")},
         // Home tab banners and the update window (the tenant-awareness home tab is in the
         // tenant-awareness window's shots).
         // The offer first: it signs in again, and its banner comes 4 s later.

@@ -173,6 +173,9 @@ void AuthServiceUI::appStateDidChange(const GUIAppState &state)
         break;
     case AuthState::Case::authenticating:
         logweave::uiLogger().info(QStringLiteral("Translation: .authenticating -> .webAuthPassed"), {tag});
+        // A new sign-in is under way: a sign-out from now on is one of its own.
+        m_signedInUILeft = false;
+        m_sessionEndedByDaemon = false;
         m_signOutNote.reset();
         setAuthentificationEntityState(AuthentificationEntityState::webAuthPassed());
         break;
@@ -279,6 +282,8 @@ void AuthServiceUI::performLogout(UILogoutReason reason)
     // daemon has no session left to end, and the signed-in UI ended with it. A daemon that still
     // holds a session is asked to end it.
     if (reason == UILogoutReason::userInitiated && m_sessionEndedByDaemon && !m_env.daemon->isLoggedIn()) {
+        // Only that one sign-out: a later one is carried out.
+        m_sessionEndedByDaemon = false;
         if (!m_signedInUILeft)
             leaveSignedInUI();
         logweave::uiLogger().info(
@@ -315,6 +320,16 @@ void AuthServiceUI::postInactivityNotification()
         if (notifier)
             notifier->showNotification(title, body, QAUINotificationCategory::idleSignOut);
     });
+}
+
+void AuthServiceUI::onBrowserSignInStarted()
+{
+    m_sessionEndedByDaemon = false;
+    if (m_state.kind() != Case::idleSignOut)
+        return;
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Browser sign-in started, idle note cleared"));
+    m_signOutNote.reset();
+    setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
 }
 
 void AuthServiceUI::stopTenantAwareness()

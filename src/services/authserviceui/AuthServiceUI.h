@@ -75,6 +75,10 @@ public:
     void performLogout(UILogoutReason reason = UILogoutReason::userInitiated) override;
     void stopTenantAwareness() override;
     void postInactivityNotification();
+    // The user starts a browser sign-in (before the browser opens): the idle note gives way to the
+    // plain sign-in state, in which the sign-in's callback is taken, and a sign-out asked for from
+    // now on is carried out.
+    void onBrowserSignInStarted();
 
     // Daemon events, forwarded on the main thread.
     void onLoginError(const ZQError &error) override;
@@ -144,7 +148,8 @@ private:
     bool m_signedInUILeft = false;
     // The application state last reported.
     AuthState m_authState;
-    // The daemon ended the session (a time-out with a reason) and nobody has signed in since.
+    // The daemon ended the session (a time-out with a reason) and neither the sign-out that
+    // follows it nor a new sign-in has come since.
     bool m_sessionEndedByDaemon = false;
     // The state that tells why the user was signed out (idle, or the session's end), kept by the
     // daemon's sign-out until the user signs in.

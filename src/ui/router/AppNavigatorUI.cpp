@@ -63,6 +63,7 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         m_env.makeAuthWelcomeController ? m_env.makeAuthWelcomeController() : nullptr;
     if (!authContent)
         authContent = std::make_unique<SignInScreen>();
+    authContent->setStateBannerOnScreen([this] { return isStateBannerOnScreen(); });
     m_authWindowController =
         std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
     std::unique_ptr<TenantAwarenessWindowScreen> tenantContent =
@@ -70,6 +71,7 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
                                                       : nullptr;
     if (!tenantContent)
         tenantContent = std::make_unique<TenantAwarenessWindowScreen>();
+    tenantContent->setStateBannerOnScreen([this] { return isStateBannerOnScreen(); });
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
         QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
     m_tenantAwarenessController =
@@ -326,6 +328,12 @@ void AppNavigatorUI::updateStatedUI()
         logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Update full tenant awarenesss controller"));
         tenant->updateStatedUI(false);
     }
+}
+
+bool AppNavigatorUI::isStateBannerOnScreen() const
+{
+    return (m_authWindowController && m_authWindowController->isVisible()) ||
+           (m_fullUITenantAwarenessWindowController && m_fullUITenantAwarenessWindowController->isVisible());
 }
 
 void AppNavigatorUI::setLoggedOutControllerMode(bool tenantAwarenessState)

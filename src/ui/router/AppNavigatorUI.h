@@ -93,6 +93,8 @@ public:
     void navigateToMainWindowIfNeeded() override;
     void setLoggedOutControllerMode(bool tenantAwarenessState) override;
     void updateStatedUI() override;
+    // The sign-in or the tenant-awareness window is on screen and shows the state's banner.
+    bool isStateBannerOnScreen() const;
 
     void closeOnBoardingWindow();
     void onWindowIsAboutToBeClosedNotification(FullUIBaseWindowController *windowController);

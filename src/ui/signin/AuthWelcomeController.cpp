@@ -435,8 +435,8 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
         m_errorView->configure(AuthErrorView::Type::error, state.title(), state.message());
         nameBanner(m_errorView);
         // The error notification opens the quick-access window, which closes this one: while this
-        // window is on screen (or being shown) its own banner tells the user.
-        if (m_env.notifier && !window()->isVisible())
+        // window (or the tenant-awareness one) is on screen or being shown, its banner tells the user.
+        if (m_env.notifier && !window()->isVisible() && !(m_stateBannerOnScreen && m_stateBannerOnScreen()))
             m_env.notifier->showNotification(state.title(), state.message(), QAUINotificationCategory::error);
         m_errorView->setVisible(true);
         break;

@@ -62,6 +62,12 @@ public:
     // The browser could not be opened for the sign-in: the address to open by hand.
     void showBrowserOpenFailed(const QUrl &address);
     bool isShowingAppManagementRecovery() const { return m_isShowingAppManagementRecovery; }
+    // True while a window that shows the state's banner is on screen (this one or another): the
+    // state's error is then not posted to the quick-access panel.
+    void setStateBannerOnScreen(std::function<bool()> onScreen)
+    {
+        m_stateBannerOnScreen = std::move(onScreen);
+    }
     void updateLocale() override;
     // The error banner's height follows its content; other views are ignored.
     void sizeChanged(QWidget *view, int newHeight);
@@ -117,6 +123,7 @@ private:
     QWidget *m_signUpStackView = nullptr;
     QLabel *m_dontHaveAccountField = nullptr;
     bool m_isShowingAppManagementRecovery = false;
+    std::function<bool()> m_stateBannerOnScreen;
     QGridLayout *m_layout = nullptr;
     QBoxLayout *m_signInPage = nullptr;
     QSpacerItem *m_subtitleToButton = nullptr;

@@ -46,4 +46,10 @@ void SignInWindowContent::showAppManagementRecoveryError()
         m_screen->showAppManagementRecoveryError();
 }
 
+void SignInWindowContent::setStateBannerOnScreen(StateBannerOnScreen onScreen)
+{
+    if (m_screen)
+        m_screen->setStateBannerOnScreen(std::move(onScreen));
+}
+
 } // namespace appnav

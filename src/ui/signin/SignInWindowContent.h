@@ -22,6 +22,7 @@ public:
     // Both move to the GUI thread when called elsewhere.
     void updateStatedUI(bool stopAnimation) override;
     void showAppManagementRecoveryError() override;
+    void setStateBannerOnScreen(StateBannerOnScreen onScreen) override;
 
 private:
     QPointer<::AuthWelcomeController> m_screen;

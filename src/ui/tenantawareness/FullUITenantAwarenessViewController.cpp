@@ -315,7 +315,10 @@ void FullUITenantAwarenessViewController::showErrorView(const QString &errorTitl
                                                         const QString &errorDescription)
 {
     m_notificationData.reset();
-    if (m_env.notifier)
+    // The panel that the notification opens would close a window that shows the banner itself.
+    const bool bannerOnScreen =
+        (m_host && m_host->window()->isVisible()) || (m_stateBannerOnScreen && m_stateBannerOnScreen());
+    if (m_env.notifier && !bannerOnScreen)
         m_env.notifier->showNotification(errorTitle, errorDescription, QAUINotificationCategory::error);
     if (!m_errorView)
         return;

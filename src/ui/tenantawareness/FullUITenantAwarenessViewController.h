@@ -77,6 +77,10 @@ public:
     void showStandaloneTrustedNetworkBanner();
     void hideStandaloneTrustedNetworkBannerIfNeeded();
     void showErrorView(const QString &errorTitle, const QString &errorDescription);
+    void setStateBannerOnScreen(appnav::StateBannerOnScreen onScreen) override
+    {
+        m_stateBannerOnScreen = std::move(onScreen);
+    }
     void updateLocale() override;
 
     void selectTab(const MenuBar &tab);
@@ -120,6 +124,7 @@ private:
     AuthentificationEntityState currentState() const;
 
     Environment m_env;
+    appnav::StateBannerOnScreen m_stateBannerOnScreen;
     DaemonModel &m_model;
     Scheduler &m_scheduler;
     linguaset::Localizer &m_localizer;

@@ -214,9 +214,15 @@ private Q_SLOTS:
         QCOMPARE(bannerShown,
                  ui.error.has_value() || ui.showTrustedNetworkBanner || (!ui.hideBanner && pause));
         if (ui.error) {
+            QCOMPARE(m_controller->errorView()->notificationType(), NotificationPopupType::error());
+            // On screen its own banner tells it: nothing goes to the panel, whose opening would
+            // close the window. Hidden, the error goes to the panel.
+            QVERIFY(m_notifier->shown.isEmpty());
+            m_window->hide();
+            m_controller->updateStatedUI(stop);
+            QCOMPARE(m_notifier->shown.size(), 1);
             QCOMPARE(m_notifier->shown.last(), state.title() + u'|' + state.message() + u'|' +
                                                    QString::number(int(QAUINotificationCategory::error)));
-            QCOMPARE(m_controller->errorView()->notificationType(), NotificationPopupType::error());
         }
     }
 

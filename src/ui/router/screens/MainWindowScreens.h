@@ -9,6 +9,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 // The screens of the full windows as the router holds them: the operations it calls, each with a
 // do-nothing default. The windows (src/ui/mainwindow, signin, support, statistics,
 // tenantawareness) implement them; the router's factories make them.
@@ -133,12 +135,18 @@ private:
 };
 
 // The sign-in screens of the two looks.
+// True while a full window that shows the authentication state's banner (the sign-in or the
+// tenant-awareness window) is on screen: that window tells the state, no other posts it to the
+// quick-access panel (whose opening would close the window).
+using StateBannerOnScreen = std::function<bool()>;
+
 class SignInScreen : public ContentController
 {
 public:
     QString description() const override { return QStringLiteral("AuthWelcomeController"); }
     virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
     virtual void showAppManagementRecoveryError() {}
+    virtual void setStateBannerOnScreen(StateBannerOnScreen onScreen) { Q_UNUSED(onScreen); }
 };
 
 class TenantAwarenessWindowScreen : public ContentController, public SupportTabSelectableProtocol
@@ -147,6 +155,7 @@ public:
     QString description() const override { return QStringLiteral("FullUITenantAwarenessViewController"); }
     virtual void updateStatedUI(bool stopAnimation) { Q_UNUSED(stopAnimation); }
     void selectSupportTab() override {}
+    virtual void setStateBannerOnScreen(StateBannerOnScreen onScreen) { Q_UNUSED(onScreen); }
 };
 
 } // namespace appnav
