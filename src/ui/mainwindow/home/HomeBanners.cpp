@@ -4,6 +4,7 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 #include "shared/LocalizationKey.h"
+#include "shared/OptionalCall.h"
 #include "shared/StringExtensions.h"
 #include "states/ConnectionEvents.h"
 #include "ui/mainwindow/home/banners/BannerPlacer.h"
@@ -14,14 +15,6 @@ namespace {
 constexpr int kBannerMargin = 16;
 // A version longer than this is cut for display.
 constexpr int kMaxVersionLength = 32;
-
-template <typename F, typename... A> auto call(const F &function, A &&...args)
-{
-    using R = decltype(function(std::forward<A>(args)...));
-    if (!function)
-        return R();
-    return function(std::forward<A>(args)...);
-}
 
 } // namespace
 
@@ -158,7 +151,7 @@ void HomeBanners::showErrorView(const QString &errorTitle, const QString &errorD
         QStringLiteral(", description: ") + errorDescription);
     showBanner(NotificationPopupType::error(), title, errorDescription);
     logweave::uiLogger().info(QStringLiteral("Error view is now visible"));
-    if (!call(m_environment.isFullUIWindowShown) && !call(m_environment.isLoggedIn)) {
+    if (!callIfSet(m_environment.isFullUIWindowShown) && !callIfSet(m_environment.isLoggedIn)) {
         logweave::uiLogger().info(
             QStringLiteral("FullUI is hidden and user is not logged in — showing system error notification"));
         if (m_environment.showUserNotification)
@@ -196,9 +189,9 @@ void HomeBanners::showUpdateAvailableNotification()
 {
     logweave::uiLogger().info(QStringLiteral("MainSubController: showUpdateAvailableNotification called"));
     m_notificationData.reset();
-    if (!call(m_environment.isUpdateAvailable) || call(m_environment.isSilentUpdateAvailable))
+    if (!callIfSet(m_environment.isUpdateAvailable) || callIfSet(m_environment.isSilentUpdateAvailable))
         return;
-    QString version = call(m_environment.latestAppVersion).simplified();
+    QString version = callIfSet(m_environment.latestAppVersion).simplified();
     if (version.isEmpty()) {
         logweave::uiLogger().warning(
             QStringLiteral("MainSubController: the update offer names no version — no banner"));
@@ -213,7 +206,7 @@ void HomeBanners::showUpdateAvailableNotification()
     const BannerState update{NotificationPopupType::update(),
                              m_localizer.text(LocalizationKey::updateAvailableTitle), message, std::nullopt};
     logweave::uiLogger().info(QStringLiteral("Configured errorView with regular update"));
-    if (!call(m_environment.isFullUIWindowShown)) {
+    if (!callIfSet(m_environment.isFullUIWindowShown)) {
         logweave::uiLogger().info(QStringLiteral("Showing regular update notification"));
         if (m_environment.showUserNotification)
             m_environment.showUserNotification(m_localizer.text(LocalizationKey::silentUpdateAvailableTitle),
@@ -227,10 +220,10 @@ void HomeBanners::showUpdateAvailableNotification()
 void HomeBanners::showSilentUpdateSuccessMessage()
 {
     logweave::uiLogger().info(QStringLiteral("MainSubController: showSilentUpdateSuccessMessage called"));
-    if (!call(m_environment.showSilentSuccessMessage))
+    if (!callIfSet(m_environment.showSilentSuccessMessage))
         return;
-    const QString version = call(m_environment.appVersion);
-    const QString build = call(m_environment.appBuildNumber);
+    const QString version = callIfSet(m_environment.appVersion);
+    const QString build = callIfSet(m_environment.appBuildNumber);
     logweave::uiLogger().info(
         QStringLiteral("Silent update success flag is set — showing success message for version ") + version +
         QLatin1Char('.') + build);
@@ -241,7 +234,7 @@ void HomeBanners::showSilentUpdateSuccessMessage()
         m_localizer.text(LocalizationKey::silentUpdateSuccessTitle, {GlobalConstants::appProductName()}),
         m_localizer.text(LocalizationKey::silentUpdateSuccessSubtitle, {version, build}));
     logweave::uiLogger().info(QStringLiteral("Resetting showSilentSuccessMessage flag in UserDefaults"));
-    call(m_environment.clearSilentSuccessMessage);
+    callIfSet(m_environment.clearSilentSuccessMessage);
 }
 
 void HomeBanners::showDaemonConnectingMessage()
@@ -269,7 +262,7 @@ void HomeBanners::showAppearanceBanners()
     showSilentUpdateSuccessMessage();
     if (m_bannerState && m_bannerState->type == NotificationPopupType::silentUpdateSucccess())
         return;
-    if (call(m_environment.isStandaloneTrustedNetworkPauseAnnounced))
+    if (callIfSet(m_environment.isStandaloneTrustedNetworkPauseAnnounced))
         showStandaloneTrustedNetworkBanner();
 }
 
@@ -316,7 +309,7 @@ void HomeBanners::cancelTap()
 void HomeBanners::tryAgainTap()
 {
     if (!m_notificationData) {
-        call(m_actions.tryAgain);
+        callIfSet(m_actions.tryAgain);
         logweave::uiLogger().info(
             QStringLiteral("MainErrorViewDelegate: tryAgainTap triggered — attempting to connect again"));
         return;
@@ -339,7 +332,7 @@ void HomeBanners::updateNowTap()
         QStringLiteral("MainErrorViewDelegate: updateNowTap triggered — launching update manually"));
     logweave::uiLogger().info(QStringLiteral("UpdateService: Launch update manually via button"));
     hideErrorView();
-    call(m_actions.routeToUpdate);
+    callIfSet(m_actions.routeToUpdate);
     logweave::uiLogger().info(QStringLiteral("MainErrorViewDelegate: updateNowTap — routeToUpdate called"));
 }
 
@@ -347,12 +340,12 @@ void HomeBanners::onNotificationTap()
 {
     logweave::uiLogger().info(
         QStringLiteral("MainErrorViewDelegate: onNotificationTap triggered — routing to update"));
-    call(m_actions.routeToUpdate);
+    callIfSet(m_actions.routeToUpdate);
 }
 
 void HomeBanners::openSystemSettingsTap()
 {
-    call(m_environment.openHelpAddress);
+    callIfSet(m_environment.openHelpAddress);
 }
 
 // --- notifications of other services -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/logging/Logger.h"
 #include "services/mainwindow/MainWindowActions.h"
 #include "shared/LocalizationKey.h"
+#include "shared/OptionalCall.h"
 #include "shared/Scheduler.h"
 #include "shared/StringExtensions.h"
 #include "ui/kit/style/FontConstants.h"
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename F, typename... A> auto call(const F &function, A &&...args)
-{
-    using R = decltype(function(std::forward<A>(args)...));
-    if (!function)
-        return R();
-    return function(std::forward<A>(args)...);
-}
 
 const char *kEmptyViewName = "emptyNetworksView";
 
@@ -137,7 +130,7 @@ void MainSubController::enableForceUpdateUI()
         logweave::uiLogger().info(
             QStringLiteral("enableForceUpdateUI triggered — forced update is available"));
         weak->m_presenter->setButtonState(ConnectButtonStates::update);
-        call(weak->m_banners->environment().menusShowUpgrade);
+        callIfSet(weak->m_banners->environment().menusShowUpgrade);
         if (weak->m_view) {
             weak->m_view->changeNetworkButton()->setEnabled(false);
             weak->m_view->changeNetworkButton()->setHidden(true);
@@ -170,7 +163,7 @@ void MainSubController::disableForceUpdateUI()
             break;
         }
         weak->m_presenter->setButtonState(button);
-        call(weak->m_banners->environment().menusShowDisconnected);
+        callIfSet(weak->m_banners->environment().menusShowDisconnected);
         if (weak->m_view) {
             weak->m_view->changeNetworkButton()->setEnabled(true);
             weak->m_view->changeNetworkButton()->setHidden(weak->m_isInEmptyNetworksChipHostLayout);
@@ -183,7 +176,7 @@ void MainSubController::disableForceUpdateUI()
 void MainSubController::networksListUpdated(const ZQNetworksModel &networks)
 {
     const QList<ZQNetworkItem> list = networks.allNetworks();
-    const bool publicAllowed = call(m_banners->environment().isPublicLocationsAllowed);
+    const bool publicAllowed = callIfSet(m_banners->environment().isPublicLocationsAllowed);
     logweave::uiLogger().info(QStringLiteral("MainSubController: networksListUpdated called"));
     logweave::uiLogger().info(QStringLiteral("Networks count: %1").arg(list.size()));
     logweave::uiLogger().info(QStringLiteral("Public locations allowed: ") + boolText(publicAllowed));
@@ -219,7 +212,7 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
         hideAlwaysOnReconnect();
         if (!m_view)
             return;
-        if (call(m_banners->environment().hasStandaloneTrustedNetworkPolicy)) {
+        if (callIfSet(m_banners->environment().hasStandaloneTrustedNetworkPolicy)) {
             enterEmptyNetworksChipHostLayout();
             refreshOptionsView();
         } else
@@ -259,7 +252,7 @@ void MainSubController::updateNetwork(const std::optional<ZQNetworkItem> &networ
         m_reactions->changeToAutoReconnectState();
     }
     logweave::uiLogger().info(QStringLiteral("Triggering updateSelectedNetwork on menuService"));
-    call(m_banners->environment().menusUpdateSelectedNetwork);
+    callIfSet(m_banners->environment().menusUpdateSelectedNetwork);
     AnalyticsParameters parameters;
     parameters.insert(AnalyticsParameter::networkId, network->id);
     parameters.insert(AnalyticsParameter::networkName, title);
