@@ -208,16 +208,25 @@ void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
     groups->activateRow(int(groups->groups().indexOf(group)));
 }
 
-// A tray icon at the right end of a panel along the top of the screen, where the picture of the
-// panel's placement puts it.
-QRect topTrayIcon()
+// Where the tray's strip lies in the pictures of the panel's placement.
+enum class TrayStrip { top, left, right };
+
+// The tray icon: at the right end of a panel along the top of the screen, or half-way down a
+// 28-point strip along the left or right edge.
+QRect trayIcon(TrayStrip strip)
 {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    return QRect(area.x() + area.width() - 80, area.y(), 24, 24);
+    if (strip == TrayStrip::top) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        return QRect(area.x() + area.width() - 80, area.y(), 24, 24);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int x = strip == TrayStrip::left ? screen.x() : screen.x() + screen.width() - 28;
+    return QRect(x, screen.y() + screen.height() / 2 - 12, 28, 24);
 }
 
-// The corner of the screen that holds the tray icon, with the panel and its submenu drawn where
-// they are on the screen and the icon marked: where they open, not only what they show.
+// The part of the screen that holds the tray icon (the top right corner, or the strip's side at
+// full height), with the panel and its submenu drawn where they are on the screen and the icon
+// marked: where they open, not only what they show.
 class PlacementView : public QWidget
 {
 public:
@@ -229,20 +238,33 @@ public:
         setObjectName(QStringLiteral("QuickAccessPlacement"));
     }
 
-    void follow(QWidget *panel, QWidget *submenu)
+    void follow(TrayStrip strip, QWidget *panel, QWidget *submenu)
     {
+        m_strip = strip;
         m_panel = panel;
         m_submenu = submenu;
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        // The screen's top right corner down to below the lower window, from left of the submenu.
-        QRect shown = topTrayIcon();
+        QRect shown = trayIcon(strip);
         for (QWidget *window : {panel, submenu}) {
             if (window && window->isVisible())
                 shown |= window->geometry();
         }
-        shown = shown.adjusted(-24, 0, 0, 24) & area;
-        shown.setTop(area.top());
-        shown.setRight(area.right());
+        if (strip == TrayStrip::top) {
+            // The top right corner down to below the lower window, from left of the submenu.
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            shown = shown.adjusted(-24, 0, 0, 24) & area;
+            shown.setTop(area.top());
+            shown.setRight(area.right());
+        } else {
+            // From the strip to beyond the farther window, the screen's full height.
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            shown = shown.adjusted(-24, 0, 24, 0) & screen;
+            shown.setTop(screen.top());
+            shown.setBottom(screen.bottom());
+            if (strip == TrayStrip::left)
+                shown.setLeft(screen.left());
+            else
+                shown.setRight(screen.right());
+        }
         m_area = shown;
         setFixedSize(shown.size());
         move(0, 0);
@@ -254,9 +276,11 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(QStringLiteral("#3B4252")));
-        // The tray's panel along the top edge, the icon on it.
-        const QRect icon = topTrayIcon().translated(-m_area.topLeft());
-        painter.fillRect(QRect(0, 0, width(), icon.bottom() + 1), QColor(QStringLiteral("#232629")));
+        // The tray's strip, the icon on it.
+        const QRect icon = trayIcon(m_strip).translated(-m_area.topLeft());
+        const QRect strip = m_strip == TrayStrip::top ? QRect(0, 0, width(), icon.bottom() + 1)
+                                                      : QRect(icon.x(), 0, icon.width(), height());
+        painter.fillRect(strip, QColor(QStringLiteral("#232629")));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(QStringLiteral("#88C0D0")), 2));
         painter.setBrush(QColor(QStringLiteral("#5E81AC")));
@@ -268,6 +292,7 @@ protected:
     }
 
 private:
+    TrayStrip m_strip = TrayStrip::top;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_submenu;
     QRect m_area;
@@ -281,29 +306,30 @@ PlacementView *placementView()
     return view;
 }
 
-// The panel opened at the tray icon after what it shows changed while it was hidden (the state
-// before this shot's was reached with the panel hidden), with the shared group's submenu open.
-void openQuickAccessAtTheIcon(Nav &nav)
+// The panel opened by a click on the tray icon, with the shared group's submenu open.
+void openQuickAccessAtTheIcon(Nav &nav, TrayStrip strip)
 {
     auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
     if (!window)
         return;
     window->showLoggedInController();
     window->close();
-    const QRect icon = topTrayIcon();
+    const QRect icon = trayIcon(strip);
     window->didClickStatusItem(icon, icon.center());
     QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
     groups->reloadGroups();
     groups->activateRow(int(groups->groups().indexOf(QAUINetworkGroupsViewItem::sharedNetworks)));
 }
 
-QWidget *quickAccessPlacement(Nav &nav)
+// The picture of the panel and its submenu where they opened; none until both are on screen.
+QWidget *quickAccessPlacement(Nav &nav, TrayStrip strip)
 {
     auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
-    if (!window || !window->window()->isVisible())
+    if (!window || !window->window()->isVisible() ||
+        (strip != TrayStrip::top && !window->networksWindowController()->window()->isVisible()))
         return nullptr;
     PlacementView *view = placementView();
-    view->follow(window->window(), window->networksWindowController()->window());
+    view->follow(strip, window->window(), window->networksWindowController()->window());
     view->show();
     return view;
 }
@@ -765,112 +791,14 @@ bool bannersShown(QAUILoggedOutViewController &content, int count)
     return content.state() == QAUILoggedOutState::error && view->notificationViews().size() == count;
 }
 
-// A tray icon half-way down a 28-point strip along the left or right edge of the screen.
-QRect sideTrayIcon(bool left)
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int x = left ? screen.x() : screen.x() + screen.width() - 28;
-    return QRect(x, screen.y() + screen.height() / 2 - 12, 28, 24);
-}
-
-// The screen's side that holds a vertical tray strip, full height, with the panel and its
-// submenu drawn where they are on the screen and the icon marked.
-class StripPlacementView : public QWidget
-{
-public:
-    StripPlacementView()
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setObjectName(QStringLiteral("QuickAccessStripPlacement"));
-    }
-
-    void follow(bool left, QWidget *panel, QWidget *submenu)
-    {
-        m_left = left;
-        m_panel = panel;
-        m_submenu = submenu;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        // From the strip to beyond the farther window, the screen's full height.
-        QRect shown = sideTrayIcon(left);
-        for (QWidget *window : {panel, submenu}) {
-            if (window && window->isVisible())
-                shown |= window->geometry();
-        }
-        shown = shown.adjusted(-24, 0, 24, 0) & screen;
-        shown.setTop(screen.top());
-        shown.setBottom(screen.bottom());
-        if (left)
-            shown.setLeft(screen.left());
-        else
-            shown.setRight(screen.right());
-        m_area = shown;
-        setFixedSize(shown.size());
-        move(0, 0);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(QStringLiteral("#3B4252")));
-        const QRect icon = sideTrayIcon(m_left).translated(-m_area.topLeft());
-        painter.fillRect(QRect(icon.x(), 0, icon.width(), height()), QColor(QStringLiteral("#232629")));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(QStringLiteral("#88C0D0")), 2));
-        painter.setBrush(QColor(QStringLiteral("#5E81AC")));
-        painter.drawRoundedRect(QRectF(icon).adjusted(3, 3, -3, -3), 4, 4);
-        for (QWidget *window : {m_panel.data(), m_submenu.data()}) {
-            if (window && window->isVisible())
-                painter.drawPixmap(window->geometry().topLeft() - m_area.topLeft(), window->grab());
-        }
-    }
-
-private:
-    bool m_left = true;
-    QPointer<QWidget> m_panel;
-    QPointer<QWidget> m_submenu;
-    QRect m_area;
-};
-
-StripPlacementView *stripPlacementView()
-{
-    static QPointer<StripPlacementView> view;
-    if (!view)
-        view = new StripPlacementView;
-    return view;
-}
-
 // The panel opened at an icon on a vertical strip, with the shared group's submenu open.
-WindowRoute quickAccessOnAStrip(const QString &name, bool left)
+WindowRoute quickAccessOnAStrip(const QString &name, TrayStrip strip)
 {
-    return {name,
-            [left](Nav &nav) {
-                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
-                if (!window)
-                    return;
-                window->showLoggedInController();
-                window->close();
-                const QRect icon = sideTrayIcon(left);
-                window->didClickStatusItem(icon, icon.center());
-                QAUINetworkGroupsView *groups = window->loggedInController()->qauiNetworksView();
-                groups->reloadGroups();
-                groups->activateRow(int(groups->groups().indexOf(QAUINetworkGroupsViewItem::sharedNetworks)));
-            },
-            [left](Nav &nav) -> QWidget * {
-                ::QAUIMenuWindowController *window = quickAccessWindow(nav);
-                if (!window || !window->window()->isVisible() ||
-                    !window->networksWindowController()->window()->isVisible())
-                    return nullptr;
-                StripPlacementView *view = stripPlacementView();
-                view->follow(left, window->window(), window->networksWindowController()->window());
-                view->show();
-                return view;
-            },
+    return {name, [strip](Nav &nav) { openQuickAccessAtTheIcon(nav, strip); },
+            [strip](Nav &nav) { return quickAccessPlacement(nav, strip); },
             [](Nav &nav) {
                 nav.hideQAUI();
-                stripPlacementView()->hide();
+                placementView()->hide();
             }};
 }
 
@@ -1070,8 +998,9 @@ const QList<WindowRoute> &windowRoutes()
          [](Nav &nav) { return quickAccessSubmenu(nav); }, [](Nav &nav) { nav.hideQAUI(); }},
         // The panel and its shared submenu where they open at a tray icon at the top of the
         // screen, after the content changed while the panel was hidden.
-        {QStringLiteral("quickaccess-hidden-change"), [](Nav &nav) { openQuickAccessAtTheIcon(nav); },
-         [](Nav &nav) { return quickAccessPlacement(nav); },
+        {QStringLiteral("quickaccess-hidden-change"),
+         [](Nav &nav) { openQuickAccessAtTheIcon(nav, TrayStrip::top); },
+         [](Nav &nav) { return quickAccessPlacement(nav, TrayStrip::top); },
          [](Nav &nav) {
              nav.hideQAUI();
              placementView()->hide();
@@ -1370,8 +1299,8 @@ const QList<WindowRoute> &windowRoutes()
                        }),
         // The panel beside a tray strip along the left and the right edge, at its full height, the
         // shared group's submenu open away from the strip.
-        quickAccessOnAStrip(QStringLiteral("quickaccess-left-strip"), true),
-        quickAccessOnAStrip(QStringLiteral("quickaccess-right-strip"), false),
+        quickAccessOnAStrip(QStringLiteral("quickaccess-left-strip"), TrayStrip::left),
+        quickAccessOnAStrip(QStringLiteral("quickaccess-right-strip"), TrayStrip::right),
         // The longest message of each banner kind in German: in the signed-out panel (clear install
         // and tenant awareness) and in the sign-in window.
         quickAccessLongestBanners(QStringLiteral("quickaccess-signedout-longest-de"), false),
