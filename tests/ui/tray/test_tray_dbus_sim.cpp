@@ -60,33 +60,6 @@ QStringList labels(const QMenu *menu)
     return out;
 }
 
-// The labels of the visible top-level items of an exported dbusmenu layout: (ia{sv}av).
-QStringList exportedLabels(const QDBusArgument &layout)
-{
-    QStringList out;
-    int id = 0;
-    QVariantMap properties;
-    layout.beginStructure();
-    layout >> id >> properties;
-    layout.beginArray();
-    while (!layout.atEnd()) {
-        QDBusVariant child;
-        layout >> child;
-        const QDBusArgument item = child.variant().value<QDBusArgument>();
-        int childId = 0;
-        QVariantMap childProperties;
-        item.beginStructure();
-        item >> childId >> childProperties;
-        item.endStructure();
-        if (childProperties.value(QStringLiteral("visible"), true).toBool() &&
-            childProperties.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
-            out << childProperties.value(QStringLiteral("label")).toString();
-    }
-    layout.endArray();
-    layout.endStructure();
-    return out;
-}
-
 // One exported item: its label, how it shows its children, and how many it has.
 struct ExportedItem
 {
@@ -129,6 +102,15 @@ QList<ExportedItem> exportedItems(const QDBusArgument &layout)
     }
     layout.endArray();
     layout.endStructure();
+    return out;
+}
+
+// The labels of the visible top-level items of an exported dbusmenu layout.
+QStringList exportedLabels(const QDBusArgument &layout)
+{
+    QStringList out;
+    for (const ExportedItem &item : exportedItems(layout))
+        out << item.label;
     return out;
 }
 
