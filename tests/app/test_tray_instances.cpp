@@ -113,24 +113,15 @@ private Q_SLOTS:
         SimTrayRun other;
         QVERIFY(other.started());
         TrayRun &otherTray = other.launch(otherHome, false, {}, otherBuild.program());
-        QVERIFY(other.waitFor(
-            [&] {
-                return otherTray.output().contains(QStringLiteral("XPC Connection established")) ||
-                       otherTray.tray().state() == QProcess::NotRunning;
-            },
-            "the tray of the other build did not start"));
+        QVERIFY(other.waitFor([&] { return otherTray.connectedOrEnded(); },
+                              "the tray of the other build did not start"));
         QVERIFY2(otherTray.tray().state() == QProcess::Running, qPrintable(otherTray.output().right(3000)));
 
         TestEnvironment env;
         SimTrayRun tray;
         QVERIFY(tray.started());
         TrayRun &run = tray.launch(env, false);
-        QVERIFY(tray.waitFor(
-            [&] {
-                return run.output().contains(QStringLiteral("XPC Connection established")) ||
-                       run.tray().state() == QProcess::NotRunning;
-            },
-            "the test's tray did not start"));
+        QVERIFY(tray.waitFor([&] { return run.connectedOrEnded(); }, "the test's tray did not start"));
         QVERIFY2(!run.output().contains(QStringLiteral("Found conflicting app running")),
                  qPrintable(run.output().right(3000)));
         QCOMPARE(run.tray().state(), QProcess::Running);
@@ -205,12 +196,7 @@ private Q_SLOTS:
         SimTrayRun tray;
         QVERIFY(tray.started());
         TrayRun &run = tray.launch(env, false);
-        QVERIFY(tray.waitFor(
-            [&] {
-                return run.output().contains(QStringLiteral("XPC Connection established")) ||
-                       run.tray().state() == QProcess::NotRunning;
-            },
-            "the tray did not start"));
+        QVERIFY(tray.waitFor([&] { return run.connectedOrEnded(); }, "the tray did not start"));
         const QString url = QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=") +
                             QString(70000, u'A') + QStringLiteral("&tenant_id=acme");
         QByteArray output;
@@ -239,13 +225,7 @@ private Q_SLOTS:
             TrayRun &yielded = ended(*first) ? *first : *second;
             QCOMPARE(yielded.tray().exitStatus(), QProcess::NormalExit);
             QCOMPARE(yielded.tray().exitCode(), 0);
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             return survivor.output().contains(
-                                        QStringLiteral("XPC Connection established")) ||
-                                    ended(survivor);
-                         },
-                         kLimitMs),
+            QVERIFY2(QTest::qWaitFor([&] { return survivor.connectedOrEnded(); }, kLimitMs),
                      qPrintable(survivor.output().right(3000)));
             QVERIFY2(!ended(survivor), qPrintable(QStringLiteral("round %1: both ended\n").arg(round) +
                                                   survivor.output().right(3000)));

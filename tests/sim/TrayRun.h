@@ -75,6 +75,12 @@ public:
         m_output += m_tray.readAll();
         return QString::fromUtf8(m_output);
     }
+    // Its daemon connection is up, or it has ended.
+    bool connectedOrEnded()
+    {
+        return output().contains(QStringLiteral("XPC Connection established")) ||
+               m_tray.state() == QProcess::NotRunning;
+    }
     QStringList openedPages() const
     {
         QFile file(m_opened);
