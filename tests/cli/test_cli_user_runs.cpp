@@ -126,6 +126,24 @@ QJsonObject location(const char *id, const char *name)
         {QStringLiteral("vpnConfig"), QJsonObject{{QStringLiteral("identifier"), QString::fromLatin1(id)}}}};
 }
 
+// A connect that the stand-in takes delayMs to complete.
+void setConnectDelay(QJsonObject &scenario, int delayMs)
+{
+    QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
+    connection.insert(QStringLiteral("connectDelayMs"), delayMs);
+    scenario.insert(QStringLiteral("connection"), connection);
+}
+
+// The daemon offers these locations and is on none of them; more changes of the state go along.
+bool offerLocations(RawClient &control, const QJsonArray &locations, QJsonObject changes = {})
+{
+    changes.insert(QStringLiteral("networks"), QJsonObject{{QStringLiteral("networks"), locations}});
+    changes.insert(QStringLiteral("currentNetwork"), QJsonValue::Null);
+    return control.call(QStringLiteral("control.state"), {{QStringLiteral("changes"), changes}})
+        .value(QLatin1String("ok"))
+        .toBool();
+}
+
 } // namespace
 
 class TestCliUserRuns : public QObject
@@ -379,23 +397,13 @@ private Q_SLOTS:
         TestEnvironment env;
         SimProcess sim(true, [](QJsonObject &scenario) {
             signInScenario(scenario);
-            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
-            connection.insert(QStringLiteral("connectDelayMs"), 6000); // both requests arrive before it ends
-            scenario.insert(QStringLiteral("connection"), connection);
+            setConnectDelay(scenario, 6000); // both requests arrive before it ends
         });
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        QVERIFY(control
-                    .call(QStringLiteral("control.state"),
-                          {{QStringLiteral("changes"),
-                            QJsonObject{{QStringLiteral("networks"),
-                                         QJsonObject{{QStringLiteral("networks"),
-                                                      QJsonArray{location("fr-par", "Paris"),
-                                                                 location("jp-tyo", "Tokyo")}}}},
-                                        {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
-                    .value(QLatin1String("ok"))
-                    .toBool());
+        QVERIFY(
+            offerLocations(control, QJsonArray{location("fr-par", "Paris"), location("jp-tyo", "Tokyo")}));
 
         CliRun paris(cliWords("connect Paris"), sim.socketPath(), CliRunOptions::limits(20000));
         CliRun tokyo(cliWords("connect Tokyo"), sim.socketPath(), CliRunOptions::limits(20000));
@@ -462,24 +470,14 @@ private Q_SLOTS:
         SimProcess sim(true, [signedInAtStart](QJsonObject &scenario) {
             if (signedInAtStart)
                 signInScenario(scenario);
-            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
-            connection.insert(QStringLiteral("connectDelayMs"), 6000);
-            scenario.insert(QStringLiteral("connection"), connection);
+            setConnectDelay(scenario, 6000);
         });
         QVERIFY(sim.started());
         {
             RawClient control(sim.socketPath());
             control.hello(0);
-            QVERIFY(control
-                        .call(QStringLiteral("control.state"),
-                              {{QStringLiteral("changes"),
-                                QJsonObject{{QStringLiteral("isLoggedIn"), true},
-                                            {QStringLiteral("networks"),
-                                             QJsonObject{{QStringLiteral("networks"),
-                                                          QJsonArray{location("fr-par", "Paris")}}}},
-                                            {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
-                        .value(QLatin1String("ok"))
-                        .toBool());
+            QVERIFY(offerLocations(control, QJsonArray{location("fr-par", "Paris")},
+                                   QJsonObject{{QStringLiteral("isLoggedIn"), true}}));
             // This daemon never says it signed out: only the restart can end the wait.
             QVERIFY(control
                         .call(QStringLiteral("control.overrideReply"),
@@ -618,22 +616,12 @@ private Q_SLOTS:
         TestEnvironment env;
         SimProcess sim(true, [](QJsonObject &scenario) {
             signInScenario(scenario);
-            QJsonObject connection = scenario.value(QLatin1String("connection")).toObject();
-            connection.insert(QStringLiteral("connectDelayMs"), 3000);
-            scenario.insert(QStringLiteral("connection"), connection);
+            setConnectDelay(scenario, 3000);
         });
         QVERIFY(sim.started());
         RawClient control(sim.socketPath());
         control.hello(0);
-        QVERIFY(control
-                    .call(QStringLiteral("control.state"),
-                          {{QStringLiteral("changes"),
-                            QJsonObject{{QStringLiteral("networks"),
-                                         QJsonObject{{QStringLiteral("networks"),
-                                                      QJsonArray{location("fr-par", "Paris")}}}},
-                                        {QStringLiteral("currentNetwork"), QJsonValue::Null}}}})
-                    .value(QLatin1String("ok"))
-                    .toBool());
+        QVERIFY(offerLocations(control, QJsonArray{location("fr-par", "Paris")}));
 
         CliRun run(cliWords("connect Paris"), sim.socketPath(), CliRunOptions::limits(6000));
         QTRY_VERIFY_WITH_TIMEOUT(!control.requests(QStringLiteral("connectToAnotherLocation")).isEmpty() ||
