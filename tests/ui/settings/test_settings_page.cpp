@@ -56,6 +56,16 @@ private:
     QPointer<QWidget> m_view;
 };
 
+// The page's tabs, one for each kind.
+auto tabsOf(RecordingTab &general, RecordingTab &network, RecordingTab &protocols)
+{
+    return [&general, &network, &protocols](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
+        return tab == SettingsMenuTab::general   ? &general
+               : tab == SettingsMenuTab::network ? &network
+                                                 : &protocols;
+    };
+}
+
 ZQError refusal()
 {
     return ZQError::fromStatus(4, u"Setting is enforced by policy"_qs, std::nullopt);
@@ -139,13 +149,7 @@ private Q_SLOTS:
     void tabSwitching()
     {
         RecordingTab general(u"general"_qs), network(u"network"_qs), protocols(u"protocols"_qs);
-        SettingsContainerController page(
-            [&](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
-                return tab == SettingsMenuTab::general   ? &general
-                       : tab == SettingsMenuTab::network ? &network
-                                                         : &protocols;
-            },
-            m_localizer);
+        SettingsContainerController page(tabsOf(general, network, protocols), m_localizer);
         page.vpnStatusChanged(); // no tab yet: ignored
         page.view()->resize(700, 500);
         page.viewWillAppear();
@@ -194,13 +198,7 @@ private Q_SLOTS:
     void tabsReadAsPageTabs()
     {
         RecordingTab general(u"general"_qs), network(u"network"_qs), protocols(u"protocols"_qs);
-        SettingsContainerController page(
-            [&](SettingsMenuTab tab) -> appnav::SettingsContainerSubController * {
-                return tab == SettingsMenuTab::general   ? &general
-                       : tab == SettingsMenuTab::network ? &network
-                                                         : &protocols;
-            },
-            m_localizer);
+        SettingsContainerController page(tabsOf(general, network, protocols), m_localizer);
         page.viewWillAppear();
         page.viewDidAppear();
         SettingsMenuView *bar = page.settingsTopMenuView();
