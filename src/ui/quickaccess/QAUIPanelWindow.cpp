@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -69,15 +70,11 @@ public:
     // The content at the size it asks for.
     void fitContent()
     {
-        if (needsFit())
-            widget()->resize(contentSize(widget()));
+        if (const std::optional<QSize> size = fittedSize())
+            widget()->resize(*size);
     }
     // The content is not at the size it asks for.
-    bool needsFit() const
-    {
-        const QWidget *content = widget();
-        return content && !content->isHidden() && content->size() != contentSize(widget());
-    }
+    bool needsFit() const { return fittedSize().has_value(); }
 
 protected:
     // The content's layout changed (its own request, or the one it hands its parent, the
@@ -94,6 +91,16 @@ protected:
     }
 
 private:
+    // The size the shown content asks for, where it is not at it already.
+    std::optional<QSize> fittedSize() const
+    {
+        QWidget *content = widget();
+        if (!content || content->isHidden())
+            return std::nullopt;
+        const QSize size = contentSize(content);
+        return content->size() != size ? std::optional<QSize>(size) : std::nullopt;
+    }
+
     int m_maximumHeight = 0;
 };
 
