@@ -98,12 +98,12 @@ void HomeStatusReactions::expectProtocolReconnect()
 {
     endProtocolReconnect();
     m_reconnectAsked = true;
-    QPointer<HomeStatusReactions> self(this);
+    // Dropped with this object (its context).
     m_protocolReconnectWait = m_scheduler.scheduleAfter(
         protocolReconnectWait,
-        [self] {
-            if (self && !self->m_protocolReconnectStarted)
-                self->endProtocolReconnect();
+        [this] {
+            if (!m_protocolReconnectStarted)
+                endProtocolReconnect();
         },
         this);
 }
