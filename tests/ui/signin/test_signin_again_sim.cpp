@@ -104,13 +104,18 @@ class TestSignInAgain : public QObject
     // The tray menu's sign-in item: the sign-in window opens, drawn.
     bool openSignInWindow()
     {
-        QMenu *menu = m_tray->composition().tray()->dockMenu();
+        // The menu can take the sign-out a moment after the application has settled.
         QAction *item = nullptr;
-        for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
-            if (action->objectName() == QLatin1String("signInItem"))
-                item = action;
-        }
-        if (!item || !item->isVisible())
+        const bool shown = m_tray->waitFor([&] {
+            QMenu *menu = m_tray->composition().tray()->dockMenu();
+            item = nullptr;
+            for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+                if (action->objectName() == QLatin1String("signInItem") && action->isVisible())
+                    item = action;
+            }
+            return item != nullptr;
+        });
+        if (!shown)
             return false;
         item->trigger();
         return m_tray->waitFor([this] { return signInWindow()->isVisible() && signInContent(); }) &&
