@@ -146,8 +146,8 @@ Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QR
     return c.y() >= centre(frame).y() ? Edge::bottom : Edge::top;
 }
 
-std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,
-                               const std::optional<QRect> &strip)
+std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
+                               const QList<Screen> &screens, const std::optional<QRect> &strip)
 {
     const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
     const std::optional<int> index = screenIndexFor(anchor, screens);

@@ -49,8 +49,8 @@ inline constexpr int guessedStripThickness = 24;
 
 // stripEdge() of the anchor origin() uses (the tray icon, else the click) on its screen; none
 // without screens.
-std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,
-                               const std::optional<QRect> &strip);
+std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
+                               const QList<Screen> &screens, const std::optional<QRect> &strip);
 
 // The panel's top-left corner. On a horizontal strip: centred on the anchor, 15 points below an
 // anchor at the top, 15 points above one at the bottom. On a vertical strip: 15 points beside

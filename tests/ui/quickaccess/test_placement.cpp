@@ -162,27 +162,33 @@ private Q_SLOTS:
         const Screens one{screen(monitor)};
         const QRect none;
         // Nothing but the icon's place tells.
-        QTest::newRow("top bar's right corner") << QRect(1576, 0, 24, 24) << QPoint() << none << one << Edge::top;
+        QTest::newRow("top bar's right corner")
+            << QRect(1576, 0, 24, 24) << QPoint() << none << one << Edge::top;
         QTest::newRow("top bar's left corner") << QRect(0, 2, 24, 24) << QPoint() << none << one << Edge::top;
         QTest::newRow("28-point bottom bar's right corner")
             << QRect(1576, 974, 24, 24) << QPoint() << none << one << Edge::bottom;
-        QTest::newRow("trayer at the top, its right end") << topStripCorner << QPoint() << none << one << Edge::top;
+        QTest::newRow("trayer at the top, its right end")
+            << topStripCorner << QPoint() << none << one << Edge::top;
         QTest::newRow("trayer at the bottom, its right end")
             << bottomStripCorner << QPoint() << none << one << Edge::bottom;
-        QTest::newRow("left strip, icon mid-way") << QRect(0, 488, 28, 24) << QPoint() << none << one << Edge::left;
+        QTest::newRow("left strip, icon mid-way")
+            << QRect(0, 488, 28, 24) << QPoint() << none << one << Edge::left;
         QTest::newRow("right strip, icon mid-way")
             << QRect(1572, 488, 28, 24) << QPoint() << none << one << Edge::right;
         QTest::newRow("left strip, icon 40 points down")
             << QRect(0, 40, 28, 24) << QPoint() << none << one << Edge::left;
         QTest::newRow("left strip, icon 16 points above the bottom")
             << QRect(0, 960, 28, 24) << QPoint() << none << one << Edge::left;
-        QTest::newRow("click in a top bar's right corner") << QRect() << QPoint(1590, 14) << none << one << Edge::top;
-        QTest::newRow("click mid-way down a left strip") << QRect() << QPoint(14, 500) << none << one << Edge::left;
+        QTest::newRow("click in a top bar's right corner")
+            << QRect() << QPoint(1590, 14) << none << one << Edge::top;
+        QTest::newRow("click mid-way down a left strip")
+            << QRect() << QPoint(14, 500) << none << one << Edge::left;
         // Reserved space still tells before the guess.
         QTest::newRow("left strip reserved, icon at its top")
             << leftStripTop << QPoint() << none << Screens{leftStripReserved} << Edge::left;
         // The strip's window tells: its long side the direction, its place the edge.
-        QTest::newRow("left strip, icon at its top") << leftStripTop << QPoint() << leftStrip << one << Edge::left;
+        QTest::newRow("left strip, icon at its top")
+            << leftStripTop << QPoint() << leftStrip << one << Edge::left;
         QTest::newRow("left strip, icon at its bottom")
             << leftStripBottom << QPoint() << leftStrip << one << Edge::left;
         QTest::newRow("right strip, icon at its top")
@@ -246,8 +252,8 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("area");
         const Screens one{screen(monitor)};
         const QRect none;
-        QTest::newRow("top strip: below it") << topStripCorner << topStrip << one << QPoint(1240, 42)
-                                             << QRect(0, 27, 1600, 973);
+        QTest::newRow("top strip: below it")
+            << topStripCorner << topStrip << one << QPoint(1240, 42) << QRect(0, 27, 1600, 973);
         QTest::newRow("top strip, guessed: below it")
             << topStripCorner << none << one << QPoint(1240, 42) << QRect(0, 27, 1600, 973);
         QTest::newRow("bottom strip: above it")
@@ -259,7 +265,8 @@ private Q_SLOTS:
         QTest::newRow("right strip, icon at its top: beside it")
             << rightStripTop << rightStrip << one << QPoint(1198, 0) << QRect(0, 0, 1573, 1000);
         QTest::newRow("middle of three, top strip's right end")
-            << QRect(3177, 1, 22, 26) << none << threeMonitors << QPoint(2840, 42) << QRect(1600, 27, 1600, 973);
+            << QRect(3177, 1, 22, 26) << none << threeMonitors << QPoint(2840, 42)
+            << QRect(1600, 27, 1600, 973);
         QTest::newRow("scale 2, top bar's right corner")
             << QRect(788, 0, 12, 12) << none << halfScale << QPoint(440, 27) << QRect(0, 12, 800, 488);
     }
