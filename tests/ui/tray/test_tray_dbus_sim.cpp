@@ -2,7 +2,8 @@
 // as on KDE or GNOME with AppIndicator), in the tray's real composition against the stand-in
 // daemon: Qt exports the icon's context menu over D-Bus. Signing in and out, also when the daemon
 // signs the user out and then drops the link, keeps one exported menu, and what the host reads
-// is what the menu shows. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
+// is what the menu shows; a click on the host's panel opens the quick-access window clear of the
+// panel. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
 
 #include "SimTray.h"
 
