@@ -45,6 +45,14 @@ class TestTrayStrip : public QObject
 
     bool onX11() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+    // The X server's pixels at the screen's scale (one screen, at the origin).
+    static QRect inPoints(const QRect &native)
+    {
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        return QRect(qRound(native.x() / ratio), qRound(native.y() / ratio), qRound(native.width() / ratio),
+                     qRound(native.height() / ratio));
+    }
+
     // trayer started; false (and the test skipped by the caller) where it cannot run.
     bool startTrayer(QProcess &trayer, bool dock)
     {
@@ -102,12 +110,12 @@ private Q_SLOTS:
         image.fill(Qt::green);
         QSystemTrayIcon icon{QIcon(image)};
         icon.show();
-        QVERIFY(
-            QTest::qWaitFor([&] { return icon.geometry().isValid() && icon.geometry().x() < 28; }, 10000));
-        const QRect geometry = icon.geometry();
-        QCOMPARE(traystrip::stripFor(geometry, geometry.center()), QRect(0, 0, 28, 1000));
+        // Once the tray has taken the icon in.
+        const QRect strip = inPoints(QRect(0, 0, 28, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(traystrip::stripFor(icon.geometry(), icon.geometry().center()),
+                                  std::optional(strip), 10000);
         // No dock window under a point outside the tray.
-        QCOMPARE(traystrip::stripFor(QRect(), QPoint(800, 500)), std::nullopt);
+        QCOMPARE(traystrip::stripFor(QRect(), inPoints(QRect(800, 500, 1, 1)).topLeft()), std::nullopt);
         icon.hide();
         trayer.terminate();
         trayer.waitForFinished(5000);
@@ -122,10 +130,10 @@ private Q_SLOTS:
             QSKIP("trayer is not installed");
         QProcess trayer;
         QVERIFY(startTrayer(trayer, true));
-        QVERIFY(QTest::qWaitFor(
-            [] { return traystrip::stripFor(QRect(), QPoint(14, 500)) == QRect(0, 0, 28, 1000); }, 10000));
-        QCOMPARE(traystrip::stripFor(QRect(), QPoint(14, 10)), QRect(0, 0, 28, 1000));
-        QCOMPARE(traystrip::stripFor(QRect(), QPoint(800, 500)), std::nullopt);
+        const QRect strip = inPoints(QRect(0, 0, 28, 1000));
+        QTRY_COMPARE_WITH_TIMEOUT(traystrip::stripFor(QRect(), strip.center()), std::optional(strip), 10000);
+        QCOMPARE(traystrip::stripFor(QRect(), inPoints(QRect(14, 10, 1, 1)).topLeft()), strip);
+        QCOMPARE(traystrip::stripFor(QRect(), inPoints(QRect(800, 500, 1, 1)).topLeft()), std::nullopt);
         trayer.terminate();
         trayer.waitForFinished(5000);
     }

@@ -347,6 +347,14 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QVERIFY(QTest::qWaitFor([] { return !quickAccessFrame(); }, 10000));
 
+        // The icon is drawn in the tray.
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return iconLook(screen->grabWindow(0, icon.x(), icon.y(), icon.width(), icon.height())
+                                    .toImage()) != Look::none;
+            },
+            kLimitMs));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
                          QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY2(QTest::qWaitFor([] { return quickAccessFrame().has_value(); }, 10000),
