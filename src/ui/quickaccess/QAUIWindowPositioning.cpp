@@ -91,10 +91,6 @@ QRect openArea(const QRect &anchor, const Screen &screen, Edge edge)
     return area;
 }
 
-} // namespace
-
-namespace {
-
 // The edge a strip window runs along, where its shape tells it.
 std::optional<Edge> edgeOfStrip(const QRect &strip, const QPoint &anchorCentre, const QRect &frame)
 {
