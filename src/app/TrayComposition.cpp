@@ -17,6 +17,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
 #include "platform/logging/LogLevelGate.h"
+#include "platform/statusitem/TrayStrip.h"
 #include "platform/utilities/DesktopOpener.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "services/appmanagementrecovery/AppManagementRecoveryDriver.h"
@@ -663,6 +664,7 @@ void TrayComposition::addQuickAccessAndOnboarding(appnav::AppNavigatorEnvironmen
         quickAccess.openFullApplication = [this] { m_navigator->changeAppMode(AppMode::fullApplication); };
         quickAccess.analytics = &m_statisticsAnalytics;
         quickAccess.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return m_navigator.get(); };
+        quickAccess.trayStrip = &traystrip::stripFor;
         auto window = std::make_unique<::QAUIMenuWindowController>(
             QAUISectionContext{*m_model, *m_tray, linguaset::Localizer::shared(), Scheduler::main(),
                                Clock::system(), m_quickAccessActions.get(),

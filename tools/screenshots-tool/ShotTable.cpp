@@ -208,16 +208,22 @@ void openQuickAccessSubmenu(Nav &nav, QAUINetworkGroupsViewItem group)
     groups->activateRow(int(groups->groups().indexOf(group)));
 }
 
-// Where the tray's strip lies in the pictures of the panel's placement.
-enum class TrayStrip { top, left, right };
+// Where the tray's strip lies in the pictures of the panel's placement: along the top (the icon
+// near its right end, or in its very corner), the left or the right edge.
+enum class TrayStrip { top, topCorner, left, right };
 
-// The tray icon: at the right end of a panel along the top of the screen, or half-way down a
-// 28-point strip along the left or right edge.
+bool isHorizontal(TrayStrip strip)
+{
+    return strip == TrayStrip::top || strip == TrayStrip::topCorner;
+}
+
+// The tray icon: near or at the right end of a panel along the top of the screen, or half-way
+// down a 28-point strip along the left or right edge.
 QRect trayIcon(TrayStrip strip)
 {
-    if (strip == TrayStrip::top) {
+    if (isHorizontal(strip)) {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        return QRect(area.x() + area.width() - 80, area.y(), 24, 24);
+        return QRect(area.x() + area.width() - (strip == TrayStrip::top ? 80 : 24), area.y(), 24, 24);
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int x = strip == TrayStrip::left ? screen.x() : screen.x() + screen.width() - 28;
@@ -248,7 +254,7 @@ public:
             if (window && window->isVisible())
                 shown |= window->geometry();
         }
-        if (strip == TrayStrip::top) {
+        if (isHorizontal(strip)) {
             // The top right corner down to below the lower window, from left of the submenu.
             const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
             shown = shown.adjusted(-24, 0, 0, 24) & area;
@@ -278,8 +284,8 @@ protected:
         painter.fillRect(rect(), QColor(QStringLiteral("#3B4252")));
         // The tray's strip, the icon on it.
         const QRect icon = trayIcon(m_strip).translated(-m_area.topLeft());
-        const QRect strip = m_strip == TrayStrip::top ? QRect(0, 0, width(), icon.bottom() + 1)
-                                                      : QRect(icon.x(), 0, icon.width(), height());
+        const QRect strip = isHorizontal(m_strip) ? QRect(0, 0, width(), icon.bottom() + 1)
+                                                  : QRect(icon.x(), 0, icon.width(), height());
         painter.fillRect(strip, QColor(QStringLiteral("#232629")));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(QStringLiteral("#88C0D0")), 2));
@@ -326,7 +332,7 @@ QWidget *quickAccessPlacement(Nav &nav, TrayStrip strip)
 {
     auto *window = dynamic_cast<::QAUIMenuWindowController *>(nav.generalQAUIWindowViewController());
     if (!window || !window->window()->isVisible() ||
-        (strip != TrayStrip::top && !window->networksWindowController()->window()->isVisible()))
+        (!isHorizontal(strip) && !window->networksWindowController()->window()->isVisible()))
         return nullptr;
     PlacementView *view = placementView();
     view->follow(strip, window->window(), window->networksWindowController()->window());
@@ -1005,6 +1011,15 @@ const QList<WindowRoute> &windowRoutes()
              nav.hideQAUI();
              placementView()->hide();
          }},
+        // The same at an icon in the very corner of the top strip, which reserves no space: below
+        // the strip, not beside it.
+        {QStringLiteral("quickaccess-top-corner"),
+         [](Nav &nav) { openQuickAccessAtTheIcon(nav, TrayStrip::topCorner); },
+         [](Nav &nav) { return quickAccessPlacement(nav, TrayStrip::topCorner); },
+         [](Nav &nav) {
+             nav.hideQAUI();
+             placementView()->hide();
+         }},
         // The quick-access window's onboarding pages.
         quickAccessOnBoardingPage(0),
         quickAccessOnBoardingPage(1),
@@ -1591,6 +1606,7 @@ const QList<Shot> &shotList()
         {QStringLiteral("signin-idle-signed-out-de"), QStringLiteral("signed-out")},
         // Signed in and connected while the panel was hidden: it opens at the tray icon.
         {QStringLiteral("quickaccess-hidden-change"), QStringLiteral("connected")},
+        {QStringLiteral("quickaccess-top-corner"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-left-strip"), QStringLiteral("connected")},
         {QStringLiteral("quickaccess-right-strip"), QStringLiteral("connected")},
         // Support tab, troubleshooting popover, tenant-awareness window.

@@ -247,6 +247,14 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
     m_anchorGeometry = statusItemGeometry;
     m_anchorClick = clickPosition;
     m_anchorEdge = edge;
+    if (!m_anchorEdge && m_env.trayStrip && !isWayland()) {
+        if (const std::optional<QRect> strip = m_env.trayStrip(statusItemGeometry, clickPosition)) {
+            m_anchorEdge =
+                QAUIPanelPositioning::anchorEdge(statusItemGeometry, clickPosition, screens(), strip);
+            logweave::uiLogger().info(QStringLiteral("QAUI: tray strip at ") + pointText(strip->topLeft()) +
+                                      QStringLiteral(", size=") + sizeText(strip->size()));
+        }
+    }
     ensureContent();
     // Never taller than the screen it opens on; the content scrolls within.
     m_window->setMaximumPanelHeight(availableArea().height());

@@ -48,6 +48,10 @@ public:
         AnalyticsSenderProtocol *analytics = nullptr;
         // The desktop's screens; the application's screens when empty.
         std::function<QList<QAUIPanelPositioning::Screen>()> screens;
+        // The window of the tray or panel that holds the tray icon (its geometry) or the click,
+        // where the desktop tells it; none (or empty) leaves the strip's edge to a guess.
+        std::function<std::optional<QRect>(const QRect &statusItemGeometry, const QPoint &clickPosition)>
+            trayStrip;
         // The router the onboarding pages end through (asked when they are shown); none leaves
         // their last button inert.
         std::function<appnav::AppNavigatorUIProtocol *()> navigator;
@@ -130,8 +134,9 @@ private:
     // The submenu of a group that the new list empties closes.
     void locationsChanged(const std::shared_ptr<ZQNetworksModel> &networks);
     bool isSubmenuShown() const;
-    // Under the tray icon (or at the click) on that screen; the compositor places it on Wayland.
-    // The anchor is kept: every later size of the panel is placed at it.
+    // Under the tray icon (or at the click) on that screen, on the side away from the strip that
+    // holds it (`edge`, else the one the strip's window gives, else a guess); the compositor
+    // places it on Wayland. The anchor is kept: every later size of the panel is placed at it.
     void place(const QRect &statusItemGeometry, const QPoint &clickPosition,
                std::optional<QAUIPanelPositioning::Edge> edge = std::nullopt);
     // Before any click and without the icon's geometry: at the tray's likely corner.
@@ -165,7 +170,8 @@ private:
     bool m_placed = false;
     QRect m_anchorGeometry;
     QPoint m_anchorClick;
-    // The strip's edge where the anchor does not tell it (the tray's likely corner).
+    // The strip's edge where the anchor does not tell it: the tray's likely corner, or the edge
+    // the strip's window gives.
     std::optional<QAUIPanelPositioning::Edge> m_anchorEdge;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
 };

@@ -91,11 +91,30 @@ QRect openArea(const QRect &anchor, const Screen &screen, Edge edge)
     return area;
 }
 
+// The edge a strip window runs along, where its shape tells it.
+std::optional<Edge> edgeOfStrip(const QRect &strip, const QPoint &anchorCentre, const QRect &frame)
+{
+    if (strip.isEmpty() || strip.width() == strip.height() || !strip.contains(anchorCentre))
+        return std::nullopt;
+    const QPoint c = centre(strip);
+    const bool horizontal = strip.width() > strip.height();
+    // Thicker than half the screen: a window that holds the icon, but no strip.
+    if (horizontal ? strip.height() * 2 > frame.height() : strip.width() * 2 > frame.width())
+        return std::nullopt;
+    if (horizontal)
+        return c.y() >= centre(frame).y() ? Edge::bottom : Edge::top;
+    return c.x() >= centre(frame).x() ? Edge::right : Edge::left;
+}
+
 } // namespace
 
-Edge stripEdge(const QRect &anchor, const Screen &screen)
+Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QRect> &strip)
 {
     const QRect &frame = screen.geometry;
+    if (strip) {
+        if (const std::optional<Edge> edge = edgeOfStrip(*strip, centre(anchor), frame))
+            return *edge;
+    }
     const QPoint c(std::clamp(centre(anchor).x(), frame.left(), frame.right()),
                    std::clamp(centre(anchor).y(), frame.top(), frame.bottom()));
     // A space the desktop reserves (its panel) that holds the anchor.
@@ -114,9 +133,23 @@ Edge stripEdge(const QRect &anchor, const Screen &screen)
     const int toRight = frame.right() - c.x();
     const int toTop = c.y() - frame.top();
     const int toBottom = frame.bottom() - c.y();
+    // Within a strip's thickness of the top or bottom edge: on that strip, even in its corner.
+    const int thickness = anchor.isEmpty() ? guessedStripThickness : anchor.height();
+    if (std::min(toTop, toBottom) < thickness)
+        return toTop <= toBottom ? Edge::top : Edge::bottom;
     if (std::min(toLeft, toRight) < std::min(toTop, toBottom))
         return toLeft <= toRight ? Edge::left : Edge::right;
     return c.y() >= centre(frame).y() ? Edge::bottom : Edge::top;
+}
+
+std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
+                               const QList<Screen> &screens, const std::optional<QRect> &strip)
+{
+    const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
+    const std::optional<int> index = screenIndexFor(anchor, screens);
+    if (!index)
+        return std::nullopt;
+    return stripEdge(anchor, screens.at(*index), strip);
 }
 
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,

@@ -32,10 +32,25 @@ enum class Edge { top, bottom, left, right };
 // The screen that holds the anchor's centre, else the one nearest to it; none without screens.
 std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &screens);
 
-// The edge of the screen whose strip holds the anchor: the edge of a space the desktop reserves
-// that holds the anchor's centre; else the nearest edge, top or bottom unless a left or right edge
-// is nearer (an icon on a vertical strip), and of top and bottom the one of the anchor's half.
-Edge stripEdge(const QRect &anchor, const Screen &screen);
+// The edge of the screen whose strip holds the anchor. `strip` is the window of the tray or panel
+// that holds the anchor where the desktop tells it: one wider than tall runs along the top or
+// bottom edge of the screen's half it lies in, one taller than wide along the left or right edge;
+// a square one, one thicker than half the screen, or one that does not hold the anchor's centre
+// tells nothing. Else the edge of a
+// space the desktop reserves that holds the anchor's centre. Else a guess: the top or bottom edge
+// when the anchor's centre lies within a strip's thickness of it (the icon's height; for a click,
+// guessedStripThickness), so an icon in a corner of a top or bottom strip; else the nearest edge,
+// top or bottom unless a left or right edge is nearer (an icon on a vertical strip), and of top
+// and bottom the one of the anchor's half.
+Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QRect> &strip = std::nullopt);
+
+// The strip's thickness the guess assumes at a click: a tray icon's usual size.
+inline constexpr int guessedStripThickness = 24;
+
+// stripEdge() of the anchor origin() uses (the tray icon, else the click) on its screen; none
+// without screens.
+std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
+                               const QList<Screen> &screens, const std::optional<QRect> &strip);
 
 // The panel's top-left corner. On a horizontal strip: centred on the anchor, 15 points below an
 // anchor at the top, 15 points above one at the bottom. On a vertical strip: 15 points beside

@@ -12,6 +12,7 @@ using Corner = std::optional<QAUIPanelPositioning::TrayCorner>;
 using DismissWindow = std::optional<QAUIWindowDismissLogic::Window>;
 
 Q_DECLARE_METATYPE(Screens)
+Q_DECLARE_METATYPE(Edge)
 Q_DECLARE_METATYPE(Side)
 Q_DECLARE_METATYPE(Corner)
 Q_DECLARE_METATYPE(DismissWindow)
@@ -32,6 +33,22 @@ const QAUIPanelPositioning::Screen leftStripReserved{monitor, QRect(28, 0, 1572,
 const QAUIPanelPositioning::Screen rightStripReserved{monitor, QRect(0, 0, 1572, 1000)};
 const QList<QAUIPanelPositioning::Screen> threeMonitors{
     screen(QRect(0, 0, 1600, 1000)), screen(QRect(1600, 0, 1600, 1000)), screen(QRect(3200, 0, 1600, 1000))};
+const QList<QAUIPanelPositioning::Screen> twoMonitors{screen(QRect(0, 0, 1600, 1000)),
+                                                      screen(QRect(1600, 0, 1600, 1000))};
+// The 1600x1000 monitor at scale 2.
+const QList<QAUIPanelPositioning::Screen> halfScale{screen(QRect(0, 0, 800, 500))};
+
+// trayer's icons (22x26 on a 28-point horizontal strip, 26x22 on a vertical one) and strips, on a
+// monitor whose area is reported whole (a strip without a strut, or on one of several monitors).
+const QRect topStrip(0, 0, 1600, 28), bottomStrip(0, 972, 1600, 28);
+const QRect leftStrip(0, 0, 28, 1000), rightStrip(1572, 0, 28, 1000);
+const QRect topStripCorner(1577, 1, 22, 26), bottomStripCorner(1577, 973, 22, 26);
+const QRect leftStripTop(1, 1, 26, 22), leftStripBottom(1, 977, 26, 22), rightStripTop(1573, 1, 26, 22);
+
+std::optional<QRect> stripOrNone(const QRect &strip)
+{
+    return strip.isNull() ? std::nullopt : std::optional(strip);
+}
 
 } // namespace
 
@@ -130,6 +147,146 @@ private Q_SLOTS:
         QFETCH(Screens, screens);
         QFETCH(QPoint, origin);
         QCOMPARE(QAUIPanelPositioning::origin(tray, click, panel, screens), origin);
+    }
+
+    // The edge of the strip that holds the icon or the click: from the strip's window where the
+    // desktop shows it, else from reserved space, else a guess that keeps an icon in the corner of
+    // a top or bottom strip on that strip.
+    void stripEdge_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QRect>("strip");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<Edge>("edge");
+        const Screens one{screen(monitor)};
+        const QRect none;
+        // Nothing but the icon's place tells.
+        QTest::newRow("top bar's right corner")
+            << QRect(1576, 0, 24, 24) << QPoint() << none << one << Edge::top;
+        QTest::newRow("top bar's left corner") << QRect(0, 2, 24, 24) << QPoint() << none << one << Edge::top;
+        QTest::newRow("28-point bottom bar's right corner")
+            << QRect(1576, 974, 24, 24) << QPoint() << none << one << Edge::bottom;
+        QTest::newRow("trayer at the top, its right end")
+            << topStripCorner << QPoint() << none << one << Edge::top;
+        QTest::newRow("trayer at the bottom, its right end")
+            << bottomStripCorner << QPoint() << none << one << Edge::bottom;
+        QTest::newRow("left strip, icon mid-way")
+            << QRect(0, 488, 28, 24) << QPoint() << none << one << Edge::left;
+        QTest::newRow("right strip, icon mid-way")
+            << QRect(1572, 488, 28, 24) << QPoint() << none << one << Edge::right;
+        QTest::newRow("left strip, icon 40 points down")
+            << QRect(0, 40, 28, 24) << QPoint() << none << one << Edge::left;
+        QTest::newRow("left strip, icon 16 points above the bottom")
+            << QRect(0, 960, 28, 24) << QPoint() << none << one << Edge::left;
+        QTest::newRow("click in a top bar's right corner")
+            << QRect() << QPoint(1590, 14) << none << one << Edge::top;
+        QTest::newRow("click mid-way down a left strip")
+            << QRect() << QPoint(14, 500) << none << one << Edge::left;
+        // Reserved space still tells before the guess.
+        QTest::newRow("left strip reserved, icon at its top")
+            << leftStripTop << QPoint() << none << Screens{leftStripReserved} << Edge::left;
+        // The strip's window tells: its long side the direction, its place the edge.
+        QTest::newRow("left strip, icon at its top")
+            << leftStripTop << QPoint() << leftStrip << one << Edge::left;
+        QTest::newRow("left strip, icon at its bottom")
+            << leftStripBottom << QPoint() << leftStrip << one << Edge::left;
+        QTest::newRow("right strip, icon at its top")
+            << rightStripTop << QPoint() << rightStrip << one << Edge::right;
+        QTest::newRow("top strip, icon at its right end")
+            << topStripCorner << QPoint() << topStrip << one << Edge::top;
+        QTest::newRow("bottom strip, icon at its left end")
+            << QRect(1, 973, 22, 26) << QPoint() << bottomStrip << one << Edge::bottom;
+        QTest::newRow("dock window under a click at a left panel's top")
+            << QRect() << QPoint(14, 10) << leftStrip << one << Edge::left;
+        QTest::newRow("dock window under a click in a top panel's corner")
+            << QRect() << QPoint(1590, 14) << topStrip << one << Edge::top;
+        // A window that is no strip tells nothing: the guess.
+        QTest::newRow("a strip that does not hold the icon")
+            << leftStripTop << QPoint() << QRect(0, 500, 28, 500) << one << Edge::top;
+        QTest::newRow("a square tray (as wide as its one icon)")
+            << topStripCorner << QPoint() << QRect(1568, 0, 32, 32) << one << Edge::top;
+        QTest::newRow("a window thicker than half the screen")
+            << QRect(1, 488, 26, 24) << QPoint() << QRect(0, 0, 1600, 1000) << one << Edge::left;
+        // Two and three monitors, the areas reported whole.
+        QTest::newRow("second of two, top bar's right corner")
+            << QRect(3176, 0, 24, 24) << QPoint() << none << twoMonitors << Edge::top;
+        QTest::newRow("second of two, right strip, icon at its top")
+            << QRect(3173, 1, 26, 22) << QPoint() << QRect(3172, 0, 28, 1000) << twoMonitors << Edge::right;
+        QTest::newRow("middle of three, top bar's right corner")
+            << QRect(3176, 0, 24, 24) << QPoint() << none << threeMonitors << Edge::top;
+        QTest::newRow("middle of three, bottom bar's left corner")
+            << QRect(1600, 974, 24, 24) << QPoint() << none << threeMonitors << Edge::bottom;
+        QTest::newRow("middle of three, left strip, icon mid-way")
+            << QRect(1600, 488, 28, 24) << QPoint() << none << threeMonitors << Edge::left;
+        QTest::newRow("middle of three, left strip, icon at its top")
+            << QRect(1601, 1, 26, 22) << QPoint() << QRect(1600, 0, 28, 1000) << threeMonitors << Edge::left;
+        // Scale 2: the same monitor, strips and icons in half as many points.
+        QTest::newRow("scale 2, top bar's right corner")
+            << QRect(788, 0, 12, 12) << QPoint() << none << halfScale << Edge::top;
+        QTest::newRow("scale 2, bottom bar's right corner")
+            << QRect(788, 487, 12, 12) << QPoint() << none << halfScale << Edge::bottom;
+        QTest::newRow("scale 2, left strip, icon 8 points above the bottom")
+            << QRect(0, 480, 14, 12) << QPoint() << none << halfScale << Edge::left;
+        QTest::newRow("scale 2, left strip, icon at its top")
+            << QRect(0, 0, 13, 11) << QPoint() << QRect(0, 0, 14, 500) << halfScale << Edge::left;
+    }
+    void stripEdge()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, click);
+        QFETCH(QRect, strip);
+        QFETCH(Screens, screens);
+        QFETCH(Edge, edge);
+        QCOMPARE(QAUIPanelPositioning::anchorEdge(tray, click, screens, stripOrNone(strip)), edge);
+    }
+
+    // Where the panel goes at an icon in a strip's corner: clear of the strip, below a top one,
+    // above a bottom one, beside a vertical one.
+    void panelAtAStripsCorner_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QRect>("strip");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<QRect>("area");
+        const Screens one{screen(monitor)};
+        const QRect none;
+        QTest::newRow("top strip: below it")
+            << topStripCorner << topStrip << one << QPoint(1240, 42) << QRect(0, 27, 1600, 973);
+        QTest::newRow("top strip, guessed: below it")
+            << topStripCorner << none << one << QPoint(1240, 42) << QRect(0, 27, 1600, 973);
+        QTest::newRow("bottom strip: above it")
+            << bottomStripCorner << bottomStrip << one << QPoint(1240, 520) << QRect(0, 0, 1600, 973);
+        QTest::newRow("bottom strip, guessed: above it")
+            << bottomStripCorner << none << one << QPoint(1240, 520) << QRect(0, 0, 1600, 973);
+        QTest::newRow("left strip, icon at its top: beside it")
+            << leftStripTop << leftStrip << one << QPoint(42, 0) << QRect(27, 0, 1573, 1000);
+        QTest::newRow("right strip, icon at its top: beside it")
+            << rightStripTop << rightStrip << one << QPoint(1198, 0) << QRect(0, 0, 1573, 1000);
+        QTest::newRow("middle of three, top strip's right end")
+            << QRect(3177, 1, 22, 26) << none << threeMonitors << QPoint(2840, 42)
+            << QRect(1600, 27, 1600, 973);
+        QTest::newRow("scale 2, top bar's right corner")
+            << QRect(788, 0, 12, 12) << none << halfScale << QPoint(440, 27) << QRect(0, 12, 800, 488);
+    }
+    void panelAtAStripsCorner()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QRect, strip);
+        QFETCH(Screens, screens);
+        QFETCH(QPoint, origin);
+        QFETCH(QRect, area);
+        const QSize panel(360, 438);
+        const std::optional<Edge> edge =
+            QAUIPanelPositioning::anchorEdge(tray, tray.center(), screens, stripOrNone(strip));
+        QCOMPARE(QAUIPanelPositioning::origin(tray, tray.center(), panel, screens, edge), origin);
+        QCOMPARE(QAUIPanelPositioning::availableArea(tray, tray.center(), screens, edge), area);
+        // Without a strip the guess is what origin() and availableArea() make by themselves.
+        if (strip.isNull()) {
+            QCOMPARE(QAUIPanelPositioning::origin(tray, tray.center(), panel, screens), origin);
+            QCOMPARE(QAUIPanelPositioning::availableArea(tray, tray.center(), screens), area);
+        }
     }
 
     // Where the panel and its submenu may go: the open side of the icon on its screen.

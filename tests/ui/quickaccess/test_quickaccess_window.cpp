@@ -63,6 +63,9 @@ struct Panel
     ModalNavigator navigator{navigation};
     int fullUIHidden = 0;
     int fullApplication = 0;
+    // The strip's window the desktop shows, and what the panel asked about.
+    std::optional<QRect> strip;
+    QList<std::pair<QRect, QPoint>> stripAsked;
     std::unique_ptr<QAUIMenuWindowController> window;
 
     explicit Panel(QList<QAUIPanelPositioning::Screen> screens = {{screenGeometry, screenGeometry}})
@@ -72,6 +75,10 @@ struct Panel
         env.analytics = &h.analytics;
         env.navigator = [this]() -> appnav::AppNavigatorUIProtocol * { return &navigator; };
         env.screens = [screens] { return screens; };
+        env.trayStrip = [this](const QRect &icon, const QPoint &click) {
+            stripAsked.append({icon, click});
+            return strip;
+        };
         window = std::make_unique<QAUIMenuWindowController>(h.context, std::move(env));
         window->modalOwner = &modal;
         window->hideFullUI = [this] { ++fullUIHidden; };
@@ -172,6 +179,31 @@ private Q_SLOTS:
         p.window->openNearStatusItem(QRect(1412, 0, 28, 24));
         QCOMPARE(panel->pos(), QPoint(1440 - panel->width(), 24 + 15));
         p.window->close();
+    }
+
+    // An icon at the top of a left strip that reserves no space: below it while nothing tells
+    // the strip, beside the strip once the desktop shows its window; the same at a click (a
+    // StatusNotifier host's panel).
+    void opensBesideTheStripTheDesktopShows()
+    {
+        Panel p;
+        QWidget *panel = p.window->window();
+        const QRect icon(1, 1, 26, 22);
+        p.window->didClickStatusItem(icon, icon.center());
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->pos(), QPoint(0, 23 + 15));
+        p.window->close();
+
+        p.strip = QRect(0, 0, 28, 900);
+        p.window->didClickStatusItem(icon, icon.center());
+        QCOMPARE(panel->pos(), QPoint(27 + 15, 0));
+        p.window->close();
+        p.window->didClickStatusItem(QRect(), QPoint(14, 10));
+        QCOMPARE(panel->pos(), QPoint(14 + 15, 0));
+        p.window->close();
+        const QList<std::pair<QRect, QPoint>> asked{
+            {icon, icon.center()}, {icon, icon.center()}, {QRect(), QPoint(14, 10)}};
+        QCOMPARE(p.stripAsked, asked);
     }
 
     // The signed-in content is built on first use and catches up on the address fetched before.

@@ -2,18 +2,23 @@
 // as on KDE or GNOME with AppIndicator), in the tray's real composition against the stand-in
 // daemon: Qt exports the icon's context menu over D-Bus. Signing in and out, also when the daemon
 // signs the user out and then drops the link, keeps one exported menu, and what the host reads
-// is what the menu shows. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
+// is what the menu shows; a click on the host's panel opens the quick-access window clear of the
+// panel. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
 
 #include "SimTray.h"
 
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
 #include "states/DaemonModel.h"
+#include "ui/quickaccess/QAUIMenuWindowController.h"
+#include "ui/quickaccess/QAUIPanelWindow.h"
+#include "ui/router/AppNavigatorUI.h"
 #include "ui/tray/DockMenuBarController.h"
 #include "ui/tray/MenuService.h"
 #include "ui/tray/StatusItemController.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,6 +27,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -246,6 +253,60 @@ private Q_SLOTS:
             QCOMPARE(found->childrenDisplay, u"submenu"_qs);
             QVERIFY2(found->children > 0, qPrintable(header));
         }
+    }
+
+    // A host's panel along the left edge, as a dock window that reserves no space (trayer here),
+    // a click at its top: the quick-access window opens beside the panel, not over it below the
+    // click.
+    void clickAtAPanelsTopOpensBesideThePanel()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+            QSKIP("trayer is not installed");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QProcess panel;
+        panel.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("left"), QStringLiteral("--align"),
+                     QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("percent"),
+                     QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
+                     QStringLiteral("28"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                     QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        QVERIFY(panel.waitForStarted());
+        const auto endPanel = qScopeGuard([&] {
+            panel.terminate();
+            panel.waitForFinished(5000);
+        });
+        SimTray tray;
+        QVERIFY2(tray.start(), qPrintable(tray.error()));
+        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
+        const QByteArray registered = m_watcher.readLine().trimmed();
+        QVERIFY2(registered.startsWith("registered "), registered.constData());
+        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        auto *quickAccess =
+            dynamic_cast<QAUIMenuWindowController *>(tray.navigator().generalQAUIWindowViewController());
+        QVERIFY(quickAccess);
+        QAUIPanelWindow *window = quickAccess->panelWindow();
+        // The first start's welcome pages open by themselves; closed, the click opens them again.
+        QVERIFY(tray.waitFor([&] { return window->isVisible(); }));
+        quickAccess->close();
+
+        const QPoint click(14, 10);
+        QCursor::setPos(click);
+        QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == click; }, 5000));
+        QDBusMessage activate = QDBusMessage::createMethodCall(m_item, QStringLiteral("/StatusNotifierItem"),
+                                                               QStringLiteral("org.kde.StatusNotifierItem"),
+                                                               QStringLiteral("Activate"));
+        activate << click.x() << click.y();
+        QDBusConnection::sessionBus().asyncCall(activate);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->geometry();
+        const QString where = QStringLiteral("panel at %1,%2 %3x%4")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height());
+        QVERIFY2(!frame.intersects(QRect(0, 0, 28, screen.height())), qPrintable(where));
+        QVERIFY2(frame.x() == click.x() + 15, qPrintable(where));
+        quickAccess->close();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 // The tray application in a real tray host (trayer, an XEmbed tray) on Xvfb, against the
 // stand-in daemon: after sign-in the icon follows the daemon's state, and the tray's context
@@ -91,11 +93,42 @@ Look iconLook(const QImage &image, QPoint *centre = nullptr)
     return Look::grey;
 }
 
-bool xdotool(const QStringList &arguments)
+bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+    const bool ran = tool.waitForFinished(10000) && tool.exitCode() == 0;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return ran;
+}
+
+// The frame of the visible quick-access window (titled "Quick access"), none while it is hidden.
+std::optional<QRect> quickAccessFrame()
+{
+    QByteArray found;
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^Quick access")},
+                 &found))
+        return std::nullopt;
+    const QByteArray id = found.split('\n').constFirst().trimmed();
+    QByteArray shell;
+    if (id.isEmpty() ||
+        !xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id)},
+                 &shell))
+        return std::nullopt;
+    QMap<QByteArray, int> values;
+    for (const QByteArray &line : shell.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+}
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 } // namespace
@@ -241,6 +274,112 @@ private Q_SLOTS:
         QVERIFY(run.tray().waitForFinished(kLimitMs));
         host.terminate();
         host.waitForFinished(5000);
+    }
+
+    // A strip along the full width or height of the screen that reserves no space, the icon in
+    // its corner: a click on the icon opens the quick-access window clear of the strip, 15
+    // points below a top strip, above a bottom one, beside a left one.
+    void panelOpensClearOfTheStrip_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<QRect>("strip");
+        QTest::addColumn<QRect>("icon");
+        // trayer sets its icon 1 point inside the strip, 22x26 on a horizontal one, 26x22 on a
+        // vertical one.
+        QTest::newRow("top strip, icon at its right end") << QStringLiteral("top") << QStringLiteral("right")
+                                                          << QRect(0, 0, 1600, 28) << QRect(1577, 1, 22, 26);
+        QTest::newRow("bottom strip, icon at its right end")
+            << QStringLiteral("bottom") << QStringLiteral("right") << QRect(0, 972, 1600, 28)
+            << QRect(1577, 973, 22, 26);
+        QTest::newRow("left strip, icon at its top") << QStringLiteral("left") << QStringLiteral("left")
+                                                     << QRect(0, 0, 28, 1000) << QRect(1, 1, 26, 22);
+    }
+
+    void panelOpensClearOfTheStrip()
+    {
+        QFETCH(QString, edge);
+        QFETCH(QString, align);
+        QFETCH(QRect, strip);
+        QFETCH(QRect, icon);
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("trayer and xdotool are not installed");
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
+
+        TestEnvironment env;
+        QProcess host;
+        host.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align,
+                    QStringLiteral("--widthtype"), QStringLiteral("percent"), QStringLiteral("--width"),
+                    QStringLiteral("100"), QStringLiteral("--height"), QStringLiteral("28"),
+                    QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                    QStringLiteral("--transparent"), QStringLiteral("false")});
+        QVERIFY(host.waitForStarted());
+        const auto endHost = qScopeGuard([&] {
+            host.terminate();
+            host.waitForFinished(5000);
+        });
+        SimProcess sim(true);
+        QVERIFY2(sim.started(), sim.log().constData());
+        QProcessEnvironment display;
+        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (qEnvironmentVariableIsSet("XAUTHORITY"))
+            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        TrayRun run(env, sim.socketPath(), false, display);
+        bool failed = true;
+        const auto dump = qScopeGuard([&] {
+            if (failed)
+                qWarning().noquote() << "--- tray ---\n" << run.output();
+        });
+
+        // The first start opens the welcome pages in the quick-access window; Esc closes it.
+        QVERIFY2(QTest::qWaitFor([] { return quickAccessFrame().has_value(); }, kLimitMs),
+                 "the quick-access window did not open");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return run.output().contains(QStringLiteral("Configured statusItem with action and target"));
+            },
+            kLimitMs));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(QTest::qWaitFor([] { return !quickAccessFrame(); }, 10000));
+
+        // The icon is drawn in the tray.
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return iconLook(screen->grabWindow(0, icon.x(), icon.y(), icon.width(), icon.height())
+                                    .toImage()) != Look::none;
+            },
+            kLimitMs));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                         QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QVERIFY2(QTest::qWaitFor([] { return quickAccessFrame().has_value(); }, 10000),
+                 "a click on the icon did not open the quick-access window");
+        // Placed once, before it shows; it keeps that frame.
+        QTest::qWait(300);
+        const std::optional<QRect> frame = quickAccessFrame();
+        QVERIFY(frame);
+        if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                dir + QStringLiteral("/tray-host-strip-%1.png").arg(edge));
+        const QString where =
+            QStringLiteral("panel at ") + rectText(*frame) + QStringLiteral(", strip at ") + rectText(strip);
+        QVERIFY2(QRect(0, 0, 1600, 1000).contains(*frame), qPrintable(where));
+        QVERIFY2(!frame->intersects(strip), qPrintable(where));
+        if (edge == QLatin1String("top"))
+            QVERIFY2(frame->y() == icon.y() + icon.height() + 15, qPrintable(where));
+        else if (edge == QLatin1String("bottom"))
+            QVERIFY2(frame->y() + frame->height() + 15 == icon.y(), qPrintable(where));
+        else
+            QVERIFY2(frame->x() == icon.x() + icon.width() + 15, qPrintable(where));
+        failed = false;
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        run.tray().terminate();
+        QVERIFY(run.tray().waitForFinished(kLimitMs));
     }
 
     // A tray at the top edge, the quick-access window open under its icon (the first start's
