@@ -80,9 +80,14 @@ public:
     }
     ~UserProcess()
     {
+        // SIGTERM first: a shell loop then ends the child it is waiting for (its trap) and leaves
+        // no process of the test behind.
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
         }
     }
     QProcess &process() { return m_process; }
@@ -275,12 +280,14 @@ private Q_SLOTS:
             QVERIFY(!program.isEmpty());
             churn = std::make_unique<UserProcess>(
                 asOtherUser, shell, user.home(), user.runtime(),
-                QStringList{QStringLiteral("-c"), QStringLiteral("while :; do \"$0\" 0.1; done"), program});
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("trap 'exit 0' TERM; while :; do \"$0\" 0.1; done"), program});
         } else {
             churn = std::make_unique<UserProcess>(
                 asOtherUser, shell, otherUser.home(), otherUser.runtime(),
                 QStringList{QStringLiteral("-c"),
-                            QStringLiteral("while :; do \"$0\" & p=$!; sleep 0.4; kill -9 $p; wait $p; done"),
+                            QStringLiteral("trap 'kill -9 $p; exit 0' TERM; "
+                                           "while :; do \"$0\" & p=$!; sleep 0.4; kill -9 $p; wait $p; done"),
                             otherBuild.program()});
         }
         QVERIFY(churn->process().waitForStarted());
