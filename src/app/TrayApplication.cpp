@@ -152,6 +152,8 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
             if (tray)
                 tray->showBrowserOpenFailed(url);
         });
+    if (guiServices->endpoint().isEmpty())
+        ui->setSignInPageUnavailable(guiServices->failure());
     c.setupGuiServicesEndpoint = [endpoint = guiServices->endpoint()] {
         if (!endpoint.isEmpty())
             KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);

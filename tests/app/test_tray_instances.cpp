@@ -417,7 +417,8 @@ private Q_SLOTS:
 
     // The instance socket's path at the first length over the limit: the tray says that it runs
     // without it, `viviredavar exit` says that it cannot reach it (not that none runs), and a
-    // second start says why it could not hand its activation over.
+    // second start says why it could not hand its activation over. The sign-in page's listener,
+    // under the same folder, cannot be opened either: Sign In says why instead of starting.
     void instanceSocketPathTooLong()
     {
         QTemporaryDir base(QStringLiteral("/tmp/r-XXXXXX"));
@@ -432,9 +433,16 @@ private Q_SLOTS:
         QVERIFY(tray.started());
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        TrayRun &run = tray.launch(env, false, extra);
+        TrayRun &run = tray.launch(env, true, extra);
         QVERIFY(tray.waitFor([&] { return run.connectedOrEnded(); }, "the tray did not start"));
         QVERIFY(run.tray().state() == QProcess::Running);
+        // The sign-in page's listener lies under the same folder: the sign-in says why it cannot start.
+        QVERIFY(tray.waitFor(
+            [&] {
+                return run.output().contains(
+                    QStringLiteral("the sign-in page cannot be received: the socket path "));
+            },
+            "the sign-in did not say why it cannot start"));
         const QString reason =
             QStringLiteral("is 107 bytes long, longer than the 106 bytes the system takes");
         QVERIFY2(run.output().contains(
