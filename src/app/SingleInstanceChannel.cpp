@@ -74,22 +74,20 @@ bool SingleInstanceChannel::listen()
 bool SingleInstanceChannel::listenOnPath(bool quiet)
 {
     m_heldByAnother = false;
-    if (m_socketPath.isEmpty()) {
-        logweave::uiLogger().error(
-            QStringLiteral("SingleInstance: no private runtime folder for the instance socket"));
-        return false;
-    }
-    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(m_socketPath);
-        !tooLong.isEmpty()) {
+    m_failure.clear();
+    const auto failed = [this, quiet](const QString &reason) {
+        m_failure = reason;
         if (!quiet)
-            logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + tooLong);
+            logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + reason);
         return false;
-    }
+    };
+    if (m_socketPath.isEmpty())
+        return failed(QStringLiteral("no private runtime folder for the instance socket"));
+    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(m_socketPath); !tooLong.isEmpty())
+        return failed(tooLong);
     const QString dir = QFileInfo(m_socketPath).absolutePath();
-    if (!oqutilities::Directories::ensurePrivateDirectory(dir)) {
-        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot make the folder private: ") + dir);
-        return false;
-    }
+    if (!oqutilities::Directories::ensurePrivateDirectory(dir))
+        return failed(QStringLiteral("cannot make the folder private: ") + dir);
     if (!m_server) {
         // No socket options: with them the socket is bound elsewhere and renamed over the path,
         // which would take the path from a running instance. The private folder guards access.
@@ -98,12 +96,8 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     }
     if (m_server->listen(m_socketPath))
         return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-        if (!quiet)
-            logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") +
-                                       m_server->errorString());
-        return false;
-    }
+    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
+        return failed(m_server->errorString());
     // A socket file exists: either another instance answers, or it was left behind.
     QLocalSocket probe;
     probe.connectToServer(m_socketPath);
@@ -115,10 +109,7 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     QLocalServer::removeServer(m_socketPath);
     if (m_server->listen(m_socketPath))
         return true;
-    if (!quiet)
-        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") +
-                                   m_server->errorString());
-    return false;
+    return failed(m_server->errorString());
 }
 
 SingleInstanceChannel::Claim
@@ -129,12 +120,17 @@ SingleInstanceChannel::listenOrHandOver(const std::optional<QString> &callbackUR
         if (listen())
             return Claim::listening;
         const bool heldByAnother = m_heldByAnother;
-        const int answerMs = int(std::clamp<qint64>(deadline.remainingTime(), 100, 3000));
+        // The whole remaining time on one connection: the request is sent once.
+        const int answerMs = int(std::max<qint64>(deadline.remainingTime(), 100));
         switch (handOver(m_socketPath, callbackURL, answerMs)) {
         case HandOverResult::delivered:
             return Claim::handedOver;
         case HandOverResult::refused:
             return Claim::refused;
+        case HandOverResult::unanswered:
+            return Claim::unanswered;
+        case HandOverResult::unreachable:
+            return Claim::neither;
         case HandOverResult::noInstance:
         case HandOverResult::failed:
             break;
@@ -186,8 +182,14 @@ void SingleInstanceChannel::onReadyRead(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    socket->write(SingleInstanceClient::acceptedAnswer);
-    socket->flush();
+    // A sender that gave up waiting (this process was stopped, say) has withdrawn its request: it
+    // was told that it was not delivered, so it is not handled.
+    if (!SingleInstanceClient::answerAccepted(socket->socketDescriptor())) {
+        logRequest(LocalServerGuard::Level::info,
+                   QStringLiteral("SingleInstance: a request whose sender has gone is dropped"));
+        socket->abort();
+        return;
+    }
     switch (request->kind) {
     case Request::Kind::callbackURL:
         socket->disconnectFromServer();

@@ -38,17 +38,20 @@ public:
     // Once listening, a server that stops (accept failed) is logged and listens again.
     bool listen();
     bool isListening() const;
+    // Why the last listen failed; empty when it did not.
+    QString failure() const { return m_failure; }
     // Connection cap, idle limit and read-ahead of the instance socket; set before listen().
     static LocalServerGuard::Limits defaultLimits();
     void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
 
     enum class Claim { listening, handedOver, refused, unanswered, neither };
-    // Listens, or hands the callback URL (or an activation) to the instance that listens. One that
-    // holds the socket but does not answer may be ending (it yielded to this process as a
-    // conflicting instance): it is asked again until it answers, or it has gone and this process
-    // listens, for at most limitMs. refused: the instance does not take the request (too long);
-    // unanswered: an instance holds the socket and the limit ran out; neither: listening failed
-    // otherwise, with no instance on the socket.
+    // Listens, or hands the callback URL (or an activation) to the instance that listens. The
+    // request is sent once and its answer awaited for at most limitMs; an instance that closes the
+    // connection unanswered has gone (it yielded to this process as a conflicting instance), and
+    // this process listens or asks the next one. refused: the instance does not take the request
+    // (too long); unanswered: the instance kept it unanswered until the limit, the request was
+    // withdrawn and will not be handled; neither: listening failed otherwise (failure() says why),
+    // with no instance on the socket.
     Claim listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs = 10000);
 
     // Hands a callback URL (or, without one, an activation request) to the running instance.
@@ -76,6 +79,7 @@ private:
     void logRequest(LocalServerGuard::Level level, const QString &text);
 
     QString m_socketPath;
+    QString m_failure;
     QLocalServer *m_server = nullptr;
     LocalServerGuard *m_guard = nullptr;
     LocalServerGuard::Limits m_limits = defaultLimits();

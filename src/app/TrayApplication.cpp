@@ -21,7 +21,7 @@
 #include "platform/utilities/Directories.h"
 #include "services/authserviceui/AuthServiceUI.h"
 #include "services/notifications/QAUINotifier.h"
-#include "services/servicelayer/ServiceLayer.h"
+#include "services/servicelayer/ConflictingAppsDetector.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
@@ -103,16 +103,30 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
                                                  "was not delivered")
                                 : QStringLiteral("the running application did not answer"));
     case SingleInstanceChannel::Claim::neither:
-        logweave::uiLogger().warning(
-            QStringLiteral("SingleInstance: no instance socket; starting without one"));
+        // Said where a start from a terminal shows it: neither a second start nor `viviredavar exit`
+        // can reach this tray.
+        logweave::uiLogger().error(QStringLiteral("Start: no instance socket (") + channel.failure() +
+                                   QStringLiteral("); starting without one"));
+        std::fprintf(stderr,
+                     "Error: the application cannot open its instance socket (%s); a second start and "
+                     "`viviredavar exit` cannot reach it\n",
+                     qUtf8Printable(channel.failure()));
         break;
     case SingleInstanceChannel::Claim::listening:
         break;
     }
+    // The instance lock goes once this process no longer answers on the socket (below: before the
+    // channel closes), so that a start waiting for the socket finds it free.
+    struct InstanceLockRelease
+    {
+        ~InstanceLockRelease()
+        {
+            if (const auto id = GlobalConstants::mainAppBundleID())
+                ConflictingAppsDetector::releaseInstanceLock(*id);
+        }
+    } instanceLockRelease;
 
     auto environment = std::make_shared<LaunchEnvironment>(arguments, words.maskedArguments);
-    // A command runs beside the tray: only another tray instance conflicts.
-    ServiceLayer::shared().setCommandLineProcessClassifier(words.isCommandLineProcess);
     AppDelegate::Collaborators c;
     c.link = std::make_shared<KestrovaDaemonLink>();
     // The composition puts the window router in place of this one while the delegate is made.
@@ -138,6 +152,8 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
             if (tray)
                 tray->showBrowserOpenFailed(url);
         });
+    if (guiServices->endpoint().isEmpty())
+        ui->setSignInPageUnavailable(guiServices->failure());
     c.setupGuiServicesEndpoint = [endpoint = guiServices->endpoint()] {
         if (!endpoint.isEmpty())
             KestrovaXPC::setupGuiServicesProviderEndpoint(endpoint);
@@ -177,10 +193,17 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     delegate.applicationDidFinishLaunching();
     // A forced quit during start-up (another instance, an exception) ends before the loop; the
     // callback URL it was started with is then not delivered, which is no success.
-    if (delegate.quitController().hasTerminated())
+    if (delegate.quitController().hasTerminated()) {
+        // Another instance runs that could not be asked over the socket.
+        if (!channel.isListening() && !channel.failure().isEmpty())
+            return fail(
+                QStringLiteral("the running application cannot be reached (%1); the %2 was not delivered")
+                    .arg(channel.failure(),
+                         callbackURL ? QStringLiteral("callback URL") : QStringLiteral("activation")));
         return callbackURL ? fail(QStringLiteral("the application ended while starting; the callback URL was "
                                                  "not delivered"))
                            : 0;
+    }
     if (callbackURL)
         delegate.handleCallbackURL(*callbackURL);
     return app.exec();

@@ -37,9 +37,6 @@ struct TrayLaunchWords
     // The launch words as given, secrets intact (argv holds them masked); empty: the
     // application's arguments.
     QStringList arguments;
-    // True when a process with these arguments runs a command: beside the tray it is no
-    // conflicting instance. None: every other instance conflicts.
-    std::function<bool(const QStringList &arguments)> isCommandLineProcess;
 };
 
 // Runs the tray application: hands a callback URL or an activation to a running instance and

@@ -398,7 +398,7 @@ void TrayComposition::addSignInWindow(appnav::AppNavigatorEnvironment &env)
                    InitialAuthentificationEntityState::reconnectAfterTermination;
         };
         screen.notifier = UserNotificationPosting::notifier();
-        screen.startBrowserSignIn = [this] { startBrowserSignIn(m_authService); };
+        screen.startBrowserSignIn = [this] { beginBrowserSignIn(); };
         screen.sendAnalytics = [](const AnalyticsEvent &event) { KestrovaXPC::sendAnalytics(event); };
         screen.signUpAddress = [] { return KestrovaXPC::appConfig().signUpURL; };
         screen.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
@@ -559,7 +559,7 @@ void TrayComposition::addSupportAndTenantAwarenessWindow(appnav::AppNavigatorEnv
         };
         window.recentUserName = [] { return KestrovaXPC::recentUserName(); };
         window.appVersionText = [this] { return m_mainWindowActions->appVersionText(); };
-        window.login = [this] { startBrowserSignIn(m_authService); };
+        window.login = [this] { beginBrowserSignIn(); };
         window.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
         window.openQuitModal = [this] {
             m_navigator->openModalWindow(appnav::ModalViewControllerType::quit);
@@ -680,7 +680,7 @@ void TrayComposition::addQuickAccessAndOnboarding(appnav::AppNavigatorEnvironmen
     // the recovery notice's action.
     KestrovaQAUILoggedOutActions::Environment loggedOut;
     loggedOut.resetSSOReLogin = [this] { m_navigator->resetSSOReLogin(); };
-    loggedOut.login = [this] { startBrowserSignIn(m_authService); };
+    loggedOut.login = [this] { beginBrowserSignIn(); };
     loggedOut.openAppManagementSettings = [this] {
         if (m_recoveryDriver)
             m_recoveryDriver->openSettings();
@@ -789,7 +789,7 @@ void TrayComposition::connectServiceLayer()
     // The notifier's actions reach the windows and the daemon.
     TrayNotificationHooks::Environment hooks;
     hooks.navigator = [this] { return m_navigator.get(); };
-    hooks.startBrowserSignIn = [this] { startBrowserSignIn(m_authService); };
+    hooks.startBrowserSignIn = [this] { beginBrowserSignIn(); };
     hooks.openUrl = openWebAddress;
     hooks.routeToUpdate = [this] { m_router->routeToUpdate(); };
     m_notificationHooks = std::make_unique<TrayNotificationHooks>(std::move(hooks));
@@ -928,6 +928,23 @@ void TrayComposition::showBrowserOpenFailed(const QUrl &url)
                                 : nullptr;
     if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
         screen->showBrowserOpenFailed(url);
+}
+
+void TrayComposition::beginBrowserSignIn()
+{
+    if (m_signInPageUnavailable.isEmpty()) {
+        startBrowserSignIn(m_authService);
+        return;
+    }
+    logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: the sign-in page cannot be received: ") +
+                                 m_signInPageUnavailable);
+    if (!m_navigator)
+        return;
+    m_navigator->openAuthWindow(false);
+    auto *content = dynamic_cast<appnav::SignInWindowContent *>(
+        m_navigator->authWindowController()->contentViewController());
+    if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+        screen->showSignInPageUnavailable(m_signInPageUnavailable);
 }
 
 void TrayComposition::startSignInWhenShown()

@@ -72,12 +72,18 @@ public:
 
     // The browser could not be opened for a page: the sign-in window shows its address.
     void showBrowserOpenFailed(const QUrl &url);
+    // The daemon cannot hand this process the sign-in page (its listener could not be opened, for
+    // the reason given): a sign-in shows the reason in the sign-in window instead of starting.
+    void setSignInPageUnavailable(const QString &reason) { m_signInPageUnavailable = reason; }
 
     // Presses the sign-in button once the sign-in window first shows, after the onboarding's log-in
     // on a first start (end-to-end tests only).
     void startSignInWhenShown();
 
 private:
+    // A browser sign-in from any of the windows and notifications.
+    void beginBrowserSignIn();
+    QString m_signInPageUnavailable;
     class Bridge;
 
     // Sign-out and quit from the tray open the modal window, which asks the daemon what the

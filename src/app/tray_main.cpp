@@ -29,6 +29,5 @@ int main(int argc, char **argv)
     TrayLaunchWords words;
     words.arguments = given;
     words.maskedArguments = [](const QString &line) { return AgentCLI::shared().maskedArguments(line); };
-    words.isCommandLineProcess = isCommandLineStart;
     return runTrayApplication(argc, argv, words);
 }

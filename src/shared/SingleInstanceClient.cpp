@@ -13,6 +13,9 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <algorithm>
+
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -37,10 +40,11 @@ std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, c
     using R = SingleInstanceClient::HandOverResult;
     if (socketPath.isEmpty())
         return R::noInstance;
-    if (const QString tooLong = oqutilities::LocalSocketPath::tooLongReason(socketPath); !tooLong.isEmpty()) {
+    if (const QString tooLong = SingleInstanceClient::unreachableReason(socketPath); !tooLong.isEmpty()) {
         logweave::uiLogger().error(QStringLiteral("SingleInstance: ") + tooLong);
-        return R::noInstance;
+        return R::unreachable;
     }
+    const QDeadlineTimer deadline(timeoutMs);
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return R::noInstance;
@@ -57,12 +61,24 @@ std::optional<SingleInstanceClient::HandOverResult> send(QLocalSocket &socket, c
         return R::refused;
     }
     socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
         return R::failed;
-    // The answer may come with the connection's end (a refusal closes it at once).
-    while (!socket.canReadLine()) {
-        if (socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(timeoutMs))
+    // The answer may come with the connection's end (a refusal closes it at once). One request per
+    // hand-over: a stopped instance queues every request it is sent and would handle each later.
+    bool open = true;
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            open = socket.state() == QLocalSocket::ConnectedState;
             break;
+        }
+    }
+    if (!socket.canReadLine() && open && socket.state() == QLocalSocket::ConnectedState) {
+        // Withdrawn: from here on the instance's answer cannot be sent, and an answer sent before
+        // it is still read.
+        ::shutdown(int(socket.socketDescriptor()), SHUT_RD);
+        socket.waitForReadyRead(0);
+        if (!socket.canReadLine())
+            return R::unanswered;
     }
     const QByteArray answer = socket.canReadLine() ? socket.readLine(16) : QByteArray();
     if (answer == SingleInstanceClient::refusedAnswer)
@@ -84,6 +100,21 @@ bool processRuns(qint64 pid)
 }
 
 } // namespace
+
+QString SingleInstanceClient::unreachableReason(const QString &socketPath)
+{
+    return oqutilities::LocalSocketPath::tooLongReason(socketPath);
+}
+
+bool SingleInstanceClient::answerAccepted(qintptr socketDescriptor)
+{
+    constexpr qsizetype length = sizeof(acceptedAnswer) - 1;
+    // Straight on the descriptor, nothing buffered before it: a sender that withdrew its request
+    // (or closed) makes this fail instead of the answer waiting in a buffer.
+    const ssize_t sent =
+        ::send(int(socketDescriptor), acceptedAnswer, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent == ssize_t(length);
+}
 
 QString SingleInstanceClient::defaultSocketPath()
 {
@@ -138,8 +169,16 @@ SingleInstanceClient::QuitResult SingleInstanceClient::requestQuit(const QString
                                                                    int answerTimeoutMs, int quitTimeoutMs)
 {
     QLocalSocket socket;
-    if (const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}}, answerTimeoutMs))
-        return *failure == HandOverResult::noInstance ? QuitResult::noInstance : QuitResult::failed;
+    if (const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}}, answerTimeoutMs)) {
+        switch (*failure) {
+        case HandOverResult::noInstance:
+            return QuitResult::noInstance;
+        case HandOverResult::unreachable:
+            return QuitResult::unreachable;
+        default:
+            return QuitResult::failed;
+        }
+    }
     // The instance closes the connection some time before its process has ended: the answer
     // waits for the process itself.
     const auto peer = codesign::readPeerCredentials(socket.socketDescriptor());

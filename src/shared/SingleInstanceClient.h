@@ -23,8 +23,11 @@ public:
     };
 
     // refused: the instance answered that it does not take the request (longer than it reads).
-    enum class HandOverResult { delivered, noInstance, failed, refused };
-    enum class QuitResult { quit, noInstance, failed, stillRunning };
+    // unanswered: the instance kept the connection open without an answer until the time ran out;
+    // the request was withdrawn, and an instance that reads it later drops it (its sender has
+    // gone). unreachable: the socket cannot be used at all (unreachableReason() says why).
+    enum class HandOverResult { delivered, noInstance, failed, refused, unanswered, unreachable };
+    enum class QuitResult { quit, noInstance, failed, stillRunning, unreachable };
 
     static constexpr qsizetype maximumRequestSize = qsizetype(64) * 1024;
     // The instance's answer to a request it takes, and to one it does not.
@@ -38,8 +41,16 @@ public:
     static QByteArray encode(const Request &request);
     static std::optional<Request> decode(const QByteArray &line);
 
-    // A request longer than maximumRequestSize is refused here, without asking.
+    // Why a socket path cannot be used (too long for the system); empty when it can.
+    static QString unreachableReason(const QString &socketPath);
+
+    // A request longer than maximumRequestSize is refused here, without asking. The request is
+    // sent once: the answer is awaited on the same connection for up to timeoutMs.
     static HandOverResult handOver(const QString &socketPath, const Request &request, int timeoutMs = 3000);
+
+    // The instance's side of a request it has read: sends the accepted answer on the descriptor.
+    // False when the sender has gone (it gave up waiting): the request must then be dropped.
+    static bool answerAccepted(qintptr socketDescriptor);
 
     // Asks the running instance to quit and waits until its process has ended (it keeps the
     // connection open until it ends, but closes it some time before its process is gone), at most

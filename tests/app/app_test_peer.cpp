@@ -84,6 +84,10 @@ int main(int argc, char **argv)
             return 3;
         case SingleInstanceChannel::HandOverResult::refused:
             return 4;
+        case SingleInstanceChannel::HandOverResult::unanswered:
+            return 5;
+        case SingleInstanceChannel::HandOverResult::unreachable:
+            return 6;
         }
     }
     if (args.value(1) == u"terminate") {

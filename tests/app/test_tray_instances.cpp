@@ -9,8 +9,11 @@
 
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,12 +48,13 @@ bool chownTree(const QString &path, uid_t uid)
     return true;
 }
 
-// A tray of the test's own programs started as user kOtherUid in home, its runtime folder under it.
-class OtherUserTray
+// A program of the test started as user kOtherUid (asOtherUser) or as the test's own user, in home,
+// its runtime folder `runtime`, no daemon (the instance check runs before the daemon link is asked).
+class UserProcess
 {
 public:
-    OtherUserTray(const QString &program, const QString &home, const QString &runtime,
-                  const QStringList &words = {})
+    UserProcess(bool asOtherUser, const QString &program, const QString &home, const QString &runtime,
+                const QStringList &words = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "VIVIREDAVAR_ALLOW_CORE_DUMPS",
@@ -62,34 +66,136 @@ public:
                                home + QLatin1Char('/') + QString::fromLatin1(name).toLower());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // No daemon: the check runs before the daemon link is asked for.
         environment.insert(QStringLiteral("KESTROVAD_SOCKET"), home + QStringLiteral("/no-daemon.sock"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("setpriv"),
-                        QStringList{QStringLiteral("--reuid=%1").arg(kOtherUid),
-                                    QStringLiteral("--regid=%1").arg(kOtherUid),
-                                    QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
-                            words);
+        if (asOtherUser)
+            m_process.start(QStringLiteral("setpriv"),
+                            QStringList{QStringLiteral("--reuid=%1").arg(kOtherUid),
+                                        QStringLiteral("--regid=%1").arg(kOtherUid),
+                                        QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
+                                words);
+        else
+            m_process.start(program, words);
     }
-    ~OtherUserTray()
+    ~UserProcess()
     {
+        // SIGTERM first: a shell loop then ends the child it is waiting for (its trap) and leaves
+        // no process of the test behind.
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
         }
     }
     QProcess &process() { return m_process; }
+    bool ended() const { return m_process.state() == QProcess::NotRunning; }
     QString output()
     {
         m_output += m_process.readAll();
         return QString::fromUtf8(m_output);
+    }
+    // Waits until the output holds text or the process has ended; whether it holds it.
+    bool waitForOutput(const QString &text)
+    {
+        const bool seen = QTest::qWaitFor([&] { return output().contains(text) || ended(); }, kLimitMs);
+        return seen && output().contains(text);
+    }
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([&] { return ended(); }, kLimitMs);
     }
 
 private:
     QProcess m_process;
     QByteArray m_output;
 };
+
+// A home for the trays of one test, owned by the user they run as: config, state, data and cache
+// folders and private runtime folders.
+class UserHome
+{
+public:
+    explicit UserHome(bool asOtherUser) : m_asOtherUser(asOtherUser)
+    {
+        for (const char *folder : {"config", "state", "data", "cache", "run", "run-other"})
+            QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
+        for (const char *folder : {"run", "run-other"})
+            QFile::setPermissions(path(QString::fromLatin1(folder)),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // False (with the reason) when the trays cannot run as the user.
+    bool prepare(QString *why, const QString &programsFolder)
+    {
+        if (!m_asOtherUser)
+            return true;
+        if (::geteuid() != 0) {
+            *why = QStringLiteral("runs the trays as uid 65534, which needs root");
+            return false;
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+            *why = QStringLiteral("setpriv (util-linux) is not installed");
+            return false;
+        }
+        QFile::setPermissions(programsFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther);
+        if (!openToOthers(programsFolder) || !openToOthers(QFileInfo(m_dir.path()).absolutePath())) {
+            *why = QStringLiteral("the temporary folder is not open to uid 65534");
+            return false;
+        }
+        if (!chownTree(m_dir.path(), kOtherUid)) {
+            *why = QStringLiteral("cannot hand the home to uid 65534");
+            return false;
+        }
+        return true;
+    }
+    QString home() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString runtime() const { return path(QStringLiteral("run")); }
+    bool asOtherUser() const { return m_asOtherUser; }
+
+private:
+    bool m_asOtherUser;
+    QTemporaryDir m_dir;
+};
+
+// A copy of a system program named like the tray (its command name is the tray's), in a folder of
+// its own open to every user.
+QString programNamedLikeTheTray(const QTemporaryDir &folder, const QString &systemProgram)
+{
+    const QString copy = folder.filePath(QStringLiteral("viviredavar-tray"));
+    QFile::remove(copy);
+    if (!QFile::copy(QStandardPaths::findExecutable(systemProgram), copy))
+        return {};
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    return copy;
+}
+
+// Whether a zombie with the tray's command name is a child of pid.
+bool zombieNamedLikeTheTrayUnder(qint64 parent)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || !line.contains("(viviredavar-tra)"))
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.value(0) == "Z" && fields.value(1).toLongLong() == parent)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -129,63 +235,234 @@ private Q_SLOTS:
         QVERIFY(!otherTray.output().contains(QStringLiteral("Found conflicting app running")));
     }
 
-    // As a user other than root the running tray is non-dumpable: its executable cannot be read and
-    // its /proc folder belongs to root. A second tray of that user (its single-instance socket in
-    // another runtime folder, so that only the check can stop it) still finds it and yields.
-    void conflictingTrayOfANormalUser()
+    // Processes that look like the tray beside a start: an ended one that nobody reaps (a zombie
+    // with the tray's command name and no readable executable), a plain program named like it
+    // coming and going, another build's trays (their own application ID, home and runtime folder)
+    // started and killed within a second, over and over. None is an instance: the tray starts, as
+    // root and as another user, and a second start of it still hands over and ends.
+    void startsBesideLookalikes_data()
     {
-        if (::geteuid() != 0)
-            QSKIP("runs the trays as uid 65534, which needs root; as a normal user the suite's own "
-                  "trays already run so");
-        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            QSKIP("setpriv (util-linux) is not installed");
-        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("otheruser")));
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QFile::setPermissions(programs.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther);
-        if (!openToOthers(programs.folder()) || !openToOthers(QFileInfo(home.path()).absolutePath()))
-            QSKIP("the temporary folder is not open to uid 65534");
-        for (const char *folder : {"config", "state", "data", "cache", "run-first", "run-second"})
-            QVERIFY(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
-        for (const char *folder : {"run-first", "run-second"})
-            QFile::setPermissions(home.filePath(QString::fromLatin1(folder)),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(chownTree(home.path(), kOtherUid));
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<QString>("lookalike");
+        for (const bool other : {false, true}) {
+            for (const char *kind :
+                 {"zombie", "program coming and going", "other build's trays coming and going"})
+                QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
+                    << other << QString::fromLatin1(kind);
+        }
+    }
+    void startsBesideLookalikes()
+    {
+        QFETCH(bool, asOtherUser);
+        QFETCH(QString, lookalike);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("lookalikes")));
+        const TestPrograms otherBuild(TestPrograms::testApplicationID(QStringLiteral("lookalikes.other")));
+        UserHome user(asOtherUser);
+        UserHome otherUser(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()) || !otherUser.prepare(&why, otherBuild.folder()))
+            QSKIP(qPrintable(why));
+        QTemporaryDir lookalikes;
+        QVERIFY(lookalikes.isValid());
+        const QString shell = QStringLiteral("/bin/sh");
+        std::unique_ptr<UserProcess> churn;
+        if (lookalike == u"zombie"_s) {
+            const QString program = programNamedLikeTheTray(lookalikes, QStringLiteral("true"));
+            QVERIFY(!program.isEmpty());
+            // The shell becomes a sleep that never reaps the child it started.
+            churn = std::make_unique<UserProcess>(
+                asOtherUser, shell, user.home(), user.runtime(),
+                QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" & exec sleep 300"), program});
+            QVERIFY(QTest::qWaitFor([&] { return zombieNamedLikeTheTrayUnder(churn->process().processId()); },
+                                    kLimitMs));
+        } else if (lookalike == u"program coming and going"_s) {
+            const QString program = programNamedLikeTheTray(lookalikes, QStringLiteral("sleep"));
+            QVERIFY(!program.isEmpty());
+            churn = std::make_unique<UserProcess>(
+                asOtherUser, shell, user.home(), user.runtime(),
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("trap 'exit 0' TERM; while :; do \"$0\" 0.1; done"), program});
+        } else {
+            churn = std::make_unique<UserProcess>(
+                asOtherUser, shell, otherUser.home(), otherUser.runtime(),
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral("trap 'kill -9 $p; exit 0' TERM; "
+                                           "while :; do \"$0\" & p=$!; sleep 0.4; kill -9 $p; wait $p; done"),
+                            otherBuild.program()});
+        }
+        QVERIFY(churn->process().waitForStarted());
 
-        OtherUserTray first(programs.program(), home.path(), home.filePath(QStringLiteral("run-first")));
-        const auto ended = [](OtherUserTray &tray) { return tray.process().state() == QProcess::NotRunning; };
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         return first.output().contains(QStringLiteral("Conflicting instances was found")) ||
-                                ended(first);
-                     },
-                     kLimitMs),
-                 qPrintable(first.output().right(3000)));
-        QVERIFY2(!ended(first) &&
-                     first.output().contains(QStringLiteral("Conflicting instances was found: false")),
+        for (int round = 0; round < 3; ++round) {
+            const QString tag = QStringLiteral("round %1: ").arg(round);
+            UserProcess tray(asOtherUser, programs.program(), user.home(), user.runtime());
+            QVERIFY2(tray.waitForOutput(QStringLiteral("Conflicting instances was found: ")),
+                     qPrintable(tag + tray.output().right(3000)));
+            QVERIFY2(tray.output().contains(QStringLiteral("Conflicting instances was found: false")) &&
+                         !tray.ended(),
+                     qPrintable(tag + tray.output().right(3000)));
+
+            // A second start of the same build hands its activation over and ends.
+            UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+            QVERIFY2(second.waitForEnd(), qPrintable(tag + second.output().right(3000)));
+            QCOMPARE(second.process().exitCode(), 0);
+            QVERIFY2(tray.waitForOutput(QStringLiteral("activation requested by another process")),
+                     qPrintable(tag + tray.output().right(3000)));
+            QVERIFY(!tray.ended());
+        }
+        QVERIFY(churn->process().state() == QProcess::Running);
+    }
+
+    // A second start of the same build beside its running tray, as root and as another user (whose
+    // tray is non-dumpable: its executable cannot be read): it hands its activation or callback URL
+    // over and ends. One whose socket was removed (a cleaner of the runtime folder) finds the
+    // running tray by its instance lock and yields.
+    void secondStartOfTheSameBuild_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::newRow("root") << false;
+        QTest::newRow("uid 65534") << true;
+    }
+    void secondStartOfTheSameBuild()
+    {
+        QFETCH(bool, asOtherUser);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("second")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        UserProcess first(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
                  qPrintable(first.output().right(3000)));
 
-        OtherUserTray second(programs.program(), home.path(), home.filePath(QStringLiteral("run-second")));
-        QVERIFY2(QTest::qWaitFor([&] { return ended(second); }, kLimitMs),
-                 qPrintable(second.output().right(3000)));
-        QVERIFY2(second.output().contains(QStringLiteral("Found conflicting app running => terminating")),
-                 qPrintable(second.output().right(3000)));
+        UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(second.waitForEnd(), qPrintable(second.output().right(3000)));
         QCOMPARE(second.process().exitCode(), 0);
-        QCOMPARE(first.process().state(), QProcess::Running);
+        QVERIFY2(first.waitForOutput(QStringLiteral("activation requested by another process")),
+                 qPrintable(first.output().right(3000)));
 
-        // One that carries a callback URL yields too, and says that the URL was not delivered.
-        OtherUserTray withURL(
-            programs.program(), home.path(), home.filePath(QStringLiteral("run-second")),
+        UserProcess withURL(
+            asOtherUser, programs.program(), user.home(), user.runtime(),
             {QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=x&tenant_id=acme")});
-        QVERIFY2(QTest::qWaitFor([&] { return ended(withURL); }, kLimitMs),
-                 qPrintable(withURL.output().right(3000)));
-        QVERIFY2(withURL.output().contains(QStringLiteral("Error: the application ended while starting; the "
-                                                          "callback URL was not delivered")),
-                 qPrintable(withURL.output().right(3000)));
-        QCOMPARE(withURL.process().exitCode(), 1);
-        QCOMPARE(first.process().state(), QProcess::Running);
+        QVERIFY2(withURL.waitForEnd(), qPrintable(withURL.output().right(3000)));
+        QCOMPARE(withURL.process().exitCode(), 0);
+        QVERIFY2(first.waitForOutput(QStringLiteral("callback URL handed over by another process")),
+                 qPrintable(first.output().right(3000)));
+
+        QVERIFY(QFile::remove(user.runtime() + QStringLiteral("/com.orvelQuadeVyse.app/instance.sock")));
+        UserProcess third(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(third.waitForEnd(), qPrintable(third.output().right(3000)));
+        QVERIFY2(third.output().contains(QStringLiteral("Found conflicting app running => terminating")),
+                 qPrintable(third.output().right(3000)));
+        QCOMPARE(third.process().exitCode(), 0);
+        QVERIFY(!first.ended());
+    }
+
+    // A stopped tray (SIGSTOP) and `viviredavar <callback URL>`: the request is sent once. Resumed
+    // while the start still waits, the tray takes it once and the start says it was delivered;
+    // resumed after the start gave up, it drops the withdrawn request and the start said so.
+    void stoppedTrayTakesAHandOverOnce_data()
+    {
+        QTest::addColumn<int>("stopMs"); // 0: until the start has ended
+        QTest::newRow("resumed while the start waits") << 5000;
+        QTest::newRow("resumed after the start gave up") << 0;
+    }
+    void stoppedTrayTakesAHandOverOnce()
+    {
+        QFETCH(int, stopMs);
+        TestEnvironment env;
+        SimTrayRun tray;
+        QVERIFY(tray.started());
+        TrayRun &run = tray.launch(env, false);
+        QVERIFY(tray.waitFor([&] { return run.connectedOrEnded(); }, "the tray did not start"));
+        QVERIFY(run.tray().state() == QProcess::Running);
+        const auto pid = pid_t(run.tray().processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+
+        QProcess start;
+        start.setProcessEnvironment(run.environment());
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(
+            testProgram(),
+            {QStringLiteral("orvelquadevyse://login.kestrova.net/callback?id_token=x&tenant_id=acme")});
+        QVERIFY(start.waitForStarted());
+        if (stopMs > 0) {
+            QVERIFY(!start.waitForFinished(stopMs)); // the stop lasts this long
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QVERIFY(start.waitForFinished(kLimitMs));
+        } else {
+            const bool ended = start.waitForFinished(kLimitMs);
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QVERIFY(ended);
+        }
+        const QString said = QString::fromUtf8(start.readAll());
+        if (stopMs > 0) {
+            QVERIFY2(start.exitCode() == 0, qPrintable(said));
+        } else {
+            QCOMPARE(start.exitCode(), 1);
+            QVERIFY2(
+                said.contains(QStringLiteral("the running application did not answer; the callback URL was "
+                                             "not delivered")),
+                qPrintable(said));
+        }
+        // An activation after it: every request queued before has been read by then.
+        QCOMPARE(run.runBeside({}), 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return run.output().contains(QStringLiteral("activation requested by another process")); },
+            kLimitMs));
+        QCOMPARE(run.output().count(QStringLiteral("Launch process URL")), stopMs > 0 ? 1 : 0);
+        if (stopMs == 0)
+            QVERIFY(run.output().contains(QStringLiteral("a request whose sender has gone is dropped")));
+    }
+
+    // The instance socket's path at the first length over the limit: the tray says that it runs
+    // without it, `viviredavar exit` says that it cannot reach it (not that none runs), and a
+    // second start says why it could not hand its activation over. The sign-in page's listener,
+    // under the same folder, cannot be opened either: Sign In says why instead of starting.
+    void instanceSocketPathTooLong()
+    {
+        QTemporaryDir base(QStringLiteral("/tmp/r-XXXXXX"));
+        const qsizetype below = qsizetype(sizeof("/com.orvelQuadeVyse.app/instance.sock") - 1);
+        const QString runtime =
+            base.path() + QLatin1Char('/') + QString(107 - below - base.path().size() - 1, u'r');
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TestEnvironment env;
+        SimTrayRun tray;
+        QVERIFY(tray.started());
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        TrayRun &run = tray.launch(env, true, extra);
+        QVERIFY(tray.waitFor([&] { return run.connectedOrEnded(); }, "the tray did not start"));
+        QVERIFY(run.tray().state() == QProcess::Running);
+        // The sign-in page's listener lies under the same folder: the sign-in says why it cannot start.
+        QVERIFY(tray.waitFor(
+            [&] {
+                return run.output().contains(
+                    QStringLiteral("the sign-in page cannot be received: the socket path "));
+            },
+            "the sign-in did not say why it cannot start"));
+        const QString reason =
+            QStringLiteral("is 107 bytes long, longer than the 106 bytes the system takes");
+        QVERIFY2(run.output().contains(
+                     QStringLiteral("Error: the application cannot open its instance socket (the "
+                                    "socket path ")) &&
+                     run.output().contains(reason),
+                 qPrintable(run.output().right(3000)));
+
+        QByteArray exitOutput;
+        QCOMPARE(run.runBeside({QStringLiteral("exit")}, &exitOutput), 1);
+        QVERIFY2(exitOutput.contains("Error: UI Process cannot be reached: the socket path ") &&
+                     exitOutput.contains(reason.toUtf8()),
+                 exitOutput.constData());
+        QByteArray secondOutput;
+        QCOMPARE(run.runBeside({}, &secondOutput), 1);
+        QVERIFY2(
+            secondOutput.contains("Error: the running application cannot be reached (the socket path ") &&
+                secondOutput.contains("; the activation was not delivered"),
+            secondOutput.constData());
+        QCOMPARE(run.tray().state(), QProcess::Running);
     }
 
     // `viviredavar <callback URL>` with a URL longer than the running tray takes: the start ends

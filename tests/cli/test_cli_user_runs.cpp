@@ -570,31 +570,44 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), exitCode);
     }
 
-    // A socket path longer than the system takes is named in the error, not taken for a daemon
-    // that is away or a page that never came.
+    // A socket path longer than the local sockets take is named in the error, not taken for a daemon
+    // that is away or a page that never came: at the first length over the limit as further on.
     void socketPathTooLong_data()
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("longRuntime"); // else the daemon's socket path is the long one
+        QTest::addColumn<int>("bytes");        // of the long socket path
         QTest::addColumn<QString>("error");
-        QTest::newRow("sign-in page listener")
-            << cliWords("login start") << true
-            << QStringLiteral("Error: cannot receive the sign-in page from com.kestrovad: the socket path ");
-        QTest::newRow("daemon socket")
-            << cliWords("status") << false
-            << QStringLiteral("Error: com.kestrovad is not reachable: the socket path ");
+        for (const int bytes : {107, 108, 130}) {
+            QTest::addRow("sign-in page listener, %d bytes", bytes)
+                << cliWords("login start") << true << bytes
+                << QStringLiteral(
+                       "Error: cannot receive the sign-in page from com.kestrovad: the socket path ");
+            QTest::addRow("daemon socket, %d bytes", bytes)
+                << cliWords("status") << false << bytes
+                << QStringLiteral("Error: com.kestrovad is not reachable: the socket path ");
+        }
     }
 
     void socketPathTooLong()
     {
         QFETCH(QStringList, words);
         QFETCH(bool, longRuntime);
+        QFETCH(int, bytes);
         QFETCH(QString, error);
         TestEnvironment env;
         PrivateRuntime runtime;
         SimProcess sim(true);
         QVERIFY(sim.started());
-        const QString deep = runtime.path() + QLatin1Char('/') + QString(100, u'r');
+        // The sign-in page listens at
+        // "<runtime>/com.orvelQuadeVyse.app/gui-services-XXXXXX/gui-services.sock".
+        const qsizetype below =
+            longRuntime
+                ? qsizetype(sizeof("/com.orvelQuadeVyse.app/gui-services-XXXXXX/gui-services.sock") - 1)
+                : qsizetype(sizeof("/kestrovad.sock") - 1);
+        const qsizetype folderBytes = bytes - below - runtime.path().size() - 1;
+        QVERIFY(folderBytes > 0);
+        const QString deep = runtime.path() + QLatin1Char('/') + QString(folderBytes, u'r');
         QVERIFY(QDir().mkpath(deep));
         QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         CliRunOptions options = CliRunOptions::limits(20000);
@@ -603,9 +616,11 @@ private Q_SLOTS:
         CliRun run(words, longRuntime ? sim.socketPath() : deep + QStringLiteral("/kestrovad.sock"), options);
         QVERIFY2(run.finish(), sim.log().constData());
         const QString last = run.lines().value(run.lines().size() - 1);
-        QVERIFY2(last.startsWith(error) &&
-                     last.contains(QStringLiteral("longer than the 107 bytes the system takes")),
-                 qPrintable(run.lines().join(u'\n')));
+        QVERIFY2(
+            last.startsWith(error) &&
+                last.contains(QStringLiteral("is %1 bytes long, longer than the 106 bytes the system takes")
+                                  .arg(bytes)),
+            qPrintable(run.lines().join(u'\n')));
         QCOMPARE(run.exitCode(), 1);
     }
 

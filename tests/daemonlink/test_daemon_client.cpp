@@ -6,6 +6,7 @@
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/utilities/NotificationCenter.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -488,6 +489,44 @@ private Q_SLOTS:
         }
         gui.reset();
         cli.reset();
+    }
+
+    // A socket path longer than the local sockets take (the first length over the limit): the reason
+    // is logged as an error once, not at every retry; the retries go on.
+    void tooLongSocketPathIsLoggedOnce()
+    {
+        LogCapture log(m_environment.path(QStringLiteral("logs-too-long")), QStringLiteral("ui"));
+        QTemporaryDir base(QStringLiteral("/tmp/l-XXXXXX"));
+        const QString path = base.path() + QLatin1Char('/') + QString(101 - int(base.path().size()), u's') +
+                             QStringLiteral(".sock");
+        QCOMPARE(QFile::encodeName(path).size(), 107);
+        NotificationCenter center;
+        auto scheduler = std::make_shared<FakeLinkScheduler>();
+        DaemonClientOptions options;
+        options.socketPath = path;
+        options.notificationCenter = &center;
+        options.scheduler = scheduler;
+        options.quickRetries = 2;
+        options.retryInitialDelay = 100ms;
+        options.retryMaxDelay = 200ms;
+        DaemonClient client(options);
+        client.start();
+        const auto faults = [&log] {
+            int count = 0;
+            for (const QString &line : log.lines())
+                count += line.contains(QStringLiteral("[error]")) &&
+                         line.contains(QStringLiteral("cannot connect: the socket path"));
+            return count;
+        };
+        QTRY_COMPARE(faults(), 1);
+        for (int retry = 0; retry < 5; ++retry) {
+            QTRY_COMPARE(scheduler->taskCount(), 1);
+            scheduler->advance(scheduler->nextDelay());
+        }
+        flush(client);
+        QTRY_VERIFY(log.containsText(QStringLiteral("is 107 bytes long, longer than the 106 bytes")));
+        QCOMPARE(faults(), 1);
+        client.stop();
     }
 
     void reconnectsWithBackoffAndNotifiesInOrder()

@@ -1,6 +1,7 @@
 #include "platform/utilities/AtomicReentrant.h"
 #include "platform/utilities/CommandExecutor.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/InstanceLock.h"
 #include "platform/utilities/LibprocHelper.h"
 #include "platform/utilities/ProcessesHelper.h"
 #include "platform/utilities/TextExtensions.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace oqutilities;
@@ -275,10 +277,74 @@ private Q_SLOTS:
         QVERIFY(record);
         QCOMPARE(record->uid, uid);
         QVERIFY(record->executable.isEmpty());
+        // The executables' scan reads nothing but the link: no command name.
         const auto executables = helper.executables();
         QCOMPARE(executables.size(), 1);
         QVERIFY(executables[0].executable.isEmpty());
-        QCOMPARE(executables[0].name, u"viviredavar-tra"_s);
+        QVERIFY(executables[0].name.isEmpty());
+    }
+
+    // The instance lock against real processes: one that holds it (its pid named), one that has
+    // ended but is not reaped (a zombie holds nothing), and this process, which holds it until it
+    // gives it up; a child of the holder never holds it.
+    void instanceLockAcrossProcesses()
+    {
+        const QString path = m_env.path(u"instance.lock"_s);
+        int ready[2];
+        int go[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(go) == 0);
+        const pid_t holder = ::fork();
+        QVERIFY(holder >= 0);
+        if (holder == 0) {
+            const bool taken = InstanceLock::take(path).state == InstanceLock::State::held;
+            char byte = taken ? '1' : '0';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(go[0], &byte, 1); // until the test lets go
+            ::_exit(0);
+        }
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        QCOMPARE(byte, '1');
+        const InstanceLock::Result busy = InstanceLock::take(path);
+        QCOMPARE(busy.state, InstanceLock::State::heldByAnother);
+        QCOMPARE(busy.holderPid, qint64(holder));
+        QVERIFY(!InstanceLock::isHeld(path));
+
+        // The holder ends; while it is a zombie (not reaped) the lock is free.
+        QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
+        QTRY_VERIFY([&] {
+            QFile stat(u"/proc/%1/stat"_s.arg(holder));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+        }());
+        QCOMPARE(InstanceLock::take(path).state, InstanceLock::State::held);
+        QCOMPARE(InstanceLock::take(path).state, InstanceLock::State::held); // again: still this one's
+        int status = 0;
+        QCOMPARE(::waitpid(holder, &status, 0), holder);
+
+        // A child of the holder does not hold it, and finds it held by its parent.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const InstanceLock::Result seen = InstanceLock::take(path);
+            ::_exit(seen.state == InstanceLock::State::heldByAnother && seen.holderPid == qint64(::getppid())
+                        ? 0
+                        : 1);
+        }
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        InstanceLock::release(path);
+        QVERIFY(!InstanceLock::isHeld(path));
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
+    }
+
+    void instanceLockUnavailable()
+    {
+        const InstanceLock::Result result = InstanceLock::take(m_env.path(u"missing-folder/instance.lock"_s));
+        QCOMPARE(result.state, InstanceLock::State::unavailable);
+        QVERIFY2(result.reason.contains(u"missing-folder"_s), qPrintable(result.reason));
     }
 
     void udpSocketCount()

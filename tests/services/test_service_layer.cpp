@@ -62,24 +62,14 @@ struct Fixture
     std::shared_ptr<ServiceLayer> layer;
 };
 
-// "pid:uid:executable:start" with start in seconds after 12:00 or "-" when unreadable; an executable
-// "=name" is one that cannot be read (a non-dumpable process), with the kernel's command name.
+// "pid:executable" of a process as /proc shows it cheaply; an empty executable is one that cannot be
+// read (a protected process, a zombie, a kernel thread).
 oqutilities::ProcessInfo processFrom(const QString &text)
 {
     const QStringList parts = text.split(u':');
     oqutilities::ProcessInfo info;
     info.pid = parts.at(0).toInt();
-    info.uid = parts.at(1).toLongLong();
-    info.executable = parts.at(2);
-    if (info.executable.startsWith(u'=')) {
-        info.name = info.executable.mid(1);
-        info.executable.clear();
-    }
-    info.arguments = QStringList{info.executable.isEmpty() ? info.name : info.executable};
-    if (parts.size() > 4)
-        info.arguments += parts.at(4).split(u' ', Qt::SkipEmptyParts);
-    if (parts.at(3) != u"-")
-        info.startTime = QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC).addSecs(parts.at(3).toInt());
+    info.executable = parts.value(1);
     return info;
 }
 
@@ -87,6 +77,7 @@ class FakeProcessTable : public ProcessTableSource
 {
 public:
     QList<oqutilities::ProcessInfo> table;
+    bool ownStartKnown = true;
     mutable int fullScans = 0;
     mutable int executableScans = 0;
     mutable QList<qint32> recordReads;
@@ -95,21 +86,10 @@ public:
         ++fullScans;
         return table;
     }
-    // As /proc gives it cheaply: the process id and the executable, nothing else.
     QList<oqutilities::ProcessInfo> processExecutables() const override
     {
         ++executableScans;
-        QList<oqutilities::ProcessInfo> executables;
-        for (const auto &process : table) {
-            oqutilities::ProcessInfo entry;
-            entry.pid = process.pid;
-            entry.executable = process.executable;
-            // The command name where the executable cannot be read.
-            if (entry.executable.isEmpty())
-                entry.name = process.name;
-            executables << entry;
-        }
-        return executables;
+        return table;
     }
     std::optional<oqutilities::ProcessInfo> process(qint32 pid) const override
     {
@@ -120,13 +100,11 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<QDateTime> startTime(qint32 pid) const override
+    std::optional<QDateTime> startTime(qint32) const override
     {
-        for (const auto &process : table) {
-            if (process.pid == pid)
-                return process.startTime;
-        }
-        return std::nullopt;
+        if (!ownStartKnown)
+            return std::nullopt;
+        return QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC);
     }
 };
 } // namespace
@@ -144,136 +122,101 @@ private:
     }
 
 private Q_SLOTS:
-    // Own process: pid 100, uid 1000, /opt/app/viviredavar, started at 12:00 (unless overridden).
+    // Own process: pid 100, application id com.orvelQuadeVyse.app. "lock": what taking the instance
+    // lock finds ("held": this process has it, "other:<pid>": another process holds it, "none": it
+    // cannot be had). "processes": the process table ("pid:executable"), read only for helpers.
     void conflictingInstances_data()
     {
-        QTest::addColumn<QStringList>("others");
-        QTest::addColumn<QString>("ownStart");
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QStringList>("processes");
+        QTest::addColumn<bool>("helpersInstalled");
+        QTest::addColumn<bool>("countsOtherInstances"); // false: this process runs a command
+        QTest::addColumn<bool>("ownStartKnown");
         QTest::addColumn<bool>("conflict");
 
-        const QString self = u"/opt/app/viviredavar"_s;
-        QTest::newRow("only this process") << QStringList{} << u"0"_s << false;
-        QTest::newRow("older instance") << QStringList{u"50:1000:"_s + self + u":-10"_s} << u"0"_s << true;
-        QTest::newRow("newer instance is dropped")
-            << QStringList{u"150:1000:"_s + self + u":10"_s} << u"0"_s << false;
-        QTest::newRow("same start, smaller pid")
-            << QStringList{u"50:1000:"_s + self + u":0"_s} << u"0"_s << true;
-        QTest::newRow("same start, larger pid")
-            << QStringList{u"150:1000:"_s + self + u":0"_s} << u"0"_s << false;
-        QTest::newRow("instance start unreadable")
-            << QStringList{u"150:1000:"_s + self + u":-"_s} << u"0"_s << true;
-        QTest::newRow("own start unreadable")
-            << QStringList{u"50:1000:"_s + self + u":-10"_s} << u"-"_s << false;
-        QTest::newRow("another user's instance")
-            << QStringList{u"50:1001:"_s + self + u":-10"_s} << u"0"_s << false;
-        QTest::newRow("other install, same application id")
-            << QStringList{u"50:1000:/home/u/app/viviredavar:-10"_s} << u"0"_s << true;
-        QTest::newRow("other install, other application id")
-            << QStringList{u"50:1000:/srv/other/viviredavar:-10"_s} << u"0"_s << false;
-        QTest::newRow("helper executable running, any install")
-            << QStringList{u"70:0:/usr/local/x/libexec/viviredavar-helper:-100"_s} << u"0"_s << true;
-        QTest::newRow("helper started later still counts")
-            << QStringList{u"70:0:/x/libexec/viviredavar-helper:5"_s} << u"0"_s << true;
-        // A process that runs a command is no tray instance ("pid:uid:exe:start:arguments").
-        QTest::newRow("older command line (delay 15)")
-            << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << u"0"_s << false;
-        QTest::newRow("older tray with launch options")
-            << QStringList{u"50:1000:"_s + self + u":-10:-USE_STAGING_ENV"_s} << u"0"_s << true;
-        QTest::newRow("older command line and older tray")
-            << QStringList{u"50:1000:"_s + self + u":-10:status"_s, u"60:1000:"_s + self + u":-5"_s} << u"0"_s
-            << true;
-        // As a normal user the tray is non-dumpable: to its own user it shows its command name only.
-        QTest::newRow("older instance, executable hidden")
-            << QStringList{u"50:1000:=viviredavar:-10"_s} << u"0"_s << true;
-        QTest::newRow("newer instance, executable hidden")
-            << QStringList{u"150:1000:=viviredavar:10"_s} << u"0"_s << false;
-        QTest::newRow("executable hidden, other command name")
-            << QStringList{u"50:1000:=viviredavar-hel:-10"_s} << u"0"_s << false;
-        QTest::newRow("executable hidden, another user's")
-            << QStringList{u"50:1001:=viviredavar:-10"_s} << u"0"_s << false;
-        QTest::newRow("executable hidden, runs a command")
-            << QStringList{u"50:1000:=viviredavar:-10:status"_s} << u"0"_s << false;
-        QTest::newRow("unrelated processes")
-            << QStringList{u"1:0:/sbin/init:-999"_s, u"60:1000:/usr/bin/vim:-5"_s} << u"0"_s << false;
+        const QStringList none;
+        const QString helper = u"70:/usr/local/x/libexec/viviredavar-helper"_s;
+        // Nothing in the process table makes an instance: only the lock's holder is one.
+        const QStringList lookalikes{u"50:"_s, u"51:/srv/other/viviredavar-tray"_s,
+                                     u"52:/opt/app/viviredavar-tray"_s, u"2:"_s};
+        QTest::newRow("only this process") << u"held"_s << none << true << true << true << false;
+        QTest::newRow("an instance holds the lock") << u"other:50"_s << none << true << true << true << true;
+        QTest::newRow("holder's pid unknown") << u"other:0"_s << none << true << true << true << true;
+        QTest::newRow("zombie, other builds and kernel threads named like the tray")
+            << u"held"_s << lookalikes << false << true << true << false;
+        QTest::newRow("lock unavailable: no instance told")
+            << u"none"_s << none << true << true << true << false;
+        QTest::newRow("helper running") << u"held"_s << QStringList{helper} << true << true << true << true;
+        QTest::newRow("helper running, none installed")
+            << u"held"_s << QStringList{helper} << false << true << true << false;
+        QTest::newRow("own start unreadable") << u"other:50"_s << none << true << true << false << false;
+        // A command takes no lock: the running tray never counts, a helper does.
+        QTest::newRow("command beside the tray") << u"other:50"_s << none << true << false << true << false;
+        QTest::newRow("command beside a helper")
+            << u"other:50"_s << QStringList{helper} << true << false << true << true;
     }
     void conflictingInstances()
     {
-        QFETCH(QStringList, others);
-        QFETCH(QString, ownStart);
+        QFETCH(QString, lock);
+        QFETCH(QStringList, processes);
+        QFETCH(bool, helpersInstalled);
+        QFETCH(bool, countsOtherInstances);
+        QFETCH(bool, ownStartKnown);
         auto table = std::make_shared<FakeProcessTable>();
-        table->table << processFrom(u"100:1000:/opt/app/viviredavar:"_s + ownStart);
-        for (const QString &other : std::as_const(others))
-            table->table << processFrom(other);
+        table->ownStartKnown = ownStartKnown;
+        table->table << processFrom(u"100:/opt/app/viviredavar-tray"_s);
+        for (const QString &process : std::as_const(processes))
+            table->table << processFrom(process);
 
         ConflictingAppsEnvironment env;
         env.processTable = table;
         env.ownPid = 100;
-        env.ownUid = 1000;
-        env.ownExecutable = u"/opt/app/viviredavar"_s;
         env.bundleId = u"com.orvelQuadeVyse.app"_s;
-        env.helpers =
-            QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}};
-        env.applicationIDOf = [](const QString &executable) -> std::optional<QString> {
-            if (executable.startsWith(u"/home/u/app/"))
-                return u"com.orvelQuadeVyse.app"_s;
-            return u"com.someone.else"_s;
-        };
-        env.isCommandLineProcess = [](const QStringList &arguments) {
-            return arguments.size() > 1 && !arguments.at(1).startsWith(u'-');
-        };
-        QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
-        // One pass over the executables (none when its own start is unknown); whole records only for
-        // processes of the same program name.
-        const bool scanned = ownStart != u"-";
-        QCOMPARE(table->fullScans, 0);
-        QCOMPARE(table->executableScans, scanned ? 1 : 0);
-        QList<qint32> sameName;
-        for (const auto &process : std::as_const(table->table)) {
-            if (scanned && process.pid != 100 &&
-                (process.executable.endsWith(u"/viviredavar") || process.name == u"viviredavar"))
-                sameName << process.pid;
-        }
-        QCOMPARE(table->recordReads, sameName);
-    }
-
-    // A process that runs a command counts no other process of the application, the older tray
-    // included; a running helper executable still conflicts.
-    void conflictingInstancesForACommand_data()
-    {
-        QTest::addColumn<QStringList>("others");
-        QTest::addColumn<bool>("conflict");
-        const QString self = u"/opt/app/viviredavar"_s;
-        QTest::newRow("older tray") << QStringList{u"50:1000:"_s + self + u":-10"_s} << false;
-        QTest::newRow("older command line")
-            << QStringList{u"50:1000:"_s + self + u":-10:delay 15"_s} << false;
-        QTest::newRow("helper executable")
-            << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << true;
-        QTest::newRow("helper executable, no helpers installed")
-            << QStringList{u"70:0:/x/libexec/viviredavar-helper:-100"_s} << false;
-    }
-    void conflictingInstancesForACommand()
-    {
-        QFETCH(QStringList, others);
-        auto table = std::make_shared<FakeProcessTable>();
-        table->table << processFrom(u"100:1000:/opt/app/viviredavar:0:status"_s);
-        for (const QString &other : std::as_const(others))
-            table->table << processFrom(other);
-        ConflictingAppsEnvironment env;
-        env.processTable = table;
-        env.ownPid = 100;
-        env.ownUid = 1000;
-        env.ownExecutable = u"/opt/app/viviredavar"_s;
-        env.bundleId = u"com.orvelQuadeVyse.app"_s;
-        const bool helpersInstalled = !QByteArray(QTest::currentDataTag()).endsWith("no helpers installed");
         env.helpers =
             helpersInstalled
                 ? QList<HelperExecutable>{{u"com.orvelQuadeVyse.helper"_s, u"/libexec/viviredavar-helper"_s}}
                 : QList<HelperExecutable>{};
-        env.countsOtherInstances = false;
+        QStringList locksTaken;
+        env.takeInstanceLock = [&](const QString &applicationID) {
+            locksTaken << applicationID;
+            using State = oqutilities::InstanceLock::State;
+            if (lock == u"held")
+                return oqutilities::InstanceLock::Result{State::held, 0, {}};
+            if (lock.startsWith(u"other:"))
+                return oqutilities::InstanceLock::Result{State::heldByAnother, lock.mid(6).toLongLong(), {}};
+            return oqutilities::InstanceLock::Result{State::unavailable, 0, u"no runtime folder"_s};
+        };
+        env.countsOtherInstances = countsOtherInstances;
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");
-        // A command reads no full process records, and with no helpers installed no table at all.
+        // The lock of this application id, taken once by a tray and never by a command; the process
+        // table only where helpers are installed, and only the holder's record.
+        const bool checked = ownStartKnown;
+        QCOMPARE(locksTaken,
+                 checked && countsOtherInstances ? QStringList{u"com.orvelQuadeVyse.app"_s} : QStringList{});
         QCOMPARE(table->fullScans, 0);
-        QCOMPARE(table->executableScans, helpersInstalled ? 1 : 0);
+        QCOMPARE(table->executableScans, checked && helpersInstalled ? 1 : 0);
+        const qint64 holder = lock.startsWith(u"other:") ? lock.mid(6).toLongLong() : 0;
+        QCOMPARE(table->recordReads, checked && countsOtherInstances && holder > 0
+                                         ? QList<qint32>{qint32(holder)}
+                                         : QList<qint32>{});
+    }
+
+    // The lock file of an application id sits in the user's runtime folder, one per id: another
+    // build's tray (another id) never holds this one's.
+    void instanceLockPathPerApplicationID()
+    {
+        const QString path = ConflictingAppsDetector::instanceLockPath(u"com.orvelQuadeVyse.app"_s);
+        QCOMPARE(path, qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                           u"/com.orvelQuadeVyse.app/com.orvelQuadeVyse.app.tray.lock"_s);
+        QVERIFY(ConflictingAppsDetector::instanceLockPath(u"com.orvelQuadeVyse.app.test.1"_s) != path);
+        QCOMPARE(QFileInfo(ConflictingAppsDetector::instanceLockPath(u"../a/b"_s)).fileName(),
+                 u"..%2Fa%2Fb.tray.lock"_s);
+        QVERIFY(ConflictingAppsDetector::instanceLockPath(QString()).isEmpty());
+        QCOMPARE(ConflictingAppsDetector::takeInstanceLock(u"com.orvelQuadeVyse.app.other"_s).state,
+                 oqutilities::InstanceLock::State::held);
+        ConflictingAppsDetector::releaseInstanceLock(u"com.orvelQuadeVyse.app.other"_s);
+        QVERIFY(!oqutilities::InstanceLock::isHeld(
+            ConflictingAppsDetector::instanceLockPath(u"com.orvelQuadeVyse.app.other"_s)));
     }
 
     // Each report carries the daemon's forced-update flag; the latest version is newer or older.

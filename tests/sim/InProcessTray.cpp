@@ -59,10 +59,9 @@ private:
     mutable QList<Handle> m_due;
 };
 
-InProcessTray::InProcessTray(std::function<bool(const QStringList &)> isCommandLineProcess)
-    : m_scheduler(std::make_unique<WatchedScheduler>())
+InProcessTray::InProcessTray() : m_scheduler(std::make_unique<WatchedScheduler>())
 {
-    ServiceLayer::shared().setCommandLineProcessClassifier(std::move(isCommandLineProcess));
+    ServiceLayer::shared().setCountsOtherInstances(false);
 }
 
 InProcessTray::~InProcessTray()

@@ -24,9 +24,8 @@ class AppNavigatorUI;
 class InProcessTray
 {
 public:
-    // isCommandLineProcess: the other processes of this program that are no second tray (the
-    // conflicting-instance check quits this one when it finds one).
-    explicit InProcessTray(std::function<bool(const QStringList &arguments)> isCommandLineProcess);
+    // No tray of another process counts as an instance of this one.
+    InProcessTray();
     ~InProcessTray();
     InProcessTray(const InProcessTray &) = delete;
     InProcessTray &operator=(const InProcessTray &) = delete;

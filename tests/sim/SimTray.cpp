@@ -54,7 +54,7 @@ bool SimTray::start()
         return false;
     }
     // Every other process of this program counts as a command: the test's own process is no tray.
-    m_tray = std::make_unique<InProcessTray>([](const QStringList &) { return true; });
+    m_tray = std::make_unique<InProcessTray>();
     if (!m_tray->start(20s)) {
         m_error = m_tray->error();
         qWarning().noquote() << "--- daemon ---\n" << QString::fromUtf8(m_sim->log());

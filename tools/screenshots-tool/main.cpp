@@ -286,7 +286,7 @@ int runScale(int argc, char **argv)
     {
         // The parent process and the runs at the other scales are no second tray: every other
         // process of this program counts as a command.
-        InProcessTray tray([](const QStringList &) { return true; });
+        InProcessTray tray;
         if (!tray.start(30s))
             return failed(tray.error(), &daemon);
         shots::setTrayComposition(&tray.composition());

@@ -54,10 +54,14 @@ QString CLIRemainingCommands::currentEnvironmentText(const std::optional<ZQEndpo
     return QStringLiteral("Current env is ") + (recent ? recent->domain() : QStringLiteral("default prod"));
 }
 
-CLIRemainingCommands::ExitReport CLIRemainingCommands::exitReport(SingleInstanceClient::QuitResult result)
+CLIRemainingCommands::ExitReport CLIRemainingCommands::exitReport(SingleInstanceClient::QuitResult result,
+                                                                  const QString &reason)
 {
     using R = SingleInstanceClient::QuitResult;
     switch (result) {
+    case R::unreachable:
+        // A tray may run all the same: it could not listen there either.
+        return {QStringLiteral("Error: UI Process cannot be reached: ") + reason, 1};
     case R::quit:
         return {QStringLiteral("UI Process closed"), 0};
     case R::noInstance:
@@ -106,9 +110,9 @@ void CLIRemainingCommands::forceCloseUI(AgentCLI &agent)
     CLIOutputManagerProtocol &output = agent.outputManager();
     output.doPrint(QStringLiteral("Force closing UI Process..."));
     // Asked through the tray application's own instance socket; nothing is signalled by name.
-    const auto result =
-        SingleInstanceClient::requestQuit(SingleInstanceClient::defaultSocketPath(), 3000, quitWaitMs);
-    const ExitReport report = exitReport(result);
+    const QString socketPath = SingleInstanceClient::defaultSocketPath();
+    const auto result = SingleInstanceClient::requestQuit(socketPath, 3000, quitWaitMs);
+    const ExitReport report = exitReport(result, SingleInstanceClient::unreachableReason(socketPath));
     cliLog(QStringLiteral("CLI: UI quit request: ") + report.line);
     if (report.status == 0) {
         output.doPrint(report.line);

@@ -30,7 +30,8 @@ public:
         QString line;
         int status = 0;
     };
-    static ExitReport exitReport(SingleInstanceClient::QuitResult result);
+    // reason: why the socket cannot be used, for unreachable.
+    static ExitReport exitReport(SingleInstanceClient::QuitResult result, const QString &reason = {});
 
     // How long "exit" waits for the tray application to end after it accepted (below the watchdog).
     static constexpr int quitWaitMs = 30000;

@@ -82,6 +82,9 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
     int attempt = 0;
     bool inEpisode = false;
     bool failedPosted = false;
+    // The fault last written at error level: the same one again (every retry) goes to debug, until
+    // the path or the outcome changes.
+    QString loggedFault;
     LinkScheduler::TaskId reconnectTask = 0;
     LinkScheduler::TaskId sweepTask = 0;
     LinkScheduler::TaskId silenceTask = 0; // while the snapshot is awaited
@@ -297,6 +300,7 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
 
     void onSocketConnected()
     {
+        loggedFault.clear();
         codesign::PeerCredentials peer;
         const qintptr descriptor = socket->socketDescriptor();
         const QString problem = options.peerValidator.check(descriptor, &peer);
@@ -588,12 +592,13 @@ struct DaemonClient::Core : std::enable_shared_from_this<DaemonClient::Core>
         if (!socket && phase != Phase::Connected)
             return;
         const bool wasConnected = phase == Phase::Connected;
-        if (isFault)
+        if (isFault && reason != loggedFault)
             logweave::uiLogger().error(label() + reason, {logweave::Tag::XPC});
-        else if (wasConnected)
+        else if (wasConnected && !isFault)
             logweave::uiLogger().warning(label() + reason, {logweave::Tag::XPC});
         else
             logweave::uiLogger().debug(label() + reason, {logweave::Tag::XPC});
+        loggedFault = isFault ? reason : QString();
 
         closeSocket(false);
         if (phase != Phase::Stopped)

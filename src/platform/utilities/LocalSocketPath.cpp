@@ -8,7 +8,9 @@ namespace oqutilities {
 
 qsizetype LocalSocketPath::maximumBytes()
 {
-    return qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+    // Qt's local server and socket keep one byte of the address besides the final NUL (room for
+    // an abstract name's leading NUL), for file paths too.
+    return qsizetype(sizeof(sockaddr_un::sun_path)) - 2;
 }
 
 QString LocalSocketPath::tooLongReason(const QString &path)

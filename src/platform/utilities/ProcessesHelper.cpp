@@ -181,11 +181,6 @@ QList<ProcessInfo> ProcessesHelper::executables() const
         info.executable = readLinkTarget(root + '/' + entry->d_name + "/exe");
         if (info.executable.endsWith(QLatin1String(" (deleted)")))
             info.executable.chop(10);
-        // A non-dumpable process (or another user's) hides its executable: its command name is
-        // what it still shows.
-        if (info.executable.isEmpty())
-            info.name = QString::fromUtf8(
-                readProcFile(QFile::decodeName(root + '/' + entry->d_name + "/comm")).trimmed());
         result << info;
     }
     ::closedir(dir);

@@ -34,8 +34,8 @@ public:
 
     QList<ProcessInfo> processes() const;
     std::optional<ProcessInfo> process(qint32 pid) const;
-    // Only pid and executable of every process (one readlink each), sorted by pid; the command
-    // name too where the executable cannot be read.
+    // Only pid and executable of every process (one readlink each, nothing else read), sorted by
+    // pid.
     QList<ProcessInfo> executables() const;
 
     // One map per process: "pid" (qint32), "name", "arguments" (QStringList), "uid", "startTime"

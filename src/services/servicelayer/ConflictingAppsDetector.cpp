@@ -1,16 +1,15 @@
 #include "services/servicelayer/ConflictingAppsDetector.h"
 
 #include "platform/logging/Logger.h"
+#include "platform/utilities/Directories.h"
 #include "platform/utilities/ProcessesHelper.h"
 #include "shared/GlobalConstants.h"
 #include "shared/StringExtensions.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -25,14 +24,15 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
     for (const auto &process : processes)
         parts << QStringLiteral("%1 (%2)")
                      .arg(process.pid)
-                     .arg(process.executable.isEmpty() ? process.name : process.executable);
+                     .arg(process.executable.isEmpty() ? QStringLiteral("N/A") : process.executable);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString ownExecutablePath()
+// The application id as one file name: letters, digits, '.', '-' and '_' as they are, the rest
+// percent-encoded.
+QString fileNameOf(const QString &applicationID)
 {
-    const QString resolved = oqutilities::readLinkTarget(QByteArrayLiteral("/proc/self/exe"));
-    return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
+    return QString::fromLatin1(applicationID.toUtf8().toPercentEncoding(QByteArrayLiteral("._-")));
 }
 } // namespace
 
@@ -40,78 +40,92 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
     : m_processTable(environment.processTable ? environment.processTable
                                               : std::make_shared<SystemProcessTable>()),
       m_ownPid(environment.ownPid.value_or(qint32(QCoreApplication::applicationPid()))),
-      m_ownUid(environment.ownUid.value_or(qint64(getuid()))),
-      m_ownExecutable(environment.ownExecutable.value_or(ownExecutablePath())),
-      m_ownFileName(QFileInfo(m_ownExecutable).fileName()),
       m_bundleId(environment.bundleId ? environment.bundleId : GlobalConstants::mainAppBundleID()),
       m_helpers(environment.helpers.value_or(GlobalConstants::helperExecutableBundleIDs())),
-      m_applicationIDOf(std::move(environment.applicationIDOf)),
-      m_isCommandLineProcess(std::move(environment.isCommandLineProcess)),
+      m_takeInstanceLock(environment.takeInstanceLock ? std::move(environment.takeInstanceLock)
+                                                      : &ConflictingAppsDetector::takeInstanceLock),
       m_countsOtherInstances(environment.countsOtherInstances)
 {
-    if (!m_applicationIDOf) {
-        m_applicationIDOf = [](const QString &executable) {
-            return InstallManifest::read(QFileInfo(executable).absolutePath(), executable).applicationID;
-        };
+}
+
+QString ConflictingAppsDetector::instanceLockPath(const QString &applicationID)
+{
+    if (applicationID.isEmpty())
+        return {};
+    const QString runtime = oqutilities::Directories::runtimeDirectory();
+    if (runtime.isEmpty())
+        return {};
+    return runtime + QLatin1Char('/') + fileNameOf(applicationID) + QStringLiteral(".tray.lock");
+}
+
+oqutilities::InstanceLock::Result ConflictingAppsDetector::takeInstanceLock(const QString &applicationID)
+{
+    const QString path = instanceLockPath(applicationID);
+    if (path.isEmpty())
+        return {oqutilities::InstanceLock::State::unavailable, 0,
+                QStringLiteral("no private runtime folder for the instance lock")};
+    return oqutilities::InstanceLock::take(path);
+}
+
+void ConflictingAppsDetector::releaseInstanceLock(const QString &applicationID)
+{
+    const QString path = instanceLockPath(applicationID);
+    if (!path.isEmpty())
+        oqutilities::InstanceLock::release(path);
+}
+
+QList<oqutilities::ProcessInfo> ConflictingAppsDetector::instances() const
+{
+    oqutilities::ProcessInfo own;
+    own.pid = m_ownPid;
+    own.executable = oqutilities::readLinkTarget(QByteArrayLiteral("/proc/self/exe"));
+    QList<oqutilities::ProcessInfo> found{own};
+    // A command runs beside the tray and beside other commands; without an application id there is
+    // no instance to tell.
+    if (!m_countsOtherInstances || !m_bundleId || m_bundleId->isEmpty())
+        return found;
+    const oqutilities::InstanceLock::Result lock = m_takeInstanceLock(*m_bundleId);
+    switch (lock.state) {
+    case oqutilities::InstanceLock::State::held:
+        break;
+    case oqutilities::InstanceLock::State::heldByAnother: {
+        // Its executable only for the log: a protected process of the same user hides it.
+        oqutilities::ProcessInfo holder;
+        holder.pid = qint32(lock.holderPid);
+        if (lock.holderPid > 0) {
+            if (const auto record = m_processTable->process(holder.pid))
+                holder.executable = record->executable;
+        }
+        found << holder;
+        break;
     }
-}
-
-bool ConflictingAppsDetector::hasOwnCommandName(const oqutilities::ProcessInfo &process) const
-{
-    // The kernel keeps the first 15 bytes of the executable's file name.
-    return !process.name.isEmpty() && process.name.toUtf8() == m_ownFileName.toUtf8().left(15);
-}
-
-bool ConflictingAppsDetector::isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const
-{
-    // Only the user's own session counts, as on a desktop where each user runs their own copy.
-    if (process.uid != m_ownUid)
-        return false;
-    // An instance is non-dumpable: to its own user it shows its command name, not its executable,
-    // whose installation then cannot be told.
-    bool sameApplication =
-        process.executable.isEmpty() ? hasOwnCommandName(process) : process.executable == m_ownExecutable;
-    if (!sameApplication && !process.executable.isEmpty()) {
-        if (!m_bundleId || m_bundleId->isEmpty())
-            return false;
-        if (QFileInfo(process.executable).fileName() != m_ownFileName)
-            return false;
-        sameApplication = m_applicationIDOf(process.executable) == m_bundleId;
+    case oqutilities::InstanceLock::State::unavailable:
+        logweave::uiLogger().warning(QStringLiteral("CA: no instance lock: ") + lock.reason);
+        break;
     }
-    // A command runs beside the tray (exit, delay, status): it is no second tray.
-    return sameApplication && !(m_isCommandLineProcess && m_isCommandLineProcess(process.arguments));
+    return found;
 }
 
-QList<oqutilities::ProcessInfo> ConflictingAppsDetector::scannedProcesses() const
+QStringList ConflictingAppsDetector::runningHelpers() const
 {
-    // Every process's executable: what the helpers and the instances are matched by. A command only
-    // matches helper executables, and without helpers there is nothing to look for but itself.
+    QStringList matched;
     const bool anyHelper =
         std::any_of(m_helpers.cbegin(), m_helpers.cend(),
                     [](const HelperExecutable &helper) { return !helper.bundleRelativePath.isEmpty(); });
-    if (m_countsOtherInstances || anyHelper)
-        return m_processTable->processExecutables();
-    oqutilities::ProcessInfo own;
-    own.pid = m_ownPid;
-    own.executable = m_ownExecutable;
-    return {own};
-}
-
-std::optional<oqutilities::ProcessInfo>
-ConflictingAppsDetector::instanceRecord(const oqutilities::ProcessInfo &process) const
-{
-    if (process.pid == m_ownPid)
-        return process;
-    if (!m_countsOtherInstances)
-        return std::nullopt;
-    if (process.executable.isEmpty() ? !hasOwnCommandName(process)
-                                     : QFileInfo(process.executable).fileName() != m_ownFileName)
-        return std::nullopt;
-    // Owner, arguments and start time are read only for a process that may be another instance.
-    auto record = m_processTable->process(process.pid);
-    if (record && isInstanceOfThisApplication(*record))
-        return record;
-    return std::nullopt;
+    if (!anyHelper)
+        return matched;
+    for (const auto &process : m_processTable->processExecutables()) {
+        if (process.executable.isEmpty())
+            continue;
+        for (const HelperExecutable &helper : std::as_const(m_helpers)) {
+            if (!helper.bundleRelativePath.isEmpty() &&
+                process.executable.endsWith(helper.bundleRelativePath)) {
+                matched << process.executable;
+                break;
+            }
+        }
+    }
+    return matched;
 }
 
 bool ConflictingAppsDetector::isConflictingAppsFound() const
@@ -128,39 +142,14 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
         return false;
     }
 
-    const QList<oqutilities::ProcessInfo> processes = scannedProcesses();
-    QList<oqutilities::ProcessInfo> candidates;
-    for (const auto &process : processes) {
-        if (auto record = instanceRecord(process))
-            candidates << *record;
-    }
+    const QList<oqutilities::ProcessInfo> kept = instances();
     const QString bundleId = m_bundleId.value_or(QString());
-    log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") +
-             describe(candidates));
-
-    QList<oqutilities::ProcessInfo> kept;
-    for (const auto &candidate : std::as_const(candidates)) {
-        bool keep = false;
-        if (candidate.pid == m_ownPid) {
-            keep = true;
-        } else {
-            const std::optional<QDateTime> start =
-                candidate.startTime ? candidate.startTime : m_processTable->startTime(candidate.pid);
-            if (!start)
-                keep = true;
-            else if (*start == *ownStart)
-                keep = candidate.pid <= m_ownPid;
-            else
-                keep = *start < *ownStart;
-        }
-        if (keep)
-            kept << candidate;
-    }
+    log.info(QStringLiteral("CA: Found instances with current bundle without filtering: ") + describe(kept));
     log.info(QStringLiteral("CA: Main app ID to compare: %1)").arg(bundleId));
     log.info(QStringLiteral("CA: Found instances with current bundle after filtering: ") + describe(kept));
 
     QStringList runningInstances;
-    for (const auto &instance : std::as_const(kept)) {
+    for (const auto &instance : kept) {
         runningInstances << QStringLiteral("ExecutableURL = %1 & %2")
                                 .arg(instance.executable.isEmpty() ? QStringLiteral("N/A")
                                                                    : instance.executable)
@@ -170,19 +159,7 @@ bool ConflictingAppsDetector::isConflictingAppsFound() const
                  .arg(kept.size())
                  .arg(runningInstances.join(QStringLiteral(" | "))));
 
-    QStringList matched;
-    for (const auto &process : processes) {
-        if (process.executable.isEmpty())
-            continue;
-        for (const HelperExecutable &helper : std::as_const(m_helpers)) {
-            if (!helper.bundleRelativePath.isEmpty() &&
-                process.executable.endsWith(helper.bundleRelativePath)) {
-                matched << process.executable;
-                break;
-            }
-        }
-    }
-
+    const QStringList matched = runningHelpers();
     const bool conflict = kept.size() + matched.size() >= 2;
     log.info(QStringLiteral("CA: Conflicting instances was found: ") + boolText(conflict));
     if (conflict) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/utilities/InstanceLock.h"
 #include "services/servicelayer/ProcessTableSource.h"
 #include "shared/InstallManifest.h"
 
@@ -15,25 +16,22 @@ struct ConflictingAppsEnvironment
 {
     std::shared_ptr<ProcessTableSource> processTable; // /proc
     std::optional<qint32> ownPid;                     // this process
-    std::optional<qint64> ownUid;                     // this process's real user
-    std::optional<QString> ownExecutable;             // this process's executable path
     // The application id of the installation; empty: the install manifest's.
     std::optional<QString> bundleId;
     std::optional<QList<HelperExecutable>> helpers; // the install manifest's
-    // The application id of the installation that holds an executable; default: its manifest.
-    std::function<std::optional<QString>(const QString &executable)> applicationIDOf;
-    // Whether a process of the application runs a command (its arguments, program first): a
-    // command line never conflicts. None: every process of the application counts.
-    std::function<bool(const QStringList &arguments)> isCommandLineProcess;
-    // False when this process runs a command: the application's other processes (the running
-    // tray among them) never count, only the helper executables.
+    // Takes the tray's instance lock of an application id for this process, or names its holder;
+    // default: ConflictingAppsDetector::takeInstanceLock.
+    std::function<oqutilities::InstanceLock::Result(const QString &applicationID)> takeInstanceLock;
+    // False when this process runs a command: it takes no instance lock and the running tray never
+    // counts, only the helper executables.
     bool countsOtherInstances = true;
 };
 
-// Decides whether this process must yield to an instance of the application that was already
-// running (same user), or to a running helper executable of the installation. Of two instances
-// the one started later yields; a tie in start time goes to the smaller process id. Only tray
-// instances count: a process that runs a command is never a conflicting instance.
+// Decides whether this process must yield to a running instance of the application (same user,
+// same application id), or to a running helper executable of the installation. A tray instance
+// holds the instance lock of its application id in its user's runtime folder for its whole run:
+// the first to take it runs, a later start finds it held and yields. An ended process holds no
+// lock, whatever its name; a tray of another application id holds another one.
 class ConflictingAppsDetector
 {
 public:
@@ -43,23 +41,24 @@ public:
 
     bool isConflictingAppsFound() const;
 
+    // "<runtime>/com.orvelQuadeVyse.app/<application id>.tray.lock"; empty without a runtime folder
+    // or an application id.
+    static QString instanceLockPath(const QString &applicationID);
+    // InstanceLock::take on instanceLockPath().
+    static oqutilities::InstanceLock::Result takeInstanceLock(const QString &applicationID);
+    // Gives up this process's lock (the tray, once it no longer answers as the instance).
+    static void releaseInstanceLock(const QString &applicationID);
+
 private:
-    // Whether the kernel's command name of the process is this program's.
-    bool hasOwnCommandName(const oqutilities::ProcessInfo &process) const;
-    // Whether another process's full record is an instance of this application.
-    bool isInstanceOfThisApplication(const oqutilities::ProcessInfo &process) const;
-    QList<oqutilities::ProcessInfo> scannedProcesses() const;
-    // The whole record of the process when it is an instance of this application.
-    std::optional<oqutilities::ProcessInfo> instanceRecord(const oqutilities::ProcessInfo &process) const;
+    // This process and the instance that holds the lock, when another does.
+    QList<oqutilities::ProcessInfo> instances() const;
+    // The running helper executables.
+    QStringList runningHelpers() const;
 
     std::shared_ptr<ProcessTableSource> m_processTable;
     qint32 m_ownPid;
-    qint64 m_ownUid;
-    QString m_ownExecutable;
-    QString m_ownFileName;
     std::optional<QString> m_bundleId;
     QList<HelperExecutable> m_helpers;
-    std::function<std::optional<QString>(const QString &)> m_applicationIDOf;
-    std::function<bool(const QStringList &)> m_isCommandLineProcess;
+    std::function<oqutilities::InstanceLock::Result(const QString &)> m_takeInstanceLock;
     bool m_countsOtherInstances = true;
 };

@@ -89,11 +89,9 @@ public:
     void setAppRouter(ServiceLayerRouting *router) { m_appRouter.store(router); }
 
     bool hasConflictingApps() const { return isConflictingAppsFound(); }
-    // Tells a process that runs a command from a tray instance (start-up wiring; main thread).
-    void setCommandLineProcessClassifier(std::function<bool(const QStringList &arguments)> classifier)
-    {
-        m_conflictCheck.isCommandLineProcess = std::move(classifier);
-    }
+    // False: no other process's tray counts as an instance of this one (a tray inside a test
+    // process; start-up wiring, main thread).
+    void setCountsOtherInstances(bool counts) { m_conflictCheck.countsOtherInstances = counts; }
 
     // --- operations --------------------------------------------------------------------------
     // Once, after the daemon connection is up.

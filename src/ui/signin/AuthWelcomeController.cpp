@@ -382,6 +382,14 @@ void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
     m_errorView->setVisible(true);
 }
 
+void AuthWelcomeController::showSignInPageUnavailable(const QString &reason)
+{
+    m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("Sign-in cannot start"),
+                           QStringLiteral("The sign-in page cannot reach this application: ") + reason);
+    nameBanner(m_errorView);
+    m_errorView->setVisible(true);
+}
+
 void AuthWelcomeController::updateStatedUI(bool stopAnimation)
 {
     if (!isOnMainThread()) {
