@@ -205,9 +205,15 @@ private Q_SLOTS:
         QVERIFY(m_tray->waitFor([this] { return signInWindow()->isVisible(); }));
         QVERIFY(settled());
         QWidget *signIn = signInWindow()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(signIn));
+        // Where the window manager put it first has come (its last word on the opening).
+        QTest::qWait(500);
         const QRect area = signIn->screen()->availableGeometry();
-        signIn->move(area.topLeft() + QPoint(40, 30));
-        QVERIFY(m_tray->waitFor([&] { return signIn->frameGeometry().topLeft() == area.topLeft() + QPoint(40, 30); }));
+        const QPoint moved = area.topLeft() + QPoint(40, 30);
+        signIn->move(moved);
+        QVERIFY(m_tray->waitFor([&] { return signIn->frameGeometry().topLeft() == moved; }));
+        QTest::qWait(300);
+        QCOMPARE(signIn->frameGeometry().topLeft(), moved);
         const QPoint stood = signIn->frameGeometry().center();
 
         QVERIFY(m_tray->sendEvent(u"remoteUI"_qs, u"onTenantAwarenessStatusChanged"_qs, {{u"enabled"_qs, true}},
@@ -222,20 +228,30 @@ private Q_SLOTS:
         QCOMPARE(m_tray->navigator().currentWindowController(), tenantWindow());
 
         // Where the sign-in window stood: its centre there, moved only as far as the screen's area
-        // needs (the title bar within it).
+        // needs (the title bar within it); it stays there once the window manager has framed it.
         QWidget *tenant = tenantWindow()->window();
-        const QRect frame = tenant->frameGeometry();
-        QRect expected(QPoint(), frame.size());
-        expected.moveCenter(stood);
-        expected.moveLeft(std::max(area.left(), std::min(expected.left(), area.right() + 1 - frame.width())));
-        expected.moveTop(std::max(area.top(), std::min(expected.top(), area.bottom() + 1 - frame.height())));
-        QVERIFY2((frame.topLeft() - expected.topLeft()).manhattanLength() <= 2 && area.contains(frame.topLeft()),
-                 qPrintable(u"frame %1,%2 %3x%4, expected at %5,%6"_qs.arg(frame.x())
-                                .arg(frame.y())
-                                .arg(frame.width())
-                                .arg(frame.height())
-                                .arg(expected.x())
-                                .arg(expected.y())));
+        QVERIFY(QTest::qWaitForWindowExposed(tenant));
+        const auto offPlace = [&] {
+            const QRect frame = tenant->frameGeometry();
+            QRect expected(QPoint(), frame.size());
+            expected.moveCenter(stood);
+            expected.moveLeft(std::max(area.left(), std::min(expected.left(), area.right() + 1 - frame.width())));
+            expected.moveTop(std::max(area.top(), std::min(expected.top(), area.bottom() + 1 - frame.height())));
+            return (frame.topLeft() - expected.topLeft()).manhattanLength();
+        };
+        const auto where = [&]() -> QString {
+            const QRect frame = tenant->frameGeometry();
+            return u"frame %1,%2 %3x%4, %5 px off, the sign-in window's centre at %6,%7"_qs.arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(offPlace())
+                .arg(stood.x())
+                .arg(stood.y());
+        };
+        QVERIFY2(m_tray->waitFor([&] { return offPlace() <= 2; }), qPrintable(where()));
+        QTest::qWait(1200);
+        QVERIFY2(offPlace() <= 2 && area.contains(tenant->frameGeometry().topLeft()), qPrintable(where()));
 
         // Titled as the sign-in window: the product's name, not an interface file's.
         QCOMPARE(tenant->windowTitle(), GlobalConstants::appProductName());
