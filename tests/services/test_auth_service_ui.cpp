@@ -218,7 +218,8 @@ private Q_SLOTS:
         QTest::newRow("idle sign-out") << u"idle"_qs << Case::unauthorised << true;
         QTest::newRow("revoked session") << u"revoked"_qs << Case::dpcCheckFailed << false;
         QTest::newRow("own sign-out") << u"user"_qs << Case::unauthorised << false;
-        QTest::newRow("refused sign-in after the own sign-out") << u"refused"_qs << Case::unauthorised << true;
+        QTest::newRow("refused sign-in after the own sign-out")
+            << u"refused"_qs << Case::unauthorised << true;
     }
     void browserSignInTap()
     {

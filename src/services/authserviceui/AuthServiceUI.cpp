@@ -326,7 +326,8 @@ void AuthServiceUI::onBrowserSignInStarted()
 {
     m_sessionEndedByDaemon = false;
     if (m_state.kind() == Case::idleSignOut) {
-        logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Browser sign-in started, idle note cleared"));
+        logweave::uiLogger().info(
+            QStringLiteral("AuthServiceUI: Browser sign-in started, idle note cleared"));
         m_signOutNote.reset();
         setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         return;

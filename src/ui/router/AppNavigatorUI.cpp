@@ -64,8 +64,8 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     if (!authContent)
         authContent = std::make_unique<SignInScreen>();
     authContent->setStateBannerOnScreen([this] { return isStateBannerOnScreen(); });
-    m_authWindowController =
-        std::make_unique<FullUIBaseWindowController>(GlobalConstants::appProductName(), std::move(authContent));
+    m_authWindowController = std::make_unique<FullUIBaseWindowController>(GlobalConstants::appProductName(),
+                                                                          std::move(authContent));
     std::unique_ptr<TenantAwarenessWindowScreen> tenantContent =
         m_env.makeFullUITenantAwarenessViewController ? m_env.makeFullUITenantAwarenessViewController()
                                                       : nullptr;
@@ -273,7 +273,8 @@ void AppNavigatorUI::openAuthWindowInPlaceOf(const QRect &place)
 {
     // The quick-access window the user opened meanwhile (it closed the full windows) stays.
     if (QuickAccessWindowScreen::isQAUIWindowShown) {
-        logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: QAUI shown meanwhile, Auth window stays closed"));
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: QAUI shown meanwhile, Auth window stays closed"));
         return;
     }
     logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Auth window"));

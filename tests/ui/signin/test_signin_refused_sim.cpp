@@ -83,13 +83,15 @@ class TestSignInRefused : public QObject
     }
     ::TenantAwarenessHomeSubController *tenantHome() const
     {
-        return dynamic_cast<::TenantAwarenessHomeSubController *>(m_tray->navigator().tenantAwarenessController());
+        return dynamic_cast<::TenantAwarenessHomeSubController *>(
+            m_tray->navigator().tenantAwarenessController());
     }
 
     // The daemon refuses the sign-in for the device's posture.
     bool refuse()
     {
-        const ZQError refused = ZQError::fromStatus(46, u"Device posture check failed"_qs, std::nullopt, u"SDP"_qs);
+        const ZQError refused =
+            ZQError::fromStatus(46, u"Device posture check failed"_qs, std::nullopt, u"SDP"_qs);
         return m_tray->sendEvent(u"login"_qs, u"onLoginError"_qs, {{u"error"_qs, refused.toJson()}});
     }
 
@@ -104,8 +106,7 @@ class TestSignInRefused : public QObject
                 return signInWindow()->isVisible() && signInContent()->errorView()->isVisible() &&
                        signInContent()->errorView()->title() == loginErrorTitle();
             return tenantWindow()->isVisible() && tenantContent()->errorView()->isVisible() &&
-                   tenantContent()->errorView()->titleField()->text() ==
-                       loginErrorTitle();
+                   tenantContent()->errorView()->titleField()->text() == loginErrorTitle();
         });
         return shown && settled() && !appnav::QuickAccessWindowScreen::isQAUIWindowShown;
     }
@@ -113,8 +114,9 @@ class TestSignInRefused : public QObject
     // ✕ on the banner of the window in use.
     bool closeBanner(const QString &look)
     {
-        QWidget *banner = look == QLatin1String("sign-in") ? static_cast<QWidget *>(signInContent()->errorView())
-                                                           : tenantContent()->errorView();
+        QWidget *banner = look == QLatin1String("sign-in")
+                              ? static_cast<QWidget *>(signInContent()->errorView())
+                              : tenantContent()->errorView();
         auto *close = banner->findChild<QAbstractButton *>(u"errorCloseButton"_qs);
         if (!close || !banner->isVisible())
             return false;
@@ -216,10 +218,12 @@ private Q_SLOTS:
         QCOMPARE(signIn->frameGeometry().topLeft(), moved);
         const QPoint stood = signIn->frameGeometry().center();
 
-        QVERIFY(m_tray->sendEvent(u"remoteUI"_qs, u"onTenantAwarenessStatusChanged"_qs, {{u"enabled"_qs, true}},
+        QVERIFY(m_tray->sendEvent(u"remoteUI"_qs, u"onTenantAwarenessStatusChanged"_qs,
+                                  {{u"enabled"_qs, true}},
                                   {{u"shouldStartTenantAwarenessOnLaunch"_qs, true}}));
         QVERIFY(m_tray->waitFor([this] {
-            return m_tray->navigator().authWindowAppearance() == appnav::AuthWindowAppearance::tenantAwareness;
+            return m_tray->navigator().authWindowAppearance() ==
+                   appnav::AuthWindowAppearance::tenantAwareness;
         }));
         QVERIFY(m_tray->waitFor([this] { return tenantWindow()->isVisible(); }));
         QVERIFY(settled());
@@ -235,8 +239,10 @@ private Q_SLOTS:
             const QRect frame = tenant->frameGeometry();
             QRect expected(QPoint(), frame.size());
             expected.moveCenter(stood);
-            expected.moveLeft(std::max(area.left(), std::min(expected.left(), area.right() + 1 - frame.width())));
-            expected.moveTop(std::max(area.top(), std::min(expected.top(), area.bottom() + 1 - frame.height())));
+            expected.moveLeft(
+                std::max(area.left(), std::min(expected.left(), area.right() + 1 - frame.width())));
+            expected.moveTop(
+                std::max(area.top(), std::min(expected.top(), area.bottom() + 1 - frame.height())));
             return (frame.topLeft() - expected.topLeft()).manhattanLength();
         };
         const auto where = [&]() -> QString {
@@ -262,7 +268,8 @@ private Q_SLOTS:
     // again; then a refusal repeated with no sign-in in between.
     void aSecondRefusalShowsInTheTenantAwarenessWindow()
     {
-        QVERIFY(m_tray->waitFor([this] { return tenantWindow()->isVisible() && tenantHome()->signInButton(); }));
+        QVERIFY(
+            m_tray->waitFor([this] { return tenantWindow()->isVisible() && tenantHome()->signInButton(); }));
         QVERIFY(refuse());
         QVERIFY(refusalShown(u"tenant"_qs));
         QVERIFY(closeBanner(u"tenant"_qs));

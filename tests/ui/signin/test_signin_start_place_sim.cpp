@@ -41,16 +41,18 @@ private Q_SLOTS:
         // A strip along the left edge that reserves its width, where a desktop can hold one.
         if (QGuiApplication::platformName() == QLatin1String("xcb") &&
             !QStandardPaths::findExecutable(u"trayer"_qs).isEmpty()) {
-            m_strip.start(u"trayer"_qs, {u"--edge"_qs, u"left"_qs, u"--align"_qs, u"left"_qs, u"--widthtype"_qs,
-                                         u"percent"_qs, u"--width"_qs, u"100"_qs, u"--heighttype"_qs,
-                                         u"pixel"_qs, u"--height"_qs, QString::number(kStrip),
-                                         u"--SetDockType"_qs, u"true"_qs, u"--SetPartialStrut"_qs, u"true"_qs,
-                                         u"--transparent"_qs, u"false"_qs});
+            m_strip.start(u"trayer"_qs,
+                          {u"--edge"_qs, u"left"_qs, u"--align"_qs, u"left"_qs, u"--widthtype"_qs,
+                           u"percent"_qs, u"--width"_qs, u"100"_qs, u"--heighttype"_qs, u"pixel"_qs,
+                           u"--height"_qs, QString::number(kStrip), u"--SetDockType"_qs, u"true"_qs,
+                           u"--SetPartialStrut"_qs, u"true"_qs, u"--transparent"_qs, u"false"_qs});
             QVERIFY(m_strip.waitForStarted());
-            QVERIFY2(QTest::qWaitFor(
-                         [] { return QGuiApplication::primaryScreen()->availableGeometry().left() >= kStrip; },
-                         10000),
-                     qPrintable(u"work area "_qs + describe(QGuiApplication::primaryScreen()->availableGeometry())));
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [] { return QGuiApplication::primaryScreen()->availableGeometry().left() >= kStrip; },
+                    10000),
+                qPrintable(u"work area "_qs +
+                           describe(QGuiApplication::primaryScreen()->availableGeometry())));
         }
         m_tray = std::make_unique<SimTray>();
         // As the user who signed in before (and so has seen the welcome pages) starts it.
@@ -77,7 +79,9 @@ private Q_SLOTS:
         QScreen *screen = window->screen();
         QVERIFY(screen);
         const QRect area = screen->availableGeometry();
-        const auto offCentre = [&] { return (window->frameGeometry().center() - area.center()).manhattanLength(); };
+        const auto offCentre = [&] {
+            return (window->frameGeometry().center() - area.center()).manhattanLength();
+        };
         const auto where = [&]() -> QString {
             return u"frame "_qs + describe(window->frameGeometry()) + u", work area "_qs + describe(area);
         };

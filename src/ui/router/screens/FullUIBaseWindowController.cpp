@@ -141,7 +141,8 @@ void FullUIBaseWindowController::centerOn(const QRect &frame)
     startCentring(screen, 0, frame.center());
 }
 
-void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffset, std::optional<QPoint> centre)
+void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffset,
+                                               std::optional<QPoint> centre)
 {
     if (!screen)
         return;
@@ -163,7 +164,8 @@ QPoint FullUIBaseWindowController::centredFramePosition() const
     if (frame == geometry)
         frame = geometry.marginsAdded(knownFrameMargins());
     const QRect area = screen->availableGeometry();
-    frame.moveCenter(m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+    frame.moveCenter(
+        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
     // The title bar stays within reach: a frame larger than the area keeps its top-left in it.
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));

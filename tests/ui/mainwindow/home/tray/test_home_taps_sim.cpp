@@ -357,7 +357,8 @@ private Q_SLOTS:
         row->onConnectButtonClick(picked);
         QVERIFY(t.tray.waitFor([&] {
             const std::optional<ZQNetworkItem> current = t.tray.model().currentLocation();
-            return t.tray.model().connectionState() != State::disconnected && current && current->id == picked.id;
+            return t.tray.model().connectionState() != State::disconnected && current &&
+                   current->id == picked.id;
         }));
         if (clock.elapsed() > 1200)
             QSKIP("the daemon took longer than the double-click interval to answer");
