@@ -207,8 +207,9 @@ private Q_SLOTS:
     }
 
     // A browser sign-in tap: the idle note gives way to the plain sign-in state (a callback is
-    // refused in the idle state); any other note stays until the sign-in. After a session the
-    // daemon ended, the one sign-out that follows is skipped, a sign-out after the tap is not.
+    // refused in the idle state), and so does a refused sign-in (so that the next refusal shows);
+    // the note of a session the daemon ended stays until the sign-in. After a session the daemon
+    // ended, the one sign-out that follows is skipped, a sign-out after the tap is not.
     void browserSignInTap_data()
     {
         QTest::addColumn<QString>("before"); // how the user came to be signed out
@@ -217,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("idle sign-out") << u"idle"_qs << Case::unauthorised << true;
         QTest::newRow("revoked session") << u"revoked"_qs << Case::dpcCheckFailed << false;
         QTest::newRow("own sign-out") << u"user"_qs << Case::unauthorised << false;
+        QTest::newRow("refused sign-in after the own sign-out")
+            << u"refused"_qs << Case::unauthorised << true;
     }
     void browserSignInTap()
     {
@@ -233,6 +236,8 @@ private Q_SLOTS:
             f.service->performLogout();
         f.send(AuthState::unauthenticated());
         f.scheduler.runDue();
+        if (before == u"refused")
+            f.service->showDPCCheckFailed(u"Device check failed"_qs, u"Not compliant."_qs);
         const AuthentificationEntityState note = f.service->authentificationEntityState();
         f.journal.clear();
 

@@ -159,12 +159,16 @@ bool SimTray::completeBrowserSignIn()
     const QRegularExpression logged(QStringLiteral("open this page to sign in: (\\S+)"));
     QUrl page;
     if (!waitFor([&] {
-            const QRegularExpressionMatch match = logged.match(QString::fromUtf8(sim().log()));
-            if (match.hasMatch())
-                page = QUrl(match.captured(1));
+            QRegularExpressionMatchIterator it = logged.globalMatch(QString::fromUtf8(sim().log()));
+            for (int seen = 0; it.hasNext(); ++seen) {
+                const QRegularExpressionMatch match = it.next();
+                if (seen == m_pagesFollowed)
+                    page = QUrl(match.captured(1));
+            }
             return page.isValid() && !page.isEmpty();
         }))
         return false;
+    ++m_pagesFollowed;
     const QUrl callback = followSignInPage(page);
     if (!callback.isValid() || callback.isEmpty())
         return false;

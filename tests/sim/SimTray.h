@@ -51,8 +51,9 @@ public:
                    const QJsonObject &changes = {});
     // The daemon takes `changes` into its state and tells every other client (control.state).
     bool setState(const QJsonObject &changes);
-    // The browser sign-in the application started: follows the page the daemon logged (no browser
-    // here) and hands the callback to the application; false when there was none to follow.
+    // The browser sign-in the application started: follows the next page the daemon logged (no
+    // browser here) that no call followed yet and hands its callback to the application; false
+    // when there was none to follow.
     bool completeBrowserSignIn();
 
     SimProcess &sim() { return *m_sim; }
@@ -70,4 +71,6 @@ private:
     std::unique_ptr<RawClient> m_control;
     std::unique_ptr<InProcessTray> m_tray;
     QString m_error;
+    // Sign-in pages the daemon logged that completeBrowserSignIn() followed.
+    int m_pagesFollowed = 0;
 };

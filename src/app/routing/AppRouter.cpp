@@ -166,8 +166,11 @@ void AppRouter::connect(const ZQNetworkItem &network)
     selectNetwork(network);
 
     if (m_env.link->connectionState() != XQVPNConnectionState::disconnected) {
-        if (network.vpnConfig)
+        if (network.vpnConfig) {
+            if (auto *navigator = appNavigatorUI())
+                navigator->mainSubController()->locationSwitchRequested();
             m_env.link->connectToAnotherLocation(*network.vpnConfig);
+        }
         return;
     }
     connectTap(QVariant(QStringLiteral("AppDelegate")));

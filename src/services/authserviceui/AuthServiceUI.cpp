@@ -259,7 +259,7 @@ void AuthServiceUI::updateUIForFastLoginIfNeeded()
 
 void AuthServiceUI::showDPCCheckFailed(const QString &title, const QString &message)
 {
-    setAuthentificationEntityState(AuthentificationEntityState::dpcCheckFailed(title, message));
+    presentRefusal(AuthentificationEntityState::dpcCheckFailed(title, message));
 }
 
 void AuthServiceUI::leaveSignedInUI()
@@ -325,11 +325,33 @@ void AuthServiceUI::postInactivityNotification()
 void AuthServiceUI::onBrowserSignInStarted()
 {
     m_sessionEndedByDaemon = false;
-    if (m_state.kind() != Case::idleSignOut)
+    if (m_state.kind() == Case::idleSignOut) {
+        logweave::uiLogger().info(
+            QStringLiteral("AuthServiceUI: Browser sign-in started, idle note cleared"));
+        m_signOutNote.reset();
+        setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
         return;
-    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Browser sign-in started, idle note cleared"));
-    m_signOutNote.reset();
+    }
+    // A refused sign-in ends with the next attempt, so that its refusal shows as a change; the
+    // note of a session the daemon ended stays until the sign-in.
+    const bool refused = m_state.kind() == Case::dpcCheckFailed || m_state.kind() == Case::swgCheckFailed;
+    if (!refused || (m_signOutNote && m_state == *m_signOutNote))
+        return;
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Browser sign-in started, refusal cleared"));
     setAuthentificationEntityState(AuthentificationEntityState::unauthorised());
+}
+
+void AuthServiceUI::presentRefusal(const AuthentificationEntityState &state)
+{
+    if (state != m_state) {
+        setAuthentificationEntityState(state);
+        return;
+    }
+    // The same refusal again (its banner may have been closed since): shown again.
+    logweave::uiLogger().info(QStringLiteral("AuthServiceUI: Refusal repeated, shown again ") +
+                              state.description());
+    if (m_delegate)
+        m_delegate->updateStatedUI();
 }
 
 void AuthServiceUI::stopTenantAwareness()
@@ -348,7 +370,7 @@ void AuthServiceUI::showLater(std::chrono::milliseconds delay, const Authentific
         auto self = weak.lock();
         if (!self)
             return;
-        self->setAuthentificationEntityState(state);
+        self->presentRefusal(state);
         if (thenMenu) {
             if (auto *menu = self->menu())
                 menu->onAuthErrorRecieved();
@@ -531,7 +553,7 @@ void AuthServiceUI::onSwgConfigVerificationFailed()
             logweave::uiLogger().info(QStringLiteral("AuthServiceUI: self is absent"));
             return;
         }
-        self->setAuthentificationEntityState(state);
+        self->presentRefusal(state);
         self->openInstallSwgGuide();
         if (!answer) {
             if (auto *menu = self->menu())

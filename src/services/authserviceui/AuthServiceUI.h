@@ -75,9 +75,9 @@ public:
     void performLogout(UILogoutReason reason = UILogoutReason::userInitiated) override;
     void stopTenantAwareness() override;
     void postInactivityNotification();
-    // The user starts a browser sign-in (before the browser opens): the idle note gives way to the
-    // plain sign-in state, in which the sign-in's callback is taken, and a sign-out asked for from
-    // now on is carried out.
+    // The user starts a browser sign-in (before the browser opens): the idle note and a refused
+    // sign-in give way to the plain sign-in state, in which the sign-in's callback is taken, and a
+    // sign-out asked for from now on is carried out.
     void onBrowserSignInStarted();
 
     // Daemon events, forwarded on the main thread.
@@ -131,6 +131,8 @@ private:
     void onStateUpdated(const AuthentificationEntityState &oldValue);
     // Notifications cleared, the windows and menus in their signed-out state.
     void leaveSignedInUI();
+    // A refusal (posture, login, web gateway): its state, or, when it repeats the state shown, a redraw.
+    void presentRefusal(const AuthentificationEntityState &state);
     void showLater(std::chrono::milliseconds delay, const AuthentificationEntityState &state, bool thenMenu);
     bool loginScreenQuestion();
     void handleDPCFailure(const DPCResult &result);

@@ -33,13 +33,13 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Initialization..."));
     std::unique_ptr<ContentController> onBoardingContent =
         m_env.makeOnBoardingPageController ? m_env.makeOnBoardingPageController() : nullptr;
-    m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(QStringLiteral("OnBoardingN"),
-                                                                                std::move(onBoardingContent));
+    // Every full-size window carries the product's name, not the name of its interface file.
+    m_onBoardingWindowController = std::make_unique<FullUIBaseWindowController>(
+        GlobalConstants::appProductName(), std::move(onBoardingContent));
     std::unique_ptr<MainWindowScreen> generalContent =
         m_env.makeGeneralViewController ? m_env.makeGeneralViewController() : nullptr;
     if (!generalContent)
         generalContent = std::make_unique<MainWindowScreen>();
-    // The main window carries the product's name alone.
     m_generalWindowController = std::make_unique<FullUIBaseWindowController>(
         GlobalConstants::appProductName(), std::move(generalContent));
     m_generalQAUIWindowViewController =
@@ -64,8 +64,8 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
     if (!authContent)
         authContent = std::make_unique<SignInScreen>();
     authContent->setStateBannerOnScreen([this] { return isStateBannerOnScreen(); });
-    m_authWindowController =
-        std::make_unique<FullUIBaseWindowController>(QStringLiteral("Auth"), std::move(authContent));
+    m_authWindowController = std::make_unique<FullUIBaseWindowController>(GlobalConstants::appProductName(),
+                                                                          std::move(authContent));
     std::unique_ptr<TenantAwarenessWindowScreen> tenantContent =
         m_env.makeFullUITenantAwarenessViewController ? m_env.makeFullUITenantAwarenessViewController()
                                                       : nullptr;
@@ -73,7 +73,7 @@ AppNavigatorUI::AppNavigatorUI(AppNavigatorEnvironment environment, QObject *par
         tenantContent = std::make_unique<TenantAwarenessWindowScreen>();
     tenantContent->setStateBannerOnScreen([this] { return isStateBannerOnScreen(); });
     m_fullUITenantAwarenessWindowController = std::make_unique<FullUIBaseWindowController>(
-        QStringLiteral("FullUITenantAwareness"), std::move(tenantContent));
+        GlobalConstants::appProductName(), std::move(tenantContent));
     m_tenantAwarenessController =
         m_env.makeTenantAwarenessHomeSubController ? m_env.makeTenantAwarenessHomeSubController() : nullptr;
     if (!m_tenantAwarenessController)
@@ -219,8 +219,11 @@ void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
     }
     later([this] { m_currentWindowController = effectiveAuthWindowController(); });
     if (oldController->isVisible()) {
+        // The new look takes the old one's place on screen (closing the old one left the full
+        // application, where a plain open would only order the new one out).
+        const QRect place = oldController->window()->frameGeometry();
         closeAuthWindow();
-        later([this] { openAuthWindow(); });
+        later([this, place] { openAuthWindowInPlaceOf(place); });
     } else {
         logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Window isn't visible. Abort"));
     }
@@ -264,6 +267,22 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
             boolText(fastLogin) + QStringLiteral(", isSSOAvailable: ") + boolText(available) +
             QStringLiteral(", isAutoTriggerSuppressed: ") + boolText(suppressed));
     }
+}
+
+void AppNavigatorUI::openAuthWindowInPlaceOf(const QRect &place)
+{
+    // The quick-access window the user opened meanwhile (it closed the full windows) stays.
+    if (QuickAccessWindowScreen::isQAUIWindowShown) {
+        logweave::uiLogger().info(
+            QStringLiteral("AppNavigatorUI: QAUI shown meanwhile, Auth window stays closed"));
+        return;
+    }
+    logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Auth window"));
+    FullUIBaseWindowController *auth = effectiveAuthWindowController();
+    auth->centerOn(place);
+    auth->showWindow();
+    m_generalQAUIWindowViewController->showLoggedOutController();
+    m_currentWindowController = auth;
 }
 
 void AppNavigatorUI::recoverWithForcedRefresh(std::function<void()> onTerminalFailure)

@@ -4,6 +4,7 @@
 #include "ui/router/AppNavigatorUIProtocol.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <memory>
 
@@ -113,6 +114,8 @@ private:
     void after(std::chrono::milliseconds delay, std::function<void()> work);
     NavigatorAppDelegate *appDelegate() const;
     static void closeWindowRule(FullUIBaseWindowController *controller, const QString &text);
+    // The sign-in window of the look in use, shown where `place` (the other look's frame) stood.
+    void openAuthWindowInPlaceOf(const QRect &place);
     void makeSettingsControllers() const;
 
     AppNavigatorEnvironment m_env;

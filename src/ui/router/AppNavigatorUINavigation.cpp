@@ -78,7 +78,12 @@ void AppNavigatorUI::showLoggedOutUI()
         }
         if (self->m_env.menuService)
             self->m_env.menuService->onAuthErrorRecieved();
-        self->effectiveAuthWindowController()->showWindow();
+        FullUIBaseWindowController *auth = self->effectiveAuthWindowController();
+        // In the menu bar's mode the open above only ordered it out: it is centred here, as the
+        // tray menu's sign-in centres it.
+        if (!auth->isVisible())
+            auth->centerOnScreen(0);
+        auth->showWindow();
     });
 }
 

@@ -167,10 +167,12 @@ private Q_SLOTS:
         QCOMPARE(auth.authentificationEntityState().title(), note);
         QVERIFY(tray.waitFor([&] { return appnav::QuickAccessWindowScreen::isQAUIWindowShown; }));
         QVERIFY(panelBanners().contains(note));
+        // What comes back is the panel, not the sign-in window.
+        appnav::FullUIBaseWindowController *signIn = tray.navigator().authWindowController();
+        QVERIFY(!signIn->isVisible());
 
         // The sign-in window opened from the panel says why too, drawn, in place of the panel.
         panel()->loggedOutController()->maximizeButton()->click();
-        appnav::FullUIBaseWindowController *signIn = tray.navigator().authWindowController();
         QVERIFY(tray.waitFor([&] { return signIn->isVisible(); }));
         QVERIFY(QTest::qWaitForWindowExposed(signIn->window()));
         QVERIFY(tray.waitFor([&] { return tray.settled(); }));

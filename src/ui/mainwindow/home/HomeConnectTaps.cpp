@@ -93,6 +93,12 @@ void HomeConnectTaps::connectTap(const QVariant &sender)
         connectConfirmingTrustedWiredNetwork(*network, sender);
 }
 
+void HomeConnectTaps::locationSwitchRequested()
+{
+    const std::chrono::milliseconds doubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_taps.accept(nullptr, m_clock.monotonic(), doubleClick, PickOrigin::current());
+}
+
 void HomeConnectTaps::connectConfirmingTrustedWiredNetwork(const ZQNetworkItem &network,
                                                            const QVariant &sender)
 {

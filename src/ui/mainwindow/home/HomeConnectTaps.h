@@ -48,6 +48,9 @@ public:
                     Environment environment, QObject *parent = nullptr);
 
     void connectTap(const QVariant &sender);
+    // A pick that switches the location of a standing connection (no tap follows it): the control
+    // that made it has its next click within the interval taken as the second half of this one.
+    void locationSwitchRequested();
     // How a sender reads in the log: a button or menu item by its title, a text as it is.
     static QString senderDescription(const QVariant &sender);
     void performIntentionalDisconnect();

@@ -254,6 +254,11 @@ void MainSubController::connectTap(const QVariant &sender)
     m_taps->connectTap(sender);
 }
 
+void MainSubController::locationSwitchRequested()
+{
+    m_taps->locationSwitchRequested();
+}
+
 void MainSubController::performIntentionalDisconnect()
 {
     m_taps->performIntentionalDisconnect();

@@ -78,6 +78,7 @@ public:
     // A click on the graphic's location image: the locations tab.
     void onImageClick() override;
     void connectTap(const QVariant &sender) override;
+    void locationSwitchRequested() override;
     void performIntentionalDisconnect() override;
     bool hasNetworkView() const override { return isViewLoaded(); }
     // The router's replay after the signed-in screens are shown.

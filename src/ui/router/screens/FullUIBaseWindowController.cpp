@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace appnav {
 
 bool FullUIBaseWindowController::isFullUIWindowShown = false;
@@ -126,10 +128,26 @@ void FullUIBaseWindowController::centerOnScreen(int verticalOffset)
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    startCentring(screen, verticalOffset, std::nullopt);
+}
+
+void FullUIBaseWindowController::centerOn(const QRect &frame)
+{
+    if (!m_window)
+        return;
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    startCentring(screen, 0, frame.center());
+}
+
+void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffset,
+                                               std::optional<QPoint> centre)
+{
     if (!screen)
         return;
     placeContent();
-    m_pendingCentre = PendingCentre{screen, verticalOffset, {}};
+    m_pendingCentre = PendingCentre{screen, verticalOffset, centre, {}};
     m_pendingCentre->asked = centredFramePosition();
     m_window->move(m_pendingCentre->asked);
 }
@@ -145,7 +163,12 @@ QPoint FullUIBaseWindowController::centredFramePosition() const
     QRect frame = m_window->frameGeometry();
     if (frame == geometry)
         frame = geometry.marginsAdded(knownFrameMargins());
-    frame.moveCenter(screen->availableGeometry().center() + QPoint(0, m_pendingCentre->verticalOffset));
+    const QRect area = screen->availableGeometry();
+    frame.moveCenter(
+        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+    // The title bar stays within reach: a frame larger than the area keeps its top-left in it.
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     return frame.topLeft();
 }
 

@@ -39,6 +39,9 @@ public:
     bool isVisible() const;
     bool isMiniaturized() const;
     void centerOnScreen(int verticalOffset = 0);
+    // Centred where `frame` stands (the frame of a window this one takes the place of), on that
+    // frame's screen; the frame stays within the screen's available area.
+    void centerOn(const QRect &frame);
 
     std::function<void(FullUIBaseWindowController *)> willCloseWindowHandler;
     // Set by the router: what a closing window does after its handler.
@@ -55,9 +58,11 @@ protected:
 
 private:
     void placeContent() const;
-    // The frame's top-left that puts the window's centre at the centre of the screen's available
-    // area (plus the vertical offset), with the window manager's frame where it is known.
+    // The frame's top-left that puts the window's centre at the centre asked for (by default the
+    // centre of the screen's available area plus the vertical offset), with the window manager's
+    // frame where it is known, and the frame within the available area.
     QPoint centredFramePosition() const;
+    void startCentring(QScreen *screen, int verticalOffset, std::optional<QPoint> centre);
     // While a centring is pending: moves the frame to the centre once the window manager has
     // framed the window (its decorations are known only then), and ends the centring; a window
     // moved away from where the centring put it stays where it was moved.
@@ -71,6 +76,8 @@ private:
     {
         QPointer<QScreen> screen;
         int verticalOffset = 0;
+        // Where the frame's centre goes, when not at the screen's centre.
+        std::optional<QPoint> centre;
         // The frame's top-left the centring moved the window to.
         QPoint asked;
     };

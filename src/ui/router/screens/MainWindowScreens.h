@@ -57,6 +57,9 @@ public:
     virtual void applicationWillBecomeActive() {}
     virtual void applicationDidResignActive() {}
     virtual void connectTap(const QVariant &sender) { Q_UNUSED(sender); }
+    // A location picked while a connection stands goes to the daemon as a switch, without a tap:
+    // the double-click rule still hears of the pick (the control that made it, if any).
+    virtual void locationSwitchRequested() {}
     virtual void performIntentionalDisconnect() {}
     virtual void updateNetwork(const ZQNetworkItem &network) { Q_UNUSED(network); }
     virtual void networksListUpdated(const ZQNetworksModel &networks) { Q_UNUSED(networks); }

@@ -329,13 +329,25 @@ private Q_SLOTS:
         QVERIFY(t.tray.waitFor([&] { return t.views() == Tray::all(u"disconnected"_qs); }));
     }
 
-    // A double click on the panel row's Connect of a location not in use: the first click picks
-    // it, the second lands on "Connecting…" and is the same click, so the connection stands.
+    // A double click on the panel row's Connect of a location not in use, while disconnected or
+    // while connected elsewhere: the first click picks it (connects, or switches), the second
+    // lands on "Connecting…" or the switched connection and is the same click, so the connection
+    // to the picked location stands.
+    void doubleClickOnThePanelRowOfAnotherLocationIsOneTap_data()
+    {
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::newRow("disconnected") << false;
+        QTest::newRow("connected to another location") << true;
+    }
+
     void doubleClickOnThePanelRowOfAnotherLocationIsOneTap()
     {
+        QFETCH(bool, connectedBefore);
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
         Tray t;
         QVERIFY2(t.start(), qPrintable(t.tray.error()));
+        if (connectedBefore)
+            QVERIFY(t.connect());
         QAction *item = t.otherLocationItem();
         QVERIFY(item);
         const ZQNetworkItem picked = *locationmenu::locationOf(item);
@@ -343,7 +355,11 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         row->onConnectButtonClick(picked);
-        QVERIFY(t.tray.waitFor([&] { return t.tray.model().connectionState() != State::disconnected; }));
+        QVERIFY(t.tray.waitFor([&] {
+            const std::optional<ZQNetworkItem> current = t.tray.model().currentLocation();
+            return t.tray.model().connectionState() != State::disconnected && current &&
+                   current->id == picked.id;
+        }));
         if (clock.elapsed() > 1200)
             QSKIP("the daemon took longer than the double-click interval to answer");
         row->onConnectButtonClick(t.tray.model().currentLocation());
