@@ -130,6 +130,20 @@ class TestTrayDBus : public QObject
     QProcess m_watcher;
     QString m_item; // the icon's D-Bus service, once it registered with the watcher
 
+    // Waits for the watcher's line on the icon's registration and keeps the icon's service.
+    bool waitForRegisteredIcon()
+    {
+        if (!QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000))
+            return false;
+        const QByteArray registered = m_watcher.readLine().trimmed();
+        if (!registered.startsWith("registered ")) {
+            qWarning() << "the watcher said" << registered;
+            return false;
+        }
+        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        return true;
+    }
+
     // What the host reads: the icon's exported menu, asked without blocking the GUI thread, which
     // answers it.
     QStringList hostReads()
@@ -197,10 +211,7 @@ private Q_SLOTS:
     {
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
-        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
-        const QByteArray registered = m_watcher.readLine().trimmed();
-        QVERIFY2(registered.startsWith("registered "), registered.constData());
-        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        QVERIFY(waitForRegisteredIcon());
 
         QMenu *menu = icon(tray)->contextMenu();
         QVERIFY(menu);
@@ -232,10 +243,7 @@ private Q_SLOTS:
     {
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
-        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
-        const QByteArray registered = m_watcher.readLine().trimmed();
-        QVERIFY2(registered.startsWith("registered "), registered.constData());
-        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        QVERIFY(waitForRegisteredIcon());
         QVERIFY(tray.signIn());
         QVERIFY(tray.waitFor([&] { return menuShows(tray, u"signOutItem"_qs); }));
         QVERIFY(hostReadsShownMenu(tray));
@@ -277,10 +285,7 @@ private Q_SLOTS:
         });
         SimTray tray;
         QVERIFY2(tray.start(), qPrintable(tray.error()));
-        QVERIFY(QTest::qWaitFor([&] { return m_watcher.canReadLine(); }, 10000));
-        const QByteArray registered = m_watcher.readLine().trimmed();
-        QVERIFY2(registered.startsWith("registered "), registered.constData());
-        m_item = QString::fromUtf8(registered.mid(int(qstrlen("registered "))));
+        QVERIFY(waitForRegisteredIcon());
         auto *quickAccess =
             dynamic_cast<QAUIMenuWindowController *>(tray.navigator().generalQAUIWindowViewController());
         QVERIFY(quickAccess);

@@ -131,6 +131,17 @@ QString rectText(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+// What a tray process needs to reach the test's X display.
+QProcessEnvironment displayEnvironment()
+{
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (qEnvironmentVariableIsSet("XAUTHORITY"))
+        display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+    return display;
+}
+
 } // namespace
 
 class TestTrayHost : public QObject
@@ -164,11 +175,7 @@ private Q_SLOTS:
         QVERIFY(tray.started());
         RawClient &control = tray.control();
 
-        QProcessEnvironment display;
-        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (qEnvironmentVariableIsSet("XAUTHORITY"))
-            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        const QProcessEnvironment display = displayEnvironment();
         TrayRun &run = tray.launch(env, true, display);
 
         // The tray's output and the daemon's log come from the fixture.
@@ -324,11 +331,7 @@ private Q_SLOTS:
         });
         SimProcess sim(true);
         QVERIFY2(sim.started(), sim.log().constData());
-        QProcessEnvironment display;
-        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (qEnvironmentVariableIsSet("XAUTHORITY"))
-            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        const QProcessEnvironment display = displayEnvironment();
         TrayRun run(env, sim.socketPath(), false, display);
         bool failed = true;
         const auto dump = qScopeGuard([&] {
@@ -402,11 +405,7 @@ private Q_SLOTS:
         QVERIFY(host.waitForStarted());
         SimProcess sim(true);
         QVERIFY2(sim.started(), sim.log().constData());
-        QProcessEnvironment display;
-        display.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (qEnvironmentVariableIsSet("XAUTHORITY"))
-            display.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+        const QProcessEnvironment display = displayEnvironment();
         TrayRun run(env, sim.socketPath(), false, display);
         bool failed = true;
         const auto dump = qScopeGuard([&] {
