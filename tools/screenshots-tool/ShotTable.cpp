@@ -351,6 +351,18 @@ bool signedInAnd(const DaemonModel &model, State state)
     return model.isLoggedIn() && model.connectionState() == state;
 }
 
+// The tray has taken in that the daemon signed in and connected: a daemon stopped before that
+// leaves the tray as the restarted daemon first showed it (signed out).
+bool trayShowsConnected()
+{
+    return waitFor(
+        [] {
+            const DaemonModel *model = trayComposition ? trayComposition->daemonModel() : nullptr;
+            return model && model->isDaemonReachable() && signedInAnd(*model, State::connected);
+        },
+        std::chrono::seconds(40));
+}
+
 bool alwaysOnIs(const DaemonModel &model, bool on)
 {
     return model.settings() && model.settings()->alwaysOn.value == on;
@@ -1506,7 +1518,7 @@ const QList<DaemonState> &daemonStates()
         {QStringLiteral("daemon-gone-panel-open"),
          [](StandInDaemon &d) {
              if (!running(d) || !setForcedUpdate(d, false) || !signIn(d) || !connect(d) ||
-                 !trayHasRecentLocations(d) || !trayComposition)
+                 !trayHasRecentLocations(d) || !trayShowsConnected())
                  return false;
              appnav::QuickAccessWindowScreen *panel =
                  trayComposition->navigator()->generalQAUIWindowViewController();
@@ -1519,7 +1531,7 @@ const QList<DaemonState> &daemonStates()
         {QStringLiteral("daemon-gone"),
          [](StandInDaemon &d) {
              return running(d) && setForcedUpdate(d, false) && signIn(d) && connect(d) &&
-                    trayHasRecentLocations(d) && stopDaemon(d);
+                    trayHasRecentLocations(d) && trayShowsConnected() && stopDaemon(d);
          },
          [](const DaemonModel &m) { return !m.isDaemonReachable(); }},
         // Quit, sign-out and uninstall guarded by an administrator's code, and by a code the daemon
