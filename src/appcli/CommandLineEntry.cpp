@@ -213,8 +213,3 @@ std::optional<int> runCommandLine(const QStringList &processArguments, int argc,
     KestrovaXPC::launchClientXPCConnection(KestrovaAgentType::cli, false, {});
     return QCoreApplication::exec();
 }
-
-bool isCommandLineStart(const QStringList &processArguments)
-{
-    return CommandLineLaunchEnvironment(processArguments, AgentCLI::shared()).isCLI();
-}

@@ -10,7 +10,3 @@
 // `words` are the launch words as given (ProcessLaunchWords::take); argc and argv, already
 // masked, go to QCoreApplication.
 std::optional<int> runCommandLine(const QStringList &words, int argc, char **argv);
-
-// True when a process started with these arguments runs a command (or the help) rather than the
-// tray application.
-bool isCommandLineStart(const QStringList &processArguments);

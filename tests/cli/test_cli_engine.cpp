@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(!environment.isCLI());
     }
 
-    // The tray's conflicting-instance check asks this of another process of the application.
+    // Which starts run a command (or the help) rather than the tray application.
     void commandLineStarts_data()
     {
         QTest::addColumn<QStringList>("words");
@@ -179,7 +179,11 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, words);
         QFETCH(bool, command);
-        QCOMPARE(isCommandLineStart(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words), command);
+        Engine e;
+        QCOMPARE(
+            CommandLineLaunchEnvironment(QStringList{QStringLiteral("/usr/bin/viviredavar")} + words, e.agent)
+                .isCLI(),
+            command);
     }
 
     void commandTable()
