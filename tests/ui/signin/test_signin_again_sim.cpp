@@ -269,9 +269,12 @@ private Q_SLOTS:
             QVERIFY(m_tray->call(u"control.endSession"_qs, {{u"reason"_qs, 5}}));
         }
         QVERIFY(m_tray->waitFor([&] { return !m_tray->model().isLoggedIn(); }));
+        // The daemon's state (signed out) and its reason (the session's end) come in two frames: the
+        // note may follow the sign-out a moment later, on a busy machine after the first has settled.
+        const QString note = text(end == QLatin1String("idle") ? kIdleTitle : kRevokedTitle);
+        QVERIFY(m_tray->waitFor([&] { return auth().authentificationEntityState().title() == note; }));
         QVERIFY(settled());
         // The note that says why stays until the user signs in.
-        const QString note = text(end == QLatin1String("idle") ? kIdleTitle : kRevokedTitle);
         QCOMPARE(auth().authentificationEntityState().title(), note);
 
         signInThrough(road);
@@ -332,7 +335,11 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(m_tray->call(u"control.endSession"_qs, {{u"reason"_qs, 5}, {u"via"_qs, via}}));
-        QVERIFY(m_tray->waitFor([&] { return !m_tray->model().isLoggedIn(); }));
+        // The note comes with the session's end, a frame after the sign-out's state.
+        QVERIFY(m_tray->waitFor([&] {
+            return !m_tray->model().isLoggedIn() &&
+                   auth().authentificationEntityState().title() == text(kRevokedTitle);
+        }));
         QVERIFY(settled());
 
         // The next sign-in: the daemon takes the token but has not finished when the sign-out comes.
