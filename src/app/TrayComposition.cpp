@@ -923,11 +923,16 @@ void TrayComposition::showBrowserOpenFailed(const QUrl &url)
 {
     logweave::uiLogger().warning(
         QStringLiteral("AppNavigatorUI: the browser could not be opened for the sign-in page"));
+    if (::AuthWelcomeController *screen = signInWelcomeScreen())
+        screen->showBrowserOpenFailed(url);
+}
+
+::AuthWelcomeController *TrayComposition::signInWelcomeScreen() const
+{
     auto *content = m_navigator ? dynamic_cast<appnav::SignInWindowContent *>(
                                       m_navigator->authWindowController()->contentViewController())
                                 : nullptr;
-    if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
-        screen->showBrowserOpenFailed(url);
+    return content ? content->screen() : nullptr;
 }
 
 void TrayComposition::beginBrowserSignIn()
@@ -941,9 +946,7 @@ void TrayComposition::beginBrowserSignIn()
     if (!m_navigator)
         return;
     m_navigator->openAuthWindow(false);
-    auto *content = dynamic_cast<appnav::SignInWindowContent *>(
-        m_navigator->authWindowController()->contentViewController());
-    if (::AuthWelcomeController *screen = content ? content->screen() : nullptr)
+    if (::AuthWelcomeController *screen = signInWelcomeScreen())
         screen->showSignInPageUnavailable(m_signInPageUnavailable);
 }
 
@@ -955,9 +958,7 @@ void TrayComposition::startSignInWhenShown()
     connect(timer, &QTimer::timeout, this, [this, timer, passedOnBoarding] {
         if (!m_navigator)
             return;
-        auto *content = dynamic_cast<appnav::SignInWindowContent *>(
-            m_navigator->authWindowController()->contentViewController());
-        ::AuthWelcomeController *screen = content ? content->screen() : nullptr;
+        ::AuthWelcomeController *screen = signInWelcomeScreen();
         // A first start shows the onboarding: the user brings its window forward (in tray-only
         // mode it waits hidden) and logs in from its first page, which leads to the sign-in window.
         auto *onBoarding = dynamic_cast<appnav::OnBoardingWindowContent *>(

@@ -13,6 +13,7 @@ class QWidget;
 class AppManagementRecoveryDriver;
 class AppRouter;
 class AuthServiceUI;
+class AuthWelcomeController;
 class ConnectionEvents;
 class DaemonModel;
 class KestrovaMainWindowActions;
@@ -83,6 +84,8 @@ public:
 private:
     // A browser sign-in from any of the windows and notifications.
     void beginBrowserSignIn();
+    // The sign-in window's welcome screen, once its content is built.
+    ::AuthWelcomeController *signInWelcomeScreen() const;
     QString m_signInPageUnavailable;
     class Bridge;
 
