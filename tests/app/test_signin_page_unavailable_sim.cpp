@@ -100,6 +100,10 @@ private Q_SLOTS:
                  qPrintable(banner()->description()));
         QTRY_COMPARE(cutLabel(banner()), QString());
         QCOMPARE(m_tray->control().requests(QStringLiteral("login")).size(), before);
+        // The window as it shows each banner, where a folder for the pictures is named.
+        const QString shots = qEnvironmentVariable("VIVIREDAVAR_TEST_SHOTS");
+        if (!shots.isEmpty())
+            window->grab().save(shots + u"/signin-page-unavailable-"_qs + language + u".png"_qs);
 
         // The browser could not be opened.
         const QUrl address(QStringLiteral("https://login.example.com/authorize?client=tray&state=2f9c"));
@@ -109,6 +113,8 @@ private Q_SLOTS:
                  text(LocalizationKey::browserOpenFailedMsg, {address.toString(QUrl::FullyEncoded)}));
         QVERIFY(banner()->isVisible());
         QTRY_COMPARE(cutLabel(banner()), QString());
+        if (!shots.isEmpty())
+            window->grab().save(shots + u"/signin-browser-failed-"_qs + language + u".png"_qs);
 
         m_tray->composition().setSignInPageUnavailable(QString());
         m_tray->navigator().closeAuthWindow();

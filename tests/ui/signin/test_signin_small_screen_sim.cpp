@@ -85,8 +85,8 @@ class TestSignInSmallScreen : public QObject
         };
         const auto where = [&]() -> QString {
             return QString::fromLatin1(road) + u": frame "_qs + describe(window->frameGeometry()) +
-                   u", minimum "_qs + QString::number(window->minimumSizeHint().width()) + u"x"_qs +
-                   QString::number(window->minimumSizeHint().height()) + u", work area "_qs + describe(area) +
+                   u", minimum "_qs + QString::number(window->minimumSize().width()) + u"x"_qs +
+                   QString::number(window->minimumSize().height()) + u", work area "_qs + describe(area) +
                    u", sign-in button "_qs + describe(QRect(button->mapToGlobal(QPoint()), button->size()));
         };
         QVERIFY2(m_tray->waitFor(placed), qPrintable(where()));

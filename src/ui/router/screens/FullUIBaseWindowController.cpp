@@ -1,6 +1,7 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 
 #include "ui/kit/extensions/AccessibleWindow.h"
+#include "ui/kit/extensions/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -195,9 +196,14 @@ QRect FullUIBaseWindowController::centredFrame() const
     if (!screen)
         return m_window->frameGeometry();
     const QRect area = screen->availableGeometry();
-    const QSize minimum = m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
+    const QMargins frame = decorations();
+    // Content that scrolls where the screen is small (a screen fit) may be as small as the area;
+    // other content no smaller than its layout's minimum.
+    const QSize minimum = ScreenFit::of(m_window)
+                              ? m_window->minimumSize().boundedTo(area.size().shrunkBy(frame))
+                              : m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
     return placedFrame(
-        area, wantedSize(), decorations(), minimum,
+        area, wantedSize(), frame, minimum,
         m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
 }
 
@@ -206,6 +212,9 @@ void FullUIBaseWindowController::placeFrame(const QRect &frame)
     const QSize client = frame.size().shrunkBy(decorations());
     if (client != m_window->size()) {
         const QSize wanted = wantedSize();
+        // A screen fit's minimum, set before the window manager's frame was known, gives way.
+        if (ScreenFit::of(m_window))
+            m_window->setMinimumSize(m_window->minimumSize().boundedTo(client));
         m_window->resize(client);
         m_fitted.reset();
         if (m_window->size() != wanted)
