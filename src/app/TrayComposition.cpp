@@ -947,7 +947,7 @@ void TrayComposition::beginBrowserSignIn()
         return;
     m_navigator->openAuthWindow(false);
     if (::AuthWelcomeController *screen = signInWelcomeScreen())
-        screen->showSignInPageUnavailable(m_signInPageUnavailable);
+        screen->showSignInPageUnavailable();
 }
 
 void TrayComposition::startSignInWhenShown()

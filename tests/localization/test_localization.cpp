@@ -164,7 +164,7 @@ void LocalizationTest::everyKeyRoundTrips()
         // A duplicate name would resolve to its first number instead.
         QCOMPARE(LocalizationKey::fromRawValue(name), key);
     }
-    QCOMPARE(named, 493);
+    QCOMPARE(named, 497);
     QCOMPARE(LocalizationKey::noKey, 502);
     QCOMPARE(LocalizationKey::rawValue(LocalizationKey::ssoLoginFailedNotificationTitle),
              u"ssoLoginFailedNotificationTitle"_s);

@@ -249,17 +249,24 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
             QStringLiteral("[SSO/UI] Auto-SSO not triggered — manual sign-in requested"));
         return;
     }
+    startSSOIfAvailable([this] {
+        if (isUserAgentMode()) {
+            hideQAUI();
+            effectiveAuthWindowController()->centerOnScreen(0);
+            effectiveAuthWindowController()->showWindow();
+        }
+    });
+}
+
+void AppNavigatorUI::startSSOIfAvailable(const std::function<void()> &showWindowForSSO)
+{
     const bool fastLogin = m_env.doesFastLoginAvailable && m_env.doesFastLoginAvailable();
     NavigatorSSOCoordinator *sso = m_env.ssoReLoginCoordinator;
     const bool available = sso && sso->isSSOAvailable();
     const bool suppressed = sso && sso->isAutoTriggerSuppressed();
     if (available && !fastLogin && !suppressed) {
         logweave::uiLogger().debug(QStringLiteral("[SSO/UI] SSO available, forcing FullUI for MSAL"));
-        if (isUserAgentMode()) {
-            hideQAUI();
-            effectiveAuthWindowController()->centerOnScreen(0);
-            effectiveAuthWindowController()->showWindow();
-        }
+        showWindowForSSO();
         sso->triggerIfNeeded();
     } else {
         logweave::uiLogger().debug(
@@ -272,9 +279,15 @@ void AppNavigatorUI::openAuthWindow(bool shouldTriggerSSO)
 void AppNavigatorUI::openAuthWindowInPlaceOf(const QRect &place)
 {
     // The quick-access window the user opened meanwhile (it closed the full windows) stays.
+    // A single sign-on that starts still brings the window up, in place of the panel.
     if (QuickAccessWindowScreen::isQAUIWindowShown) {
         logweave::uiLogger().info(
             QStringLiteral("AppNavigatorUI: QAUI shown meanwhile, Auth window stays closed"));
+        startSSOIfAvailable([this] {
+            hideQAUI();
+            effectiveAuthWindowController()->centerOnScreen(0);
+            effectiveAuthWindowController()->showWindow();
+        });
         return;
     }
     logweave::uiLogger().info(QStringLiteral("AppNavigatorUI: Open Auth window"));
@@ -283,6 +296,8 @@ void AppNavigatorUI::openAuthWindowInPlaceOf(const QRect &place)
     auth->showWindow();
     m_generalQAUIWindowViewController->showLoggedOutController();
     m_currentWindowController = auth;
+    // As the plain open does: the single sign-on starts where it can (the window is on screen).
+    startSSOIfAvailable([] {});
 }
 
 void AppNavigatorUI::recoverWithForcedRefresh(std::function<void()> onTerminalFailure)

@@ -116,6 +116,9 @@ private:
     static void closeWindowRule(FullUIBaseWindowController *controller, const QString &text);
     // The sign-in window of the look in use, shown where `place` (the other look's frame) stood.
     void openAuthWindowInPlaceOf(const QRect &place);
+    // Starts the single sign-on where it is available, fast login is not and its automatic start
+    // is not suppressed, after `showWindowForSSO` (which brings the sign-in window up for it).
+    void startSSOIfAvailable(const std::function<void()> &showWindowForSSO);
     void makeSettingsControllers() const;
 
     AppNavigatorEnvironment m_env;

@@ -375,17 +375,18 @@ void AuthWelcomeController::showAppManagementRecoveryError()
 
 void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
 {
-    m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("The browser could not be opened"),
-                           QStringLiteral("Open this address in a browser to sign in:\n") +
-                               address.toString(QUrl::FullyEncoded));
+    m_errorView->configure(
+        AuthErrorView::Type::error, m_localizer.text(LocalizationKey::browserOpenFailedTitle),
+        m_localizer.text(LocalizationKey::browserOpenFailedMsg, {address.toString(QUrl::FullyEncoded)}));
     nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
-void AuthWelcomeController::showSignInPageUnavailable(const QString &reason)
+void AuthWelcomeController::showSignInPageUnavailable()
 {
-    m_errorView->configure(AuthErrorView::Type::error, QStringLiteral("Sign-in cannot start"),
-                           QStringLiteral("The sign-in page cannot reach this application: ") + reason);
+    m_errorView->configure(
+        AuthErrorView::Type::error, m_localizer.text(LocalizationKey::signInPageUnavailableTitle),
+        m_localizer.text(LocalizationKey::signInPageUnavailableMsg, {GlobalConstants::appProductName()}));
     nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }

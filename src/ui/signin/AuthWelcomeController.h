@@ -61,8 +61,9 @@ public:
     void showAppManagementRecoveryError();
     // The browser could not be opened for the sign-in: the address to open by hand.
     void showBrowserOpenFailed(const QUrl &address);
-    // The sign-in page cannot reach this application: the reason in the banner.
-    void showSignInPageUnavailable(const QString &reason);
+    // The sign-in page cannot reach this application: what the user can do in the banner (the
+    // reason goes to the log).
+    void showSignInPageUnavailable();
     bool isShowingAppManagementRecovery() const { return m_isShowingAppManagementRecovery; }
     // True while a window that shows the state's banner is on screen (this one or another): the
     // state's error is then not posted to the quick-access panel.

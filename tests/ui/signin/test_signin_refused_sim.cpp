@@ -6,7 +6,8 @@
 //   banner shows again, in the sign-in window and in the tenant-awareness window; so does a
 //   refusal repeated without a sign-in in between;
 // - tenant awareness turned on while the sign-in window is on screen: the tenant-awareness window
-//   takes its place, on screen, where it stood, titled as the sign-in window is;
+//   takes its place, on screen, where it stood, titled as the sign-in window is, and starts the
+//   single sign-on where it is available;
 // - after the refusals, a sign-in through the hand-back completes; so does one after a sign-out.
 
 #include "SimTray.h"
@@ -29,9 +30,14 @@
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tray/MenuService.h"
 
+#include "support/LogCapture.h"
+
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -56,6 +62,15 @@ class TestSignInRefused : public QObject
 
     // One composition for the run: the cases follow one another on it.
     std::unique_ptr<SimTray> m_tray;
+    QTemporaryDir m_logs;
+    std::unique_ptr<LogCapture> m_log;
+
+    // Framed by the window manager, where one runs (offscreen a window has no frame).
+    static bool framed(QWidget *window)
+    {
+        return QGuiApplication::platformName() != QLatin1String("xcb") ||
+               window->frameGeometry() != window->geometry();
+    }
 
     AuthServiceUI &auth() const { return *m_tray->composition().authService(); }
     Case authCase() const { return auth().authentificationEntityState().kind(); }
@@ -172,6 +187,7 @@ class TestSignInRefused : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        m_log = std::make_unique<LogCapture>(m_logs.path(), u"signin-refused"_qs);
         m_tray = std::make_unique<SimTray>();
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
         QVERIFY(!m_tray->model().isLoggedIn());
@@ -208,19 +224,30 @@ private Q_SLOTS:
         QVERIFY(settled());
         QWidget *signIn = signInWindow()->window();
         QVERIFY(QTest::qWaitForWindowExposed(signIn));
-        // Where the window manager put it first has come (its last word on the opening).
-        QTest::qWait(500);
+        // The window manager has framed it and its centring is over: a move now is the user's, and
+        // its frame is where it goes.
+        QVERIFY(m_tray->waitFor([&] { return framed(signIn) && !signInWindow()->isPlacing(); }));
         const QRect area = signIn->screen()->availableGeometry();
         const QPoint moved = area.topLeft() + QPoint(40, 30);
         signIn->move(moved);
-        QVERIFY(m_tray->waitFor([&] { return signIn->frameGeometry().topLeft() == moved; }));
-        QTest::qWait(300);
-        QCOMPARE(signIn->frameGeometry().topLeft(), moved);
+        QVERIFY(
+            m_tray->waitFor([&] { return framed(signIn) && signIn->frameGeometry().topLeft() == moved; }));
         const QPoint stood = signIn->frameGeometry().center();
 
-        QVERIFY(m_tray->sendEvent(u"remoteUI"_qs, u"onTenantAwarenessStatusChanged"_qs,
-                                  {{u"enabled"_qs, true}},
-                                  {{u"shouldStartTenantAwarenessOnLaunch"_qs, true}}));
+        // Where single sign-on is available (fast login is not and its start is not suppressed),
+        // the new look's window starts it, as every open of the sign-in window does (here it stops
+        // at once: the organisation's sign-on names no tenant).
+        m_log->mark();
+        const QJsonObject sso{
+            {u"isSSOEnabled"_qs, true}, {u"clientId"_qs, QString()}, {u"tenant"_qs, QString()}};
+        QVERIFY(m_tray->sendEvent(
+            u"remoteUI"_qs, u"onTenantAwarenessStatusChanged"_qs, {{u"enabled"_qs, true}},
+            {{u"shouldStartTenantAwarenessOnLaunch"_qs, true}, {u"ssoFeatureData"_qs, sso}}));
+        QVERIFY2(m_tray->waitFor([this] {
+            return m_log->contains(u"[SSO/UI] SSO available, forcing FullUI for MSAL"_qs) &&
+                   m_log->contains(u"[SSO/UI] Failed to create MSAL service (invalid tenant?)"_qs);
+        }),
+                 qPrintable(m_log->lines().filter(u"SSO"_qs).join(u'\n')));
         QVERIFY(m_tray->waitFor([this] {
             return m_tray->navigator().authWindowAppearance() ==
                    appnav::AuthWindowAppearance::tenantAwareness;
@@ -255,9 +282,11 @@ private Q_SLOTS:
                 .arg(stood.x())
                 .arg(stood.y());
         };
-        QVERIFY2(m_tray->waitFor([&] { return offPlace() <= 2; }), qPrintable(where()));
-        QTest::qWait(1200);
-        QVERIFY2(offPlace() <= 2 && area.contains(tenant->frameGeometry().topLeft()), qPrintable(where()));
+        QVERIFY2(m_tray->waitFor(
+                     [&] { return framed(tenant) && !tenantWindow()->isPlacing() && offPlace() <= 2; }),
+                 qPrintable(where()));
+        QVERIFY2(area.contains(tenant->frameGeometry().topLeft()), qPrintable(where()));
+        QVERIFY(m_tray->setState({{u"ssoFeatureData"_qs, QJsonObject{{u"isSSOEnabled"_qs, false}}}}));
 
         // Titled as the sign-in window: the product's name, not an interface file's.
         QCOMPARE(tenant->windowTitle(), GlobalConstants::appProductName());

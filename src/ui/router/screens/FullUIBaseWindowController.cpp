@@ -1,6 +1,7 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 
 #include "ui/kit/extensions/AccessibleWindow.h"
+#include "ui/kit/extensions/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -148,28 +149,78 @@ void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffs
         return;
     placeContent();
     m_pendingCentre = PendingCentre{screen, verticalOffset, centre, {}};
-    m_pendingCentre->asked = centredFramePosition();
-    m_window->move(m_pendingCentre->asked);
+    const QRect frame = centredFrame();
+    m_pendingCentre->asked = frame.topLeft();
+    placeFrame(frame);
 }
 
-QPoint FullUIBaseWindowController::centredFramePosition() const
+QRect FullUIBaseWindowController::placedFrame(const QRect &area, const QSize &clientSize,
+                                              const QMargins &decorations, const QSize &minimumSize,
+                                              const QPoint &centre)
 {
-    QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
-    if (!screen)
-        return m_window->frameGeometry().topLeft();
-    // Before the window manager has framed a window its frame is its own geometry: the
-    // decorations seen on an earlier window stand in for its own.
-    const QRect geometry = m_window->geometry();
-    QRect frame = m_window->frameGeometry();
-    if (frame == geometry)
-        frame = geometry.marginsAdded(knownFrameMargins());
-    const QRect area = screen->availableGeometry();
-    frame.moveCenter(
-        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+    // As large as asked where the area has room, else as large as the area lets it be, but never
+    // below the window's minimum.
+    const QSize room = area.size().shrunkBy(decorations);
+    const QSize client = clientSize.boundedTo(room).expandedTo(minimumSize);
+    QRect frame(QPoint(), client.grownBy(decorations));
+    frame.moveCenter(centre);
     // The title bar stays within reach: a frame larger than the area keeps its top-left in it.
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    return frame.topLeft();
+    return frame;
+}
+
+QMargins FullUIBaseWindowController::decorations() const
+{
+    // Before the window manager has framed a window its frame is its own geometry: the
+    // decorations seen on an earlier window stand in for its own.
+    const QRect geometry = m_window->geometry();
+    const QRect frame = m_window->frameGeometry();
+    if (frame == geometry)
+        return knownFrameMargins();
+    return QMargins(geometry.left() - frame.left(), geometry.top() - frame.top(),
+                    frame.right() - geometry.right(), frame.bottom() - geometry.bottom());
+}
+
+QSize FullUIBaseWindowController::wantedSize() const
+{
+    // A window made smaller to fit a small screen asks for its own size again on the next one.
+    if (m_fitted && m_window->size() == m_fitted->to)
+        return m_fitted->from;
+    return m_window->size();
+}
+
+QRect FullUIBaseWindowController::centredFrame() const
+{
+    QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
+    if (!screen)
+        return m_window->frameGeometry();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = decorations();
+    // Content that scrolls where the screen is small (a screen fit) may be as small as the area;
+    // other content no smaller than its layout's minimum.
+    const QSize minimum = ScreenFit::of(m_window)
+                              ? m_window->minimumSize().boundedTo(area.size().shrunkBy(frame))
+                              : m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
+    return placedFrame(
+        area, wantedSize(), frame, minimum,
+        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+}
+
+void FullUIBaseWindowController::placeFrame(const QRect &frame)
+{
+    const QSize client = frame.size().shrunkBy(decorations());
+    if (client != m_window->size()) {
+        const QSize wanted = wantedSize();
+        // A screen fit's minimum, set before the window manager's frame was known, gives way.
+        if (ScreenFit::of(m_window))
+            m_window->setMinimumSize(m_window->minimumSize().boundedTo(client));
+        m_window->resize(client);
+        m_fitted.reset();
+        if (m_window->size() != wanted)
+            m_fitted = Fitted{wanted, m_window->size()};
+    }
+    m_window->move(frame.topLeft());
 }
 
 void FullUIBaseWindowController::keepCentred()
@@ -197,10 +248,10 @@ void FullUIBaseWindowController::keepCentred()
     // is known the window is centred with it, once.
     if (frame == geometry)
         return;
-    const QPoint target = centredFramePosition();
+    const QRect target = centredFrame();
     m_pendingCentre.reset();
-    if ((frame.topLeft() - target).manhattanLength() > 1)
-        m_window->move(target);
+    if ((frame.topLeft() - target.topLeft()).manhattanLength() > 1 || frame.size() != target.size())
+        placeFrame(target);
 }
 
 bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ui/router/screens/ContentController.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
@@ -42,6 +43,14 @@ public:
     // Centred where `frame` stands (the frame of a window this one takes the place of), on that
     // frame's screen; the frame stays within the screen's available area.
     void centerOn(const QRect &frame);
+    // A centring asked for is still waiting for the window manager to frame the window.
+    bool isPlacing() const { return m_pendingCentre.has_value(); }
+
+    // Where a window whose client area asks for `clientSize` stands with its frame (the client
+    // area grown by `decorations`) centred on `centre`: within `area`, made smaller where the area
+    // is smaller, never below `minimumSize`; a frame that cannot fit keeps its top-left in `area`.
+    static QRect placedFrame(const QRect &area, const QSize &clientSize, const QMargins &decorations,
+                             const QSize &minimumSize, const QPoint &centre);
 
     std::function<void(FullUIBaseWindowController *)> willCloseWindowHandler;
     // Set by the router: what a closing window does after its handler.
@@ -58,10 +67,16 @@ protected:
 
 private:
     void placeContent() const;
-    // The frame's top-left that puts the window's centre at the centre asked for (by default the
-    // centre of the screen's available area plus the vertical offset), with the window manager's
-    // frame where it is known, and the frame within the available area.
-    QPoint centredFramePosition() const;
+    // The window manager's decorations of this window (those of an earlier one before it is
+    // framed).
+    QMargins decorations() const;
+    // The window's own size, or the one it had before it was made smaller to fit a screen.
+    QSize wantedSize() const;
+    // The frame that puts the window's centre at the centre asked for (by default the centre of
+    // the screen's available area plus the vertical offset), fitted to that area: placedFrame().
+    QRect centredFrame() const;
+    // Moves (and where the size differs, resizes) the window to that frame.
+    void placeFrame(const QRect &frame);
     void startCentring(QScreen *screen, int verticalOffset, std::optional<QPoint> centre);
     // While a centring is pending: moves the frame to the centre once the window manager has
     // framed the window (its decorations are known only then), and ends the centring; a window
@@ -82,6 +97,13 @@ private:
         QPoint asked;
     };
     std::optional<PendingCentre> m_pendingCentre;
+    // The size the window had before it was made smaller to fit a screen, and the size it was given.
+    struct Fitted
+    {
+        QSize from;
+        QSize to;
+    };
+    std::optional<Fitted> m_fitted;
 };
 
 } // namespace appnav
