@@ -217,6 +217,25 @@ std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPos
     return stripEdge(anchor, screens.at(*index), strip);
 }
 
+std::optional<StripAnchor> stripAnchor(const QRect &trayGeometry, const QPoint &clickPosition,
+                                       const QList<Screen> &screens, const std::optional<QRect> &strip)
+{
+    const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
+    const std::optional<int> index = screenIndexFor(anchor, screens);
+    if (!index)
+        return std::nullopt;
+    const Screen &screen = screens.at(*index);
+    const Edge edge = stripEdge(anchor, screen, strip);
+    if (!anchor.isEmpty() || !holds(strip, clickPosition) ||
+        !edgesAlong(*strip, screen.geometry).contains(edge))
+        return StripAnchor{anchor, edge};
+    // The click reaches across the strip, so the panel keeps its gap beyond the strip's far side.
+    const bool horizontal = edge == Edge::top || edge == Edge::bottom;
+    const QRect across = horizontal ? QRect(clickPosition.x(), strip->y(), 1, strip->height())
+                                    : QRect(strip->x(), clickPosition.y(), strip->width(), 1);
+    return StripAnchor{across, edge};
+}
+
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,
                     std::optional<Edge> edge)
 {

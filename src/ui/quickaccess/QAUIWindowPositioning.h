@@ -54,6 +54,19 @@ inline constexpr int guessedStripThickness = 24;
 std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
                                const QList<Screen> &screens, const std::optional<QRect> &strip);
 
+// Where the strip is known (`strip` as for stripEdge()): the anchor origin() and availableArea()
+// take and the strip's edge. The tray icon's geometry where it is on a screen; else the click,
+// reaching across the strip along that edge where the strip holds it (so the panel keeps its gap
+// beyond the strip's far side, not from the click); else the click. None without screens.
+struct StripAnchor
+{
+    QRect rect;
+    Edge edge = Edge::top;
+    friend bool operator==(const StripAnchor &, const StripAnchor &) = default;
+};
+std::optional<StripAnchor> stripAnchor(const QRect &trayGeometry, const QPoint &clickPosition,
+                                       const QList<Screen> &screens, const std::optional<QRect> &strip);
+
 // The panel's top-left corner. On a horizontal strip: centred on the anchor, 15 points below an
 // anchor at the top, 15 points above one at the bottom. On a vertical strip: 15 points beside
 // the strip on the screen's side, centred on the anchor's height. Then kept inside

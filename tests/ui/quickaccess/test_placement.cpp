@@ -363,6 +363,76 @@ private Q_SLOTS:
         }
     }
 
+    // A click on a StatusNotifier host's dock (no icon geometry): the panel keeps its gap beyond
+    // the dock's far side, as beyond the icon in a tray, never over the dock; its room is there too.
+    void panelAtADockClick_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QRect>("strip");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<QRect>("area");
+        const Screens small{screen(QRect(0, 0, 1280, 800))};
+        const Screens one{screen(monitor)};
+        const QRect none;
+        QTest::newRow("28-point left dock, a click at its top")
+            << none << QPoint(5, 10) << QRect(0, 0, 28, 800) << small << QPoint(43, 0)
+            << QRect(28, 0, 1252, 800);
+        QTest::newRow("28-point left dock, a click mid-way")
+            << none << QPoint(14, 400) << QRect(0, 0, 28, 800) << small << QPoint(43, 181)
+            << QRect(28, 0, 1252, 800);
+        QTest::newRow("48-point left dock, a click at its top")
+            << none << QPoint(24, 10) << QRect(0, 0, 48, 800) << small << QPoint(63, 0)
+            << QRect(48, 0, 1232, 800);
+        QTest::newRow("28-point top dock, a click at its right end")
+            << none << QPoint(1270, 5) << QRect(0, 0, 1280, 28) << small << QPoint(958, 43)
+            << QRect(0, 28, 1280, 772);
+        QTest::newRow("48-point top panel, struts off, a click on its icon")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 48) << one << QPoint(1278, 63)
+            << QRect(0, 48, 1600, 952);
+        QTest::newRow("48-point top panel, struts on")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 48) << Screens{screen(monitor, 48)}
+            << QPoint(1278, 63) << QRect(0, 48, 1600, 952);
+        QTest::newRow("48-point bottom dock, a click mid-way")
+            << none << QPoint(800, 980) << QRect(0, 952, 1600, 48) << one << QPoint(639, 499)
+            << QRect(0, 0, 1600, 952);
+        QTest::newRow("28-point right dock, a click mid-way")
+            << none << QPoint(1590, 500) << rightStrip << one << QPoint(1235, 281) << QRect(0, 0, 1572, 1000);
+        QTest::newRow("one-icon dock in the top right corner")
+            << none << QPoint(1597, 26) << oneTopRight << one << QPoint(1278, 43) << QRect(0, 28, 1600, 972);
+        QTest::newRow("second of two, left dock")
+            << none << QPoint(1605, 10) << QRect(1600, 0, 28, 1000) << twoMonitors << QPoint(1643, 0)
+            << QRect(1628, 0, 1572, 1000);
+        QTest::newRow("scale 2, 14-point top dock") << none << QPoint(795, 3) << QRect(0, 0, 800, 14)
+                                                    << halfScale << QPoint(478, 29) << QRect(0, 14, 800, 486);
+        // Nothing known but the click: 15 points from it.
+        QTest::newRow("no dock") << none << QPoint(1589, 12) << none << one << QPoint(1278, 27)
+                                 << QRect(0, 12, 1600, 988);
+        QTest::newRow("a window thicker than half the screen under the click")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 1000) << one << QPoint(1278, 27)
+            << QRect(0, 12, 1600, 988);
+        // The icon's geometry where the desktop gives it.
+        QTest::newRow("an XEmbed tray's icon in the top strip")
+            << topStripCorner << topStripCorner.center() << topStrip << one << QPoint(1278, 42)
+            << QRect(0, 27, 1600, 973);
+    }
+    void panelAtADockClick()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, click);
+        QFETCH(QRect, strip);
+        QFETCH(Screens, screens);
+        QFETCH(QPoint, origin);
+        QFETCH(QRect, area);
+        const QSize panel(322, 438);
+        const auto anchor = QAUIPanelPositioning::stripAnchor(tray, click, screens, stripOrNone(strip));
+        QVERIFY(anchor);
+        QCOMPARE(anchor->edge, QAUIPanelPositioning::anchorEdge(tray, click, screens, stripOrNone(strip)));
+        QCOMPARE(QAUIPanelPositioning::origin(anchor->rect, click, panel, screens, anchor->edge), origin);
+        QCOMPARE(QAUIPanelPositioning::availableArea(anchor->rect, click, screens, anchor->edge), area);
+    }
+
     // Where the panel and its submenu may go: the open side of the icon on its screen.
     void availableArea_data()
     {
