@@ -38,12 +38,13 @@ std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &scre
 // its long side runs along where that side is clearly (half again) the longer; off every edge (a
 // floating dock), where clearly long, the edge its long side faces in the screen's half it lies in.
 // A window about as long as it is thick (a tray of one icon) in a corner or off every edge, one
-// thicker than half the screen, or one that does not hold the anchor's centre tells no edge. Else the edge of
-// a space the desktop reserves that holds the anchor's centre. Else a guess: the top or bottom edge when the
-// anchor's centre lies within a strip's thickness of it (the icon's height; for a click,
-// guessedStripThickness; in a corner window at the top or bottom, at least how far it reaches from that
-// edge), so an icon in a corner of a top or bottom strip; else the nearest edge, top or bottom unless a left
-// or right edge is nearer (an icon on a vertical strip), and of top and bottom the one of the anchor's half.
+// thicker than half the screen, or one that does not hold the anchor's centre tells no edge. Else
+// the edge of a space the desktop reserves that holds the anchor's centre. Else a guess: the top or
+// bottom edge when the anchor's centre lies within a strip's thickness of it (the icon's height;
+// for a click, guessedStripThickness; in a corner window at the top or bottom, at least how far it
+// reaches from that edge), so an icon in a corner of a top or bottom strip; else the nearest edge,
+// top or bottom unless a left or right edge is nearer (an icon on a vertical strip), and of top and
+// bottom the one of the anchor's half.
 Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QRect> &strip = std::nullopt);
 
 // The strip's thickness the guess assumes at a click: a tray icon's usual size.
