@@ -249,8 +249,11 @@ void QAUIMenuWindowController::place(const QRect &statusItemGeometry, const QPoi
     m_anchorEdge = edge;
     if (!m_anchorEdge && m_env.trayStrip && !isWayland()) {
         if (const std::optional<QRect> strip = m_env.trayStrip(statusItemGeometry, clickPosition)) {
-            m_anchorEdge =
-                QAUIPanelPositioning::anchorEdge(statusItemGeometry, clickPosition, screens(), strip);
+            if (const auto anchor =
+                    QAUIPanelPositioning::stripAnchor(statusItemGeometry, clickPosition, screens(), strip)) {
+                m_anchorGeometry = anchor->rect;
+                m_anchorEdge = anchor->edge;
+            }
             logweave::uiLogger().info(QStringLiteral("QAUI: tray strip at ") + pointText(strip->topLeft()) +
                                       QStringLiteral(", size=") + sizeText(strip->size()));
         }

@@ -91,19 +91,77 @@ QRect openArea(const QRect &anchor, const Screen &screen, Edge edge)
     return area;
 }
 
-// The edge a strip window runs along, where its shape tells it.
+// How far a strip window may stand off a screen edge and still touch it (rounding at a
+// fractional scale).
+constexpr int touchSlack = 1;
+
+// The screen edges a strip window lies along: those it touches, its thickness across them at most
+// half the screen (a full-width top strip touches the left and right edges too, but is 1600 points
+// thick across them).
+QList<Edge> edgesAlong(const QRect &strip, const QRect &frame)
+{
+    QList<Edge> edges;
+    if (strip.top() <= frame.top() + touchSlack && strip.height() * 2 <= frame.height())
+        edges.append(Edge::top);
+    if (bottom(strip) >= bottom(frame) - touchSlack && strip.height() * 2 <= frame.height())
+        edges.append(Edge::bottom);
+    if (strip.left() <= frame.left() + touchSlack && strip.width() * 2 <= frame.width())
+        edges.append(Edge::left);
+    if (right(strip) >= right(frame) - touchSlack && strip.width() * 2 <= frame.width())
+        edges.append(Edge::right);
+    return edges;
+}
+
+bool holds(const std::optional<QRect> &strip, const QPoint &point)
+{
+    return strip && !strip->isEmpty() && strip->contains(point);
+}
+
+// Whether a window runs across (true) or up and down (false), where its long side is clearly (half
+// again) the longer: a tray of one icon is about as long as it is thick, its shape tells nothing.
+std::optional<bool> clearlyLong(const QRect &window)
+{
+    if (window.width() * 2 >= window.height() * 3)
+        return true;
+    if (window.height() * 2 >= window.width() * 3)
+        return false;
+    return std::nullopt;
+}
+
+bool touchesAnEdge(const QRect &window, const QRect &frame)
+{
+    return window.top() <= frame.top() + touchSlack || bottom(window) >= bottom(frame) - touchSlack ||
+           window.left() <= frame.left() + touchSlack || right(window) >= right(frame) - touchSlack;
+}
+
+// The edge a strip window lies along, where it tells it: the one edge it lies along; in a corner
+// the one its long side runs along; off every edge (a floating dock), the one its long side faces
+// in the half of the screen it lies in, unless it is thicker than half the screen.
 std::optional<Edge> edgeOfStrip(const QRect &strip, const QPoint &anchorCentre, const QRect &frame)
 {
-    if (strip.isEmpty() || strip.width() == strip.height() || !strip.contains(anchorCentre))
+    if (!holds(strip, anchorCentre))
+        return std::nullopt;
+    const QList<Edge> edges = edgesAlong(strip, frame);
+    if (edges.size() == 1)
+        return edges.first();
+    const std::optional<bool> across = clearlyLong(strip);
+    if (!across)
+        return std::nullopt;
+    if (edges.size() == 2) {
+        if (*across)
+            return edges.contains(Edge::top) ? Edge::top : Edge::bottom;
+        return edges.contains(Edge::left) ? Edge::left : Edge::right;
+    }
+    if (!edges.isEmpty() || touchesAnEdge(strip, frame))
         return std::nullopt;
     const QPoint c = centre(strip);
-    const bool horizontal = strip.width() > strip.height();
-    // Thicker than half the screen: a window that holds the icon, but no strip.
-    if (horizontal ? strip.height() * 2 > frame.height() : strip.width() * 2 > frame.width())
-        return std::nullopt;
-    if (horizontal)
-        return c.y() >= centre(frame).y() ? Edge::bottom : Edge::top;
-    return c.x() >= centre(frame).x() ? Edge::right : Edge::left;
+    if (*across)
+        return strip.height() * 2 > frame.height() ? std::nullopt
+               : c.y() >= centre(frame).y()        ? std::optional(Edge::bottom)
+                                                   : std::optional(Edge::top);
+    return strip.width() * 2 > frame.width() ? std::nullopt
+           : c.x() >= centre(frame).x()      ? std::optional(Edge::right)
+                                             : std::optional(Edge::left);
 }
 
 } // namespace
@@ -111,9 +169,17 @@ std::optional<Edge> edgeOfStrip(const QRect &strip, const QPoint &anchorCentre, 
 Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QRect> &strip)
 {
     const QRect &frame = screen.geometry;
-    if (strip) {
+    // Within a strip's thickness of the top or bottom edge the guess keeps the anchor on that strip.
+    int thickness = anchor.isEmpty() ? guessedStripThickness : anchor.height();
+    if (holds(strip, centre(anchor))) {
         if (const std::optional<Edge> edge = edgeOfStrip(*strip, centre(anchor), frame))
             return *edge;
+        // A small window in a corner: as thick as it reaches from the top or bottom edge.
+        const QList<Edge> edges = edgesAlong(*strip, frame);
+        if (edges.contains(Edge::top))
+            thickness = std::max(thickness, bottom(*strip) - frame.top());
+        else if (edges.contains(Edge::bottom))
+            thickness = std::max(thickness, bottom(frame) - strip->top());
     }
     const QPoint c(std::clamp(centre(anchor).x(), frame.left(), frame.right()),
                    std::clamp(centre(anchor).y(), frame.top(), frame.bottom()));
@@ -134,7 +200,6 @@ Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QR
     const int toTop = c.y() - frame.top();
     const int toBottom = frame.bottom() - c.y();
     // Within a strip's thickness of the top or bottom edge: on that strip, even in its corner.
-    const int thickness = anchor.isEmpty() ? guessedStripThickness : anchor.height();
     if (std::min(toTop, toBottom) < thickness)
         return toTop <= toBottom ? Edge::top : Edge::bottom;
     if (std::min(toLeft, toRight) < std::min(toTop, toBottom))
@@ -150,6 +215,25 @@ std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPos
     if (!index)
         return std::nullopt;
     return stripEdge(anchor, screens.at(*index), strip);
+}
+
+std::optional<StripAnchor> stripAnchor(const QRect &trayGeometry, const QPoint &clickPosition,
+                                       const QList<Screen> &screens, const std::optional<QRect> &strip)
+{
+    const QRect anchor = anchorOf(trayGeometry, clickPosition, screens);
+    const std::optional<int> index = screenIndexFor(anchor, screens);
+    if (!index)
+        return std::nullopt;
+    const Screen &screen = screens.at(*index);
+    const Edge edge = stripEdge(anchor, screen, strip);
+    if (!anchor.isEmpty() || !holds(strip, clickPosition) ||
+        !edgesAlong(*strip, screen.geometry).contains(edge))
+        return StripAnchor{anchor, edge};
+    // The click reaches across the strip, so the panel keeps its gap beyond the strip's far side.
+    const bool horizontal = edge == Edge::top || edge == Edge::bottom;
+    const QRect across = horizontal ? QRect(clickPosition.x(), strip->y(), 1, strip->height())
+                                    : QRect(strip->x(), clickPosition.y(), strip->width(), 1);
+    return StripAnchor{across, edge};
 }
 
 QRect availableArea(const QRect &trayGeometry, const QPoint &clickPosition, const QList<Screen> &screens,

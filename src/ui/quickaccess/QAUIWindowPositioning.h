@@ -33,15 +33,18 @@ enum class Edge { top, bottom, left, right };
 std::optional<int> screenIndexFor(const QRect &anchor, const QList<Screen> &screens);
 
 // The edge of the screen whose strip holds the anchor. `strip` is the window of the tray or panel
-// that holds the anchor where the desktop tells it: one wider than tall runs along the top or
-// bottom edge of the screen's half it lies in, one taller than wide along the left or right edge;
-// a square one, one thicker than half the screen, or one that does not hold the anchor's centre
-// tells nothing. Else the edge of a
-// space the desktop reserves that holds the anchor's centre. Else a guess: the top or bottom edge
-// when the anchor's centre lies within a strip's thickness of it (the icon's height; for a click,
-// guessedStripThickness), so an icon in a corner of a top or bottom strip; else the nearest edge,
-// top or bottom unless a left or right edge is nearer (an icon on a vertical strip), and of top
-// and bottom the one of the anchor's half.
+// that holds the anchor where the desktop tells it: the screen edge it lies along (one it touches,
+// its thickness across it at most half the screen) when it lies along one; in a corner, the edge
+// its long side runs along where that side is clearly (half again) the longer; off every edge (a
+// floating dock), where clearly long, the edge its long side faces in the screen's half it lies in.
+// A window about as long as it is thick (a tray of one icon) in a corner or off every edge, one
+// thicker than half the screen, or one that does not hold the anchor's centre tells no edge. Else
+// the edge of a space the desktop reserves that holds the anchor's centre. Else a guess: the top or
+// bottom edge when the anchor's centre lies within a strip's thickness of it (the icon's height;
+// for a click, guessedStripThickness; in a corner window at the top or bottom, at least how far it
+// reaches from that edge), so an icon in a corner of a top or bottom strip; else the nearest edge,
+// top or bottom unless a left or right edge is nearer (an icon on a vertical strip), and of top and
+// bottom the one of the anchor's half.
 Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QRect> &strip = std::nullopt);
 
 // The strip's thickness the guess assumes at a click: a tray icon's usual size.
@@ -51,6 +54,19 @@ inline constexpr int guessedStripThickness = 24;
 // without screens.
 std::optional<Edge> anchorEdge(const QRect &trayGeometry, const QPoint &clickPosition,
                                const QList<Screen> &screens, const std::optional<QRect> &strip);
+
+// Where the strip is known (`strip` as for stripEdge()): the anchor origin() and availableArea()
+// take and the strip's edge. The tray icon's geometry where it is on a screen; else the click,
+// reaching across the strip along that edge where the strip holds it (so the panel keeps its gap
+// beyond the strip's far side, not from the click); else the click. None without screens.
+struct StripAnchor
+{
+    QRect rect;
+    Edge edge = Edge::top;
+    friend bool operator==(const StripAnchor &, const StripAnchor &) = default;
+};
+std::optional<StripAnchor> stripAnchor(const QRect &trayGeometry, const QPoint &clickPosition,
+                                       const QList<Screen> &screens, const std::optional<QRect> &strip);
 
 // The panel's top-left corner. On a horizontal strip: centred on the anchor, 15 points below an
 // anchor at the top, 15 points above one at the bottom. On a vertical strip: 15 points beside

@@ -45,6 +45,12 @@ const QRect leftStrip(0, 0, 28, 1000), rightStrip(1572, 0, 28, 1000);
 const QRect topStripCorner(1577, 1, 22, 26), bottomStripCorner(1577, 973, 22, 26);
 const QRect leftStripTop(1, 1, 26, 22), leftStripBottom(1, 977, 26, 22), rightStripTop(1573, 1, 26, 22);
 
+// trayer --widthtype request with one icon: a window as long as the icon, 28 points thick.
+const QRect oneTopRight(1576, 0, 24, 28), oneTopRightIcon(1577, 1, 22, 26);
+const QRect oneTopCentre(788, 0, 24, 28), oneTopCentreIcon(789, 1, 22, 26);
+const QRect oneBottomRight(1576, 972, 24, 28), oneBottomRightIcon(1577, 973, 22, 26);
+const QRect oneLeftMiddle(0, 488, 28, 24), oneLeftMiddleIcon(1, 489, 26, 22);
+
 std::optional<QRect> stripOrNone(const QRect &strip)
 {
     return strip.isNull() ? std::nullopt : std::optional(strip);
@@ -208,7 +214,56 @@ private Q_SLOTS:
             << topStripCorner << QPoint() << QRect(1568, 0, 32, 32) << one << Edge::top;
         QTest::newRow("a window thicker than half the screen")
             << QRect(1, 488, 26, 24) << QPoint() << QRect(0, 0, 1600, 1000) << one << Edge::left;
+        // A tray of one icon: the edge it lies along, whatever its shape.
+        QTest::newRow("one icon, top right corner")
+            << oneTopRightIcon << QPoint() << oneTopRight << one << Edge::top;
+        QTest::newRow("one icon, top centre")
+            << oneTopCentreIcon << QPoint() << oneTopCentre << one << Edge::top;
+        QTest::newRow("one icon, bottom right corner")
+            << oneBottomRightIcon << QPoint() << oneBottomRight << one << Edge::bottom;
+        QTest::newRow("one icon, left middle")
+            << oneLeftMiddleIcon << QPoint() << oneLeftMiddle << one << Edge::left;
+        QTest::newRow("one icon, right middle")
+            << QRect(1573, 489, 26, 22) << QPoint() << QRect(1572, 488, 28, 24) << one << Edge::right;
+        QTest::newRow("one icon, bottom centre")
+            << QRect(789, 973, 22, 26) << QPoint() << QRect(788, 972, 24, 28) << one << Edge::bottom;
+        // In a corner: as thick as it reaches from the top, so a click low on the icon stays on it.
+        QTest::newRow("one icon, top right corner, a click low on it")
+            << QRect() << QPoint(1597, 26) << oneTopRight << one << Edge::top;
+        QTest::newRow("one icon, bottom right corner, a click high on it")
+            << QRect() << QPoint(1597, 973) << oneBottomRight << one << Edge::bottom;
+        // A corner's window about as long as it is thick: the space the desktop reserves tells.
+        QTest::newRow("one icon at the right edge's top, its strip reserved")
+            << QRect(1573, 1, 26, 22) << QPoint() << QRect(1572, 0, 28, 24) << Screens{rightStripReserved}
+            << Edge::right;
+        // In a corner a clearly long window runs along its long side.
+        QTest::newRow("two icons, right edge's top")
+            << QRect(1573, 1, 26, 22) << QPoint() << QRect(1572, 0, 28, 48) << one << Edge::right;
+        QTest::newRow("two icons, top right corner")
+            << QRect(1553, 1, 22, 26) << QPoint() << QRect(1552, 0, 48, 28) << one << Edge::top;
+        QTest::newRow("a short top strip in the right corner")
+            << topStripCorner << QPoint() << QRect(1400, 0, 200, 28) << one << Edge::top;
+        QTest::newRow("a short left strip in the bottom corner")
+            << leftStripBottom << QPoint() << QRect(0, 800, 28, 200) << one << Edge::left;
+        // A full-height strip touches the top and bottom too, but is no strip along them.
+        QTest::newRow("full-height left strip, icon mid-way")
+            << QRect(1, 489, 26, 22) << QPoint() << leftStrip << one << Edge::left;
+        QTest::newRow("48-point dock at the bottom, a click at its left end")
+            << QRect() << QPoint(20, 976) << QRect(0, 952, 1600, 48) << one << Edge::bottom;
+        // Off every edge (a floating dock): its long side, else the guess.
+        QTest::newRow("floating dock near the bottom")
+            << QRect(790, 922, 24, 24) << QPoint() << QRect(500, 910, 600, 48) << one << Edge::bottom;
+        QTest::newRow("floating vertical dock near the top right, icon at its top")
+            << QRect(1401, 20, 26, 22) << QPoint() << QRect(1400, 10, 28, 400) << one << Edge::right;
+        QTest::newRow("floating one-icon window near the right edge's middle")
+            << QRect(1549, 489, 22, 26) << QPoint() << QRect(1548, 488, 24, 28) << one << Edge::right;
+        QTest::newRow("floating one-icon window near the top right corner")
+            << QRect(1549, 11, 22, 26) << QPoint() << QRect(1548, 10, 24, 28) << one << Edge::top;
         // Two and three monitors, the areas reported whole.
+        QTest::newRow("second of two, one icon, top right corner")
+            << QRect(3177, 1, 22, 26) << QPoint() << QRect(3176, 0, 24, 28) << twoMonitors << Edge::top;
+        QTest::newRow("second of two, one icon, left middle")
+            << QRect(1601, 489, 26, 22) << QPoint() << QRect(1600, 488, 28, 24) << twoMonitors << Edge::left;
         QTest::newRow("second of two, top bar's right corner")
             << QRect(3176, 0, 24, 24) << QPoint() << none << twoMonitors << Edge::top;
         QTest::newRow("second of two, right strip, icon at its top")
@@ -230,6 +285,13 @@ private Q_SLOTS:
             << QRect(0, 480, 14, 12) << QPoint() << none << halfScale << Edge::left;
         QTest::newRow("scale 2, left strip, icon at its top")
             << QRect(0, 0, 13, 11) << QPoint() << QRect(0, 0, 14, 500) << halfScale << Edge::left;
+        // trayer's one icon at scale 2: 46x28 pixels at the top, 28x46 at the left.
+        QTest::newRow("scale 2, one icon, top right corner")
+            << QRect(778, 0, 21, 14) << QPoint() << QRect(777, 0, 23, 14) << halfScale << Edge::top;
+        QTest::newRow("scale 2, one icon, left middle")
+            << QRect(0, 239, 14, 21) << QPoint() << QRect(0, 238, 14, 23) << halfScale << Edge::left;
+        QTest::newRow("scale 2, one icon at scale 1's size, top right corner")
+            << QRect(789, 0, 11, 13) << QPoint() << QRect(788, 0, 12, 14) << halfScale << Edge::top;
     }
     void stripEdge()
     {
@@ -269,6 +331,18 @@ private Q_SLOTS:
             << QRect(1600, 27, 1600, 973);
         QTest::newRow("scale 2, top bar's right corner")
             << QRect(788, 0, 12, 12) << none << halfScale << QPoint(440, 27) << QRect(0, 12, 800, 488);
+        // A tray of one icon: below, above or beside it as the edge it lies along says.
+        QTest::newRow("one icon, top right corner: below it")
+            << oneTopRightIcon << oneTopRight << one << QPoint(1240, 42) << QRect(0, 27, 1600, 973);
+        QTest::newRow("one icon, top centre: below it")
+            << oneTopCentreIcon << oneTopCentre << one << QPoint(620, 42) << QRect(0, 27, 1600, 973);
+        QTest::newRow("one icon, bottom right corner: above it")
+            << oneBottomRightIcon << oneBottomRight << one << QPoint(1240, 520) << QRect(0, 0, 1600, 973);
+        QTest::newRow("one icon, left middle: beside it")
+            << oneLeftMiddleIcon << oneLeftMiddle << one << QPoint(42, 281) << QRect(27, 0, 1573, 1000);
+        QTest::newRow("scale 2, one icon, top right corner: below it")
+            << QRect(778, 0, 21, 14) << QRect(777, 0, 23, 14) << halfScale << QPoint(440, 29)
+            << QRect(0, 14, 800, 486);
     }
     void panelAtAStripsCorner()
     {
@@ -287,6 +361,76 @@ private Q_SLOTS:
             QCOMPARE(QAUIPanelPositioning::origin(tray, tray.center(), panel, screens), origin);
             QCOMPARE(QAUIPanelPositioning::availableArea(tray, tray.center(), screens), area);
         }
+    }
+
+    // A click on a StatusNotifier host's dock (no icon geometry): the panel keeps its gap beyond
+    // the dock's far side, as beyond the icon in a tray, never over the dock; its room is there too.
+    void panelAtADockClick_data()
+    {
+        QTest::addColumn<QRect>("tray");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QRect>("strip");
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<QRect>("area");
+        const Screens small{screen(QRect(0, 0, 1280, 800))};
+        const Screens one{screen(monitor)};
+        const QRect none;
+        QTest::newRow("28-point left dock, a click at its top")
+            << none << QPoint(5, 10) << QRect(0, 0, 28, 800) << small << QPoint(43, 0)
+            << QRect(28, 0, 1252, 800);
+        QTest::newRow("28-point left dock, a click mid-way")
+            << none << QPoint(14, 400) << QRect(0, 0, 28, 800) << small << QPoint(43, 181)
+            << QRect(28, 0, 1252, 800);
+        QTest::newRow("48-point left dock, a click at its top")
+            << none << QPoint(24, 10) << QRect(0, 0, 48, 800) << small << QPoint(63, 0)
+            << QRect(48, 0, 1232, 800);
+        QTest::newRow("28-point top dock, a click at its right end")
+            << none << QPoint(1270, 5) << QRect(0, 0, 1280, 28) << small << QPoint(958, 43)
+            << QRect(0, 28, 1280, 772);
+        QTest::newRow("48-point top panel, struts off, a click on its icon")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 48) << one << QPoint(1278, 63)
+            << QRect(0, 48, 1600, 952);
+        QTest::newRow("48-point top panel, struts on")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 48) << Screens{screen(monitor, 48)}
+            << QPoint(1278, 63) << QRect(0, 48, 1600, 952);
+        QTest::newRow("48-point bottom dock, a click mid-way")
+            << none << QPoint(800, 980) << QRect(0, 952, 1600, 48) << one << QPoint(639, 499)
+            << QRect(0, 0, 1600, 952);
+        QTest::newRow("28-point right dock, a click mid-way")
+            << none << QPoint(1590, 500) << rightStrip << one << QPoint(1235, 281) << QRect(0, 0, 1572, 1000);
+        QTest::newRow("one-icon dock in the top right corner")
+            << none << QPoint(1597, 26) << oneTopRight << one << QPoint(1278, 43) << QRect(0, 28, 1600, 972);
+        QTest::newRow("second of two, left dock")
+            << none << QPoint(1605, 10) << QRect(1600, 0, 28, 1000) << twoMonitors << QPoint(1643, 0)
+            << QRect(1628, 0, 1572, 1000);
+        QTest::newRow("scale 2, 14-point top dock") << none << QPoint(795, 3) << QRect(0, 0, 800, 14)
+                                                    << halfScale << QPoint(478, 29) << QRect(0, 14, 800, 486);
+        // Nothing known but the click: 15 points from it.
+        QTest::newRow("no dock") << none << QPoint(1589, 12) << none << one << QPoint(1278, 27)
+                                 << QRect(0, 12, 1600, 988);
+        QTest::newRow("a window thicker than half the screen under the click")
+            << none << QPoint(1589, 12) << QRect(0, 0, 1600, 1000) << one << QPoint(1278, 27)
+            << QRect(0, 12, 1600, 988);
+        // The icon's geometry where the desktop gives it.
+        QTest::newRow("an XEmbed tray's icon in the top strip")
+            << topStripCorner << topStripCorner.center() << topStrip << one << QPoint(1278, 42)
+            << QRect(0, 27, 1600, 973);
+    }
+    void panelAtADockClick()
+    {
+        QFETCH(QRect, tray);
+        QFETCH(QPoint, click);
+        QFETCH(QRect, strip);
+        QFETCH(Screens, screens);
+        QFETCH(QPoint, origin);
+        QFETCH(QRect, area);
+        const QSize panel(322, 438);
+        const auto anchor = QAUIPanelPositioning::stripAnchor(tray, click, screens, stripOrNone(strip));
+        QVERIFY(anchor);
+        QCOMPARE(anchor->edge, QAUIPanelPositioning::anchorEdge(tray, click, screens, stripOrNone(strip)));
+        QCOMPARE(QAUIPanelPositioning::origin(anchor->rect, click, panel, screens, anchor->edge), origin);
+        QCOMPARE(QAUIPanelPositioning::availableArea(anchor->rect, click, screens, anchor->edge), area);
     }
 
     // Where the panel and its submenu may go: the open side of the icon on its screen.

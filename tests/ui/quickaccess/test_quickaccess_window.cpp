@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     // An icon at the top of a left strip that reserves no space: below it while nothing tells
     // the strip, beside the strip once the desktop shows its window; the same at a click (a
-    // StatusNotifier host's panel).
+    // StatusNotifier host's panel), beyond the strip's far side.
     void opensBesideTheStripTheDesktopShows()
     {
         Panel p;
@@ -198,8 +198,9 @@ private Q_SLOTS:
         p.window->didClickStatusItem(icon, icon.center());
         QCOMPARE(panel->pos(), QPoint(27 + 15, 0));
         p.window->close();
+        // At a click the panel keeps its gap beyond the strip, not from the click.
         p.window->didClickStatusItem(QRect(), QPoint(14, 10));
-        QCOMPARE(panel->pos(), QPoint(14 + 15, 0));
+        QCOMPARE(panel->pos(), QPoint(28 + 15, 0));
         p.window->close();
         const QList<std::pair<QRect, QPoint>> asked{
             {icon, icon.center()}, {icon, icon.center()}, {QRect(), QPoint(14, 10)}};

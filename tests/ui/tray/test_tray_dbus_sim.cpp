@@ -2,13 +2,14 @@
 // as on KDE or GNOME with AppIndicator), in the tray's real composition against the stand-in
 // daemon: Qt exports the icon's context menu over D-Bus. Signing in and out, also when the daemon
 // signs the user out and then drops the link, keeps one exported menu, and what the host reads
-// is what the menu shows; a click on the host's panel opens the quick-access window clear of the
+// is what the menu shows; a click on the host's panel opens the quick-access window beyond the
 // panel. Run under dbus-run-session and xvfb-run (see CMakeLists.txt).
 
 #include "SimTray.h"
 
 #include "app/TrayComposition.h"
 #include "platform/daemonlink/DaemonLinkHub.h"
+#include "platform/statusitem/TrayStrip.h"
 #include "states/DaemonModel.h"
 #include "ui/quickaccess/QAUIMenuWindowController.h"
 #include "ui/quickaccess/QAUIPanelWindow.h"
@@ -263,20 +264,44 @@ private Q_SLOTS:
         }
     }
 
-    // A host's panel along the left edge, as a dock window that reserves no space (trayer here),
-    // a click at its top: the quick-access window opens beside the panel, not over it below the
-    // click.
-    void clickAtAPanelsTopOpensBesideThePanel()
+    // A host's panel as a dock window that reserves no space (trayer here) along an edge, a click
+    // on it: the quick-access window opens 15 points beyond the panel's far side, never over it.
+    void clickOnAPanelOpensBeyondThePanel_data()
     {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<int>("thickness");
+        QTest::addColumn<QPoint>("click");
+        QTest::newRow("28-point left panel, a click at its top") << u"left"_qs << 28 << QPoint(5, 10);
+        QTest::newRow("28-point left panel, a click mid-way") << u"left"_qs << 28 << QPoint(14, 400);
+        QTest::newRow("48-point left panel, a click at its top") << u"left"_qs << 48 << QPoint(24, 10);
+        QTest::newRow("28-point top panel, a click at its right end") << u"top"_qs << 28 << QPoint(1270, 5);
+        QTest::newRow("28-point top panel, a click mid-way") << u"top"_qs << 28 << QPoint(640, 14);
+        QTest::newRow("28-point bottom panel, a click at its right end")
+            << u"bottom"_qs << 28 << QPoint(1270, 795);
+        QTest::newRow("28-point right panel, a click at its top") << u"right"_qs << 28 << QPoint(1275, 10);
+    }
+
+    void clickOnAPanelOpensBeyondThePanel()
+    {
+        QFETCH(QString, edge);
+        QFETCH(int, thickness);
+        QFETCH(QPoint, click);
         if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
             QSKIP("trayer is not installed");
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(screen, QRect(0, 0, 1280, 800));
+        const QRect dock = edge == QLatin1String("left") ? QRect(0, 0, thickness, screen.height())
+                           : edge == QLatin1String("right")
+                               ? QRect(screen.width() - thickness, 0, thickness, screen.height())
+                           : edge == QLatin1String("top")
+                               ? QRect(0, 0, screen.width(), thickness)
+                               : QRect(0, screen.height() - thickness, screen.width(), thickness);
         QProcess panel;
         panel.start(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), QStringLiteral("left"), QStringLiteral("--align"),
-                     QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("percent"),
-                     QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
-                     QStringLiteral("28"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                    {QStringLiteral("--edge"), edge, QStringLiteral("--align"), QStringLiteral("left"),
+                     QStringLiteral("--widthtype"), QStringLiteral("percent"), QStringLiteral("--width"),
+                     QStringLiteral("100"), QStringLiteral("--height"), QString::number(thickness),
+                     QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
                      QStringLiteral("--SetDockType"), QStringLiteral("true")});
         QVERIFY(panel.waitForStarted());
         const auto endPanel = qScopeGuard([&] {
@@ -293,8 +318,9 @@ private Q_SLOTS:
         // The first start's welcome pages open by themselves; closed, the click opens them again.
         QVERIFY(tray.waitFor([&] { return window->isVisible(); }));
         quickAccess->close();
+        // The panel is up where the click lands.
+        QTRY_COMPARE_WITH_TIMEOUT(traystrip::stripFor(QRect(), click), std::optional(dock), 10000);
 
-        const QPoint click(14, 10);
         QCursor::setPos(click);
         QVERIFY(QTest::qWaitFor([&] { return QCursor::pos() == click; }, 5000));
         QDBusMessage activate = QDBusMessage::createMethodCall(m_item, QStringLiteral("/StatusNotifierItem"),
@@ -309,8 +335,16 @@ private Q_SLOTS:
                                   .arg(frame.y())
                                   .arg(frame.width())
                                   .arg(frame.height());
-        QVERIFY2(!frame.intersects(QRect(0, 0, 28, screen.height())), qPrintable(where));
-        QVERIFY2(frame.x() == click.x() + 15, qPrintable(where));
+        QVERIFY2(screen.contains(frame), qPrintable(where));
+        QVERIFY2(!frame.intersects(dock), qPrintable(where));
+        if (edge == QLatin1String("left"))
+            QVERIFY2(frame.x() == thickness + 15, qPrintable(where));
+        else if (edge == QLatin1String("right"))
+            QVERIFY2(frame.x() + frame.width() + 15 == dock.x(), qPrintable(where));
+        else if (edge == QLatin1String("top"))
+            QVERIFY2(frame.y() == thickness + 15, qPrintable(where));
+        else
+            QVERIFY2(frame.y() + frame.height() + 15 == dock.y(), qPrintable(where));
         quickAccess->close();
     }
 };

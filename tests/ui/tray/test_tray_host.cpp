@@ -283,30 +283,43 @@ private Q_SLOTS:
         host.waitForFinished(5000);
     }
 
-    // A strip along the full width or height of the screen that reserves no space, the icon in
-    // its corner: a click on the icon opens the quick-access window clear of the strip, 15
-    // points below a top strip, above a bottom one, beside a left one.
+    // A strip that reserves no space, along the full width or height of the screen with the icon
+    // in its corner, or as long as its one icon: a click on the icon opens the quick-access window
+    // clear of the strip, 15 points below a top strip, above a bottom one, beside a left one.
     void panelOpensClearOfTheStrip_data()
     {
         QTest::addColumn<QString>("edge");
         QTest::addColumn<QString>("align");
+        QTest::addColumn<bool>("full");
         QTest::addColumn<QRect>("strip");
         QTest::addColumn<QRect>("icon");
         // trayer sets its icon 1 point inside the strip, 22x26 on a horizontal one, 26x22 on a
         // vertical one.
-        QTest::newRow("top strip, icon at its right end") << QStringLiteral("top") << QStringLiteral("right")
-                                                          << QRect(0, 0, 1600, 28) << QRect(1577, 1, 22, 26);
+        QTest::newRow("top strip, icon at its right end")
+            << QStringLiteral("top") << QStringLiteral("right") << true << QRect(0, 0, 1600, 28)
+            << QRect(1577, 1, 22, 26);
         QTest::newRow("bottom strip, icon at its right end")
-            << QStringLiteral("bottom") << QStringLiteral("right") << QRect(0, 972, 1600, 28)
+            << QStringLiteral("bottom") << QStringLiteral("right") << true << QRect(0, 972, 1600, 28)
             << QRect(1577, 973, 22, 26);
         QTest::newRow("left strip, icon at its top") << QStringLiteral("left") << QStringLiteral("left")
-                                                     << QRect(0, 0, 28, 1000) << QRect(1, 1, 26, 22);
+                                                     << true << QRect(0, 0, 28, 1000) << QRect(1, 1, 26, 22);
+        // A tray of one icon, 24x28 (28x24 at the left): taller than wide at the top.
+        QTest::newRow("one icon, top right") << QStringLiteral("top") << QStringLiteral("right") << false
+                                             << QRect(1576, 0, 24, 28) << QRect(1577, 1, 22, 26);
+        QTest::newRow("one icon, top centre") << QStringLiteral("top") << QStringLiteral("center") << false
+                                              << QRect(788, 0, 24, 28) << QRect(789, 1, 22, 26);
+        QTest::newRow("one icon, bottom right")
+            << QStringLiteral("bottom") << QStringLiteral("right") << false << QRect(1576, 972, 24, 28)
+            << QRect(1577, 973, 22, 26);
+        QTest::newRow("one icon, left middle") << QStringLiteral("left") << QStringLiteral("center") << false
+                                               << QRect(0, 488, 28, 24) << QRect(1, 489, 26, 22);
     }
 
     void panelOpensClearOfTheStrip()
     {
         QFETCH(QString, edge);
         QFETCH(QString, align);
+        QFETCH(bool, full);
         QFETCH(QRect, strip);
         QFETCH(QRect, icon);
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -318,12 +331,15 @@ private Q_SLOTS:
 
         TestEnvironment env;
         QProcess host;
+        const QStringList length =
+            full ? QStringList{QStringLiteral("--widthtype"), QStringLiteral("percent"),
+                               QStringLiteral("--width"), QStringLiteral("100")}
+                 : QStringList{QStringLiteral("--widthtype"), QStringLiteral("request")};
         host.start(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align,
-                    QStringLiteral("--widthtype"), QStringLiteral("percent"), QStringLiteral("--width"),
-                    QStringLiteral("100"), QStringLiteral("--height"), QStringLiteral("28"),
-                    QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
-                    QStringLiteral("--transparent"), QStringLiteral("false")});
+                   QStringList{QStringLiteral("--edge"), edge, QStringLiteral("--align"), align} + length +
+                       QStringList{QStringLiteral("--height"), QStringLiteral("28"),
+                                   QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                                   QStringLiteral("--transparent"), QStringLiteral("false")});
         QVERIFY(host.waitForStarted());
         const auto endHost = qScopeGuard([&] {
             host.terminate();
@@ -368,9 +384,17 @@ private Q_SLOTS:
         QVERIFY(frame);
         if (const QString dir = qEnvironmentVariable("VIVIREDAVAR_GRAB_DIR"); !dir.isEmpty())
             QGuiApplication::primaryScreen()->grabWindow(0).save(
-                dir + QStringLiteral("/tray-host-strip-%1.png").arg(edge));
+                dir + QStringLiteral("/tray-host-strip-%1-%2%3.png")
+                          .arg(edge, align, full ? QString() : QStringLiteral("-one-icon")));
         const QString where =
             QStringLiteral("panel at ") + rectText(*frame) + QStringLiteral(", strip at ") + rectText(strip);
+        // Placed from the strip the desktop shows, not from a guess.
+        const QString read = QStringLiteral("QAUI: tray strip at (%1, %2), size=(%3, %4)")
+                                 .arg(strip.x())
+                                 .arg(strip.y())
+                                 .arg(strip.width())
+                                 .arg(strip.height());
+        QVERIFY2(run.output().contains(read), qPrintable(read));
         QVERIFY2(QRect(0, 0, 1600, 1000).contains(*frame), qPrintable(where));
         QVERIFY2(!frame->intersects(strip), qPrintable(where));
         if (edge == QLatin1String("top"))
