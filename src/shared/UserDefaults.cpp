@@ -356,10 +356,11 @@ void UserDefaults::write(const QString &key, const QVariant &value)
 
 void UserDefaults::stage(const QString &key, std::optional<QVariant> value)
 {
-    const bool first = m_staged.isEmpty();
     m_staged.insert(key, std::move(value));
-    if (first)
+    // Once until the next write: a change after a failed write asks again, as with QSettings.
+    if (!m_writeRequested)
         QCoreApplication::postEvent(m_settings.get(), new QEvent(QEvent::UpdateRequest));
+    m_writeRequested = true;
 }
 
 void UserDefaults::setBool(const QString &key, bool value)
@@ -395,6 +396,7 @@ void UserDefaults::remove(const QString &key)
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&m_mutex);
+    m_writeRequested = false;
     // What the file was replaced with since it was read is checked as at the start: QSettings
     // would block on a FIFO and write through a link (into its target, or over a device node).
     if (!setAsideUntrustedFile())

@@ -89,5 +89,6 @@ private:
     // Changes not yet on disk. m_settings itself is never changed: QSettings would write with a
     // lock it waits for without end (and again when it is destroyed).
     QMap<QString, std::optional<QVariant>> m_staged;
+    bool m_writeRequested = false;
     mutable QSet<QString> m_warnedKeys;
 };
