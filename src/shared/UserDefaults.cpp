@@ -3,10 +3,13 @@
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -124,8 +127,8 @@ QString untrustedFileReason(const QString &path)
 
 } // namespace
 
-// QSettings writes its pending changes from the event loop on its own; here they go through the
-// owner's checked write instead.
+// The deferred write: the owner posts the event QSettings posts for its own, on the first change
+// staged, and writes through its checked, bounded write when it arrives.
 class UserDefaults::CheckedSettings : public QSettings
 {
 public:
@@ -266,11 +269,17 @@ QVariant UserDefaults::registeredDefault(const QString &key) const
 bool UserDefaults::contains(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
+    const auto staged = m_staged.constFind(key);
+    if (staged != m_staged.cend())
+        return staged->has_value();
     return m_settings->contains(key);
 }
 
 QVariant UserDefaults::storedValue(const QString &key) const
 {
+    const auto staged = m_staged.constFind(key);
+    if (staged != m_staged.cend())
+        return staged->value_or(QVariant());
     return m_settings->value(key);
 }
 
@@ -341,8 +350,17 @@ void UserDefaults::write(const QString &key, const QVariant &value)
 {
     // The same value again would only rewrite the file (and wait for the disk) to no end.
     if (!holdsAlready(key, value))
-        m_settings->setValue(key, value);
+        stage(key, value);
     markWritten(key);
+}
+
+void UserDefaults::stage(const QString &key, std::optional<QVariant> value)
+{
+    m_staged.insert(key, std::move(value));
+    // Once until the next write: a change after a failed write asks again, as with QSettings.
+    if (!m_writeRequested)
+        QCoreApplication::postEvent(m_settings.get(), new QEvent(QEvent::UpdateRequest));
+    m_writeRequested = true;
 }
 
 void UserDefaults::setBool(const QString &key, bool value)
@@ -357,7 +375,7 @@ void UserDefaults::setValue(const std::optional<QString> &value, const QString &
     if (value) {
         write(key, *value);
     } else {
-        m_settings->remove(key);
+        stage(key, std::nullopt);
         markWritten(key);
     }
 }
@@ -371,18 +389,97 @@ void UserDefaults::setDate(const QString &key, const QDateTime &value)
 void UserDefaults::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->remove(key);
+    stage(key, std::nullopt);
     markWritten(key);
 }
 
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&m_mutex);
+    m_writeRequested = false;
     // What the file was replaced with since it was read is checked as at the start: QSettings
     // would block on a FIFO and write through a link (into its target, or over a device node).
     if (!setAsideUntrustedFile())
         return false;
+    if (!m_staged.isEmpty())
+        return writeStaged();
+    // Only reads what other processes wrote: QSettings takes no lock for that.
     m_settings->sync();
-    // A format error found when the file was read stays reported; only a failed write counts here.
+    // A format error found when the file was read stays reported; only a failed read counts here.
     return m_settings->status() != QSettings::AccessError;
+}
+
+bool UserDefaults::writeStaged()
+{
+    auto &log = logweave::uiLogger();
+    // A file the user may not write stays as it is: replacing it would pass over that.
+    if (QFile current(m_filePath); current.exists() && !current.open(QIODevice::ReadWrite))
+        return false;
+    QLockFile fileLock(m_filePath + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(int(lockWaitLimit.count()))) {
+        log.warning(QStringLiteral("UserDefaults: the settings file's lock could not be taken (") +
+                    (fileLock.error() == QLockFile::LockFailedError
+                         ? QStringLiteral("held by another process")
+                         : QStringLiteral("folder not writable")) +
+                    QStringLiteral("): ") + fileLock.fileName());
+        return false;
+    }
+    // What other processes wrote since it was read, under the lock: their changes are kept.
+    m_settings->sync();
+    QMap<QString, QVariant> values;
+    for (const QString &key : m_settings->allKeys())
+        values.insert(key, m_settings->value(key));
+    for (auto it = m_staged.cbegin(); it != m_staged.cend(); ++it) {
+        if (it->has_value()) {
+            values.insert(it.key(), **it);
+            continue;
+        }
+        // A removal takes the key's group with it, as in QSettings.
+        values.remove(it.key());
+        const QString group = it.key() + u'/';
+        for (auto value = values.begin(); value != values.end();)
+            value = value.key().startsWith(group) ? values.erase(value) : std::next(value);
+    }
+
+    // A new file of its own beside the settings, written complete (in QSettings' format) and then
+    // put in the settings' place in one step: a reader sees the old file or the new one.
+    // A name no other file has (created empty here), so that the writer starts from nothing.
+    QFile next;
+    for (int attempt = 0; attempt < 4 && !next.isOpen(); ++attempt) {
+        next.setFileName(m_filePath +
+                         QStringLiteral(".new-%1-%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        next.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!next.isOpen())
+        return false;
+    next.close();
+    bool written = false;
+    {
+        QSettings writer(next.fileName(), QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            writer.setValue(it.key(), it.value());
+        writer.sync();
+        written = writer.status() == QSettings::NoError;
+    }
+    const QFileInfo current(m_filePath);
+    if (written && current.exists()) {
+        QFile::setPermissions(next.fileName(), current.permissions());
+        // m_settings takes a file of the size and time of the one it read for unchanged.
+        const QFileInfo replacement(next.fileName());
+        QFile stamp(next.fileName());
+        if (replacement.size() == current.size() && replacement.lastModified() == current.lastModified() &&
+            stamp.open(QIODevice::ReadWrite))
+            stamp.setFileTime(current.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    if (!written || std::rename(QFile::encodeName(next.fileName()).constData(),
+                                QFile::encodeName(m_filePath).constData()) != 0) {
+        next.remove();
+        return false;
+    }
+    m_staged.clear();
+    // Reads back what was written.
+    m_settings->sync();
+    return true;
 }

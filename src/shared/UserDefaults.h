@@ -3,12 +3,15 @@
 #include "shared/KeyValueStore.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
 #include <QVariantMap>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 // The per-user settings store: an INI file with registered defaults that answer for keys holding
 // no value (defaults are never written); setting the value the file holds already writes nothing. A value of
@@ -17,11 +20,15 @@
 // "<file>.damaged" keeps the first damage,
 // "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file of
 // this user (a link, a FIFO, a device), is neither read nor written but moved aside, with one
-// warning: at the start and again before every write. Safe to use from any thread.
+// warning: at the start and again before every write. A write takes the file's lock ("<file>.lock",
+// the one QSettings takes) for at most lockWaitLimit and replaces the file at once with a complete
+// new one; until a write succeeds the changes stay in memory. Safe to use from any thread.
 class UserDefaults : public KeyValueStore
 {
 public:
     static constexpr qint64 maximumFileSize = qint64{1024} * 1024;
+    // How long a write waits for another writer's lock (one left behind included).
+    static constexpr std::chrono::milliseconds lockWaitLimit{2000};
 
     explicit UserDefaults(const QString &filePath);
     ~UserDefaults() override;
@@ -61,6 +68,9 @@ private:
     // Whether the file holds value under key already, as it would be written.
     bool holdsAlready(const QString &key, const QVariant &value) const;
     void write(const QString &key, const QVariant &value);
+    // Keeps a change (no value: a removal) until the next write, which it asks for.
+    void stage(const QString &key, std::optional<QVariant> value);
+    bool writeStaged();
     void keepDamagedCopy();
     // The writes no caller waits for (QSettings' deferred one, the last one): a failure is logged.
     void synchronizeOrLog();
@@ -76,5 +86,9 @@ private:
     class CheckedSettings;
     std::unique_ptr<CheckedSettings> m_settings;
     QVariantMap m_defaults;
+    // Changes not yet on disk. m_settings itself is never changed: QSettings would write with a
+    // lock it waits for without end (and again when it is destroyed).
+    QMap<QString, std::optional<QVariant>> m_staged;
+    bool m_writeRequested = false;
     mutable QSet<QString> m_warnedKeys;
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 #include <QtTest>
 
@@ -112,6 +113,9 @@ private Q_SLOTS:
     void specialFileIsNotRead();
     void replacedFileIsNotWrittenThrough_data();
     void replacedFileIsNotWrittenThrough();
+    void heldLockBoundsTheWrite_data();
+    void heldLockBoundsTheWrite();
+    void writersKeepEachOthersChanges();
     void onboardingDecision();
     void initialAuthState();
     void localeStorage_data();
@@ -514,6 +518,83 @@ void TestUserDefaults::replacedFileIsNotWrittenThrough()
     UserDefaults reopened(path);
     QVERIFY(reopened.contains(SettingsUserDefaults::showWelcomePage));
     QVERIFY(!reopened.boolValue(SettingsUserDefaults::showWelcomePage));
+}
+
+void TestUserDefaults::heldLockBoundsTheWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("synchronize") << QStringLiteral("synchronize");
+    QTest::newRow("at the end") << QStringLiteral("end");
+}
+
+// Another writer holds the settings' lock and never lets go: a write gives up in bounded time,
+// leaves the file as it was and keeps the change; the next write once the lock is free stores it.
+void TestUserDefaults::heldLockBoundsTheWrite()
+{
+    QFETCH(QString, write);
+    const QString path = freshPath();
+    auto store = std::make_unique<UserDefaults>(path);
+    store->setBool(SettingsUserDefaults::appLaunchedFirstTime, true);
+    QVERIFY(store->synchronize());
+    const QByteArray before = readFile(path);
+
+    // Held by this process, alive: never stale.
+    auto other = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    QVERIFY(other->tryLock(0));
+    store->setBool(SettingsUserDefaults::appWillReconnect, true);
+    std::atomic<bool> done = false;
+    bool synchronized = true;
+    std::thread writer([&] {
+        if (write == QLatin1String("synchronize"))
+            synchronized = store->synchronize();
+        else
+            store.reset();
+        done = true;
+    });
+    QDeadlineTimer limit(UserDefaults::lockWaitLimit.count() + 20000);
+    while (!done && !limit.hasExpired())
+        QThread::msleep(10);
+    const bool ended = done;
+    if (!ended)
+        other.reset(); // lets the write go on, so that the thread can be joined
+    writer.join();
+    QVERIFY2(ended, "the write waited for the lock without end");
+    QVERIFY(!synchronized || write != QLatin1String("synchronize"));
+    QCOMPARE(readFile(path), before);
+    QVERIFY(logLinesWith(QStringLiteral("lock could not be taken (held by another process)")) > 0);
+    if (!store)
+        return;
+    QVERIFY(store->boolValue(SettingsUserDefaults::appWillReconnect));
+
+    other.reset();
+    QVERIFY(store->synchronize());
+    QVERIFY(readFile(path).contains("appWillReconnect=true"));
+    QVERIFY(readFile(path).contains("appLaunchedFirstTime=true"));
+}
+
+// Two processes' stores on one file: each write starts from what the other wrote, and each store
+// reads what the other wrote.
+void TestUserDefaults::writersKeepEachOthersChanges()
+{
+    const QString path = freshPath();
+    UserDefaults first(path);
+    UserDefaults second(path);
+    first.setValue(QStringLiteral("one"), QStringLiteral("a"));
+    QVERIFY(first.synchronize());
+    second.setValue(QStringLiteral("two"), QStringLiteral("b"));
+    second.remove(QStringLiteral("never"));
+    QVERIFY(second.synchronize());
+    first.setDate(QStringLiteral("when"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC));
+    QVERIFY(first.synchronize());
+    QVERIFY(second.synchronize());
+    for (const UserDefaults *store : {&first, &second}) {
+        QCOMPARE(store->string(QStringLiteral("a")), std::optional<QString>(QStringLiteral("one")));
+        QCOMPARE(store->string(QStringLiteral("b")), std::optional<QString>(QStringLiteral("two")));
+        QVERIFY(store->date(QStringLiteral("when")).has_value());
+    }
+    const QStringList left =
+        QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files);
+    QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
 }
 
 void TestUserDefaults::onboardingDecision()

@@ -61,7 +61,8 @@ private Q_SLOTS:
         }
         QVERIFY(!host.isPresenting(notice));
         QCOMPARE(changes.count(), presented ? 1 : 0);
-        // A store read afresh keeps the answer.
+        // A store read afresh keeps the answer, once the event loop has written it.
+        QCoreApplication::processEvents();
         UserDefaults reread(file);
         SettingsUserDefaults::registerDefaults(reread);
         QVERIFY(!reread.boolValue(SettingsUserDefaults::showConnectionEstablished));
