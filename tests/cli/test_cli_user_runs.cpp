@@ -365,7 +365,9 @@ private Q_SLOTS:
         PrivateRuntime runtime;
         SimProcess sim(false);
         QVERIFY(sim.started());
-        SingleInstanceChannel channel(SingleInstanceClient::defaultSocketPath());
+        // The instance of the programs the runs start.
+        SingleInstanceChannel channel(SingleInstanceClient::socketPath(TestPrograms::testApplicationID()),
+                                      SingleInstanceClient::lockPath(TestPrograms::testApplicationID()));
         QVERIFY(channel.listen());
         QString received;
         QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &channel,
