@@ -615,7 +615,7 @@ private Q_SLOTS:
 
     // Two builds (their own application IDs and homes) in one session, so with one runtime folder:
     // each start of a build reaches its own tray only. The second build starts a tray of its own,
-    // its `exit` ends that tray and leaves the first build's running.
+    // its `exit` ends that tray and leaves the first build's running and reachable.
     void twoBuildsInOneRuntimeFolder_data()
     {
         QTest::addColumn<bool>("asOtherUser");
@@ -657,6 +657,13 @@ private Q_SLOTS:
                  qPrintable(exitBAgain.output()));
         QCOMPARE(exitBAgain.process().exitCode(), 0);
         QVERIFY(!trayA.ended());
+
+        // The first build's tray is reachable all along: its `exit` ends it.
+        UserProcess exitA(asOtherUser, buildA.program(), homeA.home(), session, {QStringLiteral("exit")});
+        QVERIFY2(exitA.waitForEnd(), qPrintable(exitA.output()));
+        QVERIFY2(exitA.output().contains(QStringLiteral("UI Process closed")), qPrintable(exitA.output()));
+        QCOMPARE(exitA.process().exitCode(), 0);
+        QVERIFY(trayA.waitForEnd());
     }
 
     // The instance lock's path in the user's private folder holds something that cannot be the
