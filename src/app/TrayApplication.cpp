@@ -130,7 +130,7 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 
     // A running instance takes the callback URL (or the activation) and this process ends,
     // before anything could treat it as a conflicting instance. The channel holds the instance
-    // lock from here on and gives it up as it closes, the last object of the run to go.
+    // lock from here on and gives it up as it closes, after everything made below it.
     const QStringList arguments = words.arguments.isEmpty() ? app.arguments() : words.arguments;
     const std::optional<QString> callbackURL = callbackURLArgument(arguments);
     SingleInstanceChannel channel;

@@ -860,13 +860,14 @@ private Q_SLOTS:
         QVERIFY2(run.tray().waitForFinished(kLimitMs), exitOutput.constData());
     }
 
-    // Two trays started at once in one home (autostart and a click at log-in): one of them yields,
-    // and the one that runs on answers on the single-instance socket, whichever won the race for it.
+    // Two trays started at once in one home (autostart and a click at log-in), round after round:
+    // one of them yields, and the one that runs on answers on its instance socket (a plain start
+    // and `exit` reach it), whichever won the race for the lock.
     void twoTraysAtOnce()
     {
         SimTrayRun daemon;
         QVERIFY(daemon.started());
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 20; ++round) {
             TestEnvironment env;
             const auto first = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
             const auto second = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
