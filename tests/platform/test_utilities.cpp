@@ -410,7 +410,8 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(path + u"/inside"_s));
             int go[2];
             int done[2];
-            QVERIFY(::pipe(go) == 0 && ::pipe(done) == 0);
+            int letGo[2];
+            QVERIFY(::pipe(go) == 0 && ::pipe(done) == 0 && ::pipe(letGo) == 0);
             QList<pid_t> children;
             for (int i = 0; i < 6; ++i) {
                 const pid_t child = ::fork();
@@ -420,7 +421,7 @@ private Q_SLOTS:
                     (void)!::read(go[0], &byte, 1); // all start together
                     byte = InstanceLock::take(path).state == InstanceLock::State::held ? '1' : '0';
                     (void)!::write(done[1], &byte, 1);
-                    (void)!::read(go[0], &byte, 1); // hold until all have answered
+                    (void)!::read(letGo[0], &byte, 1); // hold until all have answered
                     ::_exit(0);
                 }
                 children << child;
@@ -432,10 +433,10 @@ private Q_SLOTS:
                 QCOMPARE(::read(done[0], &byte, 1), ssize_t(1));
                 holders += byte == '1' ? 1 : 0;
             }
-            QCOMPARE(::write(go[1], "xxxxxx", 6), ssize_t(6));
+            QCOMPARE(::write(letGo[1], "xxxxxx", 6), ssize_t(6));
             for (const pid_t child : std::as_const(children))
                 QCOMPARE(::waitpid(child, nullptr, 0), child);
-            for (int fd : {go[0], go[1], done[0], done[1]})
+            for (int fd : {go[0], go[1], done[0], done[1], letGo[0], letGo[1]})
                 ::close(fd);
             QCOMPARE(holders, 1);
             QVERIFY(QFile::remove(path));
