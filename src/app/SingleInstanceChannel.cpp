@@ -3,13 +3,18 @@
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/InstanceLock.h"
 #include "platform/utilities/LocalSocketPath.h"
 #include "shared/LogLineBudget.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -20,11 +25,27 @@ namespace {
 
 using Request = SingleInstanceClient::Request;
 
+// The lock paths that channels of this process own: the process-wide lock cannot tell them apart.
+QMutex ownedLocksMutex;
+QSet<QString> &ownedLocks()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 } // namespace
 
-SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject *parent)
-    : QObject(parent), m_socketPath(std::move(socketPath))
+SingleInstanceChannel::SingleInstanceChannel(QObject *parent)
+    : SingleInstanceChannel(SingleInstanceClient::defaultSocketPath(),
+                            SingleInstanceClient::defaultLockPath(), parent)
 {
+}
+
+SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QString lockPath, QObject *parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_lockPath(std::move(lockPath))
+{
+    if (m_lockPath.isEmpty() && !m_socketPath.isEmpty())
+        m_lockPath = m_socketPath + QStringLiteral(".lock");
     m_requestLogBudget = new LogLineBudget(
         maxLoggedRequests,
         [](int notLogged) {
@@ -35,7 +56,27 @@ SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QObject *parent
         this);
 }
 
-SingleInstanceChannel::~SingleInstanceChannel() = default;
+SingleInstanceChannel::~SingleInstanceChannel()
+{
+    close();
+}
+
+void SingleInstanceChannel::close()
+{
+    // The guard first: it would listen again on a server that stopped.
+    delete m_guard;
+    m_guard = nullptr;
+    // Closing removes the path (and ends the connections, a quit request's too) while the lock
+    // still says that the path is this process's.
+    delete m_server;
+    m_server = nullptr;
+    if (!m_ownsLock)
+        return;
+    oqutilities::InstanceLock::release(m_lockPath);
+    const QMutexLocker locker(&ownedLocksMutex);
+    ownedLocks().remove(m_lockPath);
+    m_ownsLock = false;
+}
 
 QString SingleInstanceChannel::defaultSocketPath()
 {
@@ -61,7 +102,7 @@ bool SingleInstanceChannel::listen()
 {
     if (isListening())
         return true;
-    if (!listenOnPath(false))
+    if (!takeLock() || !listenOnPath(false))
         return false;
     // The guard logs a failed attempt to listen again once, not each time.
     if (!m_guard)
@@ -71,9 +112,53 @@ bool SingleInstanceChannel::listen()
     return true;
 }
 
-bool SingleInstanceChannel::listenOnPath(bool quiet)
+bool SingleInstanceChannel::takeLock()
 {
     m_heldByAnother = false;
+    m_holderPid = 0;
+    m_failure.clear();
+    if (m_ownsLock)
+        return true;
+    if (m_lockPath.isEmpty()) {
+        m_failure = QStringLiteral("no private runtime folder for the instance socket");
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + m_failure);
+        return false;
+    }
+    if (!oqutilities::Directories::ensurePrivateDirectory(QFileInfo(m_lockPath).absolutePath())) {
+        m_failure = QStringLiteral("cannot make the folder private: ") + QFileInfo(m_lockPath).absolutePath();
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + m_failure);
+        return false;
+    }
+    const QMutexLocker locker(&ownedLocksMutex);
+    if (ownedLocks().contains(m_lockPath)) {
+        m_heldByAnother = true;
+        m_holderPid = QCoreApplication::applicationPid();
+        return false;
+    }
+    const auto lock = oqutilities::InstanceLock::take(m_lockPath);
+    if (!lock.replaced.isEmpty())
+        logweave::uiLogger().warning(QStringLiteral("SingleInstance: instance lock file replaced: ") +
+                                     lock.replaced);
+    switch (lock.state) {
+    case oqutilities::InstanceLock::State::held:
+        ownedLocks().insert(m_lockPath);
+        m_ownsLock = true;
+        return true;
+    case oqutilities::InstanceLock::State::heldByAnother:
+        m_heldByAnother = true;
+        m_holderPid = lock.holderPid;
+        return false;
+    case oqutilities::InstanceLock::State::unavailable:
+    case oqutilities::InstanceLock::State::notHeld:
+        break;
+    }
+    m_failure = QStringLiteral("no instance lock: ") + lock.reason;
+    logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + m_failure);
+    return false;
+}
+
+bool SingleInstanceChannel::listenOnPath(bool quiet)
+{
     m_failure.clear();
     const auto failed = [this, quiet](const QString &reason) {
         m_failure = reason;
@@ -89,23 +174,12 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     if (!oqutilities::Directories::ensurePrivateDirectory(dir))
         return failed(QStringLiteral("cannot make the folder private: ") + dir);
     if (!m_server) {
-        // No socket options: with them the socket is bound elsewhere and renamed over the path,
-        // which would take the path from a running instance. The private folder guards access.
+        // No socket options: with them the socket is bound elsewhere and renamed over the path.
+        // The private folder guards access.
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceChannel::onNewConnection);
     }
-    if (m_server->listen(m_socketPath))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return failed(m_server->errorString());
-    // A socket file exists: either another instance answers, or it was left behind.
-    QLocalSocket probe;
-    probe.connectToServer(m_socketPath);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
-        m_heldByAnother = true;
-        return false;
-    }
+    // The lock is this process's: whatever is at the path was left by an instance that has ended.
     QLocalServer::removeServer(m_socketPath);
     if (m_server->listen(m_socketPath))
         return true;
@@ -116,11 +190,14 @@ SingleInstanceChannel::Claim
 SingleInstanceChannel::listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs)
 {
     const QDeadlineTimer deadline(limitMs);
+    bool waitLogged = false;
     for (;;) {
+        // Steps 1 and 2.
         if (listen())
             return Claim::listening;
-        const bool heldByAnother = m_heldByAnother;
-        // The whole remaining time on one connection: the request is sent once.
+        if (!m_heldByAnother)
+            return Claim::neither;
+        // Step 3: the whole remaining time on one connection, the request sent once.
         const int answerMs = int(std::max<qint64>(deadline.remainingTime(), 100));
         switch (handOver(m_socketPath, callbackURL, answerMs)) {
         case HandOverResult::delivered:
@@ -130,17 +207,23 @@ SingleInstanceChannel::listenOrHandOver(const std::optional<QString> &callbackUR
         case HandOverResult::unanswered:
             return Claim::unanswered;
         case HandOverResult::unreachable:
+            m_failure = SingleInstanceClient::unreachableReason(m_socketPath);
             return Claim::neither;
-        case HandOverResult::noInstance:
-        case HandOverResult::failed:
+        case HandOverResult::noInstance: // not listening yet (or its socket was removed)
+        case HandOverResult::failed:     // closed unanswered: it is ending
             break;
         }
-        if (!heldByAnother)
+        if (deadline.hasExpired()) {
+            m_failure =
+                QStringLiteral("the instance (process %1) does not answer on its socket").arg(m_holderPid);
             return Claim::neither;
-        if (deadline.hasExpired())
-            return Claim::unanswered;
-        logweave::uiLogger().info(
-            QStringLiteral("SingleInstance: the instance on the socket did not answer; trying again"));
+        }
+        if (!waitLogged) {
+            waitLogged = true;
+            logweave::uiLogger().info(
+                QStringLiteral("SingleInstance: the instance (process %1) does not answer yet; waiting")
+                    .arg(m_holderPid));
+        }
         QThread::msleep(50);
     }
 }

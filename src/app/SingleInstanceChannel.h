@@ -13,11 +13,22 @@ class LogLineBudget;
 class QLocalServer;
 class QLocalSocket;
 
-// One running tray application per user: it listens on a local socket in a private folder
-// under XDG_RUNTIME_DIR. A later process hands it a login callback URL or an activation request
-// and then exits; the command line may ask it to quit. Only peers of the same user are heard.
-// The client side lives in SingleInstanceClient. A flood of requests is logged for its first
-// maxLoggedRequests each second, then counted.
+// One running tray application per user and application ID: the holder of the instance lock,
+// listening on the instance socket beside it in a private runtime folder. A later process hands
+// it a login callback URL or an activation request and then exits; the command line may ask it to
+// quit. Only peers of the same user are heard. The client side lives in SingleInstanceClient. A
+// flood of requests is logged for its first maxLoggedRequests each second, then counted.
+//
+// The start's instance steps, all here (listenOrHandOver() and close()):
+// 1. take the instance lock. Only its holder ever binds or removes the socket's path, so a start
+//    that yields leaves the running instance reachable;
+// 2. holding it: remove what an ended instance left at the path, and listen;
+// 3. held by another process: hand the request to the holder (sent once, answered on the same
+//    connection). A holder that does not listen yet (it is starting) is waited for; once it gives
+//    the lock up (it ended), this start takes the lock itself;
+// 4. at the end: stop listening and remove the path, then give the lock up.
+// The conflicting-instance check of start-up (ConflictingAppsDetector) then finds the lock held by
+// this process, or by the instance it could not reach.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -27,17 +38,29 @@ public:
     static constexpr qsizetype maximumRequestSize = SingleInstanceClient::maximumRequestSize;
     static constexpr int maxLoggedRequests = 10;
 
-    explicit SingleInstanceChannel(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
+    // The instance of this process's application ID (SingleInstanceClient::applicationID()).
+    explicit SingleInstanceChannel(QObject *parent = nullptr);
+    // An instance at socketPath whose lock is lockPath (default: socketPath + ".lock").
+    explicit SingleInstanceChannel(QString socketPath, QString lockPath = {}, QObject *parent = nullptr);
+    // close().
     ~SingleInstanceChannel() override;
 
-    // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
+    // SingleInstanceClient::defaultSocketPath(): per application ID; empty without a private folder.
     static QString defaultSocketPath();
 
     QString socketPath() const { return m_socketPath; }
-    // Starts listening; false when another instance answers on the socket or listening fails.
-    // Once listening, a server that stops (accept failed) is logged and listens again.
+    QString lockPath() const { return m_lockPath; }
+    // Takes the instance lock and listens; false when another process (or another channel of this
+    // one) holds the lock, or listening fails. Once listening, a server that stops (accept failed)
+    // is logged and listens again.
     bool listen();
     bool isListening() const;
+    // Stops listening and removes the socket's path, then gives the lock up.
+    void close();
+    // Whether this channel holds the instance lock.
+    bool ownsLock() const { return m_ownsLock; }
+    // Whether the last listen found the lock held by another process (or channel).
+    bool heldByAnother() const { return m_heldByAnother; }
     // Why the last listen failed; empty when it did not.
     QString failure() const { return m_failure; }
     // Connection cap, idle limit and read-ahead of the instance socket; set before listen().
@@ -45,13 +68,12 @@ public:
     void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
 
     enum class Claim { listening, handedOver, refused, unanswered, neither };
-    // Listens, or hands the callback URL (or an activation) to the instance that listens. The
-    // request is sent once and its answer awaited for at most limitMs; an instance that closes the
-    // connection unanswered has gone (it yielded to this process as a conflicting instance), and
-    // this process listens or asks the next one. refused: the instance does not take the request
-    // (too long); unanswered: the instance kept it unanswered until the limit, the request was
-    // withdrawn and will not be handled; neither: listening failed otherwise (failure() says why),
-    // with no instance on the socket.
+    // The steps above: listens as the instance, or hands the callback URL (or an activation) to
+    // the holder of the lock. The request is sent once; the holder is waited for at most limitMs in
+    // all. refused: the instance does not take the request (too long); unanswered: the holder took
+    // the connection and did not answer within the limit (the request was withdrawn and will not
+    // be handled); neither: no socket (failure() says why): this process holds the lock
+    // (ownsLock()) and runs without one, or the holder cannot be reached over it.
     Claim listenOrHandOver(const std::optional<QString> &callbackURL, int limitMs = 10000);
 
     // Hands a callback URL (or, without one, an activation request) to the running instance.
@@ -72,13 +94,17 @@ Q_SIGNALS:
 private:
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
+    bool takeLock();
     bool listenOnPath(bool quiet);
-    // Whether the last failed listen found another instance on the socket.
+    // Whether the last failed listen found the lock held by another process or channel.
     bool m_heldByAnother = false;
+    qint64 m_holderPid = 0;
+    bool m_ownsLock = false;
     // A line about one connection or request, within the flood budget.
     void logRequest(LocalServerGuard::Level level, const QString &text);
 
     QString m_socketPath;
+    QString m_lockPath;
     QString m_failure;
     QLocalServer *m_server = nullptr;
     LocalServerGuard *m_guard = nullptr;

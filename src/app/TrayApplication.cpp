@@ -21,7 +21,6 @@
 #include "platform/utilities/Directories.h"
 #include "services/authserviceui/AuthServiceUI.h"
 #include "services/notifications/QAUINotifier.h"
-#include "services/servicelayer/ConflictingAppsDetector.h"
 #include "services/sso/ZQSSOReLoginCoordinator.h"
 #include "shared/GlobalConstants.h"
 #include "ui/kit/assets/ApplicationIcon.h"
@@ -59,6 +58,56 @@ std::optional<QString> callbackURLArgument(const QStringList &arguments)
     return std::nullopt;
 }
 
+namespace {
+
+int startFailed(const QString &message)
+{
+    logweave::uiLogger().error(QStringLiteral("Start: ") + message);
+    std::fprintf(stderr, "Error: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+// Becomes the instance, or hands the request to it: the exit status when this process ends here.
+// A running instance that does not take the request is never joined by a second tray.
+std::optional<int> claimInstance(SingleInstanceChannel &channel, const std::optional<QString> &callbackURL)
+{
+    switch (channel.listenOrHandOver(callbackURL)) {
+    case SingleInstanceChannel::Claim::handedOver:
+        return 0;
+    case SingleInstanceChannel::Claim::refused:
+        return startFailed(
+            QStringLiteral("the running application refused the request: it is longer than %1 bytes")
+                .arg(SingleInstanceChannel::maximumRequestSize));
+    case SingleInstanceChannel::Claim::unanswered:
+        return startFailed(callbackURL
+                               ? QStringLiteral("the running application did not answer; the callback "
+                                                "URL was not delivered")
+                               : QStringLiteral("the running application did not answer"));
+    case SingleInstanceChannel::Claim::neither:
+        // The instance that holds the lock is found by the conflicting-instance check of start-up,
+        // which ends this process and says that the request was not delivered.
+        if (channel.heldByAnother()) {
+            logweave::uiLogger().error(QStringLiteral("Start: the running application cannot be reached (") +
+                                       channel.failure() + QLatin1Char(')'));
+            return std::nullopt;
+        }
+        // Said where a start from a terminal shows it: neither a second start nor `viviredavar exit`
+        // can reach this tray.
+        logweave::uiLogger().error(QStringLiteral("Start: no instance socket (") + channel.failure() +
+                                   QStringLiteral("); starting without one"));
+        std::fprintf(stderr,
+                     "Error: the application cannot open its instance socket (%s); a second start and "
+                     "`viviredavar exit` cannot reach it\n",
+                     qUtf8Printable(channel.failure()));
+        return std::nullopt;
+    case SingleInstanceChannel::Claim::listening:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
 {
     // Before the first thread starts.
@@ -80,51 +129,13 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
         logweave::LoggingBootstrap::configure(logweave::LoggingSettings::load(), logs, QStringLiteral("ui"));
 
     // A running instance takes the callback URL (or the activation) and this process ends,
-    // before anything could treat it as a conflicting instance.
+    // before anything could treat it as a conflicting instance. The channel holds the instance
+    // lock from here on and gives it up as it closes, after everything made below it.
     const QStringList arguments = words.arguments.isEmpty() ? app.arguments() : words.arguments;
     const std::optional<QString> callbackURL = callbackURLArgument(arguments);
-    // One started at the same time may hold the socket and then yield to this one: this one listens
-    // once it has gone.
     SingleInstanceChannel channel;
-    // A running instance that does not take the request is never joined by a second tray.
-    const auto fail = [](const QString &message) {
-        logweave::uiLogger().error(QStringLiteral("Start: ") + message);
-        std::fprintf(stderr, "Error: %s\n", qUtf8Printable(message));
-        return 1;
-    };
-    switch (channel.listenOrHandOver(callbackURL)) {
-    case SingleInstanceChannel::Claim::handedOver:
-        return 0;
-    case SingleInstanceChannel::Claim::refused:
-        return fail(QStringLiteral("the running application refused the request: it is longer than %1 bytes")
-                        .arg(SingleInstanceChannel::maximumRequestSize));
-    case SingleInstanceChannel::Claim::unanswered:
-        return fail(callbackURL ? QStringLiteral("the running application did not answer; the callback URL "
-                                                 "was not delivered")
-                                : QStringLiteral("the running application did not answer"));
-    case SingleInstanceChannel::Claim::neither:
-        // Said where a start from a terminal shows it: neither a second start nor `viviredavar exit`
-        // can reach this tray.
-        logweave::uiLogger().error(QStringLiteral("Start: no instance socket (") + channel.failure() +
-                                   QStringLiteral("); starting without one"));
-        std::fprintf(stderr,
-                     "Error: the application cannot open its instance socket (%s); a second start and "
-                     "`viviredavar exit` cannot reach it\n",
-                     qUtf8Printable(channel.failure()));
-        break;
-    case SingleInstanceChannel::Claim::listening:
-        break;
-    }
-    // The instance lock goes once this process no longer answers on the socket (below: before the
-    // channel closes), so that a start waiting for the socket finds it free.
-    struct InstanceLockRelease
-    {
-        ~InstanceLockRelease()
-        {
-            if (const auto id = GlobalConstants::mainAppBundleID())
-                ConflictingAppsDetector::releaseInstanceLock(*id);
-        }
-    } instanceLockRelease;
+    if (const auto status = claimInstance(channel, callbackURL))
+        return *status;
 
     auto environment = std::make_shared<LaunchEnvironment>(arguments, words.maskedArguments);
     AppDelegate::Collaborators c;
@@ -196,13 +207,14 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     if (delegate.quitController().hasTerminated()) {
         // Another instance runs that could not be asked over the socket.
         if (!channel.isListening() && !channel.failure().isEmpty())
-            return fail(
+            return startFailed(
                 QStringLiteral("the running application cannot be reached (%1); the %2 was not delivered")
                     .arg(channel.failure(),
                          callbackURL ? QStringLiteral("callback URL") : QStringLiteral("activation")));
-        return callbackURL ? fail(QStringLiteral("the application ended while starting; the callback URL was "
-                                                 "not delivered"))
-                           : 0;
+        return callbackURL
+                   ? startFailed(QStringLiteral("the application ended while starting; the callback URL was "
+                                                "not delivered"))
+                   : 0;
     }
     if (callbackURL)
         delegate.handleCallbackURL(*callbackURL);

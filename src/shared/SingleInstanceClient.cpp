@@ -4,8 +4,11 @@
 #include "platform/codesign/PeerValidator.h"
 #include "platform/logging/Logger.h"
 #include "platform/utilities/Directories.h"
+#include "platform/utilities/InstanceLock.h"
 #include "platform/utilities/LocalSocketPath.h"
+#include "shared/GlobalConstants.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -116,10 +119,58 @@ bool SingleInstanceClient::answerAccepted(qintptr socketDescriptor)
     return sent == ssize_t(length);
 }
 
+QString SingleInstanceClient::applicationID()
+{
+    return GlobalConstants::mainAppBundleID().value_or(GlobalConstants::appBundleID());
+}
+
+QString SingleInstanceClient::socketPath(const QString &applicationID)
+{
+    if (applicationID.isEmpty())
+        return {};
+    const QString dir = oqutilities::Directories::runtimeDirectory();
+    if (dir.isEmpty())
+        return {};
+    const QByteArray digest = QCryptographicHash::hash(applicationID.toUtf8(), QCryptographicHash::Sha256);
+    return dir + QStringLiteral("/instance-") + QString::fromLatin1(digest.left(6).toHex()) +
+           QStringLiteral(".sock");
+}
+
+QString SingleInstanceClient::lockPath(const QString &applicationID)
+{
+    if (applicationID.isEmpty())
+        return {};
+    const QString dir = oqutilities::Directories::runtimeDirectory();
+    if (dir.isEmpty())
+        return {};
+    // Letters, digits, '.', '-' and '_' as they are, the rest percent-encoded.
+    return dir + QLatin1Char('/') +
+           QString::fromLatin1(applicationID.toUtf8().toPercentEncoding(QByteArrayLiteral("._-"))) +
+           QStringLiteral(".tray.lock");
+}
+
 QString SingleInstanceClient::defaultSocketPath()
 {
-    const QString dir = oqutilities::Directories::runtimeDirectory();
-    return dir.isEmpty() ? QString() : dir + QStringLiteral("/instance.sock");
+    return socketPath(applicationID());
+}
+
+QString SingleInstanceClient::defaultLockPath()
+{
+    return lockPath(applicationID());
+}
+
+QString SingleInstanceClient::unreachableReason(const QString &socketPath, const QString &lockPath)
+{
+    if (socketPath.isEmpty() || lockPath.isEmpty())
+        return QStringLiteral("no private runtime folder for the instance socket");
+    if (const QString tooLong = unreachableReason(socketPath); !tooLong.isEmpty())
+        return tooLong;
+    const auto lock = oqutilities::InstanceLock::query(lockPath);
+    if (lock.state == oqutilities::InstanceLock::State::unavailable)
+        return lock.reason;
+    if (lock.state == oqutilities::InstanceLock::State::heldByAnother)
+        return QStringLiteral("the instance (process %1) does not answer on its socket").arg(lock.holderPid);
+    return {};
 }
 
 QByteArray SingleInstanceClient::encode(const Request &request)
@@ -166,18 +217,33 @@ SingleInstanceClient::HandOverResult SingleInstanceClient::handOver(const QStrin
 }
 
 SingleInstanceClient::QuitResult SingleInstanceClient::requestQuit(const QString &socketPath,
+                                                                   const QString &lockPath,
                                                                    int answerTimeoutMs, int quitTimeoutMs)
 {
+    using LockState = oqutilities::InstanceLock::State;
+    if (socketPath.isEmpty() || lockPath.isEmpty())
+        return QuitResult::unreachable;
     QLocalSocket socket;
-    if (const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}}, answerTimeoutMs)) {
-        switch (*failure) {
-        case HandOverResult::noInstance:
-            return QuitResult::noInstance;
-        case HandOverResult::unreachable:
+    const QDeadlineTimer answerDeadline(answerTimeoutMs);
+    for (;;) {
+        const auto failure = send(socket, socketPath, Request{Request::Kind::quit, {}},
+                                  int(std::max<qint64>(answerDeadline.remainingTime(), 1)));
+        if (!failure)
+            break;
+        if (*failure == HandOverResult::unreachable)
             return QuitResult::unreachable;
-        default:
+        if (*failure != HandOverResult::noInstance)
             return QuitResult::failed;
-        }
+        // Nobody answers: none runs only when nobody holds the lock; its holder may be starting
+        // (between taking the lock and listening) or quitting (its socket closed, the lock not
+        // yet given up).
+        const auto lock = oqutilities::InstanceLock::query(lockPath);
+        if (lock.state == LockState::notHeld || lock.state == LockState::held)
+            return QuitResult::noInstance;
+        if (lock.state == LockState::unavailable || answerDeadline.hasExpired())
+            return QuitResult::unreachable;
+        socket.abort();
+        QThread::msleep(50);
     }
     // The instance closes the connection some time before its process has ended: the answer
     // waits for the process itself.

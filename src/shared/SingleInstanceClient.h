@@ -5,9 +5,11 @@
 
 #include <optional>
 
-// The client side of the tray application's per-user instance socket: where it listens, the
-// requests it understands, and handing one over. Used by a second tray process and by the
-// command line. Only a listener of the same user is spoken to.
+// The client side of the tray application's instance socket, one per user and application ID:
+// where it listens, the requests it understands, and handing one over. Used by a second tray
+// process and by the command line. Only a listener of the same user is spoken to. The tray that
+// holds the instance lock beside it is the one instance of its application ID; only it binds or
+// removes the socket's path.
 class SingleInstanceClient
 {
 public:
@@ -34,8 +36,18 @@ public:
     static constexpr char acceptedAnswer[] = "ok\n";
     static constexpr char refusedAnswer[] = "refused\n";
 
-    // "<runtime>/com.orvelQuadeVyse.app/instance.sock"; empty when no private folder can be made.
+    // The application ID whose instance this process is or asks for: the installation's, else
+    // the build's.
+    static QString applicationID();
+    // "<runtime>/com.orvelQuadeVyse.app/instance-<12 hex digits of the ID's SHA-256>.sock" (short,
+    // whatever the ID's length); empty when no private folder can be made or without an ID.
+    static QString socketPath(const QString &applicationID);
+    // "<runtime>/com.orvelQuadeVyse.app/<application ID>.tray.lock" (the ID as one file name);
+    // empty when no private folder can be made or without an ID.
+    static QString lockPath(const QString &applicationID);
+    // Both of applicationID().
     static QString defaultSocketPath();
+    static QString defaultLockPath();
 
     // One request per line of compact JSON.
     static QByteArray encode(const Request &request);
@@ -54,6 +66,11 @@ public:
 
     // Asks the running instance to quit and waits until its process has ended (it keeps the
     // connection open until it ends, but closes it some time before its process is gone), at most
-    // quitTimeoutMs after it accepted.
-    static QuitResult requestQuit(const QString &socketPath, int answerTimeoutMs, int quitTimeoutMs);
+    // quitTimeoutMs after it accepted. noInstance only when nobody holds the instance lock at
+    // lockPath; a holder that does not answer within answerTimeoutMs is unreachable, as is a lock
+    // that cannot be looked at (unreachableReason() then says why).
+    static QuitResult requestQuit(const QString &socketPath, const QString &lockPath, int answerTimeoutMs,
+                                  int quitTimeoutMs);
+    // Why the instance at these paths cannot be reached; empty when nothing is known against it.
+    static QString unreachableReason(const QString &socketPath, const QString &lockPath);
 };

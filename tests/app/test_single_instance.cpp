@@ -1,5 +1,6 @@
 #include "app/SingleInstanceChannel.h"
 #include "app/TrayApplication.h"
+#include "platform/utilities/InstanceLock.h"
 #include "support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -73,7 +74,8 @@ void TestSingleInstance::socketLivesInAPrivateRuntimeFolder()
 {
     const QString path = SingleInstanceChannel::defaultSocketPath();
     QVERIFY(path.startsWith(m_env->runtime() + QLatin1Char('/')));
-    SingleInstanceChannel channel(path);
+    SingleInstanceChannel channel;
+    QCOMPARE(channel.socketPath(), path);
     QVERIFY(channel.listen());
     const QFileInfo folder(QFileInfo(path).absolutePath());
     QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -127,7 +129,7 @@ void TestSingleInstance::trayStartHandsOverBeforeStartingUp()
 {
     QFETCH(QString, url);
     // The environment's runtime folder is XDG_RUNTIME_DIR.
-    SingleInstanceChannel running(SingleInstanceChannel::defaultSocketPath());
+    SingleInstanceChannel running;
     QVERIFY(running.listen());
     QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
     QSignalSpy activations(&running, &SingleInstanceChannel::activationRequested);
@@ -163,12 +165,16 @@ void TestSingleInstance::trayStartThatIsNotTakenEnds()
     QFETCH(QString, url);
     // The environment's runtime folder is XDG_RUNTIME_DIR.
     const QString path = SingleInstanceChannel::defaultSocketPath();
-    SingleInstanceChannel running(path);
+    SingleInstanceChannel running;
     QLocalServer silent; // takes connections, never reads them
-    if (answering)
+    if (answering) {
         QVERIFY(running.listen());
-    else
+    } else {
+        // A stopped instance: it holds the lock and takes connections.
+        QCOMPARE(oqutilities::InstanceLock::take(running.lockPath()).state,
+                 oqutilities::InstanceLock::State::held);
         QVERIFY(silent.listen(path));
+    }
     QSignalSpy urls(&running, &SingleInstanceChannel::callbackURLReceived);
 
     QCOMPARE(runPeer({QStringLiteral("tray"), url}), 1);

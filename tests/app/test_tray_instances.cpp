@@ -8,9 +8,16 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +26,20 @@ namespace {
 
 // The user the trays run as when the test runs as root (CI): nobody.
 constexpr uid_t kOtherUid = 65534;
+
+// The application's folder in a runtime folder, and its instance socket and lock of an application ID.
+QString applicationFolder(const QString &runtime)
+{
+    return runtime + QStringLiteral("/com.orvelQuadeVyse.app");
+}
+QString instanceSocket(const QString &runtime, const QString &applicationID)
+{
+    return TestPrograms::instanceSocket(runtime, applicationID);
+}
+QString instanceLock(const QString &runtime, const QString &applicationID)
+{
+    return TestPrograms::instanceLock(runtime, applicationID);
+}
 
 // Whether uid kOtherUid can reach path: every folder on the way is searchable by others.
 bool openToOthers(const QString &path)
@@ -53,9 +74,13 @@ bool chownTree(const QString &path, uid_t uid)
 class UserProcess
 {
 public:
+    // libraries: the build's libraries for the programs it starts; default: the "lib" folder beside
+    // program, where one exists (TestPrograms).
     UserProcess(bool asOtherUser, const QString &program, const QString &home, const QString &runtime,
-                const QStringList &words = {})
+                const QStringList &words = {}, QString libraries = {})
     {
+        if (libraries.isEmpty())
+            libraries = QFileInfo(program).absolutePath() + QStringLiteral("/lib");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "VIVIREDAVAR_ALLOW_CORE_DUMPS",
                                  "VIVIREDAVAR_TEST_HOOKS", "DBUS_SESSION_BUS_ADDRESS"})
@@ -67,6 +92,8 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("KESTROVAD_SOCKET"), home + QStringLiteral("/no-daemon.sock"));
+        if (QFileInfo(libraries).isDir())
+            environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         if (asOtherUser)
@@ -197,6 +224,81 @@ bool zombieNamedLikeTheTrayUnder(qint64 parent)
     return false;
 }
 
+// A socket bound at path and not listening yet: what a starting instance holds between bind() and
+// listen(). -1 on failure.
+int boundSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(native.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The whole-file write lock on path, taken as a tray takes its instance lock; -1 when it cannot be.
+int takeLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The process that holds the write lock on path; 0 when none does (or the file cannot be read).
+pid_t lockHolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool read = ::fcntl(fd, F_GETLK, &lock) == 0;
+    ::close(fd);
+    return read && lock.l_type != F_UNLCK ? lock.l_pid : 0;
+}
+
+// The inode at path; 0 when there is none.
+ino_t inodeAt(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Waits for a connection on a listening socket and reads one request line from it; the connection's
+// descriptor (the line in *line), or -1.
+int acceptRequest(int listening, QByteArray *line)
+{
+    pollfd ready = {listening, POLLIN, 0};
+    if (::poll(&ready, 1, kLimitMs) != 1)
+        return -1;
+    const int connection = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return -1;
+    char byte = 0;
+    while (!line->endsWith('\n')) {
+        pollfd readable = {connection, POLLIN, 0};
+        if (::poll(&readable, 1, kLimitMs) != 1 || ::read(connection, &byte, 1) != 1) {
+            ::close(connection);
+            return -1;
+        }
+        line->append(byte);
+    }
+    return connection;
+}
+
 } // namespace
 
 // Tray processes beside one another: which one runs on, and that it is the one that answers.
@@ -288,7 +390,8 @@ private Q_SLOTS:
                 QStringList{QStringLiteral("-c"),
                             QStringLiteral("trap 'kill -9 $p; exit 0' TERM; "
                                            "while :; do \"$0\" & p=$!; sleep 0.4; kill -9 $p; wait $p; done"),
-                            otherBuild.program()});
+                            otherBuild.program()},
+                otherBuild.libraryFolder());
         }
         QVERIFY(churn->process().waitForStarted());
 
@@ -315,7 +418,8 @@ private Q_SLOTS:
     // A second start of the same build beside its running tray, as root and as another user (whose
     // tray is non-dumpable: its executable cannot be read): it hands its activation or callback URL
     // over and ends. One whose socket was removed (a cleaner of the runtime folder) finds the
-    // running tray by its instance lock and yields.
+    // running tray by its instance lock, waits for its socket for the hand-over's time, yields and
+    // says that its activation was not delivered.
     void secondStartOfTheSameBuild_data()
     {
         QTest::addColumn<bool>("asOtherUser");
@@ -349,13 +453,283 @@ private Q_SLOTS:
         QVERIFY2(first.waitForOutput(QStringLiteral("callback URL handed over by another process")),
                  qPrintable(first.output().right(3000)));
 
-        QVERIFY(QFile::remove(user.runtime() + QStringLiteral("/com.orvelQuadeVyse.app/instance.sock")));
+        QVERIFY(QFile::remove(instanceSocket(user.runtime(), programs.applicationID())));
         UserProcess third(asOtherUser, programs.program(), user.home(), user.runtime());
         QVERIFY2(third.waitForEnd(), qPrintable(third.output().right(3000)));
-        QVERIFY2(third.output().contains(QStringLiteral("Found conflicting app running => terminating")),
-                 qPrintable(third.output().right(3000)));
-        QCOMPARE(third.process().exitCode(), 0);
+        QVERIFY2(
+            third.output().contains(QStringLiteral("Found conflicting app running => terminating")) &&
+                third.output().contains(
+                    QStringLiteral(
+                        "Error: the running application cannot be reached (the instance (process %1) does "
+                        "not answer on its socket); the activation was not delivered")
+                        .arg(first.process().processId())),
+            qPrintable(third.output().right(3000)));
+        QCOMPARE(third.process().exitCode(), 1);
         QVERIFY(!first.ended());
+    }
+
+    // A start while the instance holds its lock and a socket bound at the instance path that does
+    // not listen yet (between bind() and listen()): the start leaves the path alone and waits. The
+    // holder then listens (the start's activation reaches it), ends (the start becomes the
+    // instance, reachable by the next start), or never listens (after the hand-over's time the
+    // start yields to it and says that its activation was not delivered).
+    void startWhileTheInstanceIsBetweenBindAndListen_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("then listens") << u"listens"_s;
+        QTest::newRow("then ends") << u"ends"_s;
+        QTest::newRow("never listens") << u"never listens"_s;
+    }
+    void startWhileTheInstanceIsBetweenBindAndListen()
+    {
+        QFETCH(QString, holder);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("window")));
+        UserHome user(false);
+        QVERIFY(QDir().mkpath(applicationFolder(user.runtime())));
+        QFile::setPermissions(applicationFolder(user.runtime()),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString socketPath = instanceSocket(user.runtime(), programs.applicationID());
+        int lock = takeLock(instanceLock(user.runtime(), programs.applicationID()));
+        QVERIFY(lock >= 0);
+        int bound = boundSocket(socketPath);
+        QVERIFY(bound >= 0);
+        const ino_t boundInode = inodeAt(socketPath);
+        const auto closeAll = qScopeGuard([&] {
+            if (bound >= 0)
+                ::close(bound);
+            if (lock >= 0)
+                ::close(lock);
+        });
+
+        UserProcess start(false, programs.program(), user.home(), user.runtime());
+        QVERIFY2(start.waitForOutput(QStringLiteral("does not answer yet; waiting")),
+                 qPrintable(start.output().right(3000)));
+        QCOMPARE(inodeAt(socketPath), boundInode);
+
+        if (holder == u"listens") {
+            QCOMPARE(::listen(bound, 4), 0);
+            QByteArray request;
+            const int connection = acceptRequest(bound, &request);
+            QVERIFY2(connection >= 0, qPrintable(start.output().right(3000)));
+            QCOMPARE(request, QByteArray("{\"request\":\"activate\"}\n"));
+            QCOMPARE(::write(connection, "ok\n", 3), ssize_t(3));
+            QVERIFY(start.waitForEnd());
+            ::close(connection);
+            QCOMPARE(start.process().exitCode(), 0);
+            QCOMPARE(inodeAt(socketPath), boundInode);
+        } else if (holder == u"ends") {
+            // As an instance ends: its path goes, then its lock.
+            QVERIFY(QFile::remove(socketPath));
+            ::close(std::exchange(bound, -1));
+            ::close(std::exchange(lock, -1));
+            QVERIFY2(start.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                         !start.ended(),
+                     qPrintable(start.output().right(3000)));
+            UserProcess next(false, programs.program(), user.home(), user.runtime());
+            QVERIFY2(next.waitForEnd(), qPrintable(next.output().right(3000)));
+            QCOMPARE(next.process().exitCode(), 0);
+            QVERIFY2(start.waitForOutput(QStringLiteral("activation requested by another process")),
+                     qPrintable(start.output().right(3000)));
+        } else {
+            QVERIFY(start.waitForEnd());
+            QCOMPARE(start.process().exitCode(), 1);
+            QVERIFY2(
+                start.output().contains(QStringLiteral("Found conflicting app running => terminating")) &&
+                    start.output().contains(QStringLiteral("; the activation was not delivered")),
+                qPrintable(start.output().right(3000)));
+            QCOMPARE(inodeAt(socketPath), boundInode);
+        }
+    }
+
+    // A runtime folder that cannot hold the application's private folder (XDG_RUNTIME_DIR names a
+    // file, a folder the user cannot write, or a shared 1777 folder where another user made the
+    // application's folder first): the trays use the state folder's private "run" instead. A
+    // second start hands its activation over and `exit` ends the tray; nothing is written into
+    // the other user's folder.
+    void unusableRuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<QString>("runtime");
+        for (const bool other : {false, true}) {
+            for (const char *kind : {"a file", "application folder of another user", "not writable"}) {
+                if (!other && QByteArrayView(kind) == "not writable")
+                    continue; // root writes anyway
+                QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
+                    << other << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void unusableRuntimeFolder()
+    {
+        QFETCH(bool, asOtherUser);
+        QFETCH(QString, runtime);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("runtime")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        // Made by root, after the home was handed to the user.
+        const QString shared = user.path(QStringLiteral("shared-run"));
+        const uid_t otherParty = asOtherUser ? 0 : kOtherUid;
+        if (runtime == u"a file") {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(),
+                            runtime == u"not writable" ? 0555 : 01777) == 0);
+            if (runtime == u"application folder of another user") {
+                QVERIFY(QDir().mkpath(applicationFolder(shared)));
+                QVERIFY(::chown(QFile::encodeName(applicationFolder(shared)).constData(), otherParty,
+                                otherParty) == 0);
+                QVERIFY(::chmod(QFile::encodeName(applicationFolder(shared)).constData(), 0700) == 0);
+            }
+        }
+
+        UserProcess first(asOtherUser, programs.program(), user.home(), shared);
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
+                 qPrintable(first.output().right(3000)));
+        QVERIFY2(!first.output().contains(QStringLiteral("cannot open its instance socket")),
+                 qPrintable(first.output().right(3000)));
+        const QString fallback = user.path(QStringLiteral("state/com.orvelQuadeVyse.app/run"));
+        QTRY_VERIFY(QFileInfo::exists(
+            fallback + QFileInfo(instanceSocket(shared, programs.applicationID())).fileName().prepend(u'/')));
+
+        UserProcess second(asOtherUser, programs.program(), user.home(), shared);
+        QVERIFY2(second.waitForEnd(), qPrintable(second.output().right(3000)));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(first.waitForOutput(QStringLiteral("activation requested by another process")),
+                 qPrintable(first.output().right(3000)));
+
+        UserProcess exit(asOtherUser, programs.program(), user.home(), shared, {QStringLiteral("exit")});
+        QVERIFY2(exit.waitForEnd(), qPrintable(exit.output()));
+        QVERIFY2(exit.output().contains(QStringLiteral("UI Process closed")), qPrintable(exit.output()));
+        QCOMPARE(exit.process().exitCode(), 0);
+        QVERIFY(first.waitForEnd());
+        if (runtime == u"application folder of another user")
+            QCOMPARE(QDir(applicationFolder(shared))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList());
+    }
+
+    // Two builds (their own application IDs and homes) in one session, so with one runtime folder:
+    // each start of a build reaches its own tray only. The second build starts a tray of its own,
+    // its `exit` ends that tray and leaves the first build's running and reachable.
+    void twoBuildsInOneRuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::newRow("root") << false;
+        QTest::newRow("uid 65534") << true;
+    }
+    void twoBuildsInOneRuntimeFolder()
+    {
+        QFETCH(bool, asOtherUser);
+        const TestPrograms buildA(TestPrograms::testApplicationID(QStringLiteral("build.a")));
+        const TestPrograms buildB(TestPrograms::testApplicationID(QStringLiteral("build.b")));
+        UserHome homeA(asOtherUser);
+        UserHome homeB(asOtherUser);
+        QString why;
+        if (!homeA.prepare(&why, buildA.folder()) || !homeB.prepare(&why, buildB.folder()))
+            QSKIP(qPrintable(why));
+        const QString session = homeA.runtime();
+
+        UserProcess trayA(asOtherUser, buildA.program(), homeA.home(), session);
+        QVERIFY2(trayA.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !trayA.ended(),
+                 qPrintable(trayA.output().right(3000)));
+        UserProcess trayB(asOtherUser, buildB.program(), homeB.home(), session);
+        QVERIFY2(trayB.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !trayB.ended(),
+                 qPrintable(trayB.output().right(3000)));
+
+        UserProcess exitB(asOtherUser, buildB.program(), homeB.home(), session, {QStringLiteral("exit")});
+        QVERIFY2(exitB.waitForEnd(), qPrintable(exitB.output()));
+        QVERIFY2(exitB.output().contains(QStringLiteral("UI Process closed")), qPrintable(exitB.output()));
+        QVERIFY(trayB.waitForEnd());
+        QVERIFY(!trayA.ended());
+        QVERIFY(!trayA.output().contains(QStringLiteral("by another process")));
+
+        UserProcess exitBAgain(asOtherUser, buildB.program(), homeB.home(), session,
+                               {QStringLiteral("exit")});
+        QVERIFY2(exitBAgain.waitForEnd(), qPrintable(exitBAgain.output()));
+        QVERIFY2(exitBAgain.output().contains(QStringLiteral("UI Process is not running")),
+                 qPrintable(exitBAgain.output()));
+        QCOMPARE(exitBAgain.process().exitCode(), 0);
+        QVERIFY(!trayA.ended());
+
+        // The first build's tray is reachable all along: its `exit` ends it.
+        UserProcess exitA(asOtherUser, buildA.program(), homeA.home(), session, {QStringLiteral("exit")});
+        QVERIFY2(exitA.waitForEnd(), qPrintable(exitA.output()));
+        QVERIFY2(exitA.output().contains(QStringLiteral("UI Process closed")), qPrintable(exitA.output()));
+        QCOMPARE(exitA.process().exitCode(), 0);
+        QVERIFY(trayA.waitForEnd());
+    }
+
+    // The instance lock's path in the user's private folder holds something that cannot be the
+    // lock (a file of mode 000 or of another owner, a folder, a symbolic link): the tray replaces
+    // it with a lock file that it holds (root opens the files as they are), and a second start
+    // hands its activation over. A symbolic link's target is left alone.
+    void unusableLockFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<QString>("entry");
+        for (const bool other : {false, true}) {
+            for (const char *kind : {"mode 000", "another owner", "a folder", "a symbolic link"})
+                QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
+                    << other << QString::fromLatin1(kind);
+        }
+    }
+    void unusableLockFileIsReplaced()
+    {
+        QFETCH(bool, asOtherUser);
+        QFETCH(QString, entry);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("lockfile")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        const uid_t owner = asOtherUser ? kOtherUid : 0;
+        const QString folder = applicationFolder(user.runtime());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), owner, owner) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        const QString lockPath = instanceLock(user.runtime(), programs.applicationID());
+        const QByteArray native = QFile::encodeName(lockPath);
+        const QString target = user.path(QStringLiteral("link-target"));
+        if (entry == u"a folder") {
+            QVERIFY(QDir().mkpath(lockPath + QStringLiteral("/inside")));
+            QVERIFY(chownTree(lockPath, owner));
+        } else if (entry == u"a symbolic link") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(::symlink(QFile::encodeName(target).constData(), native.constData()) == 0);
+            QVERIFY(::lchown(native.constData(), owner, owner) == 0);
+        } else {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const uid_t fileOwner = entry == u"another owner" ? (asOtherUser ? 0 : kOtherUid) : owner;
+            QVERIFY(::chown(native.constData(), fileOwner, fileOwner) == 0);
+            QVERIFY(::chmod(native.constData(), entry == u"mode 000" ? 0 : 0600) == 0);
+        }
+
+        UserProcess first(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
+                 qPrintable(first.output().right(3000)));
+        QVERIFY(!first.output().contains(QStringLiteral("CA: no instance lock")));
+        // The lock is a plain file now, held by the tray.
+        QVERIFY(QFileInfo(lockPath).isFile() && !QFileInfo(lockPath).isSymLink());
+        QCOMPARE(lockHolder(lockPath), pid_t(first.process().processId()));
+        UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(second.waitForEnd(), qPrintable(second.output().right(3000)));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(first.waitForOutput(QStringLiteral("activation requested by another process")),
+                 qPrintable(first.output().right(3000)));
+        if (entry == u"a symbolic link")
+            QVERIFY(QFileInfo(target).isFile() && QFileInfo(target).size() == 0);
     }
 
     // A stopped tray (SIGSTOP) and `viviredavar <callback URL>`: the request is sent once. Resumed
@@ -422,7 +796,7 @@ private Q_SLOTS:
     void instanceSocketPathTooLong()
     {
         QTemporaryDir base(QStringLiteral("/tmp/r-XXXXXX"));
-        const qsizetype below = qsizetype(sizeof("/com.orvelQuadeVyse.app/instance.sock") - 1);
+        const qsizetype below = qsizetype(sizeof("/com.orvelQuadeVyse.app/instance-0123456789ab.sock") - 1);
         const QString runtime =
             base.path() + QLatin1Char('/') + QString(107 - below - base.path().size() - 1, u'r');
         QVERIFY(QDir().mkpath(runtime));
@@ -486,13 +860,14 @@ private Q_SLOTS:
         QVERIFY2(run.tray().waitForFinished(kLimitMs), exitOutput.constData());
     }
 
-    // Two trays started at once in one home (autostart and a click at log-in): one of them yields,
-    // and the one that runs on answers on the single-instance socket, whichever won the race for it.
+    // Two trays started at once in one home (autostart and a click at log-in), round after round:
+    // one of them yields, and the one that runs on answers on its instance socket (a plain start
+    // and `exit` reach it), whichever won the race for the lock.
     void twoTraysAtOnce()
     {
         SimTrayRun daemon;
         QVERIFY(daemon.started());
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 20; ++round) {
             TestEnvironment env;
             const auto first = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
             const auto second = std::make_unique<TrayRun>(env, daemon.sim().socketPath(), false);
@@ -506,6 +881,16 @@ private Q_SLOTS:
                      qPrintable(survivor.output().right(3000)));
             QVERIFY2(!ended(survivor), qPrintable(QStringLiteral("round %1: both ended\n").arg(round) +
                                                   survivor.output().right(3000)));
+
+            // A plain start hands its activation to it.
+            QCOMPARE(survivor.runBeside({}), 0);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return survivor.output().contains(
+                                 QStringLiteral("activation requested by another process"));
+                         },
+                         kLimitMs),
+                     qPrintable(QStringLiteral("round %1: ").arg(round) + survivor.output().right(3000)));
 
             // `viviredavar exit` reaches it over the socket and it ends.
             QByteArray exitOutput;

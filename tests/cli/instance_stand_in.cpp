@@ -1,7 +1,9 @@
 // A tray instance for "exit": answers the quit request on the instance socket, closes the socket
-// at once and ends its process a while later, as the tray does after its shutdown steps.
+// at once and ends its process a while later, as the tray does after its shutdown steps. Its
+// argument is the application ID whose instance it is.
 
 #include "app/SingleInstanceChannel.h"
+#include "shared/SingleInstanceClient.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,7 +14,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto channel = std::make_unique<SingleInstanceChannel>(SingleInstanceChannel::defaultSocketPath());
+    if (argc < 2)
+        return 2;
+    const QString applicationID = QString::fromLocal8Bit(argv[1]);
+    auto channel = std::make_unique<SingleInstanceChannel>(SingleInstanceClient::socketPath(applicationID),
+                                                           SingleInstanceClient::lockPath(applicationID));
     if (!channel->listen())
         return 2;
     std::puts("listening");

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -125,7 +126,16 @@ public:
         const QString folder = m_runtime.filePath(QStringLiteral("com.orvelQuadeVyse.app"));
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_server.listen(folder + QStringLiteral("/instance.sock"));
+        // As the tray: the instance lock of the programs' application ID, then its socket.
+        m_lock =
+            ::open(QFile::encodeName(TestPrograms::ofThisTest().instanceLock(m_runtime.path())).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (m_lock >= 0)
+            ::fcntl(m_lock, F_SETLK, &lock);
+        m_server.listen(TestPrograms::ofThisTest().instanceSocket(m_runtime.path()));
         QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
             while (QLocalSocket *socket = m_server.nextPendingConnection()) {
                 m_peer = socket;
@@ -145,8 +155,16 @@ public:
         }
     }
 
+    ~RunningInstance()
+    {
+        m_server.close();
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+
 private:
     QTemporaryDir m_runtime;
+    int m_lock = -1;
     QLocalServer m_server;
     QPointer<QLocalSocket> m_peer;
     QByteArray m_request;

@@ -210,16 +210,18 @@ private Q_SLOTS:
         TestEnvironment env;
         using Q = SingleInstanceClient::QuitResult;
         const QString path = SingleInstanceClient::defaultSocketPath();
-        QCOMPARE(SingleInstanceClient::requestQuit(path, 2000, 2000), Q::noInstance);
+        const QString lock = SingleInstanceClient::defaultLockPath();
+        QCOMPARE(SingleInstanceClient::requestQuit(path, lock, 2000, 2000), Q::noInstance);
 
         // The tray's side: a quit request is answered, then the connection lasts until it ends.
-        auto channel = std::make_unique<SingleInstanceChannel>(path);
+        auto channel = std::make_unique<SingleInstanceChannel>(path, lock);
         QVERIFY(channel->listen());
         bool quitAsked = false;
         QObject::connect(channel.get(), &SingleInstanceChannel::quitRequested, channel.get(),
                          [&] { quitAsked = true; });
-        auto stays = std::async(std::launch::async,
-                                [path] { return SingleInstanceClient::requestQuit(path, 20000, 300); });
+        auto stays = std::async(std::launch::async, [path, lock] {
+            return SingleInstanceClient::requestQuit(path, lock, 20000, 300);
+        });
         QTRY_VERIFY_WITH_TIMEOUT(stays.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
         QCOMPARE(stays.get(), Q::stillRunning);
         QVERIFY(quitAsked);
@@ -227,8 +229,9 @@ private Q_SLOTS:
         QObject::connect(
             channel.get(), &SingleInstanceChannel::quitRequested, channel.get(), [&] { channel.reset(); },
             Qt::QueuedConnection);
-        auto ends = std::async(std::launch::async,
-                               [path] { return SingleInstanceClient::requestQuit(path, 20000, 20000); });
+        auto ends = std::async(std::launch::async, [path, lock] {
+            return SingleInstanceClient::requestQuit(path, lock, 20000, 20000);
+        });
         QTRY_VERIFY_WITH_TIMEOUT(ends.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
         QCOMPARE(ends.get(), Q::quit);
         QVERIFY(!channel);
@@ -480,7 +483,7 @@ private Q_SLOTS:
         SimProcess sim(false);
         QVERIFY(sim.started());
         QProcess tray;
-        tray.start(QStringLiteral(INSTANCE_STAND_IN), {});
+        tray.start(QStringLiteral(INSTANCE_STAND_IN), {TestPrograms::testApplicationID()});
         QVERIFY(tray.waitForStarted());
         QVERIFY(QTest::qWaitFor([&tray] { return tray.canReadLine(); }, 20000));
         const qint64 trayPid = tray.processId();

@@ -1,5 +1,6 @@
 #include "app/SingleInstanceChannel.h"
 #include "CliProcessRun.h"
+#include "platform/utilities/InstanceLock.h"
 #include "shared/SingleInstanceClient.h"
 
 #include "SimHarness.h"
@@ -326,18 +327,41 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode(), 1);
     }
 
+    // `exit` without a daemon: none runs only when nobody holds the tray's instance lock; a holder
+    // that does not answer on the instance socket (its socket removed, or not listening yet after
+    // the hand-over's time) cannot be reached, which is no success.
+    void exitNeedsNoDaemon_data()
+    {
+        QTest::addColumn<bool>("lockHeld");
+        QTest::newRow("no tray") << false;
+        QTest::newRow("lock held, no socket") << true;
+    }
     void exitNeedsNoDaemon()
     {
+        QFETCH(bool, lockHeld);
         TestEnvironment env;
         PrivateRuntime runtime;
+        const QString lock = TestPrograms::ofThisTest().instanceLock(runtime.path());
+        if (lockHeld) {
+            QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+            QVERIFY(QFile::setPermissions(QFileInfo(lock).absolutePath(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QCOMPARE(oqutilities::InstanceLock::take(lock).state, oqutilities::InstanceLock::State::held);
+        }
+        const auto release = qScopeGuard([&] { oqutilities::InstanceLock::release(lock); });
         CliRun run(cliWords("exit"), env.path(QStringLiteral("nobody-listens.sock")),
                    CliRunOptions::limits(10000));
         QVERIFY(run.finish());
-        QCOMPARE(run.lines(), (QStringList{kFirstMilestone, QStringLiteral("Skip check conflicting apps"),
-                                           QStringLiteral("Starting CLI with command exit"),
-                                           QStringLiteral("Force closing UI Process..."),
-                                           QStringLiteral("UI Process is not running")}));
-        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(run.lines(),
+                 (QStringList{
+                     kFirstMilestone, QStringLiteral("Skip check conflicting apps"),
+                     QStringLiteral("Starting CLI with command exit"),
+                     QStringLiteral("Force closing UI Process..."),
+                     lockHeld ? QStringLiteral("Error: UI Process cannot be reached: the instance (process "
+                                               "%1) does not answer on its socket")
+                                    .arg(QCoreApplication::applicationPid())
+                              : QStringLiteral("UI Process is not running")}));
+        QCOMPARE(run.exitCode(), lockHeld ? 1 : 0);
     }
 
     // An unknown word is refused with status 2; launch options and callback URLs still reach the
@@ -365,7 +389,9 @@ private Q_SLOTS:
         PrivateRuntime runtime;
         SimProcess sim(false);
         QVERIFY(sim.started());
-        SingleInstanceChannel channel(SingleInstanceClient::defaultSocketPath());
+        // The instance of the programs the runs start.
+        SingleInstanceChannel channel(SingleInstanceClient::socketPath(TestPrograms::testApplicationID()),
+                                      SingleInstanceClient::lockPath(TestPrograms::testApplicationID()));
         QVERIFY(channel.listen());
         QString received;
         QObject::connect(&channel, &SingleInstanceChannel::activationRequested, &channel,

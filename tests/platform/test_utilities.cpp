@@ -309,6 +309,9 @@ private Q_SLOTS:
         QCOMPARE(busy.state, InstanceLock::State::heldByAnother);
         QCOMPARE(busy.holderPid, qint64(holder));
         QVERIFY(!InstanceLock::isHeld(path));
+        const InstanceLock::Result asked = InstanceLock::query(path);
+        QCOMPARE(asked.state, InstanceLock::State::heldByAnother);
+        QCOMPARE(asked.holderPid, qint64(holder));
 
         // The holder ends; while it is a zombie (not reaped) the lock is free.
         QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
@@ -316,8 +319,11 @@ private Q_SLOTS:
             QFile stat(u"/proc/%1/stat"_s.arg(holder));
             return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
         }());
+        QCOMPARE(InstanceLock::query(path).state, InstanceLock::State::notHeld);
         QCOMPARE(InstanceLock::take(path).state, InstanceLock::State::held);
         QCOMPARE(InstanceLock::take(path).state, InstanceLock::State::held); // again: still this one's
+        QCOMPARE(InstanceLock::query(path).state, InstanceLock::State::held);
+        QCOMPARE(InstanceLock::query(m_env.path(u"no-such.lock"_s)).state, InstanceLock::State::notHeld);
         int status = 0;
         QCOMPARE(::waitpid(holder, &status, 0), holder);
 
@@ -338,6 +344,139 @@ private Q_SLOTS:
         QVERIFY(!InstanceLock::isHeld(path));
         for (int fd : {ready[0], ready[1], go[0], go[1]})
             ::close(fd);
+    }
+
+    // What stands at a lock path and cannot serve as the lock: replaced in a private folder (a
+    // link's target left alone), left as it is in a folder others can enter.
+    void instanceLockReplacesWhatCannotBeTheLock_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("privateFolder");
+        for (const char *entry : {"folder", "symbolic link", "fifo"}) {
+            QTest::addRow("%s, private folder", entry) << QString::fromLatin1(entry) << true;
+            QTest::addRow("%s, folder open to others", entry) << QString::fromLatin1(entry) << false;
+        }
+    }
+    void instanceLockReplacesWhatCannotBeTheLock()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, privateFolder);
+        const QTemporaryDir row(m_env.path(u"locks-XXXXXX"_s));
+        QVERIFY(row.isValid());
+        const QString folder = row.path();
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), privateFolder ? 0700 : 0755), 0);
+        const QString path = folder + u"/app.tray.lock"_s;
+        const QByteArray native = QFile::encodeName(path);
+        const QString target = folder + u".target"_s;
+        if (entry == u"folder") {
+            QVERIFY(QDir().mkpath(path + u"/inside"_s));
+        } else if (entry == u"symbolic link") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+            file.close();
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(), native.constData()), 0);
+        } else {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        }
+        const InstanceLock::Result result = InstanceLock::take(path);
+        if (privateFolder) {
+            QCOMPARE(result.state, InstanceLock::State::held);
+            QVERIFY2(!result.replaced.isEmpty(), qPrintable(result.reason));
+            const QFileInfo lock(path);
+            QVERIFY(lock.isFile() && !lock.isSymLink());
+            QCOMPARE(InstanceLock::query(path).state, InstanceLock::State::held);
+            InstanceLock::release(path);
+        } else {
+            QCOMPARE(result.state, InstanceLock::State::unavailable);
+            QVERIFY(result.replaced.isEmpty());
+            QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+        }
+        if (entry == u"symbolic link") {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("kept"));
+        }
+    }
+
+    // Processes that find a folder at the lock path at the same moment: each replaces it under the
+    // folder's lock, so that exactly one of them holds the lock file that stays.
+    void instanceLockReplacedByOneOfManyAtOnce()
+    {
+        const QString folder = m_env.path(u"racing"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString path = folder + u"/app.tray.lock"_s;
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(QDir().mkpath(path + u"/inside"_s));
+            int go[2];
+            int done[2];
+            int letGo[2];
+            QVERIFY(::pipe(go) == 0 && ::pipe(done) == 0 && ::pipe(letGo) == 0);
+            QList<pid_t> children;
+            for (int i = 0; i < 6; ++i) {
+                const pid_t child = ::fork();
+                QVERIFY(child >= 0);
+                if (child == 0) {
+                    char byte = 0;
+                    (void)!::read(go[0], &byte, 1); // all start together
+                    byte = InstanceLock::take(path).state == InstanceLock::State::held ? '1' : '0';
+                    (void)!::write(done[1], &byte, 1);
+                    (void)!::read(letGo[0], &byte, 1); // hold until all have answered
+                    ::_exit(0);
+                }
+                children << child;
+            }
+            QCOMPARE(::write(go[1], "gggggg", 6), ssize_t(6));
+            int holders = 0;
+            for (int i = 0; i < 6; ++i) {
+                char byte = 0;
+                QCOMPARE(::read(done[0], &byte, 1), ssize_t(1));
+                holders += byte == '1' ? 1 : 0;
+            }
+            QCOMPARE(::write(letGo[1], "xxxxxx", 6), ssize_t(6));
+            for (const pid_t child : std::as_const(children))
+                QCOMPARE(::waitpid(child, nullptr, 0), child);
+            for (int fd : {go[0], go[1], done[0], done[1], letGo[0], letGo[1]})
+                ::close(fd);
+            QCOMPARE(holders, 1);
+            QVERIFY(QFile::remove(path));
+        }
+    }
+
+    // A runtime folder that cannot hold the application's private folder counts as none: the
+    // state folder's private "run" is used, and nothing is made in the other user's folder.
+    void runtimeDirectoryFallsBack_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("a file") << u"a file"_s;
+        QTest::newRow("application folder of another user") << u"another user's"_s;
+    }
+    void runtimeDirectoryFallsBack()
+    {
+        QFETCH(QString, runtime);
+        const QString shared = m_env.path(runtime == u"a file" ? u"shared-run-file"_s : u"shared-run"_s);
+        if (runtime == u"a file") {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("making another user's folder needs root");
+            QVERIFY(QDir().mkpath(shared + u"/com.orvelQuadeVyse.app"_s));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+            QCOMPARE(
+                ::chown(QFile::encodeName(shared + u"/com.orvelQuadeVyse.app"_s).constData(), 65534, 65534),
+                0);
+        }
+        const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", shared.toUtf8());
+        const QString folder = Directories::runtimeDirectory();
+        qputenv("XDG_RUNTIME_DIR", old);
+        QCOMPARE(folder, Directories::stateDirectory() + u"/run"_s);
+        QCOMPARE(modeOf(folder), 0700);
+        if (runtime != u"a file")
+            QVERIFY(QDir(shared + u"/com.orvelQuadeVyse.app"_s)
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty());
     }
 
     void instanceLockUnavailable()

@@ -6,7 +6,9 @@
 // it. Header-only: the test target names the program (VIVIREDAVAR_BINARY).
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -23,7 +25,7 @@ class TestPrograms
 public:
     // Hard links (copies where a link fails) of the programs that sit beside viviredavar, and a
     // manifest naming applicationID.
-    explicit TestPrograms(const QString &applicationID)
+    explicit TestPrograms(const QString &applicationID) : m_applicationID(applicationID)
     {
         const QDir build = QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).absoluteDir();
         const QString name = QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).fileName();
@@ -37,6 +39,17 @@ public:
             if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
                 QFile::copy(from, to);
         }
+        // The build's own libraries beside them: the programs look for them in the build tree
+        // first, which another user cannot enter when the checkout lies in a private folder.
+        QDir(m_dir.path()).mkdir(QStringLiteral("lib"));
+        QDirIterator libraries(build.path(), {QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+        while (libraries.hasNext()) {
+            const QString from = libraries.next();
+            const QString to = libraryFolder() + QLatin1Char('/') + QFileInfo(from).fileName();
+            if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                QFile::copy(from, to);
+        }
         // The build's manifest with the application ID replaced: every other setting of the build
         // stays as the build has it.
         QJsonObject settings = buildManifest();
@@ -47,6 +60,26 @@ public:
     }
 
     QString folder() const { return m_dir.path(); }
+    QString applicationID() const { return m_applicationID; }
+    // The tray's instance socket and instance lock of this application ID in a runtime folder
+    // (XDG_RUNTIME_DIR).
+    QString instanceSocket(const QString &runtime) const { return instanceSocket(runtime, m_applicationID); }
+    QString instanceLock(const QString &runtime) const { return instanceLock(runtime, m_applicationID); }
+    static QString instanceSocket(const QString &runtime, const QString &applicationID)
+    {
+        const QByteArray digest =
+            QCryptographicHash::hash(applicationID.toUtf8(), QCryptographicHash::Sha256);
+        return runtime + QStringLiteral("/com.orvelQuadeVyse.app/instance-") +
+               QString::fromLatin1(digest.left(6).toHex()) + QStringLiteral(".sock");
+    }
+    static QString instanceLock(const QString &runtime, const QString &applicationID)
+    {
+        return runtime + QStringLiteral("/com.orvelQuadeVyse.app/") + applicationID +
+               QStringLiteral(".tray.lock");
+    }
+
+    // The build's libraries (LD_LIBRARY_PATH of a program started as another user).
+    QString libraryFolder() const { return m_dir.filePath(QStringLiteral("lib")); }
     QString program() const
     {
         return m_dir.filePath(QFileInfo(QStringLiteral(VIVIREDAVAR_BINARY)).fileName());
@@ -88,6 +121,7 @@ public:
     }
 
 private:
+    QString m_applicationID;
     QTemporaryDir m_dir;
 };
 

@@ -110,9 +110,14 @@ void CLIRemainingCommands::forceCloseUI(AgentCLI &agent)
     CLIOutputManagerProtocol &output = agent.outputManager();
     output.doPrint(QStringLiteral("Force closing UI Process..."));
     // Asked through the tray application's own instance socket; nothing is signalled by name.
+    // The instance of this installation's application ID: a tray of another build runs on.
     const QString socketPath = SingleInstanceClient::defaultSocketPath();
-    const auto result = SingleInstanceClient::requestQuit(socketPath, 3000, quitWaitMs);
-    const ExitReport report = exitReport(result, SingleInstanceClient::unreachableReason(socketPath));
+    const QString lockPath = SingleInstanceClient::defaultLockPath();
+    const auto result = SingleInstanceClient::requestQuit(socketPath, lockPath, 3000, quitWaitMs);
+    const ExitReport report =
+        exitReport(result, result == SingleInstanceClient::QuitResult::unreachable
+                               ? SingleInstanceClient::unreachableReason(socketPath, lockPath)
+                               : QString());
     cliLog(QStringLiteral("CLI: UI quit request: ") + report.line);
     if (report.status == 0) {
         output.doPrint(report.line);

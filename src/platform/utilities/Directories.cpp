@@ -64,8 +64,13 @@ QString Directories::configDirectory()
 
 QString Directories::runtimeDirectory()
 {
-    if (const auto runtime = runtimeHome())
-        return privateOrEmpty(*runtime + QLatin1Char('/') + applicationDirectoryName());
+    // A runtime folder that cannot hold a private folder of this user (read-only, or the
+    // application's folder made by another user) counts as none.
+    if (const auto runtime = runtimeHome()) {
+        const QString folder = privateOrEmpty(*runtime + QLatin1Char('/') + applicationDirectoryName());
+        if (!folder.isEmpty())
+            return folder;
+    }
     const QString state = stateDirectory();
     return state.isEmpty() ? QString() : privateOrEmpty(state + QStringLiteral("/run"));
 }

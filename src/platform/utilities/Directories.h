@@ -27,7 +27,8 @@ public:
     // The application's folders (created, 0700); empty when they cannot be made private.
     static QString stateDirectory();
     static QString configDirectory();
-    // Under $XDG_RUNTIME_DIR, else a private folder under the state directory.
+    // Under $XDG_RUNTIME_DIR, else (unset, or no private folder can be made there) a private
+    // folder under the state directory.
     static QString runtimeDirectory();
 
     // "<state>/com.orvelQuadeVyse.app/logs", plus subDirName when given (a single folder

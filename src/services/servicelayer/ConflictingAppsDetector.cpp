@@ -1,9 +1,9 @@
 #include "services/servicelayer/ConflictingAppsDetector.h"
 
 #include "platform/logging/Logger.h"
-#include "platform/utilities/Directories.h"
 #include "platform/utilities/ProcessesHelper.h"
 #include "shared/GlobalConstants.h"
+#include "shared/SingleInstanceClient.h"
 #include "shared/StringExtensions.h"
 
 #include <QCoreApplication>
@@ -28,12 +28,6 @@ QString describe(const QList<oqutilities::ProcessInfo> &processes)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// The application id as one file name: letters, digits, '.', '-' and '_' as they are, the rest
-// percent-encoded.
-QString fileNameOf(const QString &applicationID)
-{
-    return QString::fromLatin1(applicationID.toUtf8().toPercentEncoding(QByteArrayLiteral("._-")));
-}
 } // namespace
 
 ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
@@ -50,12 +44,7 @@ ConflictingAppsDetector::ConflictingAppsDetector(Environment environment)
 
 QString ConflictingAppsDetector::instanceLockPath(const QString &applicationID)
 {
-    if (applicationID.isEmpty())
-        return {};
-    const QString runtime = oqutilities::Directories::runtimeDirectory();
-    if (runtime.isEmpty())
-        return {};
-    return runtime + QLatin1Char('/') + fileNameOf(applicationID) + QStringLiteral(".tray.lock");
+    return SingleInstanceClient::lockPath(applicationID);
 }
 
 oqutilities::InstanceLock::Result ConflictingAppsDetector::takeInstanceLock(const QString &applicationID)
@@ -85,6 +74,8 @@ QList<oqutilities::ProcessInfo> ConflictingAppsDetector::instances() const
     if (!m_countsOtherInstances || !m_bundleId || m_bundleId->isEmpty())
         return found;
     const oqutilities::InstanceLock::Result lock = m_takeInstanceLock(*m_bundleId);
+    if (!lock.replaced.isEmpty())
+        logweave::uiLogger().warning(QStringLiteral("CA: instance lock file replaced: ") + lock.replaced);
     switch (lock.state) {
     case oqutilities::InstanceLock::State::held:
         break;
@@ -100,6 +91,7 @@ QList<oqutilities::ProcessInfo> ConflictingAppsDetector::instances() const
         break;
     }
     case oqutilities::InstanceLock::State::unavailable:
+    case oqutilities::InstanceLock::State::notHeld: // query() only
         logweave::uiLogger().warning(QStringLiteral("CA: no instance lock: ") + lock.reason);
         break;
     }

@@ -29,9 +29,10 @@ struct ConflictingAppsEnvironment
 
 // Decides whether this process must yield to a running instance of the application (same user,
 // same application id), or to a running helper executable of the installation. A tray instance
-// holds the instance lock of its application id in its user's runtime folder for its whole run:
-// the first to take it runs, a later start finds it held and yields. An ended process holds no
-// lock, whatever its name; a tray of another application id holds another one.
+// holds the instance lock of its application id in its user's runtime folder for its whole run
+// (the tray's start takes it before it claims the instance socket, SingleInstanceChannel): the
+// first to take it runs, a later start finds it held and yields. An ended process holds no lock,
+// whatever its name; a tray of another application id holds another one.
 class ConflictingAppsDetector
 {
 public:
@@ -41,8 +42,8 @@ public:
 
     bool isConflictingAppsFound() const;
 
-    // "<runtime>/com.orvelQuadeVyse.app/<application id>.tray.lock"; empty without a runtime folder
-    // or an application id.
+    // SingleInstanceClient::lockPath: "<runtime>/com.orvelQuadeVyse.app/<application id>.tray.lock";
+    // empty without a runtime folder or an application id.
     static QString instanceLockPath(const QString &applicationID);
     // InstanceLock::take on instanceLockPath().
     static oqutilities::InstanceLock::Result takeInstanceLock(const QString &applicationID);
