@@ -61,16 +61,38 @@ LocationsModel::~LocationsModel()
 
 void LocationsModel::setLocations(std::shared_ptr<const ZQNetworksModel> locations)
 {
-    // The same list again (the state model's and the router's announcements of one list): a
-    // shared list compares at once.
+    // The same locations and favourites (the state model's and the router's announcements of one
+    // list, or a list whose recent ones changed, as each connect reports): the rows stay as they
+    // are and nothing is walked; the positions in the sections are the same. A shared list
+    // compares at once.
     const std::shared_ptr<const ZQNetworksModel> &latest = m_walk ? m_walkLocations : m_locations;
-    if (locations && latest && (locations == latest || *locations == *latest)) {
-        if (!m_walk)
-            m_locations = std::move(locations);
+    if (locations && latest &&
+        (locations == latest || (locations->networks() == latest->networks() &&
+                                 locations->favoriteIds() == latest->favoriteIds()))) {
+        if (m_walk) {
+            // The walk's list stays, unless it reports older recent ones.
+            if (locations->lastUsedIds() != latest->lastUsedIds())
+                m_walkLocations = std::move(locations);
+            return;
+        }
+        m_locations = std::move(locations);
+        takeSections();
         return;
     }
     const QString text = m_walk ? m_walkSearchText : m_searchText;
     bringRowsTo(std::move(locations), text);
+}
+
+void LocationsModel::takeSections()
+{
+    const bool any = m_locations && m_locations->networks();
+    // The list's own lists, shared: nothing here walks the list.
+    m_sectionItems[int(Section::quickAccess)] =
+        any ? m_locations->favoriteNetworks() : QList<ZQNetworkItem>();
+    m_sectionItems[int(Section::privateNetworks)] =
+        any ? m_locations->privateNetworks() : QList<ZQNetworkItem>();
+    m_sectionItems[int(Section::sharedNetworks)] =
+        any ? m_locations->publicNetworks() : QList<ZQNetworkItem>();
 }
 
 bool LocationsModel::bringRowsTo(std::shared_ptr<const ZQNetworksModel> list, const QString &text)
@@ -121,14 +143,7 @@ bool LocationsModel::show(std::shared_ptr<const ZQNetworksModel> list, const QSt
     beginResetModel();
     m_locations = std::move(list);
     m_searchText = text;
-    const bool any = m_locations && m_locations->networks();
-    // The list's own lists, shared: nothing here walks the list.
-    m_sectionItems[int(Section::quickAccess)] =
-        any ? m_locations->favoriteNetworks() : QList<ZQNetworkItem>();
-    m_sectionItems[int(Section::privateNetworks)] =
-        any ? m_locations->privateNetworks() : QList<ZQNetworkItem>();
-    m_sectionItems[int(Section::sharedNetworks)] =
-        any ? m_locations->publicNetworks() : QList<ZQNetworkItem>();
+    takeSections();
     m_blocks.clear();
     m_blocksBuilt = false;
     m_matches.clear();

@@ -69,7 +69,8 @@ public:
     explicit LocationsModel(DaemonModel &daemon, QObject *parent = nullptr);
     ~LocationsModel() override;
 
-    // A new list resets the rows; search, fold and current location stay. Under a search that
+    // A new list resets the rows; search, fold and current location stay. A list with the same
+    // locations and favourites (other recent ones) changes no row. Under a search that
     // must read many locations the rows change when the walk is done (walkApplied).
     void setLocations(std::shared_ptr<const ZQNetworksModel> locations);
     // The list the rows show.
@@ -151,6 +152,8 @@ private:
     bool bringRowsTo(std::shared_ptr<const ZQNetworksModel> list, const QString &text);
     // Shows list and text; found: the text's matches in list, when walked for.
     bool show(std::shared_ptr<const ZQNetworksModel> list, const QString &text, std::optional<Matches> found);
+    // The sections' locations from the list shown.
+    void takeSections();
     void startWalk(std::shared_ptr<const ZQNetworksModel> list, const QString &text,
                    std::optional<Matches> among);
     void stopWalk();

@@ -26,6 +26,29 @@ using State = XQVPNConnectionState;
 
 namespace {
 
+// A list of tens of thousands of locations is decoded whole by the link before the state frames
+// behind it, and a connect sends the whole list again (with its recent locations): on a busy
+// two-core machine under the sanitizers one such list takes over ten seconds.
+constexpr int kListWaitMs = 60000;
+
+// The test's control connection only sends control requests: it leaves the lists it receives
+// undecoded, as a command does, rather than decode each one beside the link under test.
+std::unique_ptr<daemonlink::DaemonClient> openControlClient(SimLink &sim)
+{
+    daemonlink::DaemonClientOptions options;
+    options.socketPath = sim.socketPath();
+    options.agentType = 1;
+    options.postNotifications = false;
+    options.decodeLocationsOnArrival = false;
+    options.name = u"control"_qs;
+    auto client = std::make_unique<daemonlink::DaemonClient>(options);
+    client->start();
+    if (QTest::qWaitFor([&] { return client->isConnected(); }, kListWaitMs))
+        return client;
+    qWarning().noquote() << "the control client did not connect; kestrovad-sim log:\n" << sim.log();
+    return nullptr;
+}
+
 // count locations "Gateway <i>", every third private; names holds the exceptions.
 QJsonObject manyLocations(int count = 10000,
                           const QHash<int, QString> &names = {{7777, u"Valparaiso Harbour"_qs}})
@@ -107,16 +130,17 @@ private Q_SLOTS:
         LocationsPageView *view = shown.view;
         QTRY_VERIFY_WITH_TIMEOUT(model.isLoggedIn(), 10000);
 
-        const auto commandClient = m_sim->openCommandClient();
+        const auto commandClient = openControlClient(*m_sim);
         QVERIFY(commandClient);
         daemonlink::DaemonClient &control = *commandClient;
         QVERIFY(!simsteps::call(control, u"control.state"_qs,
-                                {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}}, 10000)
+                                {{u"changes"_qs, QJsonObject{{u"networks"_qs, manyLocations()}}}},
+                                kListWaitMs)
                      .contains(u"failed"_qs));
 
         // Quick Access (2), private (3,334) and shared (6,666), each under its header.
         LocationsModel &rows = tab.networksModel();
-        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 10000 + 2 + 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 10000 + 2 + 3, kListWaitMs);
         QCOMPARE(view->content(), locations::PageContent::list);
 
         view->searchBarView()->searchField()->setText(u"  valparaiso "_qs);
@@ -128,7 +152,7 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_VERIFY2_WITH_TIMEOUT(log.contains(u"tab home"_qs), qPrintable(log.join(u", "_qs)), 5000);
         QCOMPARE(log.value(0), u"select gw-7777"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, kListWaitMs);
         QCOMPARE(model.currentLocation()->id, u"gw-7777"_qs);
         QTRY_VERIFY(rows.index(1, 0).data(LocationsModel::IsCurrentRole).toBool());
 
@@ -141,8 +165,8 @@ private Q_SLOTS:
         const QString id = rows.item(target)->id;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(rows.index(target, 0)).center());
-        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, id, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, id, kListWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, kListWaitMs);
         const QJsonArray requests =
             simsteps::call(control, u"control.requests"_qs, {}, 10000).value(u"requests"_qs).toArray();
         int switches = 0;
@@ -180,27 +204,33 @@ private Q_SLOTS:
         connect(&rows, &QAbstractItemModel::modelReset, this, checkCurrent);
         connect(&rows, &QAbstractItemModel::dataChanged, this, checkCurrent);
 
-        const auto commandClient = m_sim->openCommandClient();
+        const auto commandClient = openControlClient(*m_sim);
         QVERIFY(commandClient);
         daemonlink::DaemonClient &control = *commandClient;
         const auto sendList = [&](const QJsonObject &networks) {
             return !simsteps::call(control, u"control.state"_qs,
-                                   {{u"changes"_qs, QJsonObject{{u"networks"_qs, networks}}}}, 20000)
+                                   {{u"changes"_qs, QJsonObject{{u"networks"_qs, networks}}}}, kListWaitMs)
                         .contains(u"failed"_qs);
         };
         const int count = LocationsModel::walkAsideFrom + 1000;
         QVERIFY(sendList(manyLocations(count)));
-        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), count + 2 + 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), count + 2 + 3, kListWaitMs);
 
         // The first letters read the whole list on a worker.
         field->setText(u"harb"_qs);
         QVERIFY(rows.isWalking());
         QTRY_COMPARE(rowIds(rows), (QStringList{u"#"_qs, u"gw-7777"_qs}));
         QTRY_VERIFY(list->visualRect(rows.index(1, 0)).isValid());
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(1, 0)).center());
-        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, u"gw-7777"_qs, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.currentLocation().value_or(ZQNetworkItem()).id, u"gw-7777"_qs,
+                                  kListWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(model.connectionState(), State::connected, kListWaitMs);
         QTRY_VERIFY(rows.index(1, 0).data(LocationsModel::IsCurrentRole).toBool());
+        // The connect's list differs only in its recent locations: the rows stay, nothing is walked.
+        QTRY_VERIFY_WITH_TIMEOUT(model.locations()->lastUsedIds().contains(u"gw-7777"_qs), kListWaitMs);
+        QVERIFY(!rows.isWalking());
+        QCOMPARE(resets.count(), 0);
 
         // The new list: the current location no longer matches; two others do. The user types on
         // in the turn the list arrives, after the rows model took it.
@@ -213,7 +243,7 @@ private Q_SLOTS:
         });
         QVERIFY(
             sendList(manyLocations(count + 1, {{5, u"Valparaiso Harbour"_qs}, {6, u"Harbour Point"_qs}})));
-        QTRY_VERIFY_WITH_TIMEOUT(!rowsWhenTyping.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWhenTyping.isEmpty(), kListWaitMs);
         disconnect(typing);
         QVERIFY(walkedWhenTyping);
         QCOMPARE(rowsWhenTyping, (QStringList{u"#"_qs, u"gw-7777"_qs}));
