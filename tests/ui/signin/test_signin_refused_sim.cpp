@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -65,11 +66,42 @@ class TestSignInRefused : public QObject
     QTemporaryDir m_logs;
     std::unique_ptr<LogCapture> m_log;
 
-    // Framed by the window manager, where one runs (offscreen a window has no frame).
+    // Framed by the window manager, where one runs (offscreen a window has no frame): the widget's
+    // frame is the one the window on screen has now (a window shown again keeps an earlier native
+    // window's frame until the window manager has framed the new one).
     static bool framed(QWidget *window)
     {
-        return QGuiApplication::platformName() != QLatin1String("xcb") ||
-               window->frameGeometry() != window->geometry();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return true;
+        const QWindow *handle = window->windowHandle();
+        if (!handle || !handle->isExposed())
+            return false;
+        const QMargins margins = handle->frameMargins();
+        return !margins.isNull() && window->frameGeometry() == window->geometry().marginsAdded(margins);
+    }
+
+    // The window's frame as the widget has it and as the window on screen has it.
+    static QString frameState(QWidget *window, appnav::FullUIBaseWindowController *controller)
+    {
+        const QRect frame = window->frameGeometry();
+        const QRect geometry = window->geometry();
+        const QWindow *handle = window->windowHandle();
+        const QMargins margins = handle ? handle->frameMargins() : QMargins();
+        return u"frame %1,%2 %3x%4, client %5,%6 %7x%8, decorations %9,%10,%11,%12, %13, %14"_qs
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(geometry.x())
+            .arg(geometry.y())
+            .arg(geometry.width())
+            .arg(geometry.height())
+            .arg(margins.left())
+            .arg(margins.top())
+            .arg(margins.right())
+            .arg(margins.bottom())
+            .arg(handle && handle->isExposed() ? u"exposed"_qs : u"not exposed"_qs)
+            .arg(controller->isPlacing() ? u"placing"_qs : u"placed"_qs);
     }
 
     AuthServiceUI &auth() const { return *m_tray->composition().authService(); }
@@ -226,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(signIn));
         // The window manager has framed it and its centring is over: a move now is the user's, and
         // its frame is where it goes.
-        QVERIFY(m_tray->waitFor([&] { return framed(signIn) && !signInWindow()->isPlacing(); }));
+        QVERIFY2(m_tray->waitFor([&] { return framed(signIn) && !signInWindow()->isPlacing(); }),
+                 qPrintable(frameState(signIn, signInWindow())));
         const QRect area = signIn->screen()->availableGeometry();
         const QPoint moved = area.topLeft() + QPoint(40, 30);
         signIn->move(moved);

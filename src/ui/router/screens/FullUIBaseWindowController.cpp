@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -32,6 +33,10 @@ QMargins &knownFrameMargins()
     return margins;
 }
 
+// How often, and for how long, a pending centring on screen looks again for the frame.
+constexpr int kRecheckMs = 50;
+constexpr int kRechecks = 100;
+
 } // namespace
 
 int FullUIBaseWindowController::visibleFullWindowCount()
@@ -51,6 +56,20 @@ FullUIBaseWindowController::FullUIBaseWindowController(const QString &title,
     m_window->setWindowTitle(title);
     m_window->resize(800, 560);
     m_window->installEventFilter(this);
+    m_recheck.setInterval(kRecheckMs);
+    connect(&m_recheck, &QTimer::timeout, this, [this] {
+        if (!m_pendingCentre || !m_window || !m_window->isVisible()) {
+            m_recheck.stop();
+            return;
+        }
+        if (--m_rechecksLeft < 0) {
+            // Never framed (a window manager without decorations): it stays where it was put.
+            m_pendingCentre.reset();
+            m_recheck.stop();
+            return;
+        }
+        keepCentred();
+    });
     allControllers().append(this);
 }
 
@@ -152,6 +171,9 @@ void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffs
     const QRect frame = centredFrame();
     m_pendingCentre->asked = frame.topLeft();
     placeFrame(frame);
+    m_rechecksLeft = kRechecks;
+    if (m_window->isVisible())
+        m_recheck.start();
 }
 
 QRect FullUIBaseWindowController::placedFrame(const QRect &area, const QSize &clientSize,
@@ -170,8 +192,24 @@ QRect FullUIBaseWindowController::placedFrame(const QRect &area, const QSize &cl
     return frame;
 }
 
+std::optional<QMargins> FullUIBaseWindowController::framedMargins() const
+{
+    QWindow *handle = m_window->windowHandle();
+    if (!handle || !handle->isExposed())
+        return std::nullopt;
+    const QMargins margins = handle->frameMargins();
+    // None yet, or read while the window manager's frame was still being built (a frame smaller
+    // than the window).
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
+        margins.bottom() < 0)
+        return std::nullopt;
+    return margins;
+}
+
 QMargins FullUIBaseWindowController::decorations() const
 {
+    if (const std::optional<QMargins> margins = framedMargins())
+        return *margins;
     // Before the window manager has framed a window its frame is its own geometry: the
     // decorations seen on an earlier window stand in for its own.
     const QRect geometry = m_window->geometry();
@@ -209,6 +247,7 @@ QRect FullUIBaseWindowController::centredFrame() const
 
 void FullUIBaseWindowController::placeFrame(const QRect &frame)
 {
+    const std::optional<QMargins> framed = framedMargins();
     const QSize client = frame.size().shrunkBy(decorations());
     if (client != m_window->size()) {
         const QSize wanted = wantedSize();
@@ -220,20 +259,31 @@ void FullUIBaseWindowController::placeFrame(const QRect &frame)
         if (m_window->size() != wanted)
             m_fitted = Fitted{wanted, m_window->size()};
     }
-    m_window->move(frame.topLeft());
+    // A framed window is placed by its client area, with its own decorations (the widget's frame
+    // may still be an earlier native window's); before that the window manager puts the frame
+    // where asked.
+    if (framed)
+        m_window->setGeometry(
+            QRect(frame.topLeft() + QPoint(framed->left(), framed->top()), m_window->size()));
+    else
+        m_window->move(frame.topLeft());
 }
 
 void FullUIBaseWindowController::keepCentred()
 {
     if (!m_window || !m_window->isVisible())
         return;
-    const QRect frame = m_window->frameGeometry();
     const QRect geometry = m_window->geometry();
-    if (frame != geometry)
-        knownFrameMargins() = QMargins(geometry.left() - frame.left(), geometry.top() - frame.top(),
-                                       frame.right() - geometry.right(), frame.bottom() - geometry.bottom());
+    const std::optional<QMargins> margins = framedMargins();
+    if (margins)
+        knownFrameMargins() = *margins;
     if (!m_pendingCentre)
         return;
+    // Until the window manager has framed the window the place asked for stands; once the frame
+    // is known the window is centred with it, once.
+    if (!margins)
+        return;
+    const QRect frame = geometry.marginsAdded(*margins);
     // Still where the centring put it (by its frame, or by its client area where the window
     // manager took the place for that)?
     const QPoint asked = m_pendingCentre->asked;
@@ -242,14 +292,12 @@ void FullUIBaseWindowController::keepCentred()
     if (!whereAsked) {
         // Moved by someone else (the user): that place stays.
         m_pendingCentre.reset();
+        m_recheck.stop();
         return;
     }
-    // Until the window manager has framed the window the place asked for stands; once the frame
-    // is known the window is centred with it, once.
-    if (frame == geometry)
-        return;
     const QRect target = centredFrame();
     m_pendingCentre.reset();
+    m_recheck.stop();
     if ((frame.topLeft() - target.topLeft()).manhattanLength() > 1 || frame.size() != target.size())
         placeFrame(target);
 }
@@ -260,9 +308,13 @@ bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
         windowWillClose();
     if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
         keepCentred();
+    if (watched == m_window && event->type() == QEvent::Show && m_pendingCentre && !m_recheck.isActive())
+        m_recheck.start();
     // A centring asked for before the window was framed ends with its showing.
-    if (watched == m_window && event->type() == QEvent::Hide)
+    if (watched == m_window && event->type() == QEvent::Hide) {
         m_pendingCentre.reset();
+        m_recheck.stop();
+    }
     return QObject::eventFilter(watched, event);
 }
 

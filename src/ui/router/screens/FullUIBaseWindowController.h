@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +71,10 @@ private:
     // The window manager's decorations of this window (those of an earlier one before it is
     // framed).
     QMargins decorations() const;
+    // The decorations of the window on screen now, once the window manager has framed it: the
+    // native window's own, which the widget's frame (kept from an earlier native window, or read
+    // while the window manager was still reparenting it) may not yet show.
+    std::optional<QMargins> framedMargins() const;
     // The window's own size, or the one it had before it was made smaller to fit a screen.
     QSize wantedSize() const;
     // The frame that puts the window's centre at the centre asked for (by default the centre of
@@ -97,6 +102,10 @@ private:
         QPoint asked;
     };
     std::optional<PendingCentre> m_pendingCentre;
+    // Looks again while a centring is pending on screen: the window manager may frame the window
+    // after the last event it sends it. Bounded: the centring ends where the window stands.
+    QTimer m_recheck;
+    int m_rechecksLeft = 0;
     // The size the window had before it was made smaller to fit a screen, and the size it was given.
     struct Fitted
     {
