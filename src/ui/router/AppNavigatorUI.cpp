@@ -221,7 +221,7 @@ void AppNavigatorUI::setAuthWindowAppearance(AuthWindowAppearance appearance)
     if (oldController->isVisible()) {
         // The new look takes the old one's place on screen (closing the old one left the full
         // application, where a plain open would only order the new one out).
-        const QRect place = oldController->window()->frameGeometry();
+        const QRect place = oldController->frame();
         closeAuthWindow();
         later([this, place] { openAuthWindowInPlaceOf(place); });
     } else {

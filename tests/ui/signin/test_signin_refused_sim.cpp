@@ -66,40 +66,32 @@ class TestSignInRefused : public QObject
     QTemporaryDir m_logs;
     std::unique_ptr<LogCapture> m_log;
 
-    // Framed by the window manager, where one runs (offscreen a window has no frame): the widget's
-    // frame is the one the window on screen has now (a window shown again keeps an earlier native
-    // window's frame until the window manager has framed the new one).
+    // Framed by the window manager, where one runs (offscreen a window has no frame): the window on
+    // screen has its decorations. Its frame is then the controller's frame(), not the widget's
+    // (which can hold one read while the frame was still being built, until the window moves).
     static bool framed(QWidget *window)
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return true;
         const QWindow *handle = window->windowHandle();
-        if (!handle || !handle->isExposed())
-            return false;
-        const QMargins margins = handle->frameMargins();
-        return !margins.isNull() && window->frameGeometry() == window->geometry().marginsAdded(margins);
+        return handle && handle->isExposed() && !handle->frameMargins().isNull();
     }
 
-    // The window's frame as the widget has it and as the window on screen has it.
-    static QString frameState(QWidget *window, appnav::FullUIBaseWindowController *controller)
+    // The window's frame, as the widget has it and as the window on screen has it.
+    static QString frameState(appnav::FullUIBaseWindowController *controller)
     {
-        const QRect frame = window->frameGeometry();
-        const QRect geometry = window->geometry();
+        QWidget *window = controller->window();
+        const QRect widgetFrame = window->frameGeometry();
+        const QRect frame = controller->frame();
         const QWindow *handle = window->windowHandle();
-        const QMargins margins = handle ? handle->frameMargins() : QMargins();
-        return u"frame %1,%2 %3x%4, client %5,%6 %7x%8, decorations %9,%10,%11,%12, %13, %14"_qs
-            .arg(frame.x())
+        return u"frame %1,%2 %3x%4 (the widget's %5,%6 %7x%8), %9, %10"_qs.arg(frame.x())
             .arg(frame.y())
             .arg(frame.width())
             .arg(frame.height())
-            .arg(geometry.x())
-            .arg(geometry.y())
-            .arg(geometry.width())
-            .arg(geometry.height())
-            .arg(margins.left())
-            .arg(margins.top())
-            .arg(margins.right())
-            .arg(margins.bottom())
+            .arg(widgetFrame.x())
+            .arg(widgetFrame.y())
+            .arg(widgetFrame.width())
+            .arg(widgetFrame.height())
             .arg(handle && handle->isExposed() ? u"exposed"_qs : u"not exposed"_qs)
             .arg(controller->isPlacing() ? u"placing"_qs : u"placed"_qs);
     }
@@ -259,13 +251,15 @@ private Q_SLOTS:
         // The window manager has framed it and its centring is over: a move now is the user's, and
         // its frame is where it goes.
         QVERIFY2(m_tray->waitFor([&] { return framed(signIn) && !signInWindow()->isPlacing(); }),
-                 qPrintable(frameState(signIn, signInWindow())));
+                 qPrintable(frameState(signInWindow())));
         const QRect area = signIn->screen()->availableGeometry();
         const QPoint moved = area.topLeft() + QPoint(40, 30);
-        signIn->move(moved);
-        QVERIFY(
-            m_tray->waitFor([&] { return framed(signIn) && signIn->frameGeometry().topLeft() == moved; }));
-        const QPoint stood = signIn->frameGeometry().center();
+        // Moved by its frame, as a user drags it.
+        signIn->windowHandle()->setFramePosition(moved);
+        QVERIFY2(
+            m_tray->waitFor([&] { return framed(signIn) && signInWindow()->frame().topLeft() == moved; }),
+            qPrintable(frameState(signInWindow())));
+        const QPoint stood = signInWindow()->frame().center();
 
         // Where single sign-on is available (fast login is not and its start is not suppressed),
         // the new look's window starts it, as every open of the sign-in window does (here it stops
@@ -296,7 +290,7 @@ private Q_SLOTS:
         QWidget *tenant = tenantWindow()->window();
         QVERIFY(QTest::qWaitForWindowExposed(tenant));
         const auto offPlace = [&] {
-            const QRect frame = tenant->frameGeometry();
+            const QRect frame = tenantWindow()->frame();
             QRect expected(QPoint(), frame.size());
             expected.moveCenter(stood);
             expected.moveLeft(
@@ -306,7 +300,7 @@ private Q_SLOTS:
             return (frame.topLeft() - expected.topLeft()).manhattanLength();
         };
         const auto where = [&]() -> QString {
-            const QRect frame = tenant->frameGeometry();
+            const QRect frame = tenantWindow()->frame();
             return u"frame %1,%2 %3x%4, %5 px off, the sign-in window's centre at %6,%7"_qs.arg(frame.x())
                 .arg(frame.y())
                 .arg(frame.width())
@@ -318,7 +312,7 @@ private Q_SLOTS:
         QVERIFY2(m_tray->waitFor(
                      [&] { return framed(tenant) && !tenantWindow()->isPlacing() && offPlace() <= 2; }),
                  qPrintable(where()));
-        QVERIFY2(area.contains(tenant->frameGeometry().topLeft()), qPrintable(where()));
+        QVERIFY2(area.contains(tenantWindow()->frame().topLeft()), qPrintable(where()));
         QVERIFY(m_tray->setState({{u"ssoFeatureData"_qs, QJsonObject{{u"isSSOEnabled"_qs, false}}}}));
 
         // Titled as the sign-in window: the product's name, not an interface file's.

@@ -206,6 +206,15 @@ std::optional<QMargins> FullUIBaseWindowController::framedMargins() const
     return margins;
 }
 
+QRect FullUIBaseWindowController::frame() const
+{
+    if (!m_window)
+        return {};
+    if (const std::optional<QMargins> margins = framedMargins())
+        return m_window->geometry().marginsAdded(*margins);
+    return m_window->frameGeometry();
+}
+
 QMargins FullUIBaseWindowController::decorations() const
 {
     if (const std::optional<QMargins> margins = framedMargins())
@@ -232,7 +241,7 @@ QRect FullUIBaseWindowController::centredFrame() const
 {
     QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
     if (!screen)
-        return m_window->frameGeometry();
+        return frame();
     const QRect area = screen->availableGeometry();
     const QMargins frame = decorations();
     // Content that scrolls where the screen is small (a screen fit) may be as small as the area;

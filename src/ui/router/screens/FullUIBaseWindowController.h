@@ -44,6 +44,10 @@ public:
     // Centred where `frame` stands (the frame of a window this one takes the place of), on that
     // frame's screen; the frame stays within the screen's available area.
     void centerOn(const QRect &frame);
+    // The window's frame on screen: its client area with the window manager's decorations once it
+    // has framed the window (the widget's own frame can be one read while the frame was still being
+    // built, and stays so until the window moves), else the widget's frame.
+    QRect frame() const;
     // A centring asked for is still waiting for the window manager to frame the window.
     bool isPlacing() const { return m_pendingCentre.has_value(); }
 
