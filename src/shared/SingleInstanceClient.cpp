@@ -163,7 +163,7 @@ QString SingleInstanceClient::unreachableReason(const QString &socketPath, const
 {
     if (socketPath.isEmpty() || lockPath.isEmpty())
         return QStringLiteral("no private runtime folder for the instance socket");
-    if (const QString tooLong = unreachableReason(socketPath); !tooLong.isEmpty())
+    if (QString tooLong = unreachableReason(socketPath); !tooLong.isEmpty())
         return tooLong;
     const auto lock = oqutilities::InstanceLock::query(lockPath);
     if (lock.state == oqutilities::InstanceLock::State::unavailable)

@@ -354,9 +354,9 @@ void UserDefaults::write(const QString &key, const QVariant &value)
     markWritten(key);
 }
 
-void UserDefaults::stage(const QString &key, std::optional<QVariant> value)
+void UserDefaults::stage(const QString &key, const std::optional<QVariant> &value)
 {
-    m_staged.insert(key, std::move(value));
+    m_staged.insert(key, value);
     // Once until the next write: a change after a failed write asks again, as with QSettings.
     if (!m_writeRequested)
         QCoreApplication::postEvent(m_settings.get(), new QEvent(QEvent::UpdateRequest));

@@ -69,7 +69,7 @@ private:
     bool holdsAlready(const QString &key, const QVariant &value) const;
     void write(const QString &key, const QVariant &value);
     // Keeps a change (no value: a removal) until the next write, which it asks for.
-    void stage(const QString &key, std::optional<QVariant> value);
+    void stage(const QString &key, const std::optional<QVariant> &value);
     bool writeStaged();
     void keepDamagedCopy();
     // The writes no caller waits for (QSettings' deferred one, the last one): a failure is logged.

@@ -51,8 +51,10 @@ oqutilities::InstanceLock::Result ConflictingAppsDetector::takeInstanceLock(cons
 {
     const QString path = instanceLockPath(applicationID);
     if (path.isEmpty())
-        return {oqutilities::InstanceLock::State::unavailable, 0,
-                QStringLiteral("no private runtime folder for the instance lock"), {}};
+        return {oqutilities::InstanceLock::State::unavailable,
+                0,
+                QStringLiteral("no private runtime folder for the instance lock"),
+                {}};
     return oqutilities::InstanceLock::take(path);
 }
 
