@@ -8,6 +8,7 @@
 // One start a run (VIVIREDAVAR_TEST_START: "first" or "later"; CTest runs each).
 
 #include "SimTray.h"
+#include "support/ReservingStrip.h"
 
 #include "app/TrayComposition.h"
 #include "models/settings/SettingsUserDefaults.h"
@@ -106,12 +107,7 @@ private Q_SLOTS:
     {
         // A strip along the top edge that reserves its height, where a desktop can hold one.
         if (underWindowManager() && !QStandardPaths::findExecutable(u"trayer"_qs).isEmpty()) {
-            m_strip.start(u"trayer"_qs,
-                          {u"--edge"_qs, u"top"_qs, u"--align"_qs, u"left"_qs, u"--widthtype"_qs,
-                           u"percent"_qs, u"--width"_qs, u"100"_qs, u"--heighttype"_qs, u"pixel"_qs,
-                           u"--height"_qs, QString::number(kStrip), u"--SetDockType"_qs, u"true"_qs,
-                           u"--SetPartialStrut"_qs, u"true"_qs, u"--transparent"_qs, u"false"_qs});
-            QVERIFY(m_strip.waitForStarted());
+            QVERIFY(startReservingStrip(m_strip, u"top"_qs, kStrip));
             QVERIFY2(
                 QTest::qWaitFor(
                     [] { return QGuiApplication::primaryScreen()->availableGeometry().top() > 0; }, 10000),

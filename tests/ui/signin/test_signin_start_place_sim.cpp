@@ -4,6 +4,7 @@
 // under a window manager with a strip along the left edge (trayer) too.
 
 #include "SimTray.h"
+#include "support/ReservingStrip.h"
 
 #include "models/settings/SettingsUserDefaults.h"
 #include "shared/UserDefaults.h"
@@ -41,12 +42,7 @@ private Q_SLOTS:
         // A strip along the left edge that reserves its width, where a desktop can hold one.
         if (QGuiApplication::platformName() == QLatin1String("xcb") &&
             !QStandardPaths::findExecutable(u"trayer"_qs).isEmpty()) {
-            m_strip.start(u"trayer"_qs,
-                          {u"--edge"_qs, u"left"_qs, u"--align"_qs, u"left"_qs, u"--widthtype"_qs,
-                           u"percent"_qs, u"--width"_qs, u"100"_qs, u"--heighttype"_qs, u"pixel"_qs,
-                           u"--height"_qs, QString::number(kStrip), u"--SetDockType"_qs, u"true"_qs,
-                           u"--SetPartialStrut"_qs, u"true"_qs, u"--transparent"_qs, u"false"_qs});
-            QVERIFY(m_strip.waitForStarted());
+            QVERIFY(startReservingStrip(m_strip, u"left"_qs, kStrip));
             QVERIFY2(
                 QTest::qWaitFor(
                     [] { return QGuiApplication::primaryScreen()->availableGeometry().left() >= kStrip; },
