@@ -69,12 +69,9 @@ class TestSignInRefused : public QObject
     // Framed by the window manager, where one runs (offscreen a window has no frame): the window on
     // screen has its decorations. Its frame is then the controller's frame(), not the widget's
     // (which can hold one read while the frame was still being built, until the window moves).
-    static bool framed(QWidget *window)
+    static bool framed(appnav::FullUIBaseWindowController *controller)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return true;
-        const QWindow *handle = window->windowHandle();
-        return handle && handle->isExposed() && !handle->frameMargins().isNull();
+        return QGuiApplication::platformName() != QLatin1String("xcb") || controller->isFramed();
     }
 
     // The window's frame, as the widget has it and as the window on screen has it.
@@ -250,15 +247,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(signIn));
         // The window manager has framed it and its centring is over: a move now is the user's, and
         // its frame is where it goes.
-        QVERIFY2(m_tray->waitFor([&] { return framed(signIn) && !signInWindow()->isPlacing(); }),
+        QVERIFY2(m_tray->waitFor([&] { return framed(signInWindow()) && !signInWindow()->isPlacing(); }),
                  qPrintable(frameState(signInWindow())));
         const QRect area = signIn->screen()->availableGeometry();
         const QPoint moved = area.topLeft() + QPoint(40, 30);
         // Moved by its frame, as a user drags it.
         signIn->windowHandle()->setFramePosition(moved);
-        QVERIFY2(
-            m_tray->waitFor([&] { return framed(signIn) && signInWindow()->frame().topLeft() == moved; }),
-            qPrintable(frameState(signInWindow())));
+        QVERIFY2(m_tray->waitFor(
+                     [&] { return framed(signInWindow()) && signInWindow()->frame().topLeft() == moved; }),
+                 qPrintable(frameState(signInWindow())));
         const QPoint stood = signInWindow()->frame().center();
 
         // Where single sign-on is available (fast login is not and its start is not suppressed),
@@ -309,8 +306,9 @@ private Q_SLOTS:
                 .arg(stood.x())
                 .arg(stood.y());
         };
-        QVERIFY2(m_tray->waitFor(
-                     [&] { return framed(tenant) && !tenantWindow()->isPlacing() && offPlace() <= 2; }),
+        QVERIFY2(m_tray->waitFor([&] {
+            return framed(tenantWindow()) && !tenantWindow()->isPlacing() && offPlace() <= 2;
+        }),
                  qPrintable(where()));
         QVERIFY2(area.contains(tenantWindow()->frame().topLeft()), qPrintable(where()));
         QVERIFY(m_tray->setState({{u"ssoFeatureData"_qs, QJsonObject{{u"isSSOEnabled"_qs, false}}}}));

@@ -1,5 +1,6 @@
 #include "ui/router/screens/FullUIBaseWindowController.h"
 
+#include "platform/windowframe/WindowFrame.h"
 #include "ui/kit/extensions/AccessibleWindow.h"
 #include "ui/kit/extensions/ScreenFit.h"
 
@@ -199,10 +200,11 @@ std::optional<QMargins> FullUIBaseWindowController::framedMargins() const
         return std::nullopt;
     const QMargins margins = handle->frameMargins();
     // None yet, or read while the window manager's frame was still being built (a frame smaller
-    // than the window).
+    // than the window): Qt reads them again only when the window is configured again, so the
+    // window manager's own word on them stands in.
     if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
         margins.bottom() < 0)
-        return std::nullopt;
+        return windowframe::announcedFrame(handle);
     return margins;
 }
 

@@ -48,6 +48,8 @@ public:
     // has framed the window (the widget's own frame can be one read while the frame was still being
     // built, and stays so until the window moves), else the widget's frame.
     QRect frame() const;
+    // The window manager has framed the window on screen (frame() holds its decorations).
+    bool isFramed() const { return framedMargins().has_value(); }
     // A centring asked for is still waiting for the window manager to frame the window.
     bool isPlacing() const { return m_pendingCentre.has_value(); }
 
