@@ -112,9 +112,9 @@ QList<Edge> edgesAlong(const QRect &strip, const QRect &frame)
     return edges;
 }
 
-bool holds(const std::optional<QRect> &strip, const QPoint &point)
+bool holds(const QRect &strip, const QPoint &point)
 {
-    return strip && !strip->isEmpty() && strip->contains(point);
+    return !strip.isEmpty() && strip.contains(point);
 }
 
 // Whether a window runs across (true) or up and down (false), where its long side is clearly (half
@@ -171,7 +171,7 @@ Edge stripEdge(const QRect &anchor, const Screen &screen, const std::optional<QR
     const QRect &frame = screen.geometry;
     // Within a strip's thickness of the top or bottom edge the guess keeps the anchor on that strip.
     int thickness = anchor.isEmpty() ? guessedStripThickness : anchor.height();
-    if (holds(strip, centre(anchor))) {
+    if (strip && holds(*strip, centre(anchor))) {
         if (const std::optional<Edge> edge = edgeOfStrip(*strip, centre(anchor), frame))
             return *edge;
         // A small window in a corner: as thick as it reaches from the top or bottom edge.
@@ -226,7 +226,7 @@ std::optional<StripAnchor> stripAnchor(const QRect &trayGeometry, const QPoint &
         return std::nullopt;
     const Screen &screen = screens.at(*index);
     const Edge edge = stripEdge(anchor, screen, strip);
-    if (!anchor.isEmpty() || !holds(strip, clickPosition) ||
+    if (!anchor.isEmpty() || !strip || !holds(*strip, clickPosition) ||
         !edgesAlong(*strip, screen.geometry).contains(edge))
         return StripAnchor{anchor, edge};
     // The click reaches across the strip, so the panel keeps its gap beyond the strip's far side.
