@@ -134,7 +134,7 @@ QString lockFailure(QLockFile::LockError kind, int error)
 {
     if (kind == QLockFile::LockFailedError)
         return QStringLiteral("held by another process");
-    const QString reason = error != 0 ? qt_error_string(error) : QStringLiteral("no reason given");
+    QString reason = error != 0 ? qt_error_string(error) : QStringLiteral("no reason given");
     if (kind == QLockFile::PermissionError)
         return QStringLiteral("folder not writable: ") + reason;
     // A full disk, too many open files, ...
