@@ -2,6 +2,7 @@
 
 #include "platform/logging/Logger.h"
 #include "shared/GlobalConstants.h"
+#include "shared/IniText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,11 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +126,56 @@ QString untrustedFileReason(const QString &path)
     if (status.st_size > UserDefaults::maximumFileSize)
         return QStringLiteral("of %1 bytes is far too large").arg(qint64(status.st_size));
     return {};
+}
+
+// Why a settings write could not take the lock, from QLockFile's kind of failure and the system's
+// error at that point (none where QLockFile's last call set none).
+QString lockFailure(QLockFile::LockError kind, int error)
+{
+    if (kind == QLockFile::LockFailedError)
+        return QStringLiteral("held by another process");
+    QString reason = error != 0 ? qt_error_string(error) : QStringLiteral("no reason given");
+    if (kind == QLockFile::PermissionError)
+        return QStringLiteral("folder not writable: ") + reason;
+    // A full disk, too many open files, ...
+    return reason;
+}
+
+// Writes all of bytes or fails with errno set.
+bool writeAll(int file, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// QSettings takes a file of the size and modification time (to the millisecond) of the one it
+// read for unchanged: a new file that matches the one it replaces in both is dated a millisecond
+// later.
+bool stampAsChanged(int file, const struct stat &replaced)
+{
+    struct stat written = {};
+    if (::fstat(file, &written) != 0)
+        return false;
+    const auto milliseconds = [](const timespec &time) {
+        return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+    };
+    const qint64 replacedAt = milliseconds(replaced.st_mtim);
+    if (written.st_size != replaced.st_size || milliseconds(written.st_mtim) != replacedAt)
+        return true;
+    const qint64 later = replacedAt + 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {later / 1000, (later % 1000) * 1000000}};
+    return ::futimens(file, times) == 0;
 }
 
 } // namespace
@@ -416,12 +469,12 @@ bool UserDefaults::writeStaged()
     if (QFile current(m_filePath); current.exists() && !current.open(QIODevice::ReadWrite))
         return false;
     QLockFile fileLock(m_filePath + QStringLiteral(".lock"));
+    // QLockFile says only which kind of failure stopped it; errno is what the system said.
+    errno = 0;
     if (!fileLock.tryLock(int(lockWaitLimit.count()))) {
+        const int error = errno;
         log.warning(QStringLiteral("UserDefaults: the settings file's lock could not be taken (") +
-                    (fileLock.error() == QLockFile::LockFailedError
-                         ? QStringLiteral("held by another process")
-                         : QStringLiteral("folder not writable")) +
-                    QStringLiteral("): ") + fileLock.fileName());
+                    lockFailure(fileLock.error(), error) + QStringLiteral("): ") + fileLock.fileName());
         return false;
     }
     // What other processes wrote since it was read, under the lock: their changes are kept.
@@ -430,56 +483,80 @@ bool UserDefaults::writeStaged()
     for (const QString &key : m_settings->allKeys())
         values.insert(key, m_settings->value(key));
     for (auto it = m_staged.cbegin(); it != m_staged.cend(); ++it) {
+        const QString key = IniText::normalizedKey(it.key());
+        if (key.isEmpty())
+            continue;
         if (it->has_value()) {
-            values.insert(it.key(), **it);
+            values.insert(key, **it);
             continue;
         }
         // A removal takes the key's group with it, as in QSettings.
-        values.remove(it.key());
-        const QString group = it.key() + u'/';
+        values.remove(key);
+        const QString group = key + u'/';
         for (auto value = values.begin(); value != values.end();)
             value = value.key().startsWith(group) ? values.erase(value) : std::next(value);
     }
 
-    // A new file of its own beside the settings, written complete (in QSettings' format) and then
-    // put in the settings' place in one step: a reader sees the old file or the new one.
-    // A name no other file has (created empty here), so that the writer starts from nothing.
-    QFile next;
-    for (int attempt = 0; attempt < 4 && !next.isOpen(); ++attempt) {
-        next.setFileName(m_filePath +
-                         QStringLiteral(".new-%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        next.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    if (!next.isOpen())
-        return false;
-    next.close();
-    bool written = false;
-    {
-        QSettings writer(next.fileName(), QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            writer.setValue(it.key(), it.value());
-        writer.sync();
-        written = writer.status() == QSettings::NoError;
-    }
-    const QFileInfo current(m_filePath);
-    if (written && current.exists()) {
-        QFile::setPermissions(next.fileName(), current.permissions());
-        // m_settings takes a file of the size and time of the one it read for unchanged.
-        const QFileInfo replacement(next.fileName());
-        QFile stamp(next.fileName());
-        if (replacement.size() == current.size() && replacement.lastModified() == current.lastModified() &&
-            stamp.open(QIODevice::ReadWrite))
-            stamp.setFileTime(current.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
-    }
-    if (!written || std::rename(QFile::encodeName(next.fileName()).constData(),
-                                QFile::encodeName(m_filePath).constData()) != 0) {
-        next.remove();
+    QString failure;
+    if (!replaceFile(IniText::fromValues(values), failure)) {
+        log.warning(
+            QStringLiteral("UserDefaults: settings could not be written (") + failure +
+            QStringLiteral("); the file stays as it was and the changes are kept for the next write: ") +
+            m_filePath);
         return false;
     }
     m_staged.clear();
     // Reads back what was written.
     m_settings->sync();
     return true;
+}
+
+bool UserDefaults::replaceFile(const QByteArray &text, QString &failure) const
+{
+    // A new file of its own beside the settings, written complete and synced, then put in the
+    // settings' place in one step: a reader sees the old file or the new one, and a write that
+    // fails (a full disk) leaves the old one whole. A name no other file has, created here.
+    const QByteArray path = QFile::encodeName(m_filePath);
+    QByteArray next;
+    int file = -1;
+    for (int attempt = 0; attempt < 4 && file < 0; ++attempt) {
+        next = path + QStringLiteral(".new-%1-%2")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                          .toUtf8();
+        file = ::open(next.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file < 0 && errno != EEXIST)
+            break;
+    }
+    if (file < 0) {
+        failure = QStringLiteral("a new file could not be made beside it: ") + qt_error_string(errno);
+        return false;
+    }
+    struct stat current = {};
+    const bool replacing = ::stat(path.constData(), &current) == 0;
+    const char *step = nullptr;
+    // The permissions of the file it replaces; a first file takes what the umask leaves.
+    if (replacing && ::fchmod(file, current.st_mode & 0777) != 0)
+        step = "setting the new file's permissions";
+    else if (!writeAll(file, text))
+        step = "writing the new file";
+    else if (replacing && !stampAsChanged(file, current))
+        step = "setting the new file's time";
+    else if (::fsync(file) != 0)
+        step = "syncing the new file";
+    int error = errno;
+    // A failed close may be the first word of a failed write (a network file system).
+    if (::close(file) != 0 && step == nullptr) {
+        step = "closing the new file";
+        error = errno;
+    }
+    if (step == nullptr && ::rename(next.constData(), path.constData()) != 0) {
+        step = "putting the new file in place";
+        error = errno;
+    }
+    if (step == nullptr)
+        return true;
+    ::unlink(next.constData());
+    failure = QLatin1String(step) + QStringLiteral(": ") + qt_error_string(error);
+    return false;
 }

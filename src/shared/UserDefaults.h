@@ -21,8 +21,10 @@
 // "<file>.damaged-1" the latest. A file over maximumFileSize, or one that is not a regular file of
 // this user (a link, a FIFO, a device), is neither read nor written but moved aside, with one
 // warning: at the start and again before every write. A write takes the file's lock ("<file>.lock",
-// the one QSettings takes) for at most lockWaitLimit and replaces the file at once with a complete
-// new one; until a write succeeds the changes stay in memory. Safe to use from any thread.
+// the one QSettings takes) for at most lockWaitLimit, reads what other processes wrote, and
+// replaces the file at once with a complete new one in QSettings' format, written and synced
+// beside it; a write that fails (a full disk) leaves the file as it was, logs the system's reason
+// and keeps the changes in memory for the next write. Safe to use from any thread.
 class UserDefaults : public KeyValueStore
 {
 public:
@@ -71,6 +73,8 @@ private:
     // Keeps a change (no value: a removal) until the next write, which it asks for.
     void stage(const QString &key, const std::optional<QVariant> &value);
     bool writeStaged();
+    // Replaces the file with one holding text; on failure the file stays and failure tells why.
+    bool replaceFile(const QByteArray &text, QString &failure) const;
     void keepDamagedCopy();
     // The writes no caller waits for (QSettings' deferred one, the last one): a failure is logged.
     void synchronizeOrLog();

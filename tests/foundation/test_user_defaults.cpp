@@ -10,15 +10,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -55,6 +64,88 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
+
+mode_t fileMode(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// A tmpfs of a few pages of its own (mounting one takes root), unmounted at the end.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString &path, qint64 size) : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        const QByteArray options = "size=" + QByteArray::number(size) + ",mode=0700";
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                            options.constData()) == 0;
+        m_error = m_mounted ? 0 : errno;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return qt_error_string(m_error); }
+    qint64 freeBytes() const
+    {
+        struct statvfs status = {};
+        return ::statvfs(m_path.constData(), &status) == 0 ? qint64(status.f_bavail) * qint64(status.f_bsize)
+                                                           : -1;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// The store of another process on the same file (user_defaults_writer), a command a line.
+class OtherProcessStore
+{
+public:
+    explicit OtherProcessStore(const QString &path)
+    {
+        m_process.start(QStringLiteral(USER_DEFAULTS_WRITER), {path});
+        m_started = m_process.waitForStarted(30000) && answer() == u"ready";
+    }
+    ~OtherProcessStore()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+    }
+    OtherProcessStore(const OtherProcessStore &) = delete;
+    OtherProcessStore &operator=(const OtherProcessStore &) = delete;
+
+    bool started() const { return m_started; }
+    void tell(const QString &command) { m_process.write(command.toUtf8() + '\n'); }
+    QString ask(const QString &command)
+    {
+        tell(command);
+        return answer();
+    }
+
+private:
+    QString answer()
+    {
+        QDeadlineTimer limit(30000);
+        while (!m_process.canReadLine() && !limit.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(int(qMax<qint64>(1, limit.remainingTime())));
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    QProcess m_process;
+    bool m_started = false;
+};
 
 // A key-value store in memory, to see exactly what the locale storage writes.
 class MemoryStore : public KeyValueStore
@@ -115,6 +206,11 @@ private Q_SLOTS:
     void replacedFileIsNotWrittenThrough();
     void heldLockBoundsTheWrite_data();
     void heldLockBoundsTheWrite();
+    void writtenAsQSettingsWrites_data();
+    void writtenAsQSettingsWrites();
+    void fullDiskKeepsTheFile_data();
+    void fullDiskKeepsTheFile();
+    void writersKeepEachOthersChanges_data();
     void writersKeepEachOthersChanges();
     void onboardingDecision();
     void initialAuthState();
@@ -572,26 +668,216 @@ void TestUserDefaults::heldLockBoundsTheWrite()
     QVERIFY(readFile(path).contains("appLaunchedFirstTime=true"));
 }
 
-// Two processes' stores on one file: each write starts from what the other wrote, and each store
-// reads what the other wrote.
+void TestUserDefaults::writtenAsQSettingsWrites_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    const QString nul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("1b");
+
+    QTest::newRow("text to quote") << "greeting" << QVariant(QStringLiteral("hello, world; a=b"));
+    QTest::newRow("blanks at either end") << "padded" << QVariant(QStringLiteral(" padded "));
+    QTest::newRow("escapes") << "escaped"
+                             << QVariant(QStringLiteral("tab\there\nquote \" back\\slash \x01"
+                                                        "1f \x7f"));
+    QTest::newRow("NUL") << "nul" << QVariant(nul);
+    QTest::newRow("leading @") << "at" << QVariant(QStringLiteral("@home"));
+    QTest::newRow("not ASCII") << "text"
+                               << QVariant(QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
+    QTest::newRow("lone surrogate") << "broken" << QVariant(QString(QChar(0xd800)) + QStringLiteral("a"));
+    QTest::newRow("key not ASCII, with blanks")
+        << QString::fromUtf8("cl\xc3\xa9\xe2\x82\xac #%") << QVariant(QStringLiteral("v"));
+    QTest::newRow("Boolean") << "flag" << QVariant(true);
+    QTest::newRow("number") << "ratio" << QVariant(0.1);
+    QTest::newRow("nested groups") << "window/size/width" << QVariant(640);
+    QTest::newRow("group named General") << "General/x" << QVariant(QStringLiteral("g"));
+    QTest::newRow("group named general") << "general/y" << QVariant(QStringLiteral("g"));
+    QTest::newRow("bytes") << "bytes" << QVariant(QByteArray("a\0b\xff c", 6));
+    QTest::newRow("date and time") << "when"
+                                   << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC));
+    QTest::newRow("date") << "day" << QVariant(QDate(2024, 1, 2));
+    QTest::newRow("list") << "list"
+                          << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b,c"),
+                                                  QStringLiteral("@d"), QString(), QStringLiteral(" e ")});
+    QTest::newRow("empty list") << "none" << QVariant(QStringList{});
+    QTest::newRow("list of one") << "one" << QVariant(QStringList{QStringLiteral("one")});
+    QTest::newRow("mixed list") << "mixed" << QVariant(QVariantList{1, QStringLiteral("x"), QByteArray("b")});
+    QTest::newRow("mixed list of one") << "seven" << QVariant(QVariantList{7});
+    QTest::newRow("rectangle") << "rect" << QVariant(QRect(1, -2, 3, 4));
+    QTest::newRow("size") << "size" << QVariant(QSize(5, 6));
+    QTest::newRow("point") << "point" << QVariant(QPoint(-7, 8));
+    QTest::newRow("nothing") << "invalid" << QVariant();
+    QTest::newRow("map") << "map" << QVariant(QVariantMap{{QStringLiteral("a"), 1}});
+}
+
+// The store writes its file itself: what it writes is what QSettings writes for the same values,
+// byte for byte, and QSettings reads back each value it found in the file.
+void TestUserDefaults::writtenAsQSettingsWrites()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    const QString written = freshPath();
+    const QString expected = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(written).absolutePath()));
+    {
+        QSettings settings(written, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("kept"), QStringLiteral("k"));
+        settings.setValue(key, value);
+    }
+    {
+        QSettings settings(expected, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("kept"), QStringLiteral("k"));
+        settings.setValue(key, value);
+        settings.setValue(QStringLiteral("changed"), QStringLiteral("x"));
+    }
+    // Paths QSettings has not seen in this process (it would answer from what it holds).
+    const auto freshCopy = [&](const QString &of) {
+        const QString copy = freshPath();
+        writeFile(copy, readFile(of));
+        return copy;
+    };
+    const QString path = freshCopy(written);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    {
+        UserDefaults store(path);
+        store.setValue(QStringLiteral("x"), QStringLiteral("changed"));
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(QString::fromUtf8(readFile(path)), QString::fromUtf8(readFile(expected)));
+    QCOMPARE(readFile(path), readFile(expected));
+    QCOMPARE(fileMode(path), mode_t(0640));
+
+    QSettings storeWrote(freshCopy(path), QSettings::IniFormat);
+    QSettings qtWrote(freshCopy(written), QSettings::IniFormat);
+    QCOMPARE(storeWrote.status(), QSettings::NoError);
+    QCOMPARE(storeWrote.value(key), qtWrote.value(key));
+    QCOMPARE(storeWrote.value(QStringLiteral("changed")), QVariant(QStringLiteral("x")));
+}
+
+void TestUserDefaults::fullDiskKeepsTheFile_data()
+{
+    QTest::addColumn<int>("freePages");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("no room at all")
+        << 0 << "the settings file's lock could not be taken (No space left on device)";
+    QTest::newRow("room for the lock only")
+        << 1 << "settings could not be written (writing the new file: No space left on device)";
+    QTest::newRow("room for the lock and part of the file")
+        << 2 << "settings could not be written (writing the new file: No space left on device)";
+}
+
+// The settings live on a file system that is full, or nearly so: a write leaves the file as it was,
+// byte for byte, says why in the log, and keeps the change, which the next write stores once there
+// is room again.
+void TestUserDefaults::fullDiskKeepsTheFile()
+{
+    QFETCH(int, freePages);
+    QFETCH(QString, logged);
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const QString folder = m_environment.path(QStringLiteral("small-%1").arg(++m_fileCounter));
+    SmallFileSystem fileSystem(folder, 64 * page);
+    if (!fileSystem.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here (that takes root): ") +
+                         fileSystem.error()));
+    // Two pages of settings: a new file needs both.
+    const QString path = folder + QStringLiteral("/settings.conf");
+    const QByteArray before = "[General]\nappLaunchedFirstTime=true\nnotes=" + QByteArray(page * 3 / 2, 'n') +
+                              "\nselectedLanguage=de\nshowWelcomePage=false\n";
+    writeFile(path, before);
+    UserDefaults store(path);
+    QCOMPARE(store.string(SettingsUserDefaults::selectedLanguage),
+             std::optional<QString>(QStringLiteral("de")));
+
+    // Filled a page at a time; then the last pages are given back.
+    const QString fillerPath = folder + QStringLiteral("/filler");
+    QFile filler(fillerPath);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(page, 'f');
+    while (::write(filler.handle(), block.constData(), size_t(block.size())) == block.size()) {
+    }
+    QCOMPARE(errno, ENOSPC);
+    QVERIFY(filler.resize(filler.size() - freePages * page));
+    QCOMPARE(fileSystem.freeBytes(), freePages * page);
+
+    const int loggedBefore = logLinesWith(logged);
+    store.setBool(SettingsUserDefaults::appWillReconnect, true);
+    QVERIFY(!store.synchronize());
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(logLinesWith(logged) - loggedBefore, 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("settings.conf")}));
+    QVERIFY(store.boolValue(SettingsUserDefaults::appWillReconnect));
+
+    // Room again: the next write stores the change with what the file held.
+    QVERIFY(filler.resize(0));
+    QVERIFY(store.synchronize());
+    UserDefaults reopened(path);
+    QVERIFY(reopened.boolValue(SettingsUserDefaults::appWillReconnect));
+    QVERIFY(reopened.boolValue(SettingsUserDefaults::appLaunchedFirstTime));
+    QVERIFY(!reopened.boolValue(SettingsUserDefaults::showWelcomePage));
+    QCOMPARE(reopened.string(SettingsUserDefaults::selectedLanguage),
+             std::optional<QString>(QStringLiteral("de")));
+    QCOMPARE(reopened.string(QStringLiteral("notes"))->size(), page * 3 / 2);
+}
+
+void TestUserDefaults::writersKeepEachOthersChanges_data()
+{
+    QTest::addColumn<bool>("otherProcess");
+    // In one process QSettings shares what it read between the stores.
+    QTest::newRow("other writer in this process") << false;
+    QTest::newRow("other writer in another process") << true;
+}
+
+// Two stores on one file, each opened before the other wrote: each write starts from what the
+// other wrote, and each store reads what the other wrote.
 void TestUserDefaults::writersKeepEachOthersChanges()
 {
+    QFETCH(bool, otherProcess);
     const QString path = freshPath();
     UserDefaults first(path);
-    UserDefaults second(path);
+    std::unique_ptr<UserDefaults> second;
+    std::unique_ptr<OtherProcessStore> other;
+    // The other store's operations, wherever it lives.
+    std::function<void(const QString &, const QString &)> set;
+    std::function<void(const QString &)> remove;
+    std::function<bool()> synchronize;
+    std::function<std::optional<QString>(const QString &)> text;
+    if (otherProcess) {
+        other = std::make_unique<OtherProcessStore>(path);
+        QVERIFY2(other->started(), "the other process's store did not start");
+        set = [&](const QString &key, const QString &value) {
+            other->tell(QStringLiteral("set %1 %2").arg(key, value));
+        };
+        remove = [&](const QString &key) { other->tell(QStringLiteral("remove ") + key); };
+        synchronize = [&] { return other->ask(QStringLiteral("sync")) == u"synced"; };
+        text = [&](const QString &key) {
+            const QString answer = other->ask(QStringLiteral("get ") + key);
+            return answer == u"<none>" ? std::nullopt : std::optional<QString>(answer);
+        };
+    } else {
+        second = std::make_unique<UserDefaults>(path);
+        set = [&](const QString &key, const QString &value) { second->setValue(value, key); };
+        remove = [&](const QString &key) { second->remove(key); };
+        synchronize = [&] { return second->synchronize(); };
+        text = [&](const QString &key) { return second->string(key); };
+    }
+
     first.setValue(QStringLiteral("one"), QStringLiteral("a"));
     QVERIFY(first.synchronize());
-    second.setValue(QStringLiteral("two"), QStringLiteral("b"));
-    second.remove(QStringLiteral("never"));
-    QVERIFY(second.synchronize());
+    set(QStringLiteral("b"), QStringLiteral("two"));
+    remove(QStringLiteral("never"));
+    QVERIFY(synchronize());
     first.setDate(QStringLiteral("when"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC));
     QVERIFY(first.synchronize());
-    QVERIFY(second.synchronize());
-    for (const UserDefaults *store : {&first, &second}) {
-        QCOMPARE(store->string(QStringLiteral("a")), std::optional<QString>(QStringLiteral("one")));
-        QCOMPARE(store->string(QStringLiteral("b")), std::optional<QString>(QStringLiteral("two")));
-        QVERIFY(store->date(QStringLiteral("when")).has_value());
-    }
+    QVERIFY(synchronize());
+    QCOMPARE(first.string(QStringLiteral("a")), std::optional<QString>(QStringLiteral("one")));
+    QCOMPARE(first.string(QStringLiteral("b")), std::optional<QString>(QStringLiteral("two")));
+    QVERIFY(first.date(QStringLiteral("when")).has_value());
+    QCOMPARE(text(QStringLiteral("a")), std::optional<QString>(QStringLiteral("one")));
+    QCOMPARE(text(QStringLiteral("b")), std::optional<QString>(QStringLiteral("two")));
+    QCOMPARE(text(QStringLiteral("when")),
+             std::optional<QString>(QStringLiteral("2024-05-06T07:08:09.123Z")));
+    const QByteArray onDisk = readFile(path);
+    QVERIFY(onDisk.contains("a=one") && onDisk.contains("b=two") && onDisk.contains("when="));
     const QStringList left =
         QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files);
     QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
