@@ -254,19 +254,18 @@ QSize FullUIBaseWindowController::wantedSize() const
 
 QRect FullUIBaseWindowController::centredFrame() const
 {
-    QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
-    if (!screen)
+    if (!m_pendingCentre || !m_pendingCentre->screen)
         return frame();
-    const QRect area = screen->availableGeometry();
+    const PendingCentre pending = *m_pendingCentre;
+    const QRect area = pending.screen->availableGeometry();
     const QMargins frame = decorations();
     // Content that scrolls where the screen is small (a screen fit) may be as small as the area;
     // other content no smaller than its layout's minimum.
     const QSize minimum = ScreenFit::of(m_window)
                               ? m_window->minimumSize().boundedTo(area.size().shrunkBy(frame))
                               : m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
-    return placedFrame(
-        area, wantedSize(), frame, minimum,
-        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+    return placedFrame(area, wantedSize(), frame, minimum,
+                       pending.centre.value_or(area.center() + QPoint(0, pending.verticalOffset)));
 }
 
 void FullUIBaseWindowController::placeFrame(const QRect &frame)
