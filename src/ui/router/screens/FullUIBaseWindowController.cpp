@@ -103,6 +103,16 @@ void FullUIBaseWindowController::showWindow()
     if (!m_window)
         return;
     placeContent();
+    // A window coming on screen has its whole frame in its screen's work area: centred on its first
+    // opening, where it stood on a later one (moved and made smaller only as far as the area needs);
+    // placed again with its own decorations once the window manager has framed it.
+    if (!m_window->isVisible() && !m_pendingCentre) {
+        if (m_shownBefore)
+            centerOn(frame());
+        else
+            centerOnScreen(0);
+    }
+    m_shownBefore = true;
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
@@ -168,6 +178,9 @@ void FullUIBaseWindowController::startCentring(QScreen *screen, int verticalOffs
     if (!screen)
         return;
     placeContent();
+    // The content sets the window up (its size, its screen fit) when first polished: before the
+    // frame is reckoned.
+    m_window->ensurePolished();
     m_pendingCentre = PendingCentre{screen, verticalOffset, centre, {}};
     const QRect frame = centredFrame();
     m_pendingCentre->asked = frame.topLeft();
@@ -241,19 +254,18 @@ QSize FullUIBaseWindowController::wantedSize() const
 
 QRect FullUIBaseWindowController::centredFrame() const
 {
-    QScreen *screen = m_pendingCentre ? m_pendingCentre->screen.data() : nullptr;
-    if (!screen)
+    if (!m_pendingCentre || !m_pendingCentre->screen)
         return frame();
-    const QRect area = screen->availableGeometry();
+    const PendingCentre pending = *m_pendingCentre;
+    const QRect area = pending.screen->availableGeometry();
     const QMargins frame = decorations();
     // Content that scrolls where the screen is small (a screen fit) may be as small as the area;
     // other content no smaller than its layout's minimum.
     const QSize minimum = ScreenFit::of(m_window)
                               ? m_window->minimumSize().boundedTo(area.size().shrunkBy(frame))
                               : m_window->minimumSize().expandedTo(m_window->minimumSizeHint());
-    return placedFrame(
-        area, wantedSize(), frame, minimum,
-        m_pendingCentre->centre.value_or(area.center() + QPoint(0, m_pendingCentre->verticalOffset)));
+    return placedFrame(area, wantedSize(), frame, minimum,
+                       pending.centre.value_or(area.center() + QPoint(0, pending.verticalOffset)));
 }
 
 void FullUIBaseWindowController::placeFrame(const QRect &frame)
@@ -271,11 +283,18 @@ void FullUIBaseWindowController::placeFrame(const QRect &frame)
             m_fitted = Fitted{wanted, m_window->size()};
     }
     // A framed window is placed by its client area, with its own decorations (the widget's frame
-    // may still be an earlier native window's); before that the window manager puts the frame
-    // where asked.
+    // may still be an earlier native window's). One framed before and hidden now is placed by its
+    // client area with the decorations it had: Qt would ask for its frame's place without them
+    // until it is framed again, and the window manager would put the frame that much lower and
+    // further right. Before its first framing the window manager puts the frame where asked.
+    const QRect geometry = m_window->geometry();
+    const QRect widgetFrame = m_window->frameGeometry();
     if (framed)
         m_window->setGeometry(
             QRect(frame.topLeft() + QPoint(framed->left(), framed->top()), m_window->size()));
+    else if (widgetFrame != geometry)
+        m_window->setGeometry(
+            QRect(frame.topLeft() + (geometry.topLeft() - widgetFrame.topLeft()), m_window->size()));
     else
         m_window->move(frame.topLeft());
 }

@@ -34,6 +34,9 @@ public:
     bool hasWindow() const { return !m_window.isNull(); }
     ContentController *contentViewController() const { return m_content.get(); }
 
+    // Shows the window with its whole frame in the work area of its screen (see centerOn()):
+    // centred on the screen under the pointer the first time, where it stood after, unless a
+    // centring was asked for just before.
     virtual void showWindow();
     // Hidden without closing.
     virtual void orderOut();
@@ -97,6 +100,8 @@ private:
     QPointer<QWidget> m_window;
     std::unique_ptr<ContentController> m_content;
     mutable bool m_contentPlaced = false;
+    // Shown at least once: a later opening keeps the place it had.
+    bool m_shownBefore = false;
     // The centring asked for by centerOnScreen(), until the window has been framed or moved.
     struct PendingCentre
     {
