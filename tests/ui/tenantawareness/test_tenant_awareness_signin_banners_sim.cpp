@@ -179,24 +179,31 @@ private Q_SLOTS:
     {
         m_tray->composition().setSignInPageUnavailable(QString());
         qputenv("BROWSER", m_browser.toUtf8());
+        if (MainErrorView *banner = window()->errorView(); banner && banner->isVisible())
+            banner->closeButton()->click();
     }
 
     void bannerInTheWindowSignInWasPressedOn_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<Cause>("cause");
+        // The user closes the window right after pressing Sign in.
+        QTest::addColumn<bool>("closed");
         for (const char *language : {"en", "es", "fr", "it", "de"}) {
             QTest::addRow("page unavailable, %s", language)
-                << QString::fromLatin1(language) << Cause::pageUnavailable;
+                << QString::fromLatin1(language) << Cause::pageUnavailable << false;
             QTest::addRow("browser fails, %s", language)
-                << QString::fromLatin1(language) << Cause::browserFails;
+                << QString::fromLatin1(language) << Cause::browserFails << false;
         }
+        QTest::addRow("browser fails, window closed meanwhile, es")
+            << QStringLiteral("es") << Cause::browserFails << true;
     }
 
     void bannerInTheWindowSignInWasPressedOn()
     {
         QFETCH(QString, language);
         QFETCH(Cause, cause);
+        QFETCH(bool, closed);
         linguaset::Localizer::shared().setLanguage(language);
         if (cause == Cause::pageUnavailable)
             m_tray->composition().setSignInPageUnavailable(m_cannotListen);
@@ -209,7 +216,14 @@ private Q_SLOTS:
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
 
+        // Where the user put the window: the press leaves it there.
+        QVERIFY(m_tray->waitFor([this] { return !windowController()->isPlacing(); }, kLimitMs));
+        QWidget *shown = windowController()->window();
+        shown->move(shown->pos() + QPoint(24, 16));
+        const QPoint place = shown->pos();
         home()->signInButton()->click();
+        if (closed)
+            windowController()->close();
         QString title;
         QString description;
         if (cause == Cause::pageUnavailable) {
@@ -232,6 +246,8 @@ private Q_SLOTS:
                 (cause == Cause::pageUnavailable ? u"/ta-page-unavailable-"_qs : u"/ta-browser-failed-"_qs) +
                 language + u".png"_qs);
         QVERIFY(windowController()->isVisible());
+        if (!closed)
+            QCOMPARE(shown->pos(), place);
         QCOMPARE(banner->notificationType(), NotificationPopupType::error());
         QCOMPARE(banner->descriptionField()->text(), description);
         QCOMPARE(banner->descriptionField()->textFormat(), Qt::PlainText);
