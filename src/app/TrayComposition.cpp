@@ -69,6 +69,7 @@
 #include "ui/settings/SettingsNetworkController.h"
 #include "ui/settings/SettingsProtocolController.h"
 #include "ui/signin/AuthWelcomeController.h"
+#include "ui/signin/SignInFailureBanners.h"
 #include "ui/signin/SignInWindowContent.h"
 #include "ui/statistics/StatisticsSubController.h"
 #include "ui/support/SupportSubController.h"
@@ -923,8 +924,8 @@ void TrayComposition::showBrowserOpenFailed(const QUrl &url)
 {
     logweave::uiLogger().warning(
         QStringLiteral("AppNavigatorUI: the browser could not be opened for the sign-in page"));
-    if (::AuthWelcomeController *screen = signInWelcomeScreen())
-        screen->showBrowserOpenFailed(url);
+    if (SignInFailureBanners *window = signInWindowOnScreen())
+        window->showBrowserOpenFailed(url);
 }
 
 ::AuthWelcomeController *TrayComposition::signInWelcomeScreen() const
@@ -935,6 +936,24 @@ void TrayComposition::showBrowserOpenFailed(const QUrl &url)
     return content ? content->screen() : nullptr;
 }
 
+SignInFailureBanners *TrayComposition::signInWindowOnScreen()
+{
+    if (!m_navigator || m_model->isLoggedIn())
+        return nullptr;
+    // The signed-out look the user has: the sign-in window or the tenant-awareness window.
+    const bool tenantAwareness =
+        m_navigator->authWindowAppearance() == appnav::AuthWindowAppearance::tenantAwareness;
+    appnav::FullUIBaseWindowController *window = tenantAwareness
+                                                     ? m_navigator->fullUITenantAwarenessWindowController()
+                                                     : m_navigator->authWindowController();
+    // Left where it stands when it is on screen.
+    if (!window->isVisible())
+        m_navigator->openAuthWindow(false);
+    if (tenantAwareness)
+        return dynamic_cast<SignInFailureBanners *>(window->contentViewController());
+    return signInWelcomeScreen();
+}
+
 void TrayComposition::beginBrowserSignIn()
 {
     if (m_signInPageUnavailable.isEmpty()) {
@@ -943,11 +962,8 @@ void TrayComposition::beginBrowserSignIn()
     }
     logweave::uiLogger().warning(QStringLiteral("AppNavigatorUI: the sign-in page cannot be received: ") +
                                  m_signInPageUnavailable);
-    if (!m_navigator)
-        return;
-    m_navigator->openAuthWindow(false);
-    if (::AuthWelcomeController *screen = signInWelcomeScreen())
-        screen->showSignInPageUnavailable();
+    if (SignInFailureBanners *window = signInWindowOnScreen())
+        window->showSignInPageUnavailable();
 }
 
 void TrayComposition::startSignInWhenShown()

@@ -26,6 +26,7 @@ class SupportActions;
 class LogsFolderAccess;
 class ServiceTerminationController;
 class SettingsActions;
+class SignInFailureBanners;
 class ServiceTerminationLink;
 class DaemonEventHandler;
 class LoginCallbackURLHandler;
@@ -71,10 +72,12 @@ public:
     // The application's reset, for the windows that host a reset button.
     std::shared_ptr<ResetAgentActions> resetAgentActions() const { return m_resetActions; }
 
-    // The browser could not be opened for a page: the sign-in window shows its address.
+    // The browser could not be opened for a page: the window the sign-in started from (the sign-in
+    // window or the tenant-awareness window) shows its address.
     void showBrowserOpenFailed(const QUrl &url);
     // The daemon cannot hand this process the sign-in page (its listener could not be opened, for
-    // the reason given): a sign-in shows the reason in the sign-in window instead of starting.
+    // the reason given): a sign-in shows what the user can do, in the window it started from,
+    // instead of starting.
     void setSignInPageUnavailable(const QString &reason) { m_signInPageUnavailable = reason; }
 
     // Presses the sign-in button once the sign-in window first shows, after the onboarding's log-in
@@ -86,6 +89,8 @@ private:
     void beginBrowserSignIn();
     // The sign-in window's welcome screen, once its content is built.
     ::AuthWelcomeController *signInWelcomeScreen() const;
+    // The window of the signed-out look, brought on screen when it is not; none while signed in.
+    SignInFailureBanners *signInWindowOnScreen();
     QString m_signInPageUnavailable;
     class Bridge;
 

@@ -4,7 +4,8 @@
 //   the user can do, in the user's language, keeps the technical reason for the log, and asks the
 //   daemon for no sign-in;
 // - the browser could not be opened: the address to open by hand, in the user's language.
-// Both fit the window: no line of them is cut.
+// Both fit the window: no line of them is cut. A browser that fails once the window is closed
+// brings it back.
 
 #include "SimTray.h"
 
@@ -117,6 +118,22 @@ private Q_SLOTS:
             window->grab().save(shots + u"/signin-browser-failed-"_qs + language + u".png"_qs);
 
         m_tray->composition().setSignInPageUnavailable(QString());
+        m_tray->navigator().closeAuthWindow();
+        QVERIFY(m_tray->waitFor([window] { return !window->isVisible(); }));
+    }
+
+    // The browser fails after the user closed the window: it comes back with the address.
+    void browserFailureBringsTheClosedWindowBack()
+    {
+        linguaset::Localizer::shared().setLanguage(QStringLiteral("fr"));
+        QWidget *window = signInWindow();
+        QVERIFY(!window->isVisible());
+        const QUrl address(QStringLiteral("https://login.example.com/authorize?client=tray&state=7d1e"));
+        m_tray->composition().showBrowserOpenFailed(address);
+        QVERIFY(m_tray->waitFor([this, window] { return window->isVisible() && banner()->isVisible(); }));
+        QCOMPARE(banner()->title(), text(LocalizationKey::browserOpenFailedTitle));
+        QCOMPARE(banner()->description(),
+                 text(LocalizationKey::browserOpenFailedMsg, {address.toString(QUrl::FullyEncoded)}));
         m_tray->navigator().closeAuthWindow();
         QVERIFY(m_tray->waitFor([window] { return !window->isVisible(); }));
     }

@@ -375,18 +375,16 @@ void AuthWelcomeController::showAppManagementRecoveryError()
 
 void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
 {
-    m_errorView->configure(
-        AuthErrorView::Type::error, m_localizer.text(LocalizationKey::browserOpenFailedTitle),
-        m_localizer.text(LocalizationKey::browserOpenFailedMsg, {address.toString(QUrl::FullyEncoded)}));
+    const Texts texts = browserOpenFailedTexts(m_localizer, address);
+    m_errorView->configure(AuthErrorView::Type::error, texts.title, texts.description);
     nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
 void AuthWelcomeController::showSignInPageUnavailable()
 {
-    m_errorView->configure(
-        AuthErrorView::Type::error, m_localizer.text(LocalizationKey::signInPageUnavailableTitle),
-        m_localizer.text(LocalizationKey::signInPageUnavailableMsg, {GlobalConstants::appProductName()}));
+    const Texts texts = signInPageUnavailableTexts(m_localizer);
+    m_errorView->configure(AuthErrorView::Type::error, texts.title, texts.description);
     nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }

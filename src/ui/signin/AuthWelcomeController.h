@@ -4,6 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "states/entity/AuthentificationEntityState.h"
 #include "ui/kit/views/NSViewControllerBase.h"
+#include "ui/signin/SignInFailureBanners.h"
 
 #include <QUrl>
 
@@ -23,7 +24,9 @@ class ZQAnimationView;
 // The sign-in window's content: title, sign-in button (browser sign-in), sign-up link, version,
 // animations and the error banner. Draws the authentication UI state on request; any call from
 // another thread is moved to the GUI thread.
-class AuthWelcomeController : public NSViewControllerBase, public linguaset::UILocalizableObserver
+class AuthWelcomeController : public NSViewControllerBase,
+                              public SignInFailureBanners,
+                              public linguaset::UILocalizableObserver
 {
     Q_OBJECT
 
@@ -59,11 +62,8 @@ public:
 
     void updateStatedUI(bool stopAnimation);
     void showAppManagementRecoveryError();
-    // The browser could not be opened for the sign-in: the address to open by hand.
-    void showBrowserOpenFailed(const QUrl &address);
-    // The sign-in page cannot reach this application: what the user can do in the banner (the
-    // reason goes to the log).
-    void showSignInPageUnavailable();
+    void showBrowserOpenFailed(const QUrl &address) override;
+    void showSignInPageUnavailable() override;
     bool isShowingAppManagementRecovery() const { return m_isShowingAppManagementRecovery; }
     // True while a window that shows the state's banner is on screen (this one or another): the
     // state's error is then not posted to the quick-access panel.

@@ -382,6 +382,25 @@ void FullUITenantAwarenessViewController::hideStandaloneTrustedNetworkBannerIfNe
     m_errorView->hide();
 }
 
+void FullUITenantAwarenessViewController::showSignInPageUnavailable()
+{
+    showSignInFailure(signInPageUnavailableTexts(m_localizer));
+}
+
+void FullUITenantAwarenessViewController::showBrowserOpenFailed(const QUrl &address)
+{
+    showSignInFailure(browserOpenFailedTexts(m_localizer, address));
+}
+
+void FullUITenantAwarenessViewController::showSignInFailure(const Texts &texts)
+{
+    m_notificationData.reset();
+    if (!m_errorView)
+        return;
+    m_errorView->configure(NotificationPopupType::error(), texts.title, texts.description);
+    m_errorView->show();
+}
+
 void FullUITenantAwarenessViewController::hideBanner()
 {
     if (m_errorView)

@@ -7,6 +7,7 @@
 #include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/TabPageHost.h"
 #include "ui/router/screens/MainWindowScreens.h"
+#include "ui/signin/SignInFailureBanners.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ class Localizer;
 class FullUITenantAwarenessViewController : public LazyHostController,
                                             public appnav::TenantAwarenessWindowScreen,
                                             public appnav::SignInDelegate,
+                                            public SignInFailureBanners,
                                             public NotificationPresenting,
                                             public MainErrorViewDelegate,
                                             public linguaset::UILocalizableObserver
@@ -77,6 +79,9 @@ public:
     void showStandaloneTrustedNetworkBanner();
     void hideStandaloneTrustedNetworkBannerIfNeeded();
     void showErrorView(const QString &errorTitle, const QString &errorDescription);
+    // A sign-in started here that cannot go on: its banner, as the sign-in window shows it.
+    void showSignInPageUnavailable() override;
+    void showBrowserOpenFailed(const QUrl &address) override;
     void setStateBannerOnScreen(appnav::StateBannerOnScreen onScreen) override
     {
         m_stateBannerOnScreen = std::move(onScreen);
@@ -121,6 +126,7 @@ private:
     void reloadMenu();
     void markSelected();
     void hideBanner();
+    void showSignInFailure(const Texts &texts);
     AuthentificationEntityState currentState() const;
 
     Environment m_env;
