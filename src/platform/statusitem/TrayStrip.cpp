@@ -6,14 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #ifdef VIVIREDAVAR_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <QtGui/qguiapplication_platform.h>
+#include "platform/x11/X11.h"
 #endif
 
 namespace traystrip {
@@ -47,26 +42,12 @@ QRect toDeviceIndependent(const QRect &native, const QList<NativeScreen> &screen
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T> Reply<T> reply(T *value)
-{
-    return Reply<T>(value, &std::free);
-}
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const auto answer =
-        reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The window's rectangle on the root window, in the X server's pixels.
 std::optional<QRect> rootRect(xcb_connection_t *c, xcb_window_t window, xcb_window_t root)
 {
-    const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const auto place =
-        reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    const auto geometry = x11::reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const auto place = x11::reply(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
     if (!geometry || !place)
         return std::nullopt;
     return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
@@ -86,7 +67,7 @@ std::optional<xcb_window_t> holderOf(xcb_connection_t *c, xcb_window_t window)
     bool embedded = false;
     // Trays nest the icon a few windows deep; the bound keeps a broken tree from looping.
     for (int depth = 0; depth < 16; ++depth) {
-        const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        const auto tree = x11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
         if (!tree || tree->parent == XCB_WINDOW_NONE)
             return std::nullopt;
         if (tree->parent == tree->root)
@@ -124,15 +105,15 @@ std::optional<QRect> trayHolder(xcb_connection_t *c, const QPoint &point, const 
 std::optional<QRect> dockAt(xcb_connection_t *c, const QPoint &point, const QList<NativeScreen> &screens)
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t typeAtom = atom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dockAtom = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_atom_t typeAtom = x11::atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dockAtom = x11::atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
     if (typeAtom == XCB_ATOM_NONE || dockAtom == XCB_ATOM_NONE)
         return std::nullopt;
     // The window manager's clients, bottom to top; without one, the root's children.
     QList<xcb_window_t> windows;
-    const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
+    const xcb_atom_t stacking = x11::atom(c, "_NET_CLIENT_LIST_STACKING");
     if (stacking != XCB_ATOM_NONE) {
-        const auto list = reply(xcb_get_property_reply(
+        const auto list = x11::reply(xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr));
         if (list && list->format == 32) {
             const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(list.get()));
@@ -141,7 +122,7 @@ std::optional<QRect> dockAt(xcb_connection_t *c, const QPoint &point, const QLis
         }
     }
     if (windows.isEmpty()) {
-        const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        const auto tree = x11::reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
         if (!tree)
             return std::nullopt;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -154,15 +135,15 @@ std::optional<QRect> dockAt(xcb_connection_t *c, const QPoint &point, const QLis
         types.append(xcb_get_property(c, 0, window, typeAtom, XCB_ATOM_ATOM, 0, 32));
     std::optional<QRect> found;
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        const auto type = reply(xcb_get_property_reply(c, types.at(i), nullptr));
+        const auto type = x11::reply(xcb_get_property_reply(c, types.at(i), nullptr));
         if (found || !type || type->format != 32)
             continue;
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(type.get()));
         const int count = xcb_get_property_value_length(type.get()) / int(sizeof(xcb_atom_t));
         if (std::find(atoms, atoms + count, dockAtom) == atoms + count)
             continue;
-        const auto attributes =
-            reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windows.at(i)), nullptr));
+        const auto attributes = x11::reply(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windows.at(i)), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         if (const std::optional<QRect> rect = rootRect(c, windows.at(i), root)) {
@@ -178,8 +159,7 @@ std::optional<QRect> dockAt(xcb_connection_t *c, const QPoint &point, const QLis
 
 std::optional<QRect> stripFor(const QRect &iconGeometry, const QPoint &clickPosition)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = x11::connection();
     if (!c)
         return std::nullopt;
     const QList<NativeScreen> screens = nativeScreens();
