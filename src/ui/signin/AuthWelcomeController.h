@@ -4,7 +4,7 @@
 #include "platform/localization/UILocalizableObserver.h"
 #include "states/entity/AuthentificationEntityState.h"
 #include "ui/kit/views/NSViewControllerBase.h"
-#include "ui/signin/SignInFailureBanners.h"
+#include "ui/router/SignInFailureBanners.h"
 
 #include <QUrl>
 

@@ -7,7 +7,7 @@
 #include "ui/kit/views/LazyHostController.h"
 #include "ui/kit/views/TabPageHost.h"
 #include "ui/router/screens/MainWindowScreens.h"
-#include "ui/signin/SignInFailureBanners.h"
+#include "ui/router/SignInFailureBanners.h"
 #include "ui/tenantawareness/TenantAwarenessMenuBarModel.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "ui/signin/SignInFailureBanners.h"
+#include "ui/router/SignInFailureBanners.h"
 
 #include "platform/localization/Localizer.h"
 #include "shared/GlobalConstants.h"
