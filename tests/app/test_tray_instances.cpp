@@ -441,9 +441,8 @@ private Q_SLOTS:
 
     // A second start of the same build beside its running tray, as root and as another user (whose
     // tray is non-dumpable: its executable cannot be read): it hands its activation or callback URL
-    // over and ends. One whose socket was removed (a cleaner of the runtime folder) finds the
-    // running tray by its instance lock, waits for its socket for the hand-over's time, yields and
-    // says that its activation was not delivered.
+    // over and ends. One whose socket was removed (a cleaner of the runtime folder) reaches it too:
+    // the tray listens again.
     void secondStartOfTheSameBuild_data()
     {
         QTest::addColumn<bool>("asOtherUser");
@@ -477,18 +476,17 @@ private Q_SLOTS:
         QVERIFY2(first.waitForOutput(QStringLiteral("callback URL handed over by another process")),
                  qPrintable(first.output().right(3000)));
 
-        QVERIFY(QFile::remove(instanceSocket(user.runtime(), programs.applicationID())));
+        // The tray sees its socket go and listens again: the next start reaches it.
+        const QString socketPath = instanceSocket(user.runtime(), programs.applicationID());
+        QVERIFY(QFile::remove(socketPath));
+        QTRY_VERIFY_WITH_TIMEOUT(listensAt(socketPath), kLimitMs);
         UserProcess third(asOtherUser, programs.program(), user.home(), user.runtime());
         QVERIFY2(third.waitForEnd(), qPrintable(third.output().right(3000)));
-        QVERIFY2(
-            third.output().contains(QStringLiteral("Found conflicting app running => terminating")) &&
-                third.output().contains(
-                    QStringLiteral(
-                        "Error: the running application cannot be reached (the instance (process %1) does "
-                        "not answer on its socket); the activation was not delivered")
-                        .arg(first.process().processId())),
-            qPrintable(third.output().right(3000)));
-        QCOMPARE(third.process().exitCode(), 1);
+        QCOMPARE(third.process().exitCode(), 0);
+        QVERIFY2(first.waitForOutput(QStringLiteral("the instance socket was removed; listening again")),
+                 qPrintable(first.output().right(3000)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            first.output().count(QStringLiteral("activation requested by another process")), 2, kLimitMs);
         QVERIFY(!first.ended());
     }
 
@@ -804,13 +802,27 @@ private Q_SLOTS:
         const ino_t lockInode = inodeAt(lockPath);
 
         if (change == u"descriptor limit") {
-            UserProcess limited(asOtherUser, prlimit, user.home(), user.runtime(),
-                                {QStringLiteral("--nofile=6"), QStringLiteral("--"), programs.program()});
-            QVERIFY2(limited.waitForEnd(), qPrintable(limited.output().right(3000)));
-            QVERIFY2(limited.process().exitCode() == 1 && limited.output().contains(QStringLiteral(
-                                                              "Error: the instance lock cannot be taken (")),
-                     qPrintable(limited.output().right(3000)));
-            QCOMPARE(inodeAt(lockPath), lockInode);
+            // How many descriptors a start has open by the lock depends on what it inherits: limits
+            // from six up, until one start could not open the lock file. None runs on as a second
+            // tray or touches the lock file.
+            bool refused = false;
+            for (int limit = 6; limit <= 24 && !refused; ++limit) {
+                UserProcess limited(
+                    asOtherUser, prlimit, user.home(), user.runtime(),
+                    {QStringLiteral("--nofile=%1").arg(limit), QStringLiteral("--"), programs.program()});
+                const QString tag = QStringLiteral("limit %1: ").arg(limit);
+                QVERIFY2(limited.waitForEnd(), qPrintable(tag + limited.output().right(3000)));
+                refused =
+                    limited.output().contains(QStringLiteral("Error: the instance lock cannot be taken ("));
+                if (refused)
+                    QVERIFY2(limited.process().exitCode() == 1,
+                             qPrintable(tag + limited.output().right(3000)));
+                QVERIFY2(!limited.output().contains(QStringLiteral("Conflicting instances was found: false")),
+                         qPrintable(tag + limited.output().right(3000)));
+                QCOMPARE(inodeAt(lockPath), lockInode);
+                QCOMPARE(lockHolder(lockPath), pid);
+            }
+            QVERIFY2(refused, qPrintable(first.output().right(3000)));
         } else if (change == u"lock file mode 000") {
             QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0), 0);
         } else {
