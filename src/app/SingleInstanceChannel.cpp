@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +66,9 @@ SingleInstanceChannel::~SingleInstanceChannel()
 
 void SingleInstanceChannel::close()
 {
+    // Nothing is taken again from here on.
+    delete m_folderWatch;
+    m_folderWatch = nullptr;
     // The guard first: it would listen again on a server that stopped.
     delete m_guard;
     m_guard = nullptr;
@@ -109,7 +115,72 @@ bool SingleInstanceChannel::listen()
         m_guard = new LocalServerGuard(
             m_server, QStringLiteral("SingleInstance"), m_limits, [this] { return listenOnPath(true); },
             [this](LocalServerGuard::Level level, const QString &line) { logRequest(level, line); });
+    watchFolder();
     return true;
+}
+
+void SingleInstanceChannel::watchFolder()
+{
+    if (!m_folderWatch) {
+        m_folderWatch = new QFileSystemWatcher(this);
+        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this, &SingleInstanceChannel::reclaim);
+    }
+    // A removed folder is no longer watched: it is added again once it is back.
+    const QString folder = QFileInfo(m_lockPath).absolutePath();
+    for (const QString &path : {folder, QFileInfo(folder).absolutePath()}) {
+        if (!m_folderWatch->directories().contains(path) && QFileInfo(path).isDir())
+            m_folderWatch->addPath(path);
+    }
+}
+
+void SingleInstanceChannel::reclaim()
+{
+    if (!m_ownsLock || !m_server)
+        return;
+    const QString folder = QFileInfo(m_lockPath).absolutePath();
+    if (!oqutilities::InstanceLock::namesHeldFile(m_lockPath)) {
+        if (!oqutilities::Directories::ensurePrivateDirectory(folder)) {
+            logweave::uiLogger().error(
+                QStringLiteral("SingleInstance: the instance lock file is gone and its folder cannot be "
+                               "made again: ") +
+                folder);
+            return;
+        }
+        const auto lock = oqutilities::InstanceLock::retake(m_lockPath);
+        switch (lock.state) {
+        case oqutilities::InstanceLock::State::held:
+            logweave::uiLogger().warning(
+                QStringLiteral("SingleInstance: the instance lock file was removed; it is taken again"));
+            break;
+        case oqutilities::InstanceLock::State::heldByAnother:
+            // A start took the new file first: only the lock's holder binds the socket's path.
+            logweave::uiLogger().error(
+                QStringLiteral("SingleInstance: the instance lock file was removed and process %1 took "
+                               "the new one")
+                    .arg(lock.holderPid));
+            return;
+        case oqutilities::InstanceLock::State::unavailable:
+        case oqutilities::InstanceLock::State::notHeld:
+            logweave::uiLogger().error(
+                QStringLiteral("SingleInstance: the instance lock file was removed and cannot be taken "
+                               "again: ") +
+                lock.reason);
+            watchFolder();
+            return;
+        }
+    }
+    struct stat info = {};
+    const bool socketThere = ::lstat(QFile::encodeName(m_socketPath).constData(), &info) == 0 &&
+                             quint64(info.st_dev) == m_socketDevice && quint64(info.st_ino) == m_socketInode;
+    if (!socketThere) {
+        // The listening socket cannot be bound to a new path: a new one takes its place. The open
+        // connections stay.
+        m_server->close();
+        if (listenOnPath(false))
+            logweave::uiLogger().warning(
+                QStringLiteral("SingleInstance: the instance socket was removed; listening again"));
+    }
+    watchFolder();
 }
 
 bool SingleInstanceChannel::takeLock()
@@ -139,6 +210,9 @@ bool SingleInstanceChannel::takeLock()
     if (!lock.replaced.isEmpty())
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: instance lock file replaced: ") +
                                      lock.replaced);
+    if (!lock.mended.isEmpty())
+        logweave::uiLogger().warning(QStringLiteral("SingleInstance: instance lock file mended: ") +
+                                     lock.mended);
     switch (lock.state) {
     case oqutilities::InstanceLock::State::held:
         ownedLocks().insert(m_lockPath);
@@ -181,9 +255,14 @@ bool SingleInstanceChannel::listenOnPath(bool quiet)
     }
     // The lock is this process's: whatever is at the path was left by an instance that has ended.
     QLocalServer::removeServer(m_socketPath);
-    if (m_server->listen(m_socketPath))
-        return true;
-    return failed(m_server->errorString());
+    if (!m_server->listen(m_socketPath))
+        return failed(m_server->errorString());
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(m_socketPath).constData(), &info) == 0) {
+        m_socketDevice = quint64(info.st_dev);
+        m_socketInode = quint64(info.st_ino);
+    }
+    return true;
 }
 
 SingleInstanceChannel::Claim

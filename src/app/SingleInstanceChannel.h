@@ -10,6 +10,7 @@
 #include <optional>
 
 class LogLineBudget;
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 
@@ -27,6 +28,10 @@ class QLocalSocket;
 //    connection). A holder that does not listen yet (it is starting) is waited for; once it gives
 //    the lock up (it ended), this start takes the lock itself;
 // 4. at the end: stop listening and remove the path, then give the lock up.
+// While it listens, a watch on the folder and its parent (no timer: an idle tray does not wake)
+// sees the lock file or the socket's path go (a clean-up of the runtime folder): the holder makes
+// the folder again, locks a new lock file (so that a start finds the lock held by this process,
+// not a free one) and listens on the path again, before any start could take them.
 // The conflicting-instance check of start-up (ConflictingAppsDetector) then finds the lock held by
 // this process, or by the instance it could not reach.
 class SingleInstanceChannel : public QObject
@@ -96,6 +101,10 @@ private:
     void onReadyRead(QLocalSocket *socket);
     bool takeLock();
     bool listenOnPath(bool quiet);
+    // Watches the folder of the lock and socket, and its parent (which sees the folder go).
+    void watchFolder();
+    // Takes the lock file and the socket's path again where they are gone.
+    void reclaim();
     // Whether the last failed listen found the lock held by another process or channel.
     bool m_heldByAnother = false;
     qint64 m_holderPid = 0;
@@ -110,4 +119,8 @@ private:
     LocalServerGuard *m_guard = nullptr;
     LocalServerGuard::Limits m_limits = defaultLimits();
     LogLineBudget *m_requestLogBudget = nullptr;
+    QFileSystemWatcher *m_folderWatch = nullptr;
+    // The socket's path as listened on: device and inode.
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
 };

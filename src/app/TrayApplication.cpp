@@ -91,6 +91,11 @@ std::optional<int> claimInstance(SingleInstanceChannel &channel, const std::opti
                                        channel.failure() + QLatin1Char(')'));
             return std::nullopt;
         }
+        // Without the lock nothing tells whether a tray runs already (its lock file could not even
+        // be opened): this start does not become a second one.
+        if (!channel.ownsLock())
+            return startFailed(QStringLiteral("the instance lock cannot be taken (") + channel.failure() +
+                               QStringLiteral("); not starting beside a tray that may run"));
         // Said where a start from a terminal shows it: neither a second start nor `viviredavar exit`
         // can reach this tray.
         logweave::uiLogger().error(QStringLiteral("Start: no instance socket (") + channel.failure() +

@@ -299,6 +299,30 @@ int acceptRequest(int listening, QByteArray *line)
     return connection;
 }
 
+// The gui-services folders in a runtime's application folder, by name.
+QStringList guiServicesFolders(const QString &runtime)
+{
+    return QDir(applicationFolder(runtime))
+        .entryList({QStringLiteral("gui-services-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Whether a process listens on the socket at path.
+bool listensAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(native.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return connected;
+}
+
 } // namespace
 
 // Tray processes beside one another: which one runs on, and that it is the one that answers.
@@ -417,9 +441,8 @@ private Q_SLOTS:
 
     // A second start of the same build beside its running tray, as root and as another user (whose
     // tray is non-dumpable: its executable cannot be read): it hands its activation or callback URL
-    // over and ends. One whose socket was removed (a cleaner of the runtime folder) finds the
-    // running tray by its instance lock, waits for its socket for the hand-over's time, yields and
-    // says that its activation was not delivered.
+    // over and ends. One whose socket was removed (a cleaner of the runtime folder) reaches it too:
+    // the tray listens again.
     void secondStartOfTheSameBuild_data()
     {
         QTest::addColumn<bool>("asOtherUser");
@@ -453,18 +476,17 @@ private Q_SLOTS:
         QVERIFY2(first.waitForOutput(QStringLiteral("callback URL handed over by another process")),
                  qPrintable(first.output().right(3000)));
 
-        QVERIFY(QFile::remove(instanceSocket(user.runtime(), programs.applicationID())));
+        // The tray sees its socket go and listens again: the next start reaches it.
+        const QString socketPath = instanceSocket(user.runtime(), programs.applicationID());
+        QVERIFY(QFile::remove(socketPath));
+        QTRY_VERIFY_WITH_TIMEOUT(listensAt(socketPath), kLimitMs);
         UserProcess third(asOtherUser, programs.program(), user.home(), user.runtime());
         QVERIFY2(third.waitForEnd(), qPrintable(third.output().right(3000)));
-        QVERIFY2(
-            third.output().contains(QStringLiteral("Found conflicting app running => terminating")) &&
-                third.output().contains(
-                    QStringLiteral(
-                        "Error: the running application cannot be reached (the instance (process %1) does "
-                        "not answer on its socket); the activation was not delivered")
-                        .arg(first.process().processId())),
-            qPrintable(third.output().right(3000)));
-        QCOMPARE(third.process().exitCode(), 1);
+        QCOMPARE(third.process().exitCode(), 0);
+        QVERIFY2(first.waitForOutput(QStringLiteral("the instance socket was removed; listening again")),
+                 qPrintable(first.output().right(3000)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            first.output().count(QStringLiteral("activation requested by another process")), 2, kLimitMs);
         QVERIFY(!first.ended());
     }
 
@@ -730,6 +752,194 @@ private Q_SLOTS:
                  qPrintable(first.output().right(3000)));
         if (entry == u"a symbolic link")
             QVERIFY(QFileInfo(target).isFile() && QFileInfo(target).size() == 0);
+    }
+
+    // What a start beside a running tray meets: a limit of six descriptors (it cannot even open the
+    // lock file), the running tray's lock file made mode 000, the whole runtime folder removed (a
+    // clean-up). The start never takes the tray's place: the limited one says why it cannot start
+    // and ends with status 1, leaving the lock file alone; the tray's own mode-000 file is made
+    // 0600 in place; after the removal the tray makes its folder, lock file and sockets again (the
+    // sign-in page's listener on its old path). A plain start then hands its activation to the
+    // tray, the first `exit` ends it and the second says that none runs.
+    void startBesideARunningTrayKeepsIt_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<QString>("change");
+        for (const bool other : {false, true}) {
+            for (const char *kind : {"descriptor limit", "lock file mode 000", "runtime folder removed"}) {
+                if (!other && QByteArrayView(kind) == "lock file mode 000")
+                    continue; // root opens it anyway
+                QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
+                    << other << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void startBesideARunningTrayKeepsIt()
+    {
+        QFETCH(bool, asOtherUser);
+        QFETCH(QString, change);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("keeps")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (change == u"descriptor limit" && prlimit.isEmpty())
+            QSKIP("prlimit (util-linux) is not installed");
+        UserProcess first(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
+                 qPrintable(first.output().right(3000)));
+        const auto pid = pid_t(first.process().processId());
+        const QString lockPath = instanceLock(user.runtime(), programs.applicationID());
+        const QString socketPath = instanceSocket(user.runtime(), programs.applicationID());
+        QCOMPARE(lockHolder(lockPath), pid);
+        QTRY_COMPARE_WITH_TIMEOUT(guiServicesFolders(user.runtime()).size(), 1, kLimitMs);
+        const QString signInPage = applicationFolder(user.runtime()) + QLatin1Char('/') +
+                                   guiServicesFolders(user.runtime()).constFirst() +
+                                   QStringLiteral("/gui-services.sock");
+        QVERIFY(listensAt(signInPage));
+        const ino_t lockInode = inodeAt(lockPath);
+
+        if (change == u"descriptor limit") {
+            // How many descriptors a start has open by the lock depends on what it inherits: limits
+            // from six up, until one start could not open the lock file (it says so and ends with
+            // status 1). None runs on as a second tray or touches the lock file.
+            bool refused = false;
+            for (int limit = 6; limit <= 24 && !refused; ++limit) {
+                UserProcess limited(
+                    asOtherUser, prlimit, user.home(), user.runtime(),
+                    {QStringLiteral("--nofile=%1").arg(limit), QStringLiteral("--"), programs.program()});
+                const QString tag = QStringLiteral("limit %1: ").arg(limit);
+                QVERIFY2(limited.waitForEnd(), qPrintable(tag + limited.output().right(3000)));
+                refused =
+                    limited.output().contains(QStringLiteral("Error: the instance lock cannot be taken ("));
+                if (refused)
+                    QVERIFY2(limited.process().exitCode() == 1,
+                             qPrintable(tag + limited.output().right(3000)));
+                QVERIFY2(!limited.output().contains(QStringLiteral("Conflicting instances was found: false")),
+                         qPrintable(tag + limited.output().right(3000)));
+                QCOMPARE(inodeAt(lockPath), lockInode);
+                QCOMPARE(lockHolder(lockPath), pid);
+            }
+            // Where the descriptors a start inherits leave no limit between a failed start-up and a
+            // lock file it opens, every start either failed before the lock or handed over.
+            if (!refused)
+                qWarning("no descriptor limit stopped a start at the instance lock");
+        } else if (change == u"lock file mode 000") {
+            QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0), 0);
+        } else {
+            // The tray may make it again before the removal is through: whether it all went is not
+            // the question.
+            QDir(applicationFolder(user.runtime())).removeRecursively();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                lockHolder(lockPath) == pid && listensAt(socketPath) && listensAt(signInPage), kLimitMs);
+            QVERIFY(inodeAt(lockPath) != lockInode);
+            struct stat folder = {};
+            QCOMPARE(::stat(QFile::encodeName(applicationFolder(user.runtime())).constData(), &folder), 0);
+            QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+        }
+        QCOMPARE(lockHolder(lockPath), pid);
+
+        UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(second.waitForEnd(), qPrintable(second.output().right(3000)));
+        QVERIFY2(second.process().exitCode() == 0, qPrintable(second.output().right(3000)));
+        QVERIFY2(first.waitForOutput(QStringLiteral("activation requested by another process")),
+                 qPrintable(first.output().right(3000)));
+        if (change == u"lock file mode 000") {
+            QCOMPARE(inodeAt(lockPath), lockInode);
+            QCOMPARE(QFileInfo(lockPath).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ReadUser | QFileDevice::WriteUser);
+        }
+
+        UserProcess exit(asOtherUser, programs.program(), user.home(), user.runtime(),
+                         {QStringLiteral("exit")});
+        QVERIFY2(exit.waitForEnd(), qPrintable(exit.output()));
+        QVERIFY2(exit.output().contains(QStringLiteral("UI Process closed")), qPrintable(exit.output()));
+        QVERIFY(first.waitForEnd());
+        UserProcess exitAgain(asOtherUser, programs.program(), user.home(), user.runtime(),
+                              {QStringLiteral("exit")});
+        QVERIFY2(exitAgain.waitForEnd(), qPrintable(exitAgain.output()));
+        QVERIFY2(exitAgain.output().contains(QStringLiteral("UI Process is not running")),
+                 qPrintable(exitAgain.output()));
+        QCOMPARE(exitAgain.process().exitCode(), 0);
+    }
+
+    // A browser sign-in is pending when the runtime folder is removed under the tray: the tray
+    // takes its lock and socket again, so the sign-in's callback URL, handed over by a second
+    // process, reaches it and completes the sign-in.
+    void pendingSignInAfterTheRuntimeFolderWasRemoved()
+    {
+        TestEnvironment env;
+        SimTrayRun tray;
+        QVERIFY(tray.started());
+        TrayRun &run = tray.launch(env, true);
+        if (!tray.waitFor([&] { return !run.openedPages().isEmpty(); }, "the sign-in page was not opened"))
+            return;
+        const QUrl callback = followSignInPage(QUrl(run.openedPages().constFirst()));
+        QVERIFY2(callback.isValid() && !callback.isEmpty(), tray.sim().log().constData());
+        const auto pid = pid_t(run.tray().processId());
+        const QString lockPath = TestPrograms::ofThisTest().instanceLock(env.runtime());
+        QCOMPARE(lockHolder(lockPath), pid);
+
+        QDir(applicationFolder(env.runtime())).removeRecursively(); // the tray may be quicker
+        QTRY_VERIFY_WITH_TIMEOUT(lockHolder(lockPath) == pid &&
+                                     listensAt(TestPrograms::ofThisTest().instanceSocket(env.runtime())),
+                                 kLimitMs);
+        QCOMPARE(run.handOver(callback.toString(QUrl::FullyEncoded)), 0);
+        if (!tray.waitFor(
+                [&] { return tray.control().requests(QStringLiteral("externalAuthSuccess")).size() == 1; },
+                "the callback URL did not reach the tray"))
+            return;
+        QVERIFY(!run.output().contains(QStringLiteral("No browser sign-in is pending")));
+        QCOMPARE(run.tray().state(), QProcess::Running);
+    }
+
+    // A tray ended by SIGKILL leaves its sign-in page's folder ("gui-services-*") behind: the next
+    // start removes it, and keeps the folder of another build's tray that runs in the same runtime
+    // folder, and one without a lock in which a listener runs (a tray of an earlier version).
+    void endedTraysFoldersAreRemoved()
+    {
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("folders")));
+        const TestPrograms otherBuild(TestPrograms::testApplicationID(QStringLiteral("folders.other")));
+        UserHome user(false);
+        UserHome otherUser(false);
+        const QString session = user.runtime();
+        UserProcess other(false, otherBuild.program(), otherUser.home(), session);
+        QVERIFY2(other.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !other.ended(),
+                 qPrintable(other.output().right(3000)));
+        QTRY_COMPARE_WITH_TIMEOUT(guiServicesFolders(session).size(), 1, kLimitMs);
+        const QString ofOtherBuild = guiServicesFolders(session).constFirst();
+
+        UserProcess killed(false, programs.program(), user.home(), session);
+        QVERIFY2(killed.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !killed.ended(),
+                 qPrintable(killed.output().right(3000)));
+        QTRY_COMPARE_WITH_TIMEOUT(guiServicesFolders(session).size(), 2, kLimitMs);
+        killed.process().kill();
+        QVERIFY(killed.waitForEnd());
+        QStringList left = guiServicesFolders(session);
+        left.removeOne(ofOtherBuild);
+        QCOMPARE(left.size(), 1);
+
+        const QString listening = u"gui-services-earlier"_s;
+        QVERIFY(QDir(applicationFolder(session)).mkdir(listening));
+        const int listener = boundSocket(applicationFolder(session) + QLatin1Char('/') + listening +
+                                         QStringLiteral("/gui-services.sock"));
+        QVERIFY(listener >= 0);
+        const auto closeListener = qScopeGuard([&] { ::close(listener); });
+        QCOMPARE(::listen(listener, 4), 0);
+
+        UserProcess tray(false, programs.program(), user.home(), session);
+        QVERIFY2(tray.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !tray.ended(),
+                 qPrintable(tray.output().right(3000)));
+        const QStringList after = guiServicesFolders(session);
+        QVERIFY2(after.size() == 3 && after.contains(ofOtherBuild) && after.contains(listening) &&
+                     !after.contains(left.constFirst()),
+                 qPrintable(after.join(u' ') + u" / left by the killed tray: "_s + left.constFirst()));
+        QVERIFY(!other.ended());
     }
 
     // A stopped tray (SIGSTOP) and `viviredavar <callback URL>`: the request is sent once. Resumed

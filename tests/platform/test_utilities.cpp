@@ -346,6 +346,44 @@ private Q_SLOTS:
             ::close(fd);
     }
 
+    // The lock file removed (its folder cleaned) while this process holds the lock: a child's take
+    // finds a free new file, until the holder takes the lock again on the file now at the path.
+    void instanceLockTakenAgainAfterItsFileWasRemoved()
+    {
+        const QString folder = m_env.path(u"retaken"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString path = folder + u"/app.tray.lock"_s;
+        QCOMPARE(InstanceLock::take(path).state, InstanceLock::State::held);
+        QVERIFY(InstanceLock::namesHeldFile(path));
+        const auto childTakes = [&path] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const InstanceLock::Result seen = InstanceLock::take(path);
+                ::_exit(seen.state == InstanceLock::State::held ? 1
+                        : seen.state == InstanceLock::State::heldByAnother &&
+                                seen.holderPid == qint64(::getppid())
+                            ? 0
+                            : 2);
+            }
+            int status = 0;
+            return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                       ? WEXITSTATUS(status)
+                       : -1;
+        };
+        QCOMPARE(childTakes(), 0);
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(!InstanceLock::namesHeldFile(path));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        QCOMPARE(InstanceLock::retake(path).state, InstanceLock::State::held);
+        QVERIFY(InstanceLock::namesHeldFile(path));
+        QCOMPARE(childTakes(), 0);
+        QCOMPARE(InstanceLock::query(path).state, InstanceLock::State::held);
+        InstanceLock::release(path);
+        QCOMPARE(InstanceLock::query(path).state, InstanceLock::State::notHeld);
+    }
+
     // What stands at a lock path and cannot serve as the lock: replaced in a private folder (a
     // link's target left alone), left as it is in a folder others can enter.
     void instanceLockReplacesWhatCannotBeTheLock_data()

@@ -10,13 +10,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace wire = daemonlink::wire;
 
@@ -24,16 +35,161 @@ namespace {
 
 const QString kSocketName = QStringLiteral("gui-services.sock");
 
-// A unique 0700 folder under base; empty on failure.
-QString makePrivateDirectory(const QString &base)
+const QString kFolderPattern = QStringLiteral("gui-services-XXXXXX");
+
+int openFolder(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// An exclusive lock on a folder (flock), held until the descriptor closes; -1 when not taken.
+// wait: false for a lock that another process may hold.
+int lockFolder(const QString &path, bool wait)
+{
+    const int fd = openFolder(path);
+    if (fd >= 0 && ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Whether a process listens on the socket at path.
+bool listensAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(native.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    if (socket.fd < 0)
+        return false;
+    const int connected = ::connect(socket.fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+    // A full backlog (EAGAIN) is a listener too.
+    return connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
+}
+
+// Removes the folders that providers left when they ended (killed, say). A provider holds a lock
+// on its folder from making it until its end; one without it (a start that had no such lock) is
+// kept while it listens. Under the runtime folder's lock, which making a folder takes too.
+void removeEndedFolders(const QString &base)
+{
+    const QDir folder(base);
+    const QStringList names = folder.entryList({QStringLiteral("gui-services-*")},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        const Descriptor lock{lockFolder(path, false)};
+        if (lock.fd < 0 || listensAt(QDir(path).filePath(kSocketName)))
+            continue;
+        if (QDir(path).removeRecursively())
+            panekit::guiServiceLog().info([name]() -> QString {
+                return QStringLiteral("removed the folder of a listener that has ended: ") + name;
+            });
+    }
+}
+
+// A unique 0700 folder under base, locked by this process (its descriptor in *lock); empty on
+// failure. The folders of ended providers are removed first.
+QString makePrivateDirectory(const QString &base, int *lock)
 {
     if (base.isEmpty() || !oqutilities::Directories::ensurePrivateDirectory(base))
         return {};
-    QByteArray pattern = QFile::encodeName(QDir(base).filePath(QStringLiteral("gui-services-XXXXXX")));
+    const Descriptor baseLock{lockFolder(base, true)};
+    removeEndedFolders(base);
+    QByteArray pattern = QFile::encodeName(QDir(base).filePath(kFolderPattern));
     if (!::mkdtemp(pattern.data()))
         return {};
-    return QFile::decodeName(pattern);
+    const QString path = QFile::decodeName(pattern);
+    *lock = lockFolder(path, false);
+    return path;
 }
+
+// What the provider keeps of its folder, to make it again when it is removed.
+class FolderKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    ~FolderKeeper() override
+    {
+        if (lock >= 0)
+            ::close(lock);
+    }
+    QString base;
+    QString directory;
+    int lock = -1;
+    QFileSystemWatcher *watch = nullptr;
+    quint64 socketDevice = 0;
+    quint64 socketInode = 0;
+
+    void noteSocket(const QString &path)
+    {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+            socketDevice = quint64(info.st_dev);
+            socketInode = quint64(info.st_ino);
+        }
+    }
+    bool socketThere(const QString &path) const
+    {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+               quint64(info.st_dev) == socketDevice && quint64(info.st_ino) == socketInode;
+    }
+    // Whether the folder at its path is still the locked one.
+    bool folderThere() const
+    {
+        struct stat atPath = {};
+        struct stat held = {};
+        return lock >= 0 && ::lstat(QFile::encodeName(directory).constData(), &atPath) == 0 &&
+               ::fstat(lock, &held) == 0 && atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
+    }
+    // Makes the folder again at its path (private, locked); false when it cannot.
+    bool remake()
+    {
+        if (!oqutilities::Directories::ensurePrivateDirectory(base))
+            return false;
+        const Descriptor baseLock{lockFolder(base, true)};
+        if (::mkdir(QFile::encodeName(directory).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(directory).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+            return false;
+        const int fresh = lockFolder(directory, false);
+        if (fresh < 0)
+            return false;
+        if (lock >= 0)
+            ::close(lock);
+        lock = fresh;
+        return true;
+    }
+    // Watches the folder, the runtime folder and its parent; a removed one is added again once
+    // it is back.
+    void arm()
+    {
+        for (const QString &path : {directory, base, QFileInfo(base).absolutePath()}) {
+            if (!watch->directories().contains(path) && QFileInfo(path).isDir())
+                watch->addPath(path);
+        }
+    }
+};
 
 // The address without query and fragment: sign-in pages carry one-time values there.
 QString loggableUrl(const QUrl &url)
@@ -66,7 +222,10 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
 
     const QString base =
         runtimeDirectory.isEmpty() ? oqutilities::Directories::runtimeDirectory() : runtimeDirectory;
-    m_directory = makePrivateDirectory(base);
+    int folderLock = -1;
+    m_directory = makePrivateDirectory(base, &folderLock);
+    auto *keeper = new FolderKeeper(this);
+    keeper->lock = folderLock;
     if (m_directory.isEmpty()) {
         m_failure = QStringLiteral("cannot make a private folder for the listener");
         panekit::guiServiceLog().error([this]() -> QString { return m_failure; });
@@ -102,6 +261,36 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
                 panekit::guiServiceLog().error([text]() -> QString { return text; });
         });
     panekit::guiServiceLog().debug([]() -> QString { return QStringLiteral("start listening..."); });
+
+    // The daemon knows this path: a clean-up of the runtime folder does not take it away.
+    keeper->base = base;
+    keeper->directory = m_directory;
+    keeper->noteSocket(path);
+    keeper->watch = new QFileSystemWatcher(keeper);
+    connect(keeper->watch, &QFileSystemWatcher::directoryChanged, this, [this, keeper, path] {
+        if (!keeper->folderThere() && !keeper->remake()) {
+            panekit::guiServiceLog().error([folder = keeper->directory]() -> QString {
+                return QStringLiteral("the listener's folder was removed and cannot be made again: ") +
+                       folder;
+            });
+            keeper->arm();
+            return;
+        }
+        if (!keeper->socketThere(path)) {
+            m_server->close();
+            if (m_server->listen(path)) {
+                keeper->noteSocket(path);
+                panekit::guiServiceLog().info(
+                    []() -> QString { return QStringLiteral("the socket was removed; listening again"); });
+            } else {
+                panekit::guiServiceLog().error([why = m_server->errorString()]() -> QString {
+                    return QStringLiteral("the socket was removed; cannot listen again: ") + why;
+                });
+            }
+        }
+        keeper->arm();
+    });
+    keeper->arm();
 }
 
 GUIServicesProvider::~GUIServicesProvider()
