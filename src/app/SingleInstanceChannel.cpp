@@ -172,7 +172,8 @@ void SingleInstanceChannel::reclaim()
     struct stat info = {};
     const bool socketThere = ::lstat(QFile::encodeName(m_socketPath).constData(), &info) == 0 &&
                              quint64(info.st_dev) == m_socketDevice && quint64(info.st_ino) == m_socketInode;
-    if (!socketThere) {
+    // A server that stopped listening is the guard's to start again.
+    if (!socketThere && m_server->isListening()) {
         // The listening socket cannot be bound to a new path: a new one takes its place. The open
         // connections stay.
         m_server->close();
