@@ -1,5 +1,6 @@
 #include "TrayRun.h"
 
+#include "support/ShortTemporaryDir.h"
 #include "support/TestEnvironment.h"
 
 #include <QDirIterator>
@@ -186,7 +187,7 @@ public:
 
 private:
     bool m_asOtherUser;
-    QTemporaryDir m_dir;
+    ShortTemporaryDir m_dir{ShortTemporaryDir::kHomeRoom, QStringLiteral("home")};
 };
 
 // A copy of a system program named like the tray (its command name is the tray's), in a folder of
@@ -1005,8 +1006,9 @@ private Q_SLOTS:
     // under the same folder, cannot be opened either: Sign In says why instead of starting.
     void instanceSocketPathTooLong()
     {
-        QTemporaryDir base(QStringLiteral("/tmp/r-XXXXXX"));
         const qsizetype below = qsizetype(sizeof("/com.orvelQuadeVyse.app/instance-0123456789ab.sock") - 1);
+        const ShortTemporaryDir base(below + 2, QStringLiteral("r"));
+        QVERIFY2(base.isValid(), qPrintable(base.errorString()));
         const QString runtime =
             base.path() + QLatin1Char('/') + QString(107 - below - base.path().size() - 1, u'r');
         QVERIFY(QDir().mkpath(runtime));

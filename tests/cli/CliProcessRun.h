@@ -2,6 +2,8 @@
 
 #include "TestPrograms.h"
 
+#include "support/ShortTemporaryDir.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -66,7 +68,6 @@ public:
         if (!options.platform.isEmpty())
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
         if (!options.platform.isEmpty() || !options.display.isEmpty()) {
-            QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         }
         if (!options.runtimeDirectory.isEmpty())
@@ -133,8 +134,7 @@ public:
     }
 
 private:
-    // A short name: the sockets under it fit the system's limit (see PrivateRuntime).
-    QTemporaryDir m_runtime{QDir::tempPath() + QStringLiteral("/rt-XXXXXX")};
+    ShortTemporaryDir m_runtime{ShortTemporaryDir::kRuntimeRoom, QStringLiteral("rt")};
     QProcess m_process;
     QByteArray m_stdout;
     QByteArray m_stderr;

@@ -122,7 +122,6 @@ class RunningInstance
 public:
     RunningInstance()
     {
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString folder = m_runtime.filePath(QStringLiteral("com.orvelQuadeVyse.app"));
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -163,7 +162,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_runtime;
+    ShortTemporaryDir m_runtime{ShortTemporaryDir::kRuntimeRoom, QStringLiteral("rt")};
     int m_lock = -1;
     QLocalServer m_server;
     QPointer<QLocalSocket> m_peer;

@@ -47,12 +47,8 @@ int hellosOf(const QByteArray &log, qint64 pid)
 class PrivateRuntime
 {
 public:
-    // A short name under the temporary folder: the sockets made under it stay within the
-    // system's limit for as long a temporary folder as the product's runtime folders allow.
-    PrivateRuntime()
-        : m_old(qgetenv("XDG_RUNTIME_DIR")), m_dir(QDir::tempPath() + QStringLiteral("/rt-XXXXXX"))
+    PrivateRuntime() : m_old(qgetenv("XDG_RUNTIME_DIR"))
     {
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
     }
     ~PrivateRuntime()
@@ -80,7 +76,7 @@ public:
 
 private:
     QByteArray m_old;
-    QTemporaryDir m_dir;
+    ShortTemporaryDir m_dir{ShortTemporaryDir::kRuntimeRoom, QStringLiteral("rt")};
 };
 
 // The address a sign-in page redirects to, without following it.

@@ -7,6 +7,7 @@
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/utilities/NotificationCenter.h"
 #include "support/LogCapture.h"
+#include "support/ShortTemporaryDir.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -496,7 +497,8 @@ private Q_SLOTS:
     void tooLongSocketPathIsLoggedOnce()
     {
         LogCapture log(m_environment.path(QStringLiteral("logs-too-long")), QStringLiteral("ui"));
-        QTemporaryDir base(QStringLiteral("/tmp/l-XXXXXX"));
+        const ShortTemporaryDir base(qsizetype(sizeof("/s.sock") - 1), QStringLiteral("l"));
+        QVERIFY2(base.isValid(), qPrintable(base.errorString()));
         const QString path = base.path() + QLatin1Char('/') + QString(101 - int(base.path().size()), u's') +
                              QStringLiteral(".sock");
         QCOMPARE(QFile::encodeName(path).size(), 107);

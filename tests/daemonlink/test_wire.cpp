@@ -2,12 +2,12 @@
 #include "platform/daemonlink/wire/FrameDecoder.h"
 #include "platform/daemonlink/wire/Message.h"
 #include "platform/daemonlink/wire/Protocol.h"
+#include "support/ShortTemporaryDir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -216,7 +216,8 @@ private Q_SLOTS:
 
     void peerValidatorChecksUidOfARealSocket()
     {
-        QTemporaryDir dir;
+        const ShortTemporaryDir dir(qsizetype(sizeof("/peer.sock") - 1), QStringLiteral("peer"));
+        QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
         QLocalServer server;
         QVERIFY(server.listen(dir.filePath(QStringLiteral("peer.sock"))));
         QLocalSocket client;

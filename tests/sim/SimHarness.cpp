@@ -16,6 +16,10 @@ namespace wire = daemonlink::wire;
 
 SimProcess::SimProcess(bool control, const std::function<void(QJsonObject &)> &tweak)
 {
+    if (!m_dir.isValid()) {
+        m_log = m_dir.errorString().toUtf8();
+        return;
+    }
     QFile source(QStringLiteral(KESTROVAD_SIM_DEFAULT_SCENARIO));
     if (!source.open(QIODevice::ReadOnly))
         return;

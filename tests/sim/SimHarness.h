@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/daemonlink/wire/FrameDecoder.h"
+#include "support/ShortTemporaryDir.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -41,7 +41,7 @@ public:
 private:
     bool launch();
 
-    QTemporaryDir m_dir;
+    ShortTemporaryDir m_dir{ShortTemporaryDir::kRuntimeRoom, QStringLiteral("sim")};
     QStringList m_args;
     QProcess m_process;
     QByteArray m_log;

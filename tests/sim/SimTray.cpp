@@ -43,6 +43,10 @@ SimTray::~SimTray()
 
 bool SimTray::start()
 {
+    if (!m_env->isValid()) {
+        m_error = QStringLiteral("the test's private folders could not be made: ") + m_env->errorString();
+        return false;
+    }
     if (!m_sim->started()) {
         m_error = QStringLiteral("the stand-in daemon did not start: ") + QString::fromUtf8(m_sim->log());
         return false;
@@ -60,6 +64,7 @@ bool SimTray::start()
         qWarning().noquote() << "--- daemon ---\n" << QString::fromUtf8(m_sim->log());
         return false;
     }
+    m_started = true;
     return true;
 }
 

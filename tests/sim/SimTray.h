@@ -33,6 +33,8 @@ public:
     // error()) when either did not come up.
     bool start();
     QString error() const { return m_error; }
+    // start() succeeded: the accessors below may be used only then.
+    bool started() const { return m_started; }
 
     // Waits up to `timeoutMs` for the condition; on time-out prints the daemon's log.
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<RawClient> m_control;
     std::unique_ptr<InProcessTray> m_tray;
     QString m_error;
+    bool m_started = false;
     // Sign-in pages the daemon logged that completeBrowserSignIn() followed.
     int m_pagesFollowed = 0;
 };

@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "support/ShortTemporaryDir.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/daemonlink/types/ZQEndpointConfig.h"
@@ -10,7 +11,6 @@
 #include <QLocalServer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <QUrlQuery>
 
@@ -501,7 +501,8 @@ private Q_SLOTS:
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
         probe.close();
-        QTemporaryDir dir;
+        const ShortTemporaryDir dir(ShortTemporaryDir::kRuntimeRoom, QStringLiteral("sim"));
+        QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
         const QString socket = dir.filePath(QStringLiteral("kestrovad.sock"));
         QProcess sim;
         sim.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,13 +1,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QtDebug>
 
 TestEnvironment::TestEnvironment()
-    : m_runtime(QDir::tempPath() + QStringLiteral("/rt-XXXXXX")), m_oldHome(qgetenv("HOME"))
+    : m_dir(ShortTemporaryDir::kHomeRoom, QStringLiteral("home")),
+      m_runtime(ShortTemporaryDir::kRuntimeRoom, QStringLiteral("rt")), m_oldHome(qgetenv("HOME"))
 {
+    if (!isValid())
+        qWarning().noquote() << "test environment:" << errorString();
     QStandardPaths::setTestModeEnabled(true);
     qputenv("HOME", m_dir.path().toUtf8());
     for (const char *var : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
@@ -16,13 +19,16 @@ TestEnvironment::TestEnvironment()
         qputenv(var, m_dir.filePath(sub).toUtf8());
     }
     // The instance and service sockets live here: trays of tests running side by side never meet.
-    const QString runtime = m_runtime.path();
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TestEnvironment::~TestEnvironment()
 {
     qputenv("HOME", m_oldHome);
+}
+
+QString TestEnvironment::errorString() const
+{
+    return m_dir.isValid() ? m_runtime.errorString() : m_dir.errorString();
 }

@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_tray)
+        if (m_tray && m_tray->started())
             m_tray->navigator().closeMainWindow();
         m_tray.reset();
     }

@@ -218,7 +218,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (controller())
+        // A failed set-up leaves no composition to close.
+        if (m_tray && m_tray->started() && controller())
             controller()->close();
     }
 

@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_tray) {
+        if (m_tray && m_tray->started()) {
             nav().hideQAUI();
             nav().closeMainWindow();
         }

@@ -59,7 +59,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_tray && windowController())
+        if (m_tray && m_tray->started() && windowController())
             windowController()->close();
         m_tray.reset();
     }

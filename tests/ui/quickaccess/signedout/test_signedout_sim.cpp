@@ -65,7 +65,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (window())
+        if (m_tray && m_tray->started() && window())
             window()->close();
         m_tray.reset();
     }
