@@ -181,11 +181,11 @@ private Q_SLOTS:
             locksTaken << applicationID;
             using State = oqutilities::InstanceLock::State;
             if (lock == u"held")
-                return oqutilities::InstanceLock::Result{State::held, 0, {}, {}};
+                return oqutilities::InstanceLock::Result{State::held, 0, {}, {}, {}};
             if (lock.startsWith(u"other:"))
                 return oqutilities::InstanceLock::Result{
-                    State::heldByAnother, lock.mid(6).toLongLong(), {}, {}};
-            return oqutilities::InstanceLock::Result{State::unavailable, 0, u"no runtime folder"_s, {}};
+                    State::heldByAnother, lock.mid(6).toLongLong(), {}, {}, {}};
+            return oqutilities::InstanceLock::Result{State::unavailable, 0, u"no runtime folder"_s, {}, {}};
         };
         env.countsOtherInstances = countsOtherInstances;
         QTEST(ConflictingAppsDetector(env).isConflictingAppsFound(), "conflict");

@@ -54,6 +54,7 @@ oqutilities::InstanceLock::Result ConflictingAppsDetector::takeInstanceLock(cons
         return {oqutilities::InstanceLock::State::unavailable,
                 0,
                 QStringLiteral("no private runtime folder for the instance lock"),
+                {},
                 {}};
     return oqutilities::InstanceLock::take(path);
 }
