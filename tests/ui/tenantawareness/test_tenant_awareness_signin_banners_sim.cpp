@@ -10,6 +10,7 @@
 
 #include "SimHarness.h"
 #include "SimTray.h"
+#include "TenantAwarenessWindows.h"
 
 #include "app/routing/GuiServicesProviderFactory.h"
 #include "app/TrayComposition.h"
@@ -82,18 +83,10 @@ private:
 
     appnav::FullUIBaseWindowController *windowController() const
     {
-        return m_tray->navigator().fullUITenantAwarenessWindowController();
+        return tenantawarenesswindows::windowController(*m_tray);
     }
-    ::FullUITenantAwarenessViewController *window() const
-    {
-        return dynamic_cast<::FullUITenantAwarenessViewController *>(
-            windowController()->contentViewController());
-    }
-    ::TenantAwarenessHomeSubController *home() const
-    {
-        return dynamic_cast<::TenantAwarenessHomeSubController *>(
-            m_tray->navigator().tenantAwarenessController());
-    }
+    ::FullUITenantAwarenessViewController *window() const { return tenantawarenesswindows::window(*m_tray); }
+    ::TenantAwarenessHomeSubController *home() const { return tenantawarenesswindows::home(*m_tray); }
     qsizetype logins() const { return m_tray->control().requests(QStringLiteral("login")).size(); }
     qsizetype openedPages() const
     {

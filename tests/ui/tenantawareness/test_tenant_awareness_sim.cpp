@@ -5,6 +5,7 @@
 
 #include "SimHarness.h"
 #include "SimTray.h"
+#include "TenantAwarenessWindows.h"
 
 #include "app/AppDelegate.h"
 #include "states/DaemonModel.h"
@@ -34,18 +35,10 @@ class TestTenantAwarenessWithSim : public QObject
     bool waitFor(const std::function<bool()> &condition) { return m_tray->waitFor(condition, kLimitMs); }
     appnav::FullUIBaseWindowController *windowController() const
     {
-        return m_tray->navigator().fullUITenantAwarenessWindowController();
+        return tenantawarenesswindows::windowController(*m_tray);
     }
-    ::FullUITenantAwarenessViewController *window() const
-    {
-        return dynamic_cast<::FullUITenantAwarenessViewController *>(
-            windowController()->contentViewController());
-    }
-    ::TenantAwarenessHomeSubController *home() const
-    {
-        return dynamic_cast<::TenantAwarenessHomeSubController *>(
-            m_tray->navigator().tenantAwarenessController());
-    }
+    ::FullUITenantAwarenessViewController *window() const { return tenantawarenesswindows::window(*m_tray); }
+    ::TenantAwarenessHomeSubController *home() const { return tenantawarenesswindows::home(*m_tray); }
 
 private Q_SLOTS:
     void initTestCase()
