@@ -14,6 +14,10 @@
 #include <QNetworkReply>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 // Every command run as a new user would, against the stand-in daemon: the faults such a run
 // found, one case each.
 
@@ -535,7 +539,13 @@ private Q_SLOTS:
         options.holdInput = true;
         CliRun run(cliWords("login token acme ada.lovelace@acme.example -"), sim.socketPath(), options);
         QTRY_VERIFY_WITH_TIMEOUT(hellosOf(sim.log(), run.pid()) == 1, 10000);
-        QVERIFY(sim.restart());
+        // The command gives a missing daemon its quick retries (about 3 s), and a busy machine can
+        // take that long to start the new one: the command sleeps through the restart, so that it
+        // meets the daemon gone and a new one listening, whatever the restart's time.
+        QVERIFY(::kill(pid_t(run.pid()), SIGSTOP) == 0);
+        const bool restarted = sim.restart();
+        QVERIFY(::kill(pid_t(run.pid()), SIGCONT) == 0);
+        QVERIFY(restarted);
         QTRY_VERIFY_WITH_TIMEOUT(hellosOf(sim.log(), run.pid()) == 2 || !run.running(), 10000);
         QVERIFY2(run.running(), qPrintable(run.commandLines().join(u'\n')));
         run.writeInput("acme-demo-management-key\n");
