@@ -202,6 +202,8 @@ QString CLISignInCommands::guiServicesEndpoint()
         });
         // The run ends through _exit or a signal, never through the provider's destructor.
         if (guiServicesProvider && !guiServicesProvider->endpoint().isEmpty()) {
+            // The exit removes them while the event loop may still turn: they are not made again.
+            guiServicesProvider->stopKeepingFolder();
             CLIExitCleanup::removeFileOnExit(guiServicesProvider->endpoint());
             CLIExitCleanup::removeDirectoryOnExit(QFileInfo(guiServicesProvider->endpoint()).absolutePath());
         }

@@ -267,6 +267,7 @@ GUIServicesProvider::GUIServicesProvider(std::shared_ptr<const ZQCodeSignValidat
     keeper->directory = m_directory;
     keeper->noteSocket(path);
     keeper->watch = new QFileSystemWatcher(keeper);
+    m_folderWatch = keeper->watch;
     connect(keeper->watch, &QFileSystemWatcher::directoryChanged, this, [this, keeper, path] {
         if (!keeper->folderThere() && !keeper->remake()) {
             panekit::guiServiceLog().error([folder = keeper->directory]() -> QString {
@@ -301,6 +302,13 @@ GUIServicesProvider::~GUIServicesProvider()
         QFile::remove(QDir(m_directory).filePath(kSocketName));
         QDir().rmdir(m_directory);
     }
+}
+
+void GUIServicesProvider::stopKeepingFolder()
+{
+    // The keeper looks at its watch only from the watch's own signal.
+    delete m_folderWatch;
+    m_folderWatch = nullptr;
 }
 
 QString GUIServicesProvider::endpoint() const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 
@@ -47,6 +48,9 @@ public:
     QString endpoint() const;
     QString failure() const { return m_failure; }
     bool isListening() const;
+    // From here on a removed folder or socket is not made again: for an owner that removes them
+    // itself while it still runs (the command line's exit).
+    void stopKeepingFolder();
 
     static constexpr char kOpenedText[] = "Open complete with default browser";
     static constexpr int maxOpensPerConnection = 2;
@@ -64,6 +68,9 @@ Q_SIGNALS:
     void connectionRefused();
 
 private:
+    // Makes the folder and the socket again when they are removed (a clean-up of the runtime
+    // folder); none where listening failed.
+    QFileSystemWatcher *m_folderWatch = nullptr;
     void onNewConnection();
     void serve(QLocalSocket *socket);
     void handleRequest(QLocalSocket *socket, qint64 id, const QString &method, const QJsonObject &params);
