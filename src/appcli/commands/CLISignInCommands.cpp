@@ -199,11 +199,11 @@ QString CLISignInCommands::guiServicesEndpoint()
             panekit::configureGUIServiceLogging(std::make_shared<CLIGUIServiceLogger>());
             guiServicesProvider =
                 new GUIServicesProvider(std::make_shared<ZQCodeSignValidator>(), &CLIBrowserPage::open);
+            // The exit removes its folder while the event loop may still turn: it is not made again.
+            guiServicesProvider->stopKeepingFolder();
         });
         // The run ends through _exit or a signal, never through the provider's destructor.
         if (guiServicesProvider && !guiServicesProvider->endpoint().isEmpty()) {
-            // The exit removes them while the event loop may still turn: they are not made again.
-            guiServicesProvider->stopKeepingFolder();
             CLIExitCleanup::removeFileOnExit(guiServicesProvider->endpoint());
             CLIExitCleanup::removeDirectoryOnExit(QFileInfo(guiServicesProvider->endpoint()).absolutePath());
         }

@@ -49,7 +49,7 @@ public:
     QString failure() const { return m_failure; }
     bool isListening() const;
     // From here on a removed folder or socket is not made again: for an owner that removes them
-    // itself while it still runs (the command line's exit).
+    // itself while it still runs (the command line's exit). On the provider's thread.
     void stopKeepingFolder();
 
     static constexpr char kOpenedText[] = "Open complete with default browser";
