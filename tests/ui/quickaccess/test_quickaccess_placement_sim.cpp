@@ -33,6 +33,9 @@
 
 namespace {
 
+// A window manager on two busy cores can take longer than QtTest's 5 s to map a window.
+constexpr int kExposedMs = 20000;
+
 enum class Edge { top, bottom, left, right };
 enum class Change { connect, disconnect, daemonRestart };
 
@@ -191,7 +194,7 @@ class TestQuickAccessPlacement : public QObject
     {
         controller()->close();
         controller()->didClickStatusItem(icon, icon.center());
-        return QTest::qWaitForWindowExposed(window());
+        return QTest::qWaitForWindowExposed(window(), kExposedMs);
     }
     // The window manager puts a window where it likes (its top-left corner, here).
     static void windowManagerMoves(QWidget *window)
@@ -260,7 +263,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!groups->groups().isEmpty());
         groups->activateRow(0);
         QAUIPanelWindow *submenu = controller()->networksWindowController()->window();
-        QVERIFY(QTest::qWaitForWindowExposed(submenu));
+        QVERIFY(QTest::qWaitForWindowExposed(submenu, kExposedMs));
         QTest::qWait(200);
         const QRect panel = window()->geometry();
         const QRect frame = submenu->geometry();
@@ -299,7 +302,7 @@ private Q_SLOTS:
         const int index = int(groups->groups().indexOf(group));
         groups->activateRow(index);
         QAUIPanelWindow *submenu = controller()->networksWindowController()->window();
-        QVERIFY(QTest::qWaitForWindowExposed(submenu));
+        QVERIFY(QTest::qWaitForWindowExposed(submenu, kExposedMs));
         QTest::qWait(300);
 
         const QRect panel = window()->geometry();
@@ -390,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(window()->size(), window()->fittingSize());
         QCOMPARE(anchorFault(window()->geometry(), icon, edge), QString());
         const QRect shown = window()->geometry();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), kExposedMs));
         QTest::qWait(600);
         // It does not resize itself as it shows: what changed was laid out before.
         QCOMPARE(window()->geometry(), shown);
