@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/logging/Logger.h"
+#include "platform/windowframe/FocusInWatch.h"
 #include "shared/Clock.h"
 #include "shared/LocalizationKey.h"
 #include "shared/Scheduler.h"
@@ -67,6 +68,10 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
     // there, kept on the anchor's screen, whatever frame the window manager reports meanwhile.
     m_window->placeForSize = [this](const QSize &size) { return anchoredFrame(size); };
     startGlobalMouseClickMonitor();
+    m_focusInWatch = std::make_unique<windowframe::FocusInWatch>([this](WId window) {
+        if (m_window->isVisible() && isOurWindow(window))
+            m_focusedSinceShown = true;
+    });
 
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { screensChanged(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { screensChanged(); });
@@ -87,6 +92,7 @@ QAUIMenuWindowController::QAUIMenuWindowController(const QAUISectionContext &con
 QAUIMenuWindowController::~QAUIMenuWindowController()
 {
     stopGlobalMouseClickMonitor();
+    m_focusInWatch.reset();
     if (isQAUIWindowShown && m_window->isVisible())
         isQAUIWindowShown = false;
     // The contents are owned here, not by the window.
@@ -175,12 +181,17 @@ void QAUIMenuWindowController::showWindow()
     ensureContent();
     // Laid out and placed before it shows: what changed while it was hidden is in its size.
     m_window->layOut();
+    const bool wasVisible = m_window->isVisible();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
     isQAUIWindowShown = true;
     if (hideFullUI)
         hideFullUI();
+    if (!wasVisible) {
+        m_focusedSinceShown = false;
+        m_earlierActivationHeld = m_focusInWatch->available() && isOurWindow(QGuiApplication::focusWindow());
+    }
 }
 
 void QAUIMenuWindowController::close()
@@ -381,6 +392,12 @@ void QAUIMenuWindowController::closeChildWindow(const QString &reason)
     m_networksWindowController->close();
 }
 
+bool QAUIMenuWindowController::isOurWindow(WId window) const
+{
+    const QWidget *submenu = m_networksWindowController ? m_networksWindowController->window() : nullptr;
+    return window && (m_window->internalWinId() == window || (submenu && submenu->internalWinId() == window));
+}
+
 bool QAUIMenuWindowController::isOurWindow(const QWindow *window) const
 {
     if (!window)
@@ -436,8 +453,19 @@ bool QAUIMenuWindowController::eventFilter(QObject *watched, QEvent *event)
 
 void QAUIMenuWindowController::focusWindowChanged(QWindow *window)
 {
-    if (!m_window->isVisible() || isOurWindow(window))
+    if (!m_window->isVisible())
         return;
+    if (isOurWindow(window)) {
+        m_focusedSinceShown = true;
+        return;
+    }
+    // The end of the activation of the panel's earlier showing, reported late (to no window:
+    // another window taking the activation is the user's).
+    if (!window && m_earlierActivationHeld && !m_focusedSinceShown) {
+        logweave::uiLogger().info(QStringLiteral("QAUI: the activation of the panel's earlier showing ended "
+                                                 "before this one was focused; it stays"));
+        return;
+    }
     // Looked at once the activation settled: it may pass from the submenu back to the panel.
     m_context.scheduler.scheduleAfter(
         0ms,

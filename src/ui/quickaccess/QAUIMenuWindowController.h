@@ -9,6 +9,7 @@
 #include "ui/router/screens/QuickAccessScreens.h"
 
 #include <QObject>
+#include <QtGui/qwindowdefs.h>
 
 #include <chrono>
 #include <functional>
@@ -25,6 +26,9 @@ class QAUILoggedOutViewController;
 class QAUINetworksWindowController;
 class QAUIPanelWindow;
 class QWindow;
+namespace windowframe {
+class FocusInWatch;
+}
 
 // The quick-access window under the tray icon, made once for the whole run: it shows the
 // signed-out, signed-in or onboarding content, places itself under the icon (or at the click)
@@ -150,6 +154,7 @@ private:
     void screensChanged();
     void dismiss();
     bool isOurWindow(const QWindow *window) const;
+    bool isOurWindow(WId window) const;
     void addQuitShortcut(QWidget *window);
 
     QAUISectionContext m_context;
@@ -174,4 +179,12 @@ private:
     // the strip's window gives.
     std::optional<QAUIPanelPositioning::Edge> m_anchorEdge;
     std::optional<std::chrono::milliseconds> m_lastDismissal;
+    // The window system's own word that the panel or its submenu took the keyboard focus.
+    std::unique_ptr<windowframe::FocusInWatch> m_focusInWatch;
+    // This showing of the panel has had the keyboard focus.
+    bool m_focusedSinceShown = false;
+    // As this showing began, Qt still held the panel's earlier showing (or its submenu's) as
+    // active: the end of that activation, which Qt reports a moment later, is not the user leaving
+    // the panel.
+    bool m_earlierActivationHeld = false;
 };
