@@ -137,11 +137,16 @@ void QuitController::terminateNow()
     if (willReconnect)
         m_c.defaults->setBool(SettingsUserDefaults::appWillReconnect, true);
     // Everything this run stored reaches the file before the process ends.
-    if (!m_c.defaults->synchronize())
+    if (!m_c.defaults->synchronize()) {
+        const QStringList lost = m_c.defaults->pendingKeys();
         logweave::uiLogger().warning(
             QStringLiteral("AppDelegate: settings could not be written to disk before quitting") +
-            (willReconnect ? QStringLiteral(" (appWillReconnect is lost): ") : QStringLiteral(": ")) +
+            (lost.isEmpty()
+                 ? QStringLiteral(": ")
+                 : QStringLiteral(" (") + lost.join(QStringLiteral(", ")) +
+                       (lost.size() == 1 ? QStringLiteral(" is lost): ") : QStringLiteral(" are lost): "))) +
             m_c.defaults->filePath());
+    }
     m_terminated = true;
     Q_EMIT terminating();
     if (m_c.willTerminate)

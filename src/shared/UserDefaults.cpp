@@ -85,7 +85,10 @@ bool hasDamagedLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    // QSettings reads past a UTF-8 byte-order mark at the start.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     if (bytes.contains('\0'))
         return true;
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -462,12 +465,29 @@ bool UserDefaults::synchronize()
     return m_settings->status() != QSettings::AccessError;
 }
 
+QStringList UserDefaults::pendingKeys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_staged.keys();
+}
+
 bool UserDefaults::writeStaged()
 {
     auto &log = logweave::uiLogger();
     // A file the user may not write stays as it is: replacing it would pass over that.
-    if (QFile current(m_filePath); current.exists() && !current.open(QIODevice::ReadWrite))
+    if (const int current =
+            ::open(QFile::encodeName(m_filePath).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        current >= 0) {
+        ::close(current);
+    } else if (errno != ENOENT) {
+        log.warning(
+            QStringLiteral("UserDefaults: settings could not be written (opening the file for "
+                           "writing: ") +
+            qt_error_string(errno) +
+            QStringLiteral("); the file stays as it was and the changes are kept for the next write: ") +
+            m_filePath);
         return false;
+    }
     QLockFile fileLock(m_filePath + QStringLiteral(".lock"));
     // QLockFile says only which kind of failure stopped it; errno is what the system said.
     errno = 0;

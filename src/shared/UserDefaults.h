@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <chrono>
@@ -58,6 +59,9 @@ public:
 
     // Writes pending changes to disk; false when the file cannot be written.
     bool synchronize();
+
+    // The keys of changes not yet on disk (kept after a failed write), in order.
+    QStringList pendingKeys() const;
 
     QString filePath() const { return m_filePath; }
     // Where a damaged file was copied to, empty when the file was sound.

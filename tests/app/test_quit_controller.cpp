@@ -3,9 +3,13 @@
 #include "app/QuitController.h"
 #include "app/UnixSignalWatcher.h"
 #include "models/settings/SettingsUserDefaults.h"
+#include "platform/logging/LoggingBootstrap.h"
 #include "shared/UserDefaults.h"
 #include "support/FakeScheduler.h"
 #include "support/TestEnvironment.h"
+
+#include <QLockFile>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -22,6 +26,7 @@ class TestQuitController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void terminationRequests_data();
@@ -30,6 +35,8 @@ private Q_SLOTS:
     void lateDaemonAnswerAfterTheLimitIsIgnored();
     void quitFromAnotherThreadMovesToTheMainThread();
     void sigtermEndsLikeASystemQuit();
+    void refusedWriteNamesTheLostKeys_data();
+    void refusedWriteNamesTheLostKeys();
 
 private:
     struct Fixture
@@ -43,9 +50,17 @@ private:
     };
     std::unique_ptr<Fixture> makeFixture();
 
+    QTemporaryDir m_logs;
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<UserDefaults> m_defaults;
 };
+
+void TestQuitController::initTestCase()
+{
+    logweave::LoggingSettings settings;
+    settings.console = false;
+    QVERIFY(logweave::LoggingBootstrap::configure(settings, m_logs.path(), QStringLiteral("ui")));
+}
 
 void TestQuitController::init()
 {
@@ -202,6 +217,44 @@ void TestQuitController::sigtermEndsLikeASystemQuit()
     QCOMPARE(f->exits, 1);
     QVERIFY(!f->journal->contains(QStringLiteral("link.requestDaemonToTerminate")));
     QVERIFY(m_defaults->boolValue(SettingsUserDefaults::appWillReconnect));
+}
+
+void TestQuitController::refusedWriteNamesTheLostKeys_data()
+{
+    QTest::addColumn<bool>("languageChanged");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("lost");
+    QTest::newRow("language changed, signed out") << true << false << "(selectedLanguage is lost)";
+    QTest::newRow("language changed, signed in")
+        << true << true << "(appWillReconnect, selectedLanguage are lost)";
+    QTest::newRow("signed in") << false << true << "(appWillReconnect is lost)";
+}
+
+// A quit whose last write is refused (another process holds the settings' lock) names the
+// changes it loses.
+void TestQuitController::refusedWriteNamesTheLostKeys()
+{
+    QFETCH(bool, languageChanged);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, lost);
+    auto f = makeFixture();
+    f->link->loggedIn = signedIn;
+    if (languageChanged)
+        m_defaults->setValue(QStringLiteral("fr"), SettingsUserDefaults::selectedLanguage);
+    QLockFile held(m_defaults->filePath() + QStringLiteral(".lock"));
+    QVERIFY(held.tryLock(0));
+    const QString line =
+        QStringLiteral("AppDelegate: settings could not be written to disk before quitting ") + lost +
+        QStringLiteral(": ") + m_defaults->filePath();
+    const auto loggedLines = [&line] {
+        logweave::LoggingBootstrap::flush();
+        QFile log(logweave::LoggingBootstrap::logFilePath());
+        return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(line)) : -1;
+    };
+    const int before = loggedLines();
+    f->controller->quit(AppQuitReason::forced);
+    QCOMPARE(f->exits, 1);
+    QCOMPARE(loggedLines() - before, 1);
 }
 
 QTEST_GUILESS_MAIN(TestQuitController)

@@ -73,20 +73,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("unwritable"); // "file", "folder" or none
         QTest::addColumn<QString>("lock");       // the settings' lock file: "held", "left behind" or none
-        QTest::newRow("settings written") << QString() << QString();
-        QTest::newRow("settings file read-only") << QStringLiteral("file") << QString();
-        QTest::newRow("settings folder not writable") << QStringLiteral("folder") << QString();
+        QTest::addColumn<QString>("reason");     // what the log says stopped the write
+        QTest::newRow("settings written") << QString() << QString() << QString();
+        QTest::newRow("settings file read-only")
+            << QStringLiteral("file") << QString()
+            << QStringLiteral(
+                   "settings could not be written (opening the file for writing: Permission denied)");
+        QTest::newRow("settings folder not writable")
+            << QStringLiteral("folder") << QString()
+            << QStringLiteral("lock could not be taken (folder not writable: Permission denied)");
         // Held by this test, a live process on this machine: never stale.
-        QTest::newRow("lock file held by another process") << QString() << QStringLiteral("held");
+        QTest::newRow("lock file held by another process")
+            << QString() << QStringLiteral("held")
+            << QStringLiteral("lock could not be taken (held by another process)");
         // Of a process that has ended, in a folder where it cannot be removed.
         QTest::newRow("lock file left behind, folder not writable")
-            << QStringLiteral("folder") << QStringLiteral("left behind");
+            << QStringLiteral("folder") << QStringLiteral("left behind")
+            << QStringLiteral("lock could not be taken (");
     }
 
     void exitWhileSignedIn()
     {
         QFETCH(QString, unwritable);
         QFETCH(QString, lock);
+        QFETCH(QString, reason);
         TestEnvironment env;
         const QString program = programHeldToPermissions(env);
         if (program.isEmpty())
@@ -157,6 +167,8 @@ private Q_SLOTS:
         const bool written = unwritable.isEmpty() && lock.isEmpty();
         QVERIFY2(stored == written, qPrintable(run.output().right(3000)));
         QVERIFY2(logged == !written, qPrintable(run.output().right(3000)));
+        if (!written)
+            QVERIFY2(run.output().contains(reason), qPrintable(run.output().right(3000)));
     }
 };
 

@@ -199,6 +199,8 @@ private Q_SLOTS:
     void damagedFileIsKept_data();
     void damagedFileIsKept();
     void damagedCopiesAreBounded();
+    void byteOrderMarkIsNotDamage_data();
+    void byteOrderMarkIsNotDamage();
     void oversizedFileIsNotRead();
     void specialFileIsNotRead_data();
     void specialFileIsNotRead();
@@ -210,6 +212,8 @@ private Q_SLOTS:
     void writtenAsQSettingsWrites();
     void fullDiskKeepsTheFile_data();
     void fullDiskKeepsTheFile();
+    void readOnlyFileSystemNamesTheReason_data();
+    void readOnlyFileSystemNamesTheReason();
     void writersKeepEachOthersChanges_data();
     void writersKeepEachOthersChanges();
     void onboardingDecision();
@@ -464,6 +468,42 @@ void TestUserDefaults::damagedCopiesAreBounded()
     QDir folder(QFileInfo(path).absolutePath());
     QCOMPARE(folder.entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged*")}, QDir::Files).size(),
              2);
+}
+
+void TestUserDefaults::byteOrderMarkIsNotDamage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("byte-order mark before a section")
+        << QByteArray("\xEF\xBB\xBF[General]\nselectedLanguage=de\nshowWelcomePage=false\n");
+    QTest::newRow("byte-order mark before a comment")
+        << QByteArray("\xEF\xBB\xBF; by hand\n[General]\nselectedLanguage=de\nshowWelcomePage=false\n");
+}
+
+// A file that QSettings reads whole is not called damaged because a byte-order mark leads it; a
+// write keeps its values.
+void TestUserDefaults::byteOrderMarkIsNotDamage()
+{
+    QFETCH(QByteArray, content);
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeFile(path, content);
+    const int before = logLinesWith(QStringLiteral("settings file is damaged"));
+    {
+        UserDefaults store(path);
+        QCOMPARE(store.damagedCopyPath(), QString());
+        QCOMPARE(store.string(SettingsUserDefaults::selectedLanguage),
+                 std::optional<QString>(QStringLiteral("de")));
+        QVERIFY(!store.boolValue(SettingsUserDefaults::showWelcomePage));
+        store.setBool(SettingsUserDefaults::appWillReconnect, true);
+        QVERIFY(store.synchronize());
+    }
+    QCOMPARE(logLinesWith(QStringLiteral("settings file is damaged")) - before, 0);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".damaged")));
+    UserDefaults reopened(path);
+    QCOMPARE(reopened.string(SettingsUserDefaults::selectedLanguage),
+             std::optional<QString>(QStringLiteral("de")));
+    QVERIFY(!reopened.boolValue(SettingsUserDefaults::showWelcomePage));
+    QVERIFY(reopened.boolValue(SettingsUserDefaults::appWillReconnect));
 }
 
 void TestUserDefaults::oversizedFileIsNotRead()
@@ -817,6 +857,49 @@ void TestUserDefaults::fullDiskKeepsTheFile()
     QCOMPARE(reopened.string(SettingsUserDefaults::selectedLanguage),
              std::optional<QString>(QStringLiteral("de")));
     QCOMPARE(reopened.string(QStringLiteral("notes"))->size(), page * 3 / 2);
+}
+
+void TestUserDefaults::readOnlyFileSystemNamesTheReason_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("settings file there")
+        << true
+        << "settings could not be written (opening the file for writing: Read-only file system); the "
+           "file stays as it was";
+    QTest::newRow("no settings file yet")
+        << false
+        << "the settings file's lock could not be taken (folder not writable: Read-only file system)";
+}
+
+// The settings' file system remounted read-only under the store: a write is refused, the log says
+// why, and the change is kept.
+void TestUserDefaults::readOnlyFileSystemNamesTheReason()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QString, logged);
+    const QString folder = m_environment.path(QStringLiteral("small-%1").arg(++m_fileCounter));
+    SmallFileSystem fileSystem(folder, 16 * ::sysconf(_SC_PAGESIZE));
+    if (!fileSystem.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here (that takes root): ") +
+                         fileSystem.error()));
+    const QString path = folder + QStringLiteral("/settings.conf");
+    const QByteArray before = "[General]\nselectedLanguage=de\n";
+    if (fileExists)
+        writeFile(path, before);
+    UserDefaults store(path);
+    QVERIFY2(::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                     nullptr) == 0,
+             qPrintable(qt_error_string(errno)));
+
+    const int loggedBefore = logLinesWith(logged);
+    store.setValue(QStringLiteral("fr"), SettingsUserDefaults::selectedLanguage);
+    QVERIFY(!store.synchronize());
+    QCOMPARE(logLinesWith(logged) - loggedBefore, 1);
+    QCOMPARE(readFile(path), fileExists ? before : QByteArray());
+    QCOMPARE(store.pendingKeys(), QStringList{SettingsUserDefaults::selectedLanguage});
+    QCOMPARE(store.string(SettingsUserDefaults::selectedLanguage),
+             std::optional<QString>(QStringLiteral("fr")));
 }
 
 void TestUserDefaults::writersKeepEachOthersChanges_data()
