@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -120,6 +121,14 @@ std::optional<int> runCommandLine(const QStringList &processArguments, int argc,
         logweave::LoggingBootstrap::setConsoleEnabled(consoleWasEnabled);
         return std::nullopt;
     }
+    // Output to a pipe whose reader has gone (`| head -1`) fails with EPIPE and ends the command
+    // with status 1 instead of killing it. A handler, not SIG_IGN: programs it starts (xdg-open)
+    // get the default back at exec.
+    struct sigaction brokenPipe = {};
+    brokenPipe.sa_handler = [](int) {};
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
 #ifdef __GLIBC__
     // A command lives for a moment and its link threads parse large snapshots one after the
     // other: one heap for all threads grows and reallocates far cheaper than a heap per thread.

@@ -840,6 +840,52 @@ private Q_SLOTS:
                      qPrintable(output));
     }
 
+    // `viviredavar status | head -1`: standard output is a pipe whose reader has gone. The command
+    // is not killed by SIGPIPE; it ends with status 1 and says why on standard error.
+    void brokenPipe_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("status") << QStringLiteral("status");
+        QTest::newRow("list") << QStringLiteral("list");
+    }
+
+    void brokenPipe()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        SimProcess sim(true, signInScenario);
+        QVERIFY(sim.started());
+        int ends[2] = {-1, -1};
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        // The reader is gone before the first line is written.
+        ::close(ends[0]);
+        const int writer = ends[1];
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTROVAD_SOCKET"), sim.socketPath());
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([writer] { ::dup2(writer, STDOUT_FILENO); });
+        process.start(QStringLiteral(VIVIREDAVAR_BINARY), {command});
+        const bool started = process.waitForStarted(30000);
+        ::close(writer);
+        QVERIFY2(started, qPrintable(process.errorString()));
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(ended, "the command did not end with its output a broken pipe");
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by a signal: exit code %1; %2")
+                                .arg(process.exitCode())
+                                .arg(QString::fromUtf8(errors))));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(errors, QByteArray("Error: cannot write to standard output: Broken pipe\n"));
+    }
+
     // Neither the command line nor the tray program leaves a core file with what it holds,
     // unless the developer option asks for one.
     void coreDumps_data()
