@@ -1,5 +1,6 @@
 #include "ui/signin/AuthErrorView.h"
 
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSColor.h"
@@ -23,6 +24,7 @@ AuthErrorView::AuthErrorView(QWidget *parent)
       m_settingsButton(new QPushButton(QStringLiteral("How to Fix"), this))
 {
     setObjectName(QStringLiteral("errorView"));
+    setAccessibleRole(this, QAccessible::AlertMessage);
     m_title->setObjectName(QStringLiteral("errorTitle"));
     m_description->setObjectName(QStringLiteral("errorDescription"));
     m_closeButton->setObjectName(QStringLiteral("errorCloseButton"));
@@ -87,7 +89,18 @@ void AuthErrorView::configure(Type type, const QString &title, const QString &de
     m_tryAgainButton->setText(buttonTitle.value_or(QString()));
     m_tryAgainButton->setVisible(buttonTitle.has_value());
     m_settingsButton->setVisible(type == Type::appManagementBlocked && !buttonTitle);
+    setAccessibleName(title);
+    setAccessibleDescription(description);
     update();
+    // Already on screen: the new report is read out too.
+    if (isVisible())
+        announceAlert(this);
+}
+
+void AuthErrorView::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    announceAlert(this);
 }
 
 QString AuthErrorView::title() const

@@ -9,7 +9,8 @@ class QLabel;
 class QPushButton;
 
 // The sign-in window's error banner: title, description, close and try-again buttons, and for
-// the App Management problem a link to the steps that grant the permissions.
+// the App Management problem a link to the steps that grant the permissions. It reads to
+// assistive technology as an alert named by its title, announced each time it reports.
 class AuthErrorView : public QFrame
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     Type type() const { return m_type; }
     QString title() const;
     QString description() const;
+    // Its owner gives it the localized name.
+    QPushButton *closeButton() const { return m_closeButton; }
 
 Q_SIGNALS:
     void cancelTap();
@@ -34,6 +37,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

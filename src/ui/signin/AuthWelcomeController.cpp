@@ -11,7 +11,6 @@
 #include "ui/kit/assets/ApplicationIcon.h"
 #include "ui/kit/buttons/NSButtonWithHandCursor.h"
 #include "ui/kit/controls/WrappedTextLabel.h"
-#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/loaders/ZQAnimationView.h"
 #include "ui/kit/style/FontConstants.h"
 #include "ui/kit/style/NSAttributedString.h"
@@ -50,13 +49,6 @@ struct WelcomeMetrics
 };
 constexpr WelcomeMetrics kRegularWelcome{56, 40, 20, 20, 36, 18, 320};
 constexpr WelcomeMetrics kCompactWelcome{24, 16, 12, 12, 20, 12, 200};
-
-// The banner reads as an alert named by its title, its text as the description.
-void nameBanner(AuthErrorView *banner)
-{
-    banner->setAccessibleName(banner->title());
-    banner->setAccessibleDescription(banner->description());
-}
 
 } // namespace
 
@@ -139,7 +131,6 @@ void AuthWelcomeController::buildViews()
     // The banner lies over the pages, in their room: hidden, it takes none, and its faces are only
     // loaded when it first shows.
     m_errorView = new AuthErrorView(this);
-    setAccessibleRole(m_errorView, QAccessible::AlertMessage);
     m_errorView->hide();
     m_appVersionField = new QLabel(this);
     m_appVersionField->setObjectName(QStringLiteral("appVersionField"));
@@ -307,6 +298,7 @@ void AuthWelcomeController::updateTexts()
                                                         QColor(Qt::white))
                                  .toHtml(m_subtitleField->font()));
     m_dontHaveAccountField->setText(m_localizer.text(LocalizationKey::authDontHaveAccount));
+    m_errorView->closeButton()->setAccessibleName(m_localizer.text(LocalizationKey::closeButton));
 }
 
 void AuthWelcomeController::updateLocale()
@@ -369,7 +361,6 @@ void AuthWelcomeController::showAppManagementRecoveryError()
     m_isShowingAppManagementRecovery = true;
     m_errorView->configure(AuthErrorView::Type::appManagementBlocked, appManagementTitle,
                            appManagementDescription);
-    nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
@@ -377,7 +368,6 @@ void AuthWelcomeController::showBrowserOpenFailed(const QUrl &address)
 {
     const Texts texts = browserOpenFailedTexts(m_localizer, address);
     m_errorView->configure(AuthErrorView::Type::error, texts.title, texts.description);
-    nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
@@ -385,7 +375,6 @@ void AuthWelcomeController::showSignInPageUnavailable()
 {
     const Texts texts = signInPageUnavailableTexts(m_localizer);
     m_errorView->configure(AuthErrorView::Type::error, texts.title, texts.description);
-    nameBanner(m_errorView);
     m_errorView->setVisible(true);
 }
 
@@ -440,7 +429,6 @@ void AuthWelcomeController::updateStatedUI(bool stopAnimation)
         m_controllerContentView->setVisible(true);
         m_signInAnimationView->setVisible(true);
         m_errorView->configure(AuthErrorView::Type::error, state.title(), state.message());
-        nameBanner(m_errorView);
         // The error notification opens the quick-access window, which closes this one: while this
         // window (or the tenant-awareness one) is on screen or being shown, its banner tells the user.
         if (m_env.notifier && !window()->isVisible() && !(m_stateBannerOnScreen && m_stateBannerOnScreen()))

@@ -6,7 +6,9 @@
 //   user can do and the daemon gets no sign-in;
 // - the browser could not be opened (BROWSER=false): the window shows the address to open by hand.
 // Each banner is whole in the window; the hidden sign-in window shows nothing. Once the cause is
-// gone, the next press starts the sign-in and the page opens.
+// gone, the next press starts the sign-in and the page opens. In this window and in the sign-in
+// window, a press by keyboard that fails shows an alert a screen reader announces, focus staying
+// on Sign in, and every button of the banner has a spoken name.
 
 #include "SimHarness.h"
 #include "SimTray.h"
@@ -24,9 +26,13 @@
 #include "ui/mainwindow/tenantawareness/TenantAwarenessHomeSubController.h"
 #include "ui/router/AppNavigatorUI.h"
 #include "ui/router/screens/FullUIBaseWindowController.h"
+#include "ui/signin/AuthErrorView.h"
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tray/MenuService.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -61,7 +67,34 @@ QString cutPart(MainErrorView *banner, const QString &title)
     return {};
 }
 
+// What assistive technology was told: the objects alerts were announced for.
+QList<QPointer<QObject>> g_alerts;
+
+void recordAlert(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Alert)
+        g_alerts << event->object();
+}
+
 } // namespace
+
+// The switch the platform keeps for assistive technology, on when a screen reader listens; the
+// offscreen platform has no bus to listen on, so the test turns it on itself.
+class QPlatformAccessibility
+{
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration
+{
+public:
+    QPlatformAccessibility *accessibility() const;
+};
+class QGuiApplicationPrivate
+{
+public:
+    static QPlatformIntegration *platform_integration;
+};
 
 class TestTenantAwarenessSignInBanners : public QObject
 {
@@ -70,6 +103,8 @@ class TestTenantAwarenessSignInBanners : public QObject
 public:
     enum class Cause { pageUnavailable, browserFails };
     Q_ENUM(Cause)
+    enum class Window { tenantAwareness, signIn };
+    Q_ENUM(Window)
 
 private:
     std::unique_ptr<SimTray> m_tray;
@@ -262,6 +297,110 @@ private Q_SLOTS:
         QVERIFY(m_tray->waitFor([&] { return openedPages() == pagesBefore + 1; }, kLimitMs));
         QVERIFY(!banner->isVisible());
         QVERIFY(windowController()->isVisible());
+    }
+
+    void failureBannerIsAnAnnouncedAlert_data()
+    {
+        QTest::addColumn<Window>("where");
+        QTest::addColumn<Cause>("cause");
+        // The sign-in window's rows last: the tenant-awareness window is not asked for again.
+        for (Window where : {Window::tenantAwareness, Window::signIn}) {
+            for (Cause cause : {Cause::pageUnavailable, Cause::browserFails}) {
+                QTest::addRow("%s, %s", QMetaEnum::fromType<Window>().valueToKey(int(where)),
+                              QMetaEnum::fromType<Cause>().valueToKey(int(cause)))
+                    << where << cause;
+            }
+        }
+    }
+
+    void failureBannerIsAnAnnouncedAlert()
+    {
+        QFETCH(Window, where);
+        QFETCH(Cause, cause);
+        linguaset::Localizer::shared().setLanguage(QStringLiteral("fr"));
+        QAccessible::installUpdateHandler(recordAlert);
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        QVERIFY(QAccessible::isActive());
+        const auto off = qScopeGuard([] {
+            QGuiApplicationPrivate::platform_integration->accessibility()->setActive(false);
+            QAccessible::installUpdateHandler(nullptr);
+            g_alerts.clear();
+        });
+
+        QWidget *shown = nullptr;
+        QAbstractButton *signIn = nullptr;
+        QWidget *banner = nullptr;
+        if (where == Window::tenantAwareness) {
+            QVERIFY(m_tray->waitFor([this] { return windowController()->isVisible(); }, kLimitMs));
+            shown = windowController()->window();
+            signIn = home()->signInButton();
+            banner = window()->errorView();
+        } else {
+            if (m_tray->navigator().authWindowAppearance() != appnav::AuthWindowAppearance::signIn) {
+                windowController()->close();
+                QVERIFY(m_tray->sendEvent(QStringLiteral("remoteUI"),
+                                          QStringLiteral("onTenantAwarenessStatusChanged"),
+                                          {{QStringLiteral("enabled"), false}},
+                                          {{QStringLiteral("shouldStartTenantAwarenessOnLaunch"), false}}));
+                QVERIFY2(m_tray->waitFor(
+                             [this] {
+                                 return m_tray->navigator().authWindowAppearance() ==
+                                        appnav::AuthWindowAppearance::signIn;
+                             },
+                             kLimitMs),
+                         "the sign-in window was not asked for");
+            }
+            shown = m_tray->navigator().authWindowController()->window();
+            m_tray->composition().tray()->signInTapped(nullptr);
+            QVERIFY2(m_tray->waitFor([shown] { return shown->isVisible(); }, kLimitMs),
+                     "the sign-in window did not show");
+            signIn = shown->findChild<QAbstractButton *>(QStringLiteral("signInButton"));
+            banner = shown->findChild<AuthErrorView *>();
+        }
+        QVERIFY(signIn && banner);
+        QVERIFY2(m_tray->waitFor([signIn] { return signIn->isVisible(); }, kLimitMs), "no Sign in");
+        if (banner->isVisible())
+            banner->findChild<QAbstractButton *>(QStringLiteral("errorCloseButton"))->click();
+        QVERIFY(!banner->isVisible());
+
+        // By keyboard: Tab up to Sign in, Space on it.
+        shown->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(shown), "the window did not become active");
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != signIn; ++tabs)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown, Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == signIn, "Tab does not reach Sign in");
+        if (cause == Cause::pageUnavailable)
+            m_tray->composition().setSignInPageUnavailable(m_cannotListen);
+        else
+            qputenv("BROWSER", "false");
+        g_alerts.clear();
+        QTest::keyClick(signIn, Qt::Key_Space);
+        QVERIFY2(m_tray->waitFor([banner] { return banner->isVisible(); }, kLimitMs), "no banner");
+
+        const QString title = cause == Cause::pageUnavailable
+                                  ? text(LocalizationKey::signInPageUnavailableTitle)
+                                  : text(LocalizationKey::browserOpenFailedTitle);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(banner);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::AlertMessage);
+        QCOMPARE(reader->text(QAccessible::Name), title);
+        QVERIFY(!reader->text(QAccessible::Description).isEmpty());
+        QVERIFY2(g_alerts.contains(banner), "no alert was announced for the banner");
+        QCOMPARE(QApplication::focusWidget(), signIn);
+        const QList<QAbstractButton *> buttons = banner->findChildren<QAbstractButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (QAbstractButton *button : buttons) {
+            if (!button->isVisibleTo(banner))
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            QVERIFY2(std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); }),
+                     qPrintable(button->objectName() + u" reads \""_qs + name + u"\""_qs));
+        }
+        if (where == Window::signIn) {
+            const QString close =
+                banner->findChild<QAbstractButton *>(QStringLiteral("errorCloseButton"))->accessibleName();
+            QCOMPARE(close, text(LocalizationKey::closeButton));
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include "ui/tenantawareness/FullUITenantAwarenessViewController.h"
 #include "ui/tenantawareness/TenantAwarenessStatedUI.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -337,7 +338,8 @@ private Q_SLOTS:
     }
 
     // The one banner of the full-window screens, as this window configures it: kind, marker,
-    // title (the default one when none is given), buttons, and the height it needs.
+    // title (the default one when none is given), buttons, the height it needs, and whether it
+    // reads as an alert named by its title.
     void bannerKinds_data()
     {
         QTest::addColumn<int>("call"); // 0 error, 1 notification, 2 trusted network
@@ -345,16 +347,17 @@ private Q_SLOTS:
         QTest::addColumn<NotificationPopupType>("kind");
         QTest::addColumn<QString>("expectedTitle");
         QTest::addColumn<bool>("actionShown");
+        QTest::addColumn<bool>("alert");
         const QString fallback = m_localizer.text(LocalizationKey::mainErrorTitleDefault);
         QTest::newRow("error") << 0 << u"Posture check failed"_qs << NotificationPopupType::error()
-                               << u"Posture check failed"_qs << false;
+                               << u"Posture check failed"_qs << false << true;
         QTest::newRow("error without title")
-            << 0 << QString() << NotificationPopupType::error() << fallback << false;
+            << 0 << QString() << NotificationPopupType::error() << fallback << false << true;
         QTest::newRow("notification with a button")
             << 1 << u"Install the certificate"_qs << NotificationPopupType::error()
-            << u"Install the certificate"_qs << true;
-        QTest::newRow("trusted network")
-            << 2 << QString() << NotificationPopupType::trustedNetwork() << m_localizer.text(337) << false;
+            << u"Install the certificate"_qs << true << true;
+        QTest::newRow("trusted network") << 2 << QString() << NotificationPopupType::trustedNetwork()
+                                         << m_localizer.text(337) << false << false;
     }
     void bannerKinds()
     {
@@ -363,7 +366,11 @@ private Q_SLOTS:
         QFETCH(NotificationPopupType, kind);
         QFETCH(QString, expectedTitle);
         QFETCH(bool, actionShown);
+        QFETCH(bool, alert);
         show();
+        // Met by assistive technology before it reports anything.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(m_controller->errorView());
+        QVERIFY(reader);
         const QString description = u"A description long enough to wrap over more than one line of the "
                                     u"banner when the window is at its usual width, so that its height "
                                     u"depends on the width it is given by the window."_qs;
@@ -390,6 +397,9 @@ private Q_SLOTS:
         QCOMPARE(banner->titleField()->toolTip(), expectedTitle);
         QCOMPARE(banner->tryAgainButton()->isVisible(), actionShown);
         QVERIFY(banner->closeButton()->isVisible());
+        QCOMPARE(reader->role() == QAccessible::AlertMessage, alert);
+        QCOMPARE(reader->text(QAccessible::Name), expectedTitle);
+        QCOMPARE(reader->text(QAccessible::Description), call == 2 ? m_localizer.text(339) : description);
         // The banner takes the height its description needs, at any width of the window.
         m_window->resize(1600, m_window->height());
         QTRY_COMPARE(banner->height(), banner->requiredHeight());

@@ -2,6 +2,7 @@
 
 #include "platform/localization/Localizer.h"
 #include "shared/LocalizationKey.h"
+#include "ui/kit/extensions/AccessibleRole.h"
 #include "ui/kit/extensions/DaemonText.h"
 #include "ui/kit/style/FocusRing.h"
 #include "ui/kit/style/FontConstants.h"
@@ -34,6 +35,25 @@ QString singleLine(const QString &text)
     return line.simplified();
 }
 
+// A failure is an alert; any other banner stays a plain frame.
+QAccessible::Role accessibleRole(const NotificationPopupType &type)
+{
+    using Kind = NotificationPopupType::Kind;
+    switch (type.kind) {
+    case Kind::error:
+    case Kind::daemonConnectionFailed:
+    case Kind::appManagementBlocked:
+        return QAccessible::AlertMessage;
+    case Kind::silentUpdate:
+    case Kind::update:
+    case Kind::silentUpdateSucccess:
+    case Kind::daemonConnecting:
+    case Kind::trustedNetwork:
+        break;
+    }
+    return QAccessible::Border;
+}
+
 } // namespace
 
 MainErrorView::MainErrorView(linguaset::Localizer &localizer, QWidget *parent)
@@ -42,6 +62,7 @@ MainErrorView::MainErrorView(linguaset::Localizer &localizer, QWidget *parent)
       m_closeButton(new QPushButton(QStringLiteral("✕"), this))
 {
     setObjectName(QStringLiteral("errorView"));
+    setAccessibleRole(this, accessibleRole(m_type));
     m_titleField->setObjectName(QStringLiteral("errorTitle"));
     m_descriptionField->setObjectName(QStringLiteral("errorDescription"));
     m_tryAgainButton->setObjectName(QStringLiteral("errorActionButton"));
@@ -138,12 +159,22 @@ void MainErrorView::configure(const NotificationPopupType &type, const std::opti
         setActionTitle(singleLine(*buttonTitle), false);
         m_tryAgainButton->show();
     }
+    setAccessibleRole(this, accessibleRole(type));
     setAccessibleName(daemontext::bounded(m_title));
     setAccessibleDescription(shownDescription);
     layoutContent();
     update();
     if (m_delegate)
         m_delegate->sizeChanged(this, requiredHeight());
+    // Already on screen: the new report is read out too.
+    if (isVisible())
+        announceAlert(this);
+}
+
+void MainErrorView::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    announceAlert(this);
 }
 
 int MainErrorView::descriptionWidth() const

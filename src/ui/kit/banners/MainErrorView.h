@@ -34,6 +34,8 @@ public:
 // The banner at the top of a full-window screen: a coloured marker, a title, a wrapping
 // description, an action button and a close button, set up by kind. Configuring does not show
 // it; the owner shows and hides it and sizes it to the height it reports. Texts are plain text.
+// A banner that reports a failure reads to assistive technology as an alert named by its title,
+// announced each time it reports.
 class MainErrorView : public QFrame
 {
     Q_OBJECT
@@ -68,6 +70,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

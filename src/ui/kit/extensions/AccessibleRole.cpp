@@ -23,6 +23,12 @@ class RoleAccessible : public QAccessibleWidget
 public:
     RoleAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
+    QAccessible::Role role() const override
+    {
+        const QVariant role = widget()->property(kRoleProperty);
+        return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessibleWidget::role();
+    }
+
     QString text(QAccessible::Text t) const override
     {
         QString text = QAccessibleWidget::text(t);
@@ -102,5 +108,14 @@ void setAccessibleChecked(QWidget *widget, bool checked)
     changed.checked = true;
     changed.selected = true;
     QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceAlert(QWidget *widget)
+{
+    if (!widget || !QAccessible::isActive() ||
+        widget->property(kRoleProperty) != QVariant(int(QAccessible::AlertMessage)))
+        return;
+    QAccessibleEvent event(widget, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
 }
