@@ -298,6 +298,10 @@ void FullUIBaseWindowController::placeFrame(const QRect &frame)
     else if (widgetFrame != geometry)
         m_window->setGeometry(
             QRect(frame.topLeft() + (geometry.topLeft() - widgetFrame.topLeft()), m_window->size()));
+    else if (const std::optional<QMargins> told = windowframe::requestedFrame(m_window->windowHandle()))
+        // Not yet mapped, its decorations told: placed by its client area, so the window manager
+        // keeps the place as it maps it.
+        m_window->setGeometry(QRect(frame.topLeft() + QPoint(told->left(), told->top()), m_window->size()));
     else
         m_window->move(frame.topLeft());
 }
