@@ -14,4 +14,9 @@ namespace windowframe {
 // nothing tells them (not X11, no such announcement, no frame). Main thread.
 std::optional<QMargins> announcedFrame(const QWindow *window);
 
+// The decorations the window manager will put around `window`, not yet mapped, as it answers a
+// request for them (_NET_REQUEST_FRAME_EXTENTS), in Qt's points. Waits a moment for the answer;
+// none where the window manager does not give it.
+std::optional<QMargins> requestedFrame(const QWindow *window);
+
 } // namespace windowframe

@@ -2,8 +2,10 @@
 // composition against the stand-in daemon, under a window manager: on its first opening and on a
 // second one its whole frame, as the window manager drew it (read from X: the client window's
 // place and _NET_FRAME_EXTENTS), lies in the work area the window manager keeps
-// (_NET_WORKAREA). The screen, the scale and the strip's edge come from the run (CTest runs each
-// screen); the windows are the rows.
+// (_NET_WORKAREA), also when the sign-in window came first. The screen, the scale and the strip's
+// edge come from the run (CTest runs each screen); the windows are the rows. On a screen larger
+// than the main window: its first opening centred and mapped there at once, a later one where the
+// user left it.
 
 #include "sim/SimSteps.h"
 #include "sim/SimTray.h"
@@ -250,25 +252,42 @@ private Q_SLOTS:
         QTest::newRow("main") << u"main"_qs;
         QTest::newRow("tenant-awareness") << u"tenant-awareness"_qs;
         QTest::newRow("update") << u"update"_qs;
+        // A user's first run: signed out, the sign-in window first, the main window after it.
+        QTest::newRow("main-after-sign-in") << u"main-after-sign-in"_qs;
     }
 
     void theWholeFrameIsInTheWorkArea()
     {
         QFETCH(QString, window);
         const bool tenant = window == QLatin1String("tenant-awareness");
+        const bool afterSignIn = window == QLatin1String("main-after-sign-in");
+        if (afterSignIn)
+            window = u"main"_qs;
         // Signed in for the main and the update window (the main window is then the first full
         // window of the run); signed out with tenant awareness on for its window.
-        const simsteps::ScenarioEdit scenario = tenant ? simsteps::ScenarioEdit([](QJsonObject &s) {
+        const simsteps::ScenarioEdit scenario = tenant        ? simsteps::ScenarioEdit([](QJsonObject &s) {
             QJsonObject state = s.value(QLatin1String("state")).toObject();
             state.insert(u"shouldStartTenantAwarenessOnLaunch"_qs, true);
             s.insert(u"state"_qs, state);
         })
-                                                       : simsteps::signedIn();
+                                                : afterSignIn ? simsteps::ScenarioEdit()
+                                                              : simsteps::signedIn();
         m_tray = std::make_unique<SimTray>(scenario);
         SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
         QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
-        QCOMPARE(m_tray->model().isLoggedIn(), !tenant);
+        QCOMPARE(m_tray->model().isLoggedIn(), !tenant && !afterSignIn);
         QVERIFY(m_tray->waitFor([this] { return m_tray->settled(); }));
+        if (afterSignIn) {
+            appnav::FullUIBaseWindowController *signIn = navigator().authWindowController();
+            QVERIFY2(m_tray->waitFor([signIn] { return signIn->isVisible(); }),
+                     "no sign-in window at the start");
+            frameInTheWorkArea(signIn->window(), u"sign-in window"_qs);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(m_tray->signIn());
+            signIn->close();
+            QVERIFY(m_tray->waitFor([signIn] { return !signIn->isVisible(); }));
+        }
 
         for (int opening = 1; opening <= 2; ++opening) {
             const QString what = window + (opening == 1 ? u", first opening"_qs : u", second opening"_qs);
@@ -281,6 +300,83 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    void theMainWindowOpensWhereAUserExpects_data()
+    {
+        QTest::addColumn<bool>("movedBefore");
+        // On a screen larger than the window: centred for its real size, mapped there at once.
+        QTest::newRow("centred") << false;
+        // Moved by the user, closed and opened again: where it was left.
+        QTest::newRow("moved-closed-opened") << true;
+    }
+
+    void theMainWindowOpensWhereAUserExpects()
+    {
+        QFETCH(bool, movedBefore);
+        m_tray = std::make_unique<SimTray>(simsteps::signedIn());
+        SettingsUserDefaults::store().setBool(SettingsUserDefaults::showWelcomePage, false);
+        QVERIFY2(m_tray->start(), qPrintable(m_tray->error()));
+        QVERIFY(m_tray->waitFor([this] { return m_tray->settled(); }));
+        const QRect area = workArea();
+        QVERIFY2(area.isValid(), "no work area announced");
+
+        QWidget *widget = open(u"main"_qs, 1);
+        QVERIFY2(widget, "main window: not on screen");
+        // Every place the window takes once it is on screen.
+        QList<QRect> places;
+        QObject watch;
+        QWindow *handle = widget->windowHandle();
+        QVERIFY(handle);
+        const auto note = [&] {
+            if (handle->isExposed() && (places.isEmpty() || places.constLast() != handle->geometry()))
+                places.append(handle->geometry());
+        };
+        for (auto signal :
+             {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+            connect(handle, signal, &watch, note);
+        const auto framed = [&] { return navigator().generalWindowController()->isFramed(); };
+        QVERIFY2(m_tray->waitFor(framed), "main window: never framed");
+        note();
+        frameInTheWorkArea(widget, u"main, first opening"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        std::optional<QRect> frame = drawnFrame(widget->winId());
+        QVERIFY(frame);
+        if (!movedBefore) {
+            const QPoint off = frame->center() - area.center();
+            QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2,
+                     qPrintable(u"frame "_qs + describe(*frame) + u" not centred on the work area "_qs +
+                                describe(area)));
+            QStringList seen;
+            for (const QRect &place : places)
+                seen << describe(place);
+            QVERIFY2(places.size() == 1,
+                     qPrintable(u"placed again once on screen: "_qs + seen.join(u"; "_qs)));
+            return;
+        }
+        disconnect(handle, nullptr, &watch, nullptr);
+        // The user moves it up and left.
+        const QPoint moved = widget->pos() - QPoint(100, 60) / widget->devicePixelRatioF();
+        widget->move(moved);
+        const auto at = [&](const QPoint &to) {
+            return [&, to] {
+                frame = drawnFrame(widget->winId());
+                return frame && (frame->topLeft() - to).manhattanLength() <= 2;
+            };
+        };
+        const QPoint movedFrame = frame->topLeft() - QPoint(100, 60);
+        QVERIFY2(m_tray->waitFor(at(movedFrame)),
+                 qPrintable(u"never moved to "_qs + describe(QRect(movedFrame, frame->size()))));
+        close(u"main"_qs, widget);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(open(u"main"_qs, 2), widget);
+        QVERIFY2(m_tray->waitFor(framed), "main window: never framed again");
+        QVERIFY(m_tray->waitFor([this] { return m_tray->settled(); }));
+        QVERIFY2(m_tray->waitFor(at(movedFrame)),
+                 qPrintable(u"opened again at "_qs + (frame ? describe(*frame) : u"none"_qs) +
+                            u", left at "_qs + describe(QRect(movedFrame, frame ? frame->size() : QSize()))));
     }
 };
 

@@ -112,7 +112,6 @@ void FullUIBaseWindowController::showWindow()
         else
             centerOnScreen(0);
     }
-    m_shownBefore = true;
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
@@ -234,12 +233,16 @@ QMargins FullUIBaseWindowController::decorations() const
 {
     if (const std::optional<QMargins> margins = framedMargins())
         return *margins;
-    // Before the window manager has framed a window its frame is its own geometry: the
+    // Before the window manager has framed a window its frame is its own geometry: the window
+    // manager is asked for the decorations it will give this window, and where it cannot tell, the
     // decorations seen on an earlier window stand in for its own.
     const QRect geometry = m_window->geometry();
     const QRect frame = m_window->frameGeometry();
-    if (frame == geometry)
+    if (frame == geometry) {
+        if (const std::optional<QMargins> requested = windowframe::requestedFrame(m_window->windowHandle()))
+            return *requested;
         return knownFrameMargins();
+    }
     return QMargins(geometry.left() - frame.left(), geometry.top() - frame.top(),
                     frame.right() - geometry.right(), frame.bottom() - geometry.bottom());
 }
@@ -295,6 +298,10 @@ void FullUIBaseWindowController::placeFrame(const QRect &frame)
     else if (widgetFrame != geometry)
         m_window->setGeometry(
             QRect(frame.topLeft() + (geometry.topLeft() - widgetFrame.topLeft()), m_window->size()));
+    else if (const std::optional<QMargins> told = windowframe::requestedFrame(m_window->windowHandle()))
+        // Not yet mapped, its decorations told: placed by its client area, so the window manager
+        // keeps the place as it maps it.
+        m_window->setGeometry(QRect(frame.topLeft() + QPoint(told->left(), told->top()), m_window->size()));
     else
         m_window->move(frame.topLeft());
 }
@@ -305,8 +312,10 @@ void FullUIBaseWindowController::keepCentred()
         return;
     const QRect geometry = m_window->geometry();
     const std::optional<QMargins> margins = framedMargins();
-    if (margins)
+    if (margins) {
         knownFrameMargins() = *margins;
+        m_shownBefore = true;
+    }
     if (!m_pendingCentre)
         return;
     // Until the window manager has framed the window the place asked for stands; once the frame
@@ -338,6 +347,13 @@ bool FullUIBaseWindowController::eventFilter(QObject *watched, QEvent *event)
         windowWillClose();
     if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Show))
         keepCentred();
+    // Shown, not yet mapped: the content has taken its size, so the centring is reckoned again
+    // for it before the window manager maps the window.
+    if (watched == m_window && event->type() == QEvent::Show && m_pendingCentre && !isFramed()) {
+        const QRect frame = centredFrame();
+        m_pendingCentre->asked = frame.topLeft();
+        placeFrame(frame);
+    }
     if (watched == m_window && event->type() == QEvent::Show && m_pendingCentre && !m_recheck.isActive())
         m_recheck.start();
     // A centring asked for before the window was framed ends with its showing.

@@ -77,8 +77,8 @@ protected:
 
 private:
     void placeContent() const;
-    // The window manager's decorations of this window (those of an earlier one before it is
-    // framed).
+    // The window manager's decorations of this window (before it is framed, the ones the window
+    // manager says it will give it; where it cannot tell, those of an earlier window).
     QMargins decorations() const;
     // The decorations of the window on screen now, once the window manager has framed it: the
     // native window's own, which the widget's frame (kept from an earlier native window, or read
@@ -100,7 +100,8 @@ private:
     QPointer<QWidget> m_window;
     std::unique_ptr<ContentController> m_content;
     mutable bool m_contentPlaced = false;
-    // Shown at least once: a later opening keeps the place it had.
+    // Framed on screen at least once: a later opening keeps the place it had (one hidden before
+    // the window manager framed it is still centred).
     bool m_shownBefore = false;
     // The centring asked for by centerOnScreen(), until the window has been framed or moved.
     struct PendingCentre
