@@ -365,6 +365,19 @@ void SingleInstanceChannel::reclaim()
     watchFolder();
 }
 
+std::optional<std::pair<QString, QString>> SingleInstanceChannel::fallbackHolder() const
+{
+    if (!m_followsDefault)
+        return std::nullopt;
+    const QString fallback = oqutilities::Directories::runtimeFallbackPath();
+    if (QFileInfo(m_lockPath).absolutePath() == fallback)
+        return std::nullopt;
+    const QString lockPath = fallback + QLatin1Char('/') + QFileInfo(m_lockPath).fileName();
+    if (oqutilities::InstanceLock::query(lockPath).state != oqutilities::InstanceLock::State::heldByAnother)
+        return std::nullopt;
+    return std::pair{lockPath, fallback + QLatin1Char('/') + QFileInfo(m_socketPath).fileName()};
+}
+
 bool SingleInstanceChannel::takeLock()
 {
     m_heldByAnother = false;
@@ -397,6 +410,15 @@ bool SingleInstanceChannel::takeLock()
                                      lock.mended);
     switch (lock.state) {
     case oqutilities::InstanceLock::State::held:
+        if (const auto other = fallbackHolder()) {
+            // A tray whose runtime folder was lost runs in the fallback folder: it is the instance.
+            oqutilities::InstanceLock::release(m_lockPath);
+            m_lockPath = other->first;
+            m_socketPath = other->second;
+            m_heldByAnother = true;
+            m_holderPid = oqutilities::InstanceLock::query(m_lockPath).holderPid;
+            return false;
+        }
         ownedLocks().insert(m_lockPath);
         m_ownsLock = true;
         return true;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class LogLineBudget;
 class QSocketNotifier;
@@ -133,6 +134,9 @@ private:
     // Moves the lock and socket to the default paths where a start looks now (its folder could not
     // be this user's again); false when they are the same or cannot be taken.
     bool moveToDefaultPaths();
+    // The lock and socket paths of the fallback folder when another process holds that lock
+    // there (a tray whose runtime folder was lost) and this channel follows the default paths.
+    std::optional<std::pair<QString, QString>> fallbackHolder() const;
     // Whether the paths are the default ones of the application ID, which move with them.
     bool m_followsDefault = false;
     // Moved away from the first paths at least once.

@@ -909,16 +909,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("asOtherUser");
         QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("back");
         for (const bool other : {false, true}) {
-            for (const char *kind : {"replaced by a file", "given to another user"})
-                QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
-                    << other << QString::fromLatin1(kind);
+            for (const char *kind : {"replaced by a file", "given to another user"}) {
+                for (const bool back : {false, true})
+                    QTest::addRow("%s, %s%s", other ? "uid 65534" : "root", kind, back ? ", then back" : "")
+                        << other << QString::fromLatin1(kind) << back;
+            }
         }
     }
     void trayWhoseFolderIsLostMovesToTheFallback()
     {
         QFETCH(bool, asOtherUser);
         QFETCH(QString, change);
+        QFETCH(bool, back);
         if (change == u"given to another user" && ::geteuid() != 0)
             QSKIP("giving a folder to another user needs root");
         const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("fallback")));
@@ -950,6 +954,16 @@ private Q_SLOTS:
         QVERIFY2(moved, qPrintable(u"the tray did not take "_s + lockPath + u" and listen at "_s +
                                    socketPath + u"; its output: "_s + first.output().right(3000)));
 
+        // A start finds it there; also once the runtime folder could serve again, until the tray
+        // moves back.
+        if (back) {
+            if (change == u"replaced by a file")
+                QVERIFY(QFile::remove(folder));
+            else
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), asOtherUser ? kOtherUid : ::geteuid(),
+                                 asOtherUser ? kOtherUid : ::getegid()),
+                         0);
+        }
         UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
         QVERIFY2(second.waitForEnd() && second.process().exitCode() == 0,
                  qPrintable(second.output().right(3000)));
