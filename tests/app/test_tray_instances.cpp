@@ -137,9 +137,9 @@ public:
         const bool seen = QTest::qWaitFor([&] { return output().contains(text) || ended(); }, kLimitMs);
         return seen && output().contains(text);
     }
-    bool waitForEnd()
+    bool waitForEnd(int limitMs = kLimitMs)
     {
-        return QTest::qWaitFor([&] { return ended(); }, kLimitMs);
+        return QTest::qWaitFor([&] { return ended(); }, limitMs);
     }
 
 private:
@@ -1009,7 +1009,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid, SIGCONT), 0);
         QVERIFY2(secondRuns && !second.ended(), qPrintable(second.output().right(3000)));
 
-        QVERIFY2(second.waitForEnd(),
+        QVERIFY2(second.waitForEnd(kRetakeMs),
                  qPrintable(u"the newer tray did not yield: "_s + second.output().right(3000)));
         const bool taken =
             QTest::qWaitFor([&] { return lockHolder(lockPath) == pid && listensAt(socketPath); }, kRetakeMs);
