@@ -11,16 +11,21 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +47,7 @@ SingleInstanceChannel::SingleInstanceChannel(QObject *parent)
     : SingleInstanceChannel(SingleInstanceClient::defaultSocketPath(),
                             SingleInstanceClient::defaultLockPath(), parent)
 {
+    m_followsDefault = true;
 }
 
 SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QString lockPath, QObject *parent)
@@ -57,6 +63,10 @@ SingleInstanceChannel::SingleInstanceChannel(QString socketPath, QString lockPat
                     .arg(notLogged));
         },
         this);
+    m_takeLock = [](const QString &path) { return oqutilities::InstanceLock::take(path); };
+    m_addWatch = [](int fd, const QString &path, quint32 mask) {
+        return ::inotify_add_watch(fd, QFile::encodeName(path).constData(), mask);
+    };
 }
 
 SingleInstanceChannel::~SingleInstanceChannel()
@@ -67,8 +77,14 @@ SingleInstanceChannel::~SingleInstanceChannel()
 void SingleInstanceChannel::close()
 {
     // Nothing is taken again from here on.
-    delete m_folderWatch;
-    m_folderWatch = nullptr;
+    unwatch();
+    delete m_inotifyNotifier;
+    m_inotifyNotifier = nullptr;
+    if (m_inotifyFd >= 0)
+        ::close(m_inotifyFd);
+    m_inotifyFd = -1;
+    delete m_slowCheck;
+    m_slowCheck = nullptr;
     // The guard first: it would listen again on a server that stopped.
     delete m_guard;
     m_guard = nullptr;
@@ -119,38 +135,203 @@ bool SingleInstanceChannel::listen()
     return true;
 }
 
+void SingleInstanceChannel::setSlowCheckInterval(std::chrono::milliseconds interval)
+{
+    m_slowCheckInterval = interval;
+    if (m_slowCheck)
+        m_slowCheck->setInterval(interval);
+}
+
+bool SingleInstanceChannel::slowCheckActive() const
+{
+    return m_slowCheck && m_slowCheck->isActive();
+}
+
+void SingleInstanceChannel::unwatch()
+{
+    if (m_watchDescriptor >= 0 && m_inotifyFd >= 0)
+        ::inotify_rm_watch(m_inotifyFd, m_watchDescriptor);
+    m_watchDescriptor = -1;
+    m_watchedPath.clear();
+}
+
+void SingleInstanceChannel::onWatchEvents()
+{
+    alignas(struct inotify_event) char buffer[4096];
+    bool selfGone = false;
+    for (;;) {
+        const ssize_t n = ::read(m_inotifyFd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            if (event->wd == m_watchDescriptor &&
+                (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)))
+                selfGone = true;
+            at += ssize_t(sizeof(struct inotify_event)) + ssize_t(event->len);
+        }
+    }
+    // Moved away, the watch would follow the folder elsewhere.
+    if (selfGone)
+        unwatch();
+    reclaim();
+}
+
 void SingleInstanceChannel::watchFolder()
 {
-    if (!m_folderWatch) {
-        m_folderWatch = new QFileSystemWatcher(this);
-        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this, &SingleInstanceChannel::reclaim);
-    }
-    // A removed folder is no longer watched: it is added again once it is back.
+    // The folder itself, for what goes from it and for its own move, removal or new owner; its
+    // parent (shared with every program of the session) only while the folder is missing.
     const QString folder = QFileInfo(m_lockPath).absolutePath();
-    for (const QString &path : {folder, QFileInfo(folder).absolutePath()}) {
-        if (!m_folderWatch->directories().contains(path) && QFileInfo(path).isDir())
-            m_folderWatch->addPath(path);
+    const QString parent = QFileInfo(folder).absolutePath();
+    const bool present = QFileInfo(folder).isDir();
+    const QString wanted = present ? folder : parent;
+    const quint32 mask = present ? (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW)
+                                 : (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR);
+    if (m_watchDescriptor >= 0 && m_watchedPath == wanted)
+        return;
+    unwatch();
+    if (m_inotifyFd < 0) {
+        m_inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_inotifyFd >= 0) {
+            m_inotifyNotifier = new QSocketNotifier(m_inotifyFd, QSocketNotifier::Read, this);
+            connect(m_inotifyNotifier, &QSocketNotifier::activated, this,
+                    &SingleInstanceChannel::onWatchEvents);
+        }
     }
+    int error = errno;
+    if (m_inotifyFd >= 0) {
+        m_watchDescriptor = m_addWatch(m_inotifyFd, wanted, mask);
+        error = errno;
+        // Gone meanwhile: seen now rather than never.
+        if (m_watchDescriptor < 0 && !QFileInfo(wanted).isDir()) {
+            QMetaObject::invokeMethod(this, &SingleInstanceChannel::reclaim, Qt::QueuedConnection);
+            return;
+        }
+    }
+    if (m_watchDescriptor >= 0) {
+        m_watchedPath = wanted;
+        // Once moved, the slow check also sees the default paths come back.
+        if (m_slowCheck && !m_moved)
+            m_slowCheck->stop();
+        return;
+    }
+    if (!m_watchFailureLogged) {
+        m_watchFailureLogged = true;
+        logweave::uiLogger().error(QStringLiteral("SingleInstance: the folder %1 cannot be watched (%2); "
+                                                  "its paths are checked every %3 s instead")
+                                       .arg(wanted, QString::fromLocal8Bit(std::strerror(error)))
+                                       .arg(double(m_slowCheckInterval.count()) / 1000.0));
+    }
+    startSlowCheck();
+}
+
+void SingleInstanceChannel::startSlowCheck()
+{
+    if (!m_slowCheck) {
+        m_slowCheck = new QTimer(this);
+        m_slowCheck->setInterval(m_slowCheckInterval);
+        connect(m_slowCheck, &QTimer::timeout, this, &SingleInstanceChannel::reclaim);
+    }
+    if (!m_slowCheck->isActive())
+        m_slowCheck->start();
+}
+
+bool SingleInstanceChannel::moveToDefaultPaths()
+{
+    if (!m_followsDefault)
+        return false;
+    const QString lockPath = SingleInstanceClient::defaultLockPath();
+    const QString socketPath = SingleInstanceClient::defaultSocketPath();
+    if (lockPath.isEmpty() || socketPath.isEmpty() || lockPath == m_lockPath)
+        return false;
+    const QMutexLocker locker(&ownedLocksMutex);
+    if (ownedLocks().contains(lockPath))
+        return false;
+    const auto lock = oqutilities::InstanceLock::take(lockPath);
+    if (lock.state != oqutilities::InstanceLock::State::held) {
+        logweave::uiLogger().error(
+            QStringLiteral("SingleInstance: the instance lock cannot be moved to %1: %2")
+                .arg(lockPath, lock.state == oqutilities::InstanceLock::State::heldByAnother
+                                   ? QStringLiteral("process %1 holds it").arg(lock.holderPid)
+                                   : lock.reason));
+        return false;
+    }
+    ownedLocks().insert(lockPath);
+    m_moved = true;
+    startSlowCheck();
+    // A listening socket cannot be bound to a new path: a new one takes its place. The open
+    // connections stay.
+    m_server->close();
+    oqutilities::InstanceLock::release(m_lockPath);
+    ownedLocks().remove(m_lockPath);
+    const QString from = QFileInfo(m_lockPath).absolutePath();
+    m_lockPath = lockPath;
+    m_socketPath = socketPath;
+    if (listenOnPath(false))
+        logweave::uiLogger().warning(
+            QStringLiteral(
+                "SingleInstance: the folder %1 can no longer be this user's; the instance lock and "
+                "socket moved to %2")
+                .arg(from, QFileInfo(lockPath).absolutePath()));
+    return true;
 }
 
 void SingleInstanceChannel::reclaim()
 {
     if (!m_ownsLock || !m_server)
         return;
+    if (m_moved && moveToDefaultPaths()) {
+        watchFolder();
+        return;
+    }
     const QString folder = QFileInfo(m_lockPath).absolutePath();
+    struct stat folderInfo = {};
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    // Replaced by something else, or given to another user: a start no longer looks there.
+    if (::lstat(nativeFolder.constData(), &folderInfo) == 0 &&
+        (!S_ISDIR(folderInfo.st_mode) || folderInfo.st_uid != ::geteuid()) && moveToDefaultPaths()) {
+        watchFolder();
+        return;
+    }
     if (!oqutilities::InstanceLock::namesHeldFile(m_lockPath)) {
         if (!oqutilities::Directories::ensurePrivateDirectory(folder)) {
+            if (moveToDefaultPaths()) {
+                watchFolder();
+                return;
+            }
             logweave::uiLogger().error(
                 QStringLiteral("SingleInstance: the instance lock file is gone and its folder cannot be "
                                "made again: ") +
                 folder);
+            watchFolder();
             return;
         }
-        const auto lock = oqutilities::InstanceLock::retake(m_lockPath);
+        auto lock = oqutilities::InstanceLock::retake(m_lockPath);
+        bool yielded = false;
+        if (lock.state == oqutilities::InstanceLock::State::heldByAnother) {
+            // A start took the new file first: the newer instance yields. It is asked to quit (it
+            // has taken the socket's path too, or will once it listens), and the lock is taken
+            // again once it gave it up.
+            const qint64 newer = lock.holderPid;
+            const auto quit = SingleInstanceClient::requestQuit(m_socketPath, m_lockPath, 5000, 10000);
+            if (quit == SingleInstanceClient::QuitResult::quit ||
+                quit == SingleInstanceClient::QuitResult::noInstance) {
+                lock = oqutilities::InstanceLock::retake(m_lockPath);
+                yielded = lock.state == oqutilities::InstanceLock::State::held;
+                if (yielded)
+                    logweave::uiLogger().warning(
+                        QStringLiteral("SingleInstance: the instance lock file was removed and process %1 "
+                                       "took the new one; it was asked to quit, and the lock is taken again")
+                            .arg(newer));
+            }
+        }
         switch (lock.state) {
         case oqutilities::InstanceLock::State::held:
-            logweave::uiLogger().warning(
-                QStringLiteral("SingleInstance: the instance lock file was removed; it is taken again"));
+            if (!yielded)
+                logweave::uiLogger().warning(
+                    QStringLiteral("SingleInstance: the instance lock file was removed; it is taken again"));
             break;
         case oqutilities::InstanceLock::State::heldByAnother:
             // A start took the new file first: only the lock's holder binds the socket's path.
@@ -184,6 +365,19 @@ void SingleInstanceChannel::reclaim()
     watchFolder();
 }
 
+std::optional<std::pair<QString, QString>> SingleInstanceChannel::fallbackHolder() const
+{
+    if (!m_followsDefault)
+        return std::nullopt;
+    const QString fallback = oqutilities::Directories::runtimeFallbackPath();
+    if (QFileInfo(m_lockPath).absolutePath() == fallback)
+        return std::nullopt;
+    const QString lockPath = fallback + QLatin1Char('/') + QFileInfo(m_lockPath).fileName();
+    if (oqutilities::InstanceLock::query(lockPath).state != oqutilities::InstanceLock::State::heldByAnother)
+        return std::nullopt;
+    return std::pair{lockPath, fallback + QLatin1Char('/') + QFileInfo(m_socketPath).fileName()};
+}
+
 bool SingleInstanceChannel::takeLock()
 {
     m_heldByAnother = false;
@@ -207,7 +401,7 @@ bool SingleInstanceChannel::takeLock()
         m_holderPid = QCoreApplication::applicationPid();
         return false;
     }
-    const auto lock = oqutilities::InstanceLock::take(m_lockPath);
+    const auto lock = m_takeLock(m_lockPath);
     if (!lock.replaced.isEmpty())
         logweave::uiLogger().warning(QStringLiteral("SingleInstance: instance lock file replaced: ") +
                                      lock.replaced);
@@ -216,6 +410,15 @@ bool SingleInstanceChannel::takeLock()
                                      lock.mended);
     switch (lock.state) {
     case oqutilities::InstanceLock::State::held:
+        if (const auto other = fallbackHolder()) {
+            // A tray whose runtime folder was lost runs in the fallback folder: it is the instance.
+            oqutilities::InstanceLock::release(m_lockPath);
+            m_lockPath = other->first;
+            m_socketPath = other->second;
+            m_heldByAnother = true;
+            m_holderPid = oqutilities::InstanceLock::query(m_lockPath).holderPid;
+            return false;
+        }
         ownedLocks().insert(m_lockPath);
         m_ownsLock = true;
         return true;
@@ -227,8 +430,9 @@ bool SingleInstanceChannel::takeLock()
     case oqutilities::InstanceLock::State::notHeld:
         break;
     }
-    m_failure = QStringLiteral("no instance lock: ") + lock.reason;
-    logweave::uiLogger().error(QStringLiteral("SingleInstance: cannot listen: ") + m_failure);
+    m_failure = lock.reason;
+    logweave::uiLogger().error(QStringLiteral("SingleInstance: the instance lock cannot be taken: ") +
+                               m_failure);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/utilities/InstanceLock.h"
 #include "shared/LocalServerGuard.h"
 #include "shared/SingleInstanceClient.h"
 
@@ -7,10 +8,14 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class LogLineBudget;
-class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
 class QLocalServer;
 class QLocalSocket;
 
@@ -28,10 +33,14 @@ class QLocalSocket;
 //    connection). A holder that does not listen yet (it is starting) is waited for; once it gives
 //    the lock up (it ended), this start takes the lock itself;
 // 4. at the end: stop listening and remove the path, then give the lock up.
-// While it listens, a watch on the folder and its parent (no timer: an idle tray does not wake)
+// While it listens, a watch on the folder (its parent only while the folder is missing: the
+// parent is shared with the session's other programs, whose files must not wake an idle tray)
 // sees the lock file or the socket's path go (a clean-up of the runtime folder): the holder makes
 // the folder again, locks a new lock file (so that a start finds the lock held by this process,
-// not a free one) and listens on the path again, before any start could take them.
+// not a free one) and listens on the path again, before any start could take them. A folder that
+// can no longer be this user's (replaced by a file, given to another user) is left for the paths a
+// start now looks for (the default paths' fallback folder). A watch that cannot be added is logged
+// once and replaced by a slow check.
 // The conflicting-instance check of start-up (ConflictingAppsDetector) then finds the lock held by
 // this process, or by the instance it could not reach.
 class SingleInstanceChannel : public QObject
@@ -71,6 +80,20 @@ public:
     // Connection cap, idle limit and read-ahead of the instance socket; set before listen().
     static LocalServerGuard::Limits defaultLimits();
     void setLimits(const LocalServerGuard::Limits &limits) { m_limits = limits; }
+    // How a folder watch is added (inotify_add_watch: the descriptor, or -1 with errno set);
+    // replaced by tests to run out of watches.
+    using WatchAdder = std::function<int(int inotifyFd, const QString &path, quint32 mask)>;
+    void setWatchAdder(WatchAdder adder) { m_addWatch = std::move(adder); }
+    // How the lock is taken at listen() (InstanceLock::take); replaced by tests to fail it.
+    using LockTaker = std::function<oqutilities::InstanceLock::Result(const QString &)>;
+    void setLockTaker(LockTaker taker) { m_takeLock = std::move(taker); }
+    // How often the paths are checked while a watch cannot be added.
+    void setSlowCheckInterval(std::chrono::milliseconds interval);
+    static constexpr std::chrono::milliseconds defaultSlowCheckInterval{std::chrono::seconds(20)};
+    // Whether the paths are checked by the slow timer (a watch could not be added).
+    bool slowCheckActive() const;
+    // The folder watched now: the lock's folder, or its parent while the folder is missing.
+    QString watchedFolder() const { return m_watchDescriptor >= 0 ? m_watchedPath : QString(); }
 
     enum class Claim { listening, handedOver, refused, unanswered, neither };
     // The steps above: listens as the instance, or hands the callback URL (or an activation) to
@@ -101,10 +124,28 @@ private:
     void onReadyRead(QLocalSocket *socket);
     bool takeLock();
     bool listenOnPath(bool quiet);
-    // Watches the folder of the lock and socket, and its parent (which sees the folder go).
+    // Watches the folder of the lock and socket (its parent while it is missing).
     void watchFolder();
+    void unwatch();
+    void startSlowCheck();
+    void onWatchEvents();
     // Takes the lock file and the socket's path again where they are gone.
     void reclaim();
+    // Moves the lock and socket to the default paths where a start looks now (its folder could not
+    // be this user's again); false when they are the same or cannot be taken.
+    bool moveToDefaultPaths();
+    // The lock and socket paths of the fallback folder when another process holds that lock
+    // there (a tray whose runtime folder was lost) and this channel follows the default paths.
+    std::optional<std::pair<QString, QString>> fallbackHolder() const;
+    // Whether the paths are the default ones of the application ID, which move with them.
+    bool m_followsDefault = false;
+    // Moved away from the first paths at least once.
+    bool m_moved = false;
+    bool m_watchFailureLogged = false;
+    WatchAdder m_addWatch;
+    LockTaker m_takeLock;
+    QTimer *m_slowCheck = nullptr;
+    std::chrono::milliseconds m_slowCheckInterval = defaultSlowCheckInterval;
     // Whether the last failed listen found the lock held by another process or channel.
     bool m_heldByAnother = false;
     qint64 m_holderPid = 0;
@@ -119,7 +160,10 @@ private:
     LocalServerGuard *m_guard = nullptr;
     LocalServerGuard::Limits m_limits = defaultLimits();
     LogLineBudget *m_requestLogBudget = nullptr;
-    QFileSystemWatcher *m_folderWatch = nullptr;
+    int m_inotifyFd = -1;
+    QSocketNotifier *m_inotifyNotifier = nullptr;
+    int m_watchDescriptor = -1;
+    QString m_watchedPath;
     // The socket's path as listened on: device and inode.
     quint64 m_socketDevice = 0;
     quint64 m_socketInode = 0;

@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 TrayApplication::TrayApplication(int &argc, char **argv)
     : ExceptionGuardedApplication<QApplication>(argc, argv)
@@ -139,6 +140,17 @@ int runTrayApplication(int argc, char **argv, const TrayLaunchWords &words)
     const QStringList arguments = words.arguments.isEmpty() ? app.arguments() : words.arguments;
     const std::optional<QString> callbackURL = callbackURLArgument(arguments);
     SingleInstanceChannel channel;
+    // Tests: a lock file that cannot be opened (no descriptor left, say).
+    if (qEnvironmentVariable("VIVIREDAVAR_TEST_HOOKS") == QLatin1String("1") &&
+        qEnvironmentVariableIsSet("VIVIREDAVAR_TEST_INSTANCE_LOCK_ERROR"))
+        channel.setLockTaker([error = qEnvironmentVariableIntValue("VIVIREDAVAR_TEST_INSTANCE_LOCK_ERROR")](
+                                 const QString &path) {
+            oqutilities::InstanceLock::Result result;
+            result.state = oqutilities::InstanceLock::State::unavailable;
+            result.reason =
+                QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            return result;
+        });
     if (const auto status = claimInstance(channel, callbackURL))
         return *status;
 

@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
+
+#include <sys/inotify.h>
+
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,8 @@ private Q_SLOTS:
     void requestAtTheLimit();
     void secondListenerIsRefused();
     void staleSocketFileIsReplaced();
+    void watchesItsOwnFolderOnly();
+    void removedFolderIsNoticedWithoutAWatch();
     void requests_data();
     void requests();
     void callbackURLArgument_data();
@@ -247,6 +253,58 @@ void TestSingleInstance::staleSocketFileIsReplaced()
     stale.close();
     SingleInstanceChannel channel(socketPath());
     QVERIFY(channel.listen());
+}
+
+// The parent is shared with the session's other programs: it is watched only while the
+// application's folder is missing, and what they do there does not wake the instance.
+void TestSingleInstance::watchesItsOwnFolderOnly()
+{
+    const QString folder = QFileInfo(socketPath()).absolutePath();
+    SingleInstanceChannel channel(socketPath());
+    int added = 0;
+    channel.setWatchAdder([&added](int fd, const QString &path, quint32 mask) {
+        ++added;
+        return ::inotify_add_watch(fd, QFile::encodeName(path).constData(), mask);
+    });
+    QVERIFY(channel.listen());
+    QCOMPARE(channel.watchedFolder(), folder);
+    QCOMPARE(added, 1);
+    // Another program's files beside it.
+    QFile other(m_env->runtime() + QStringLiteral("/other-program.sock"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY(other.remove());
+    QCoreApplication::processEvents();
+    QCOMPARE(channel.watchedFolder(), folder);
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_VERIFY2(channel.isListening() && QFileInfo::exists(channel.lockPath()) &&
+                     QFileInfo(socketPath()).exists(),
+                 "the removed folder's lock and socket did not come back");
+    QTRY_COMPARE(channel.watchedFolder(), folder);
+}
+
+// No inotify watch left: the loss is seen by a slow check.
+void TestSingleInstance::removedFolderIsNoticedWithoutAWatch()
+{
+    const QString folder = QFileInfo(socketPath()).absolutePath();
+    SingleInstanceChannel channel(socketPath());
+    channel.setWatchAdder([](int, const QString &, quint32) {
+        errno = ENOSPC;
+        return -1;
+    });
+    channel.setSlowCheckInterval(std::chrono::milliseconds(100));
+    QVERIFY(channel.listen());
+    QVERIFY(channel.slowCheckActive());
+    QCOMPARE(channel.watchedFolder(), QString());
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_VERIFY2(QFileInfo::exists(channel.lockPath()) && QFileInfo(socketPath()).exists(),
+                 "the removed folder's lock and socket did not come back without a watch");
+    QCOMPARE(oqutilities::InstanceLock::query(channel.lockPath()).state,
+             oqutilities::InstanceLock::State::held);
+    QLocalSocket peer;
+    peer.connectToServer(socketPath());
+    QVERIFY2(peer.waitForConnected(5000), qPrintable(peer.errorString()));
 }
 
 void TestSingleInstance::requests_data()

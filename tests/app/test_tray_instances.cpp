@@ -25,6 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How long a tray may take to make its removed folder's lock and sockets again.
+constexpr int kRetakeMs = 15000;
+
 // The user the trays run as when the test runs as root (CI): nobody.
 constexpr uid_t kOtherUid = 65534;
 
@@ -78,7 +81,8 @@ public:
     // libraries: the build's libraries for the programs it starts; default: the "lib" folder beside
     // program, where one exists (TestPrograms).
     UserProcess(bool asOtherUser, const QString &program, const QString &home, const QString &runtime,
-                const QStringList &words = {}, QString libraries = {})
+                const QStringList &words = {}, QString libraries = {},
+                const QList<std::pair<QString, QString>> &extraEnvironment = {})
     {
         if (libraries.isEmpty())
             libraries = QFileInfo(program).absolutePath() + QStringLiteral("/lib");
@@ -95,6 +99,8 @@ public:
         environment.insert(QStringLiteral("KESTROVAD_SOCKET"), home + QStringLiteral("/no-daemon.sock"));
         if (QFileInfo(libraries).isDir())
             environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
+        for (const auto &[name, value] : extraEnvironment)
+            environment.insert(name, value);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         if (asOtherUser)
@@ -131,9 +137,9 @@ public:
         const bool seen = QTest::qWaitFor([&] { return output().contains(text) || ended(); }, kLimitMs);
         return seen && output().contains(text);
     }
-    bool waitForEnd()
+    bool waitForEnd(int limitMs = kLimitMs)
     {
-        return QTest::qWaitFor([&] { return ended(); }, kLimitMs);
+        return QTest::qWaitFor([&] { return ended(); }, limitMs);
     }
 
 private:
@@ -767,7 +773,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asOtherUser");
         QTest::addColumn<QString>("change");
         for (const bool other : {false, true}) {
-            for (const char *kind : {"descriptor limit", "lock file mode 000", "runtime folder removed"}) {
+            for (const char *kind : {"descriptor limit", "lock file mode 000", "runtime folder removed",
+                                     "lock cannot be opened"}) {
                 if (!other && QByteArrayView(kind) == "lock file mode 000")
                     continue; // root opens it anyway
                 QTest::addRow("%s, %s", other ? "uid 65534" : "root", kind)
@@ -815,6 +822,15 @@ private Q_SLOTS:
                 QVERIFY2(limited.waitForEnd(), qPrintable(tag + limited.output().right(3000)));
                 refused =
                     limited.output().contains(QStringLiteral("Error: the instance lock cannot be taken ("));
+                // A start that got to its instance lock says why it cannot run and is never ended by
+                // a signal. (Below that, Qt's platform plugin, or the sanitizers' own reading of
+                // /proc, may fail to open a file first and abort.)
+                const bool atTheLock = limited.output().contains(QStringLiteral("SingleInstance: ")) ||
+                                       limited.output().contains(QStringLiteral("Start: "));
+                if (atTheLock)
+                    QVERIFY2(limited.process().exitStatus() == QProcess::NormalExit &&
+                                 limited.process().exitCode() < 128,
+                             qPrintable(tag + limited.output().right(3000)));
                 if (refused)
                     QVERIFY2(limited.process().exitCode() == 1,
                              qPrintable(tag + limited.output().right(3000)));
@@ -829,12 +845,32 @@ private Q_SLOTS:
                 qWarning("no descriptor limit stopped a start at the instance lock");
         } else if (change == u"lock file mode 000") {
             QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0), 0);
+        } else if (change == u"lock cannot be opened") {
+            // Not for its kind (no descriptor left, say): it stays, and the start does not run
+            // beside a tray that may hold it.
+            UserProcess refused(asOtherUser, programs.program(), user.home(), user.runtime(), {}, {},
+                                {{u"VIVIREDAVAR_TEST_HOOKS"_s, u"1"_s},
+                                 {u"VIVIREDAVAR_TEST_INSTANCE_LOCK_ERROR"_s, QString::number(EMFILE)}});
+            QVERIFY2(refused.waitForEnd(), qPrintable(refused.output().right(3000)));
+            const QString line = u"Error: the instance lock cannot be taken (cannot open "_s + lockPath +
+                                 u": "_s + QString::fromLocal8Bit(std::strerror(EMFILE)) +
+                                 u"); not starting beside a tray that may run"_s;
+            QVERIFY2(refused.process().exitStatus() == QProcess::NormalExit &&
+                         refused.process().exitCode() == 1 && refused.output().contains(line),
+                     qPrintable(refused.output().right(3000)));
+            QCOMPARE(inodeAt(lockPath), lockInode);
         } else {
             // The tray may make it again before the removal is through: whether it all went is not
-            // the question.
+            // the question. It takes them again within 1.5 s; the bound leaves room for two busy
+            // cores, and says which did not come back.
             QDir(applicationFolder(user.runtime())).removeRecursively();
-            QTRY_VERIFY_WITH_TIMEOUT(
-                lockHolder(lockPath) == pid && listensAt(socketPath) && listensAt(signInPage), kLimitMs);
+            const bool back = QTest::qWaitFor(
+                [&] { return lockHolder(lockPath) == pid && listensAt(socketPath) && listensAt(signInPage); },
+                kRetakeMs);
+            QVERIFY2(back, qPrintable(u"after the removal, not back within %1 ms:%2%3%4"_s.arg(kRetakeMs).arg(
+                               lockHolder(lockPath) == pid ? QString() : u" the lock"_s,
+                               listensAt(socketPath) ? QString() : u" the instance socket"_s,
+                               listensAt(signInPage) ? QString() : u" the sign-in page socket"_s)));
             QVERIFY(inodeAt(lockPath) != lockInode);
             struct stat folder = {};
             QCOMPARE(::stat(QFile::encodeName(applicationFolder(user.runtime())).constData(), &folder), 0);
@@ -864,6 +900,127 @@ private Q_SLOTS:
         QVERIFY2(exitAgain.output().contains(QStringLiteral("UI Process is not running")),
                  qPrintable(exitAgain.output()));
         QCOMPARE(exitAgain.process().exitCode(), 0);
+    }
+
+    // The tray's folder in the runtime folder replaced by a regular file, or given to another
+    // user: a start now looks in the state folder's "run" folder, and the tray moves its lock and
+    // socket there. A start hands its activation to it, and `exit` ends it.
+    void trayWhoseFolderIsLostMovesToTheFallback_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("back");
+        for (const bool other : {false, true}) {
+            for (const char *kind : {"replaced by a file", "given to another user"}) {
+                for (const bool back : {false, true})
+                    QTest::addRow("%s, %s%s", other ? "uid 65534" : "root", kind, back ? ", then back" : "")
+                        << other << QString::fromLatin1(kind) << back;
+            }
+        }
+    }
+    void trayWhoseFolderIsLostMovesToTheFallback()
+    {
+        QFETCH(bool, asOtherUser);
+        QFETCH(QString, change);
+        QFETCH(bool, back);
+        if (change == u"given to another user" && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("fallback")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        UserProcess first(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
+                 qPrintable(first.output().right(3000)));
+        const auto pid = pid_t(first.process().processId());
+        const QString folder = applicationFolder(user.runtime());
+        QCOMPARE(lockHolder(instanceLock(user.runtime(), programs.applicationID())), pid);
+        const QString fallback = user.path(QStringLiteral("state/com.orvelQuadeVyse.app/run"));
+        const QString lockPath = fallback + QLatin1Char('/') + programs.applicationID() + u".tray.lock"_s;
+        const QString socketPath =
+            instanceSocket(user.runtime(), programs.applicationID()).replace(folder, fallback);
+
+        if (change == u"replaced by a file") {
+            QVERIFY(QFile::rename(folder, user.runtime() + u"/moved-away"_s));
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), kOtherUid - 1, kOtherUid - 1), 0);
+        }
+        const bool moved =
+            QTest::qWaitFor([&] { return lockHolder(lockPath) == pid && listensAt(socketPath); }, kRetakeMs);
+        QVERIFY2(moved, qPrintable(u"the tray did not take "_s + lockPath + u" and listen at "_s +
+                                   socketPath + u"; its output: "_s + first.output().right(3000)));
+
+        // A start finds it there; also once the runtime folder could serve again, until the tray
+        // moves back.
+        if (back) {
+            if (change == u"replaced by a file")
+                QVERIFY(QFile::remove(folder));
+            else
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), asOtherUser ? kOtherUid : ::geteuid(),
+                                 asOtherUser ? kOtherUid : ::getegid()),
+                         0);
+        }
+        UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(second.waitForEnd() && second.process().exitCode() == 0,
+                 qPrintable(second.output().right(3000)));
+        QVERIFY2(first.waitForOutput(QStringLiteral("activation requested by another process")),
+                 qPrintable(first.output().right(3000)));
+        UserProcess exit(asOtherUser, programs.program(), user.home(), user.runtime(),
+                         {QStringLiteral("exit")});
+        QVERIFY2(exit.waitForEnd() && exit.output().contains(QStringLiteral("UI Process closed")),
+                 qPrintable(exit.output()));
+        QVERIFY2(first.waitForEnd(), qPrintable(first.output().right(3000)));
+    }
+
+    // A start takes the new lock between a clean-up of the runtime folder and the tray's retake
+    // (here: the tray is stopped meanwhile): the newer tray yields, and the first one runs on as
+    // the one instance, which `exit` ends.
+    void newerTrayYieldsAfterARemoval_data()
+    {
+        QTest::addColumn<bool>("asOtherUser");
+        QTest::newRow("root") << false;
+        QTest::newRow("uid 65534") << true;
+    }
+    void newerTrayYieldsAfterARemoval()
+    {
+        QFETCH(bool, asOtherUser);
+        const TestPrograms programs(TestPrograms::testApplicationID(QStringLiteral("yields")));
+        UserHome user(asOtherUser);
+        QString why;
+        if (!user.prepare(&why, programs.folder()))
+            QSKIP(qPrintable(why));
+        UserProcess first(asOtherUser, programs.program(), user.home(), user.runtime());
+        QVERIFY2(first.waitForOutput(QStringLiteral("Conflicting instances was found: false")) &&
+                     !first.ended(),
+                 qPrintable(first.output().right(3000)));
+        const auto pid = pid_t(first.process().processId());
+        const QString lockPath = instanceLock(user.runtime(), programs.applicationID());
+        const QString socketPath = instanceSocket(user.runtime(), programs.applicationID());
+
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QVERIFY(QDir(applicationFolder(user.runtime())).removeRecursively());
+        UserProcess second(asOtherUser, programs.program(), user.home(), user.runtime());
+        const bool secondRuns =
+            second.waitForOutput(QStringLiteral("Conflicting instances was found: false"));
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY2(secondRuns && !second.ended(), qPrintable(second.output().right(3000)));
+
+        QVERIFY2(second.waitForEnd(kRetakeMs),
+                 qPrintable(u"the newer tray did not yield: "_s + second.output().right(3000)));
+        const bool taken =
+            QTest::qWaitFor([&] { return lockHolder(lockPath) == pid && listensAt(socketPath); }, kRetakeMs);
+        QVERIFY2(taken, qPrintable(u"the first tray did not take its lock and socket again: "_s +
+                                   first.output().right(3000)));
+        QVERIFY2(!first.ended(), qPrintable(first.output().right(3000)));
+        UserProcess exit(asOtherUser, programs.program(), user.home(), user.runtime(),
+                         {QStringLiteral("exit")});
+        QVERIFY2(exit.waitForEnd() && exit.output().contains(QStringLiteral("UI Process closed")),
+                 qPrintable(exit.output()));
+        QVERIFY2(first.waitForEnd(), qPrintable(first.output().right(3000)));
     }
 
     // A browser sign-in is pending when the runtime folder is removed under the tray: the tray

@@ -6,9 +6,12 @@
 #include "appcli/output/CLIOutputManagerProtocol.h"
 #include "platform/daemonlink/KestrovaXPC.h"
 #include "platform/logging/Logger.h"
+#include "platform/utilities/Directories.h"
+#include "platform/utilities/InstanceLock.h"
 #include "shared/MainQueue.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <cmath>
@@ -113,7 +116,19 @@ void CLIRemainingCommands::forceCloseUI(AgentCLI &agent)
     // The instance of this installation's application ID: a tray of another build runs on.
     const QString socketPath = SingleInstanceClient::defaultSocketPath();
     const QString lockPath = SingleInstanceClient::defaultLockPath();
-    const auto result = SingleInstanceClient::requestQuit(socketPath, lockPath, 3000, quitWaitMs);
+    auto result = SingleInstanceClient::requestQuit(socketPath, lockPath, 3000, quitWaitMs);
+    // A tray whose runtime folder was lost (replaced, given to another user) runs in the fallback
+    // folder.
+    const QString fallback = oqutilities::Directories::runtimeFallbackPath();
+    if (result == SingleInstanceClient::QuitResult::noInstance && !lockPath.isEmpty() &&
+        QFileInfo(lockPath).absolutePath() != fallback) {
+        const QString fallbackLock = fallback + QLatin1Char('/') + QFileInfo(lockPath).fileName();
+        if (oqutilities::InstanceLock::query(fallbackLock).state ==
+            oqutilities::InstanceLock::State::heldByAnother)
+            result = SingleInstanceClient::requestQuit(fallback + QLatin1Char('/') +
+                                                           QFileInfo(socketPath).fileName(),
+                                                       fallbackLock, 3000, quitWaitMs);
+    }
     const ExitReport report =
         exitReport(result, result == SingleInstanceClient::QuitResult::unreachable
                                ? SingleInstanceClient::unreachableReason(socketPath, lockPath)

@@ -75,6 +75,11 @@ QString Directories::runtimeDirectory()
     return state.isEmpty() ? QString() : privateOrEmpty(state + QStringLiteral("/run"));
 }
 
+QString Directories::runtimeFallbackPath()
+{
+    return stateHome() + QLatin1Char('/') + applicationDirectoryName() + QStringLiteral("/run");
+}
+
 QString Directories::logsDirectory(LogsContext context, const QString &subDirName,
                                    const std::function<void(const QString &)> &onLogHandler)
 {

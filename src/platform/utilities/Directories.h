@@ -30,6 +30,8 @@ public:
     // Under $XDG_RUNTIME_DIR, else (unset, or no private folder can be made there) a private
     // folder under the state directory.
     static QString runtimeDirectory();
+    // The private folder under the state directory that runtimeDirectory() falls back to (not made).
+    static QString runtimeFallbackPath();
 
     // "<state>/com.orvelQuadeVyse.app/logs", plus subDirName when given (a single folder
     // name). Created 0700. Empty on failure, which goes to onLogHandler when set.

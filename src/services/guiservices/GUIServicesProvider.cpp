@@ -184,7 +184,15 @@ public:
     // it is back.
     void arm()
     {
-        for (const QString &path : {directory, base, QFileInfo(base).absolutePath()}) {
+        // The runtime folder is shared with the session's programs: watched only while base is
+        // missing, so that their files do not wake an idle process.
+        const QString parent = QFileInfo(base).absolutePath();
+        const bool baseThere = QFileInfo(base).isDir();
+        if (baseThere && watch->directories().contains(parent))
+            watch->removePath(parent);
+        for (const QString &path : {directory, base, parent}) {
+            if (path == parent && baseThere)
+                continue;
             if (!watch->directories().contains(path) && QFileInfo(path).isDir())
                 watch->addPath(path);
         }
